@@ -17,10 +17,10 @@ namespace {
 const MacShell::ActionTable<CommonSharedCommandController>& Actions() {
   using C = CommonSharedCommandController;
   static const MacShell::ActionTable<C> table = {
-      {"layoutAspecta:", &C::layoutAspecta},       {"drawAspecta:", &C::drawAspecta},
-      {"imagraAspecta:", &C::imagraAspecta},       {"pixelAspecta:", &C::pixelAspecta},
-      {"exportAspecta:", &C::exportAspecta},       {"technicalAspecta:", &C::technicalAspecta},
-      {"liquifyAspecta:", &C::liquifyAspecta},     {"HDRAspecta:", &C::HDRAspecta},
+      {"layoutAspecta:", &C::layoutAspecta},   {"drawAspecta:", &C::drawAspecta},
+      {"imagraAspecta:", &C::imagraAspecta},   {"pixelAspecta:", &C::pixelAspecta},
+      {"exportAspecta:", &C::exportAspecta},   {"technicalAspecta:", &C::technicalAspecta},
+      {"liquifyAspecta:", &C::liquifyAspecta}, {"HDRAspecta:", &C::HDRAspecta},
       {"developAspecta:", &C::developAspecta},
   };
   return table;
@@ -57,7 +57,8 @@ struct Refusals {
 
 // A mode that works on the selection cannot be entered while a macro records (asked first), nor when the
 // selection does not allow it; each refusal is shown.
-bool MayEnter(const Kernel::Counted<DocumentController const>& document, bool selectionAllows, const Refusals& refusals) {
+bool MayEnter(const Kernel::Counted<DocumentController const>& document, bool selectionAllows,
+              const Refusals& refusals) {
   if (document && document->IsRecordingMacro()) {
     ShowAlert(refusals.title, refusals.recording, "Alert - Macro Recording");
     return false;

@@ -117,7 +117,9 @@ void ContextMenuController::doEditTransparency(Object*) {
   MacShell::AppPanelManager::standardPanelManager()->showTransparencyEditorPanel();
 }
 
-void ContextMenuController::openFieldEditor(Object*) { MacShell::AppPanelManager::standardPanelManager()->showFieldEditor(); }
+void ContextMenuController::openFieldEditor(Object*) {
+  MacShell::AppPanelManager::standardPanelManager()->showFieldEditor();
+}
 
 void ContextMenuController::openAnchorProperties(Object*) {
   MacShell::AnchorCreateWindowController window;
@@ -159,7 +161,9 @@ void ContextMenuController::doScaleToMaxFit(Object*) {
 void ContextMenuController::doScaleToMinFit(Object*) {
   ChangePictureFrames(FrameChange::Control, PictureFrameScaleToMinFit);
 }
-void ContextMenuController::doStretchToFit(Object*) { ChangePictureFrames(FrameChange::Control, PictureFrameStretchToFit); }
+void ContextMenuController::doStretchToFit(Object*) {
+  ChangePictureFrames(FrameChange::Control, PictureFrameStretchToFit);
+}
 void ContextMenuController::doNoneFit(Object*) { ChangePictureFrames(FrameChange::Control, PictureFrameNoFit); }
 void ContextMenuController::doAnchorToCentre(Object*) { ChangePictureFrames(FrameChange::Anchor, SpatialAnchorCentre); }
 
@@ -185,6 +189,5 @@ void ContextMenuController::lookupWord(Object* sender) {
   MacShell::Rect rect = view->firstRectForCharacterRange(view->selectedRange(), nullptr);
   rect = view->window() ? view->window()->convertRectFromScreen(rect) : MacShell::Rect();
   rect = view->convertRectFromView(rect, nullptr);
-  view->showDefinitionForAttributedString(item->representedObject(),
-                                          {rect.origin.x, rect.origin.y + rect.height});
+  view->showDefinitionForAttributedString(item->representedObject(), {rect.origin.x, rect.origin.y + rect.height});
 }

@@ -131,20 +131,22 @@ void FillTableMenu(Menu& menu, const std::array<TableRow, N>& rows, std::int32_t
     }
     auto item = menu.insertItemWithTitle(ContextText(row.title), Selector::Named(row.action), "", index);
     item->setTarget(target);
-    if (row.tag == TableTag::Request) item->setTag(rowOrColumn);
-    else if (row.tag == TableTag::Selected) item->setTag(-1);
+    if (row.tag == TableTag::Request)
+      item->setTag(rowOrColumn);
+    else if (row.tag == TableTag::Selected)
+      item->setTag(-1);
   }
 }
 
 std::shared_ptr<Menu> TableMenu(std::int32_t kind, std::int32_t rowOrColumn) {
   auto menu = std::make_shared<Menu>(std::string());
   switch (kind) {
-  case TableRowMenu: FillTableMenu(*menu, kRowMenu, rowOrColumn); break;
-  case TableColumnMenu: FillTableMenu(*menu, kColumnMenu, rowOrColumn); break;
-  case TableCellsMenu: FillTableMenu(*menu, kCellsMenu, rowOrColumn); break;
-  case SelectedRowsMenu: FillTableMenu(*menu, kSelectedRowsMenu, rowOrColumn); break;
-  case SelectedColumnsMenu: FillTableMenu(*menu, kSelectedColumnsMenu, rowOrColumn); break;
-  default: return nullptr;
+    case TableRowMenu: FillTableMenu(*menu, kRowMenu, rowOrColumn); break;
+    case TableColumnMenu: FillTableMenu(*menu, kColumnMenu, rowOrColumn); break;
+    case TableCellsMenu: FillTableMenu(*menu, kCellsMenu, rowOrColumn); break;
+    case SelectedRowsMenu: FillTableMenu(*menu, kSelectedRowsMenu, rowOrColumn); break;
+    case SelectedColumnsMenu: FillTableMenu(*menu, kSelectedColumnsMenu, rowOrColumn); break;
+    default: return nullptr;
   }
   return menu;
 }
@@ -152,15 +154,16 @@ std::shared_ptr<Menu> TableMenu(std::int32_t kind, std::int32_t rowOrColumn) {
 // ---- Text menu.
 
 bool IsWhitespaceOrNewline(char32_t c) {
-  return c == U' ' || (c >= U'\t' && c <= U'\r') || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+  return c == U' ' || (c >= U'\t' && c <= U'\r') || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // The word for the look-up title: at most 25 characters, a longer one cut and followed by an ellipsis. Characters
 // are counted whole, so a cut never splits one.
 std::string LookUpTitleWord(const std::u32string& word) {
   if (word.size() <= kLookUpTitleLength) return Kernel::StringUtf8::FromUtf32(word).Bytes();
-  return MacShell::FormatWithObjects("%@\u2026", {Kernel::StringUtf8::FromUtf32(word.substr(0, kLookUpTitleLength)).Bytes()});
+  return MacShell::FormatWithObjects("%@\u2026",
+                                     {Kernel::StringUtf8::FromUtf32(word.substr(0, kLookUpTitleLength)).Bytes()});
 }
 
 void RemoveSwitchedItem(Menu& menu, bool withItemBefore) {
@@ -192,14 +195,22 @@ bool ContextMenuController::SetOutlet(std::string_view name, std::shared_ptr<Men
   // The resource connects each menu through the item that holds it.
   std::shared_ptr<Menu> menu = item ? item->submenu() : nullptr;
   if (!menu) return false;
-  if (name == "generalMenu") setGeneralMenu(menu);
-  else if (name == "selectMenu") setSelectMenu(menu);
-  else if (name == "selectExportableMenu") setSelectExportableMenu(menu);
-  else if (name == "textMenu") setTextMenu(menu);
-  else if (name == "paletteEditMenu") setPaletteEditMenu(menu);
-  else if (name == "zoomMenu") setZoomMenu(menu);
-  else if (name == "sliceMenu") setSliceMenu(menu);
-  else return false;
+  if (name == "generalMenu")
+    setGeneralMenu(menu);
+  else if (name == "selectMenu")
+    setSelectMenu(menu);
+  else if (name == "selectExportableMenu")
+    setSelectExportableMenu(menu);
+  else if (name == "textMenu")
+    setTextMenu(menu);
+  else if (name == "paletteEditMenu")
+    setPaletteEditMenu(menu);
+  else if (name == "zoomMenu")
+    setZoomMenu(menu);
+  else if (name == "sliceMenu")
+    setSliceMenu(menu);
+  else
+    return false;
   return true;
 }
 
@@ -214,16 +225,16 @@ void ContextMenuController::showContextMenu(const MacShell::ContextMenuRequest* 
   MacShell::DocumentView* view = CurrentView();
   std::shared_ptr<Menu> menu;
   switch (kind) {
-  case SelectionMenu: menu = getContextMenuForSelectionInView(view); break;
-  case TabStopEditor: MacShell::AppPanelManager::standardPanelManager()->showTabstopEditor(); return;
-  case TableExtenderRows: MacShell::AppPanelManager::standardPanelManager()->showTableExtender(false); return;
-  case TableExtenderColumns: MacShell::AppPanelManager::standardPanelManager()->showTableExtender(true); return;
-  case TableRowMenu:
-  case TableColumnMenu:
-  case TableCellsMenu:
-  case SelectedRowsMenu:
-  case SelectedColumnsMenu: menu = TableMenu(kind, rowOrColumn); break;
-  default: return;
+    case SelectionMenu: menu = getContextMenuForSelectionInView(view); break;
+    case TabStopEditor: MacShell::AppPanelManager::standardPanelManager()->showTabstopEditor(); return;
+    case TableExtenderRows: MacShell::AppPanelManager::standardPanelManager()->showTableExtender(false); return;
+    case TableExtenderColumns: MacShell::AppPanelManager::standardPanelManager()->showTableExtender(true); return;
+    case TableRowMenu:
+    case TableColumnMenu:
+    case TableCellsMenu:
+    case SelectedRowsMenu:
+    case SelectedColumnsMenu: menu = TableMenu(kind, rowOrColumn); break;
+    default: return;
   }
   if (!menu) return;
   if (!KeepsSwitchedItem()) RemoveSwitchedItem(*menu, true);
@@ -263,7 +274,8 @@ Word PrepareWord(Story::Selection story) {
   const Story::StoryRange range = story.GetMaxRange();
   Word word;
   if (Counted<const Story::GlyphAtts> atts = range.GetStart().GetGlyphAtts())
-    if (const auto* language = atts->GetObject<Story::Language>(Story::GlyphAtt::TextLanguage)) word.language = *language;
+    if (const auto* language = atts->GetObject<Story::Language>(Story::GlyphAtt::TextLanguage))
+      word.language = *language;
   word.languageName = MacShell::LanguageCodeNames::convertFromStoryLanguageCode(word.language.GetCFDialect());
   word.chars = range.GetGlyphs();
   word.text = range.GetString(544, -1).Bytes();
@@ -284,8 +296,8 @@ bool IsAny(const Tool* tool) {
 
 // Builds the text menu for one item's story selection: a copy of the text menu with the word's items on top.
 std::shared_ptr<Menu> TextMenuFor(ContextMenuController& controller, const SelectionItem& item,
-                                         const Counted<Tool>& tool, const Counted<DocumentController const>& document,
-                                         const Counted<Selection const>& selection) {
+                                  const Counted<Tool>& tool, const Counted<DocumentController const>& document,
+                                  const Counted<Selection const>& selection) {
   std::shared_ptr<Menu> templ = controller.textMenu();
   std::shared_ptr<Menu> menu = templ ? templ->copy() : std::make_shared<Menu>(std::string());
   MacShell::CommandObject* spelling = MacShell::CommandControllerManager::GetInstance().spellingCommands();
@@ -305,10 +317,11 @@ std::shared_ptr<Menu> TextMenuFor(ContextMenuController& controller, const Selec
     separator();
   } else if (!word.hasWhitespace) {
     MacShell::SpellChecker& checker = MacShell::SpellChecker::sharedSpellChecker();
-    const MacShell::Range misspelled = checker.checkSpellingOfString(word.text, 0, word.languageName, false, 0, nullptr);
+    const MacShell::Range misspelled =
+        checker.checkSpellingOfString(word.text, 0, word.languageName, false, 0, nullptr);
     if (misspelled.length != 0) {
-      const std::vector<std::string> guesses = checker.guessesForWordRange(
-          {0, static_cast<long>(word.chars.size())}, word.text, word.languageName, 0);
+      const std::vector<std::string> guesses =
+          checker.guessesForWordRange({0, static_cast<long>(word.chars.size())}, word.text, word.languageName, 0);
       for (const std::string& guess : guesses) insert(guess, "doSpellingChange:", &controller);
       if (!guesses.empty()) separator();
       insert(ContextText("Ignore Spelling"), "ignoreSpelling:", spelling)->setRepresentedObject(word.text);
@@ -321,8 +334,8 @@ std::shared_ptr<Menu> TextMenuFor(ContextMenuController& controller, const Selec
     }
   }
   if (!word.text.empty()) {
-    insert(MacShell::FormatWithObjects(ContextText("Look Up \"%@\""), {LookUpTitleWord(word.chars)}), "lookupWord:",
-           &controller)
+    insert(MacShell::FormatWithObjects(ContextText("Look Up \"%@\""), {LookUpTitleWord(word.chars)}),
+           "lookupWord:", &controller)
         ->setRepresentedObject(word.text);
     separator();
   }

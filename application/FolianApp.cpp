@@ -59,7 +59,9 @@ std::string FolianApp::applicationName() const {
   return MacShell::Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleName").value_or("Tessary Folian");
 }
 
-bool FolianApp::exposeHistorySnapshots() const { return Forward(&MacShell::WorkspaceInfo::exposeHistorySnapshots, false); }
+bool FolianApp::exposeHistorySnapshots() const {
+  return Forward(&MacShell::WorkspaceInfo::exposeHistorySnapshots, false);
+}
 bool FolianApp::supportsCreateArtboards() const {
   return Forward(&MacShell::WorkspaceInfo::supportsCreateArtboards, false);
 }
@@ -80,7 +82,9 @@ bool FolianApp::shouldGenerateHistograms() const {
 bool FolianApp::supportLiveFilters() const {
   return Forward(&MacShell::WorkspaceInfo::supportLiveFilters, MacShell::Application::supportLiveFilters());
 }
-bool FolianApp::preferPixelSelections() const { return Forward(&MacShell::WorkspaceInfo::prefersPixelSelections, false); }
+bool FolianApp::preferPixelSelections() const {
+  return Forward(&MacShell::WorkspaceInfo::prefersPixelSelections, false);
+}
 
 bool FolianApp::hasAdjustmentsCustomPreset() const {
   Tessary::Application* model = Tessary::Application::Current();

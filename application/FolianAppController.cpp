@@ -58,7 +58,7 @@ void FolianAppController::showWelcomePanel() {
   if (!m_welcomePanel) {
     m_welcomePanel = std::make_unique<MacShell::WelcomeWindowController>();
     m_welcomePanel->setBackgroundAndHeaderAndFooterAndHomeAndLeftRightIndicator("", "WelcomeHeader", "WelcomeFooter",
-                                                                               "WelcomeHome", "LeftRightIndicator");
+                                                                                "WelcomeHome", "LeftRightIndicator");
     // Loaded now so that the first showing does not wait for it.
     m_welcomePanel->window();
   }
@@ -74,13 +74,14 @@ void FolianAppController::closeWelcomePanel() {
   if (m_welcomePanel) m_welcomePanel->window().orderOut(this);
 }
 
-std::vector<std::unique_ptr<MacShell::WelcomeWindowArtistInfo>> FolianAppController::generateWelcomePanelArtist() const {
+std::vector<std::unique_ptr<MacShell::WelcomeWindowArtistInfo>> FolianAppController::generateWelcomePanelArtist()
+    const {
   auto artist = std::make_unique<MacShell::WelcomeWindowArtistInfo>();
   const std::string server = kSampleServer;
-  artist->setSamples({server + "Brochure.tsfol", server + "Magazine.tsfol", server + "Catalogue.tsfol",
-                      server + "Poster.tsfol"});
-  artist->setSampleImages({"WelcomeSampleBrochure", "WelcomeSampleMagazine", "WelcomeSampleCatalogue",
-                           "WelcomeSamplePoster"});
+  artist->setSamples(
+      {server + "Brochure.tsfol", server + "Magazine.tsfol", server + "Catalogue.tsfol", server + "Poster.tsfol"});
+  artist->setSampleImages(
+      {"WelcomeSampleBrochure", "WelcomeSampleMagazine", "WelcomeSampleCatalogue", "WelcomeSamplePoster"});
   artist->setSampleNames({"Brochure", "Magazine", "Catalogue", "Poster"});
   artist->setSampleDescription({"7.3 MB", "62.1 MB", "245.0 MB", "11.0 MB"});
   std::vector<std::unique_ptr<MacShell::WelcomeWindowArtistInfo>> artists;

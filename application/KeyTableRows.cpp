@@ -15,12 +15,9 @@ namespace {
 MacShell::Object* TargetObject(Target target, ToolsKeyboardAcceleratorPopulator& self) {
   auto& commands = MacShell::CommandControllerManager::GetInstance();
   switch (target) {
-  case Target::View:
-    return commands.viewCommands();
-  case Target::Text:
-    return commands.textCommands();
-  case Target::Self:
-    return &self;
+    case Target::View: return commands.viewCommands();
+    case Target::Text: return commands.textCommands();
+    case Target::Self: return &self;
   }
   return nullptr;
 }
@@ -46,23 +43,21 @@ void RegisterActions(ToolsKeyboardAcceleratorPopulator& populator, std::span<con
     const std::string description = Localise(row.description, row.comment);
     const auto code = static_cast<unsigned char>(row.key[0]);
     switch (row.kind) {
-    case KeyKind::None:
-      populator.registerSelectorWithTargetAndDescription(action, target, description);
-      break;
-    case KeyKind::Code:
-      populator.registerKeyCodeForKeyWithActionWithTargetAndDescription(code, action, target, description);
-      break;
-    case KeyKind::CodeWithMask:
-      populator.registerKeyCodeForKeyWithModifierMaskWithActionWithTargetAndDescription(code, row.mask, action, target,
-                                                                                       description);
-      break;
-    case KeyKind::String:
-      populator.registerKeyWithActionWithTargetAndDescription(row.key, action, target, description);
-      break;
-    case KeyKind::StringWithMask:
-      populator.registerKeyWithModifierMaskWithActionWithTargetAndDescription(row.key, row.mask, action, target,
-                                                                              description);
-      break;
+      case KeyKind::None: populator.registerSelectorWithTargetAndDescription(action, target, description); break;
+      case KeyKind::Code:
+        populator.registerKeyCodeForKeyWithActionWithTargetAndDescription(code, action, target, description);
+        break;
+      case KeyKind::CodeWithMask:
+        populator.registerKeyCodeForKeyWithModifierMaskWithActionWithTargetAndDescription(code, row.mask, action,
+                                                                                          target, description);
+        break;
+      case KeyKind::String:
+        populator.registerKeyWithActionWithTargetAndDescription(row.key, action, target, description);
+        break;
+      case KeyKind::StringWithMask:
+        populator.registerKeyWithModifierMaskWithActionWithTargetAndDescription(row.key, row.mask, action, target,
+                                                                                description);
+        break;
     }
   }
 }

@@ -37,27 +37,27 @@ struct ActionRow {
 };
 
 // Rows that several modes' tables share, named so that each table lists its own order.
-inline constexpr ActionRow kToggleFillContext{KeyKind::Code, "x", 0, "toggleFillContext", Target::View,
-                                              "Toggle Fill Context"};
-inline constexpr ActionRow kSwapLineAndFill{KeyKind::CodeWithMask, "x", MacShell::NSShiftKeyMask, "swapLineAndFill",
-                                            Target::View, "Swap Line and Fill"};
+inline constexpr ActionRow kToggleFillContext{KeyKind::Code,       "x",          0,
+                                              "toggleFillContext", Target::View, "Toggle Fill Context"};
+inline constexpr ActionRow kSwapLineAndFill{KeyKind::CodeWithMask, "x",          MacShell::NSShiftKeyMask,
+                                            "swapLineAndFill",     Target::View, "Swap Line and Fill"};
 inline constexpr ActionRow kSetFillNone{KeyKind::Code, "/", 0, "setFillNone", Target::View, "Set Fill None"};
 inline constexpr ActionRow kToggleSnapping{KeyKind::Code, ";", 0, "toggleSnapping", Target::View, "Toggle Snapping"};
-inline constexpr ActionRow kCycleSnappingPlanes{KeyKind::Code, "'", 0, "cycleSnappingPlanes", Target::View,
-                                                "Cycle Snapping Planes"};
-inline constexpr ActionRow kCycleSelectionBox{KeyKind::Code, ".", 0, "cycleSelectionBox", Target::View,
-                                              "Cycle Selection Box"};
+inline constexpr ActionRow kCycleSnappingPlanes{KeyKind::Code,         "'",          0,
+                                                "cycleSnappingPlanes", Target::View, "Cycle Snapping Planes"};
+inline constexpr ActionRow kCycleSelectionBox{KeyKind::Code,       ".",          0,
+                                              "cycleSelectionBox", Target::View, "Cycle Selection Box"};
 // U+F712 and U+F713 are the function-key characters of F15 and F16.
 inline constexpr ActionRow kZoomIn{KeyKind::String, "\uF712", 0, "zoomInDefault:", Target::View, "Zoom In"};
 inline constexpr ActionRow kZoomOut{KeyKind::String, "\uF713", 0, "zoomOutDefault:", Target::View, "Zoom Out"};
-inline constexpr ActionRow kBlackAndWhite{KeyKind::Code, "d", 0, "setFillContextToBlackAndWhite", Target::View,
-                                          "Set Fill to Black and White"};
+inline constexpr ActionRow kBlackAndWhite{
+    KeyKind::Code, "d", 0, "setFillContextToBlackAndWhite", Target::View, "Set Fill to Black and White"};
 inline constexpr ActionRow kFillTo50Grey{KeyKind::None, "", 0, "SetFillTo50Grey", Target::View, "Set Fill to 50% Grey"};
-inline constexpr ActionRow kNextView{KeyKind::StringWithMask, "`", MacShell::NSCommandKeyMask, "switchToNextView",
-                                     Target::View, "Switch to Next View"};
-inline constexpr ActionRow kPreviousView{KeyKind::StringWithMask, "`",
-                                         MacShell::NSShiftKeyMask | MacShell::NSCommandKeyMask, "switchToPreviousView",
-                                         Target::View, "Switch to Previous View"};
+inline constexpr ActionRow kNextView{KeyKind::StringWithMask, "`",          MacShell::NSCommandKeyMask,
+                                     "switchToNextView",      Target::View, "Switch to Next View"};
+inline constexpr ActionRow kPreviousView{
+    KeyKind::StringWithMask, "`",          MacShell::NSShiftKeyMask | MacShell::NSCommandKeyMask,
+    "switchToPreviousView",  Target::View, "Switch to Previous View"};
 
 struct StudioRow {
   const char* action;

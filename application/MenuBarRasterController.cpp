@@ -58,7 +58,8 @@ Counted<Tool> CurrentTool() {
 
 Counted<DocumentController const> CurrentDocumentController() {
   MacShell::DocumentView* view = CurrentView();
-  return view ? Counted<DocumentController const>(view->unsafeDocumentController()) : Counted<DocumentController const>();
+  return view ? Counted<DocumentController const>(view->unsafeDocumentController())
+              : Counted<DocumentController const>();
 }
 
 // Queues a command for the current view's document (an empty reference without a view); never waited for.
@@ -74,7 +75,8 @@ struct ForwardRow {
   Entry entry;
 };
 
-#define FORWARD(action, entry) {action, &RasterBaseTarget::entry}
+#define FORWARD(action, entry) \
+  { action, &RasterBaseTarget::entry }
 constexpr ForwardRow kForwardRows[] = {
     // New layers.
     FORWARD("addRasterLayer:", EnqueueAddRasterNodeWithTool),
@@ -410,40 +412,110 @@ const std::array<Rule, 19> kRules = {{
     {{"addMedianBlurFilterRasterLayer:", "addBilateralBlurFilterRasterLayer:", "addDustAndScratchesFilterRasterLayer:"},
      &FloatFormatRefused},
     {{"fftDenoise:"}, &FftDenoise},
-    {{"gaussianBlur:",        "lensBlur:",          "cameraShakeBlur:",       "vignette:",
-      "halftone:",            "voronoi:",           "removeVignette:",        "diffuseGlow:",
-      "highPass:",            "frequencySeparation:", "motionBlur:",          "emboss:",
-      "radialBlur:",          "zoomBlur:",          "medianBlur:",            "dustAndScratch:",
-      "bilateralBlur:",       "twirl:",             "perlianNoise:",          "perspective:",
-      "deform:",              "pinchPunch:",        "sphere:",                "ripple:",
-      "lensDistortion:",      "lensCorrection:",    "equations:",             "proceduralTexture:",
-      "box:",                 "maximum:",           "minimum:",               "edgeDetect:",
-      "deinterlaceEven:",     "deinterlaceOdd:",    "autoLevels:",            "autoContrast:",
-      "autoColours:",         "autoWhiteBalance:",  "shear:",                 "paperErase:",
-      "removeWhiteMatte:",    "removeBlackMatte:",  "horizontalEdgeDetect:",  "verticalEdgeDetect:",
-      "denoise:",             "fftDenoise:",        "addNoise:",              "diffuse:",
-      "rectangularToPolar:",  "polarToRectangular:", "pixelate:",             "unsharpMask:",
-      "clarity:",             "depthOfField:",      "fieldBlur:",             "zMapBlur:",
-      "chromaticAberration:", "defringe:",          "displacementMap:",       "average:",
-      "matte:",               "fill:",              "fillPrimary:",           "fillSecondary:",
-      "monoDither:",          "websafeDither:",     "customBlur:",            "solarise:",
-      "mirror:",              "applyImage:",        "lighting:",              "affine:",
-      "invert:",              "shadowsHighlights:", "removeAstroBackground:", "hazeRemoval:"},
+    {{"gaussianBlur:",
+      "lensBlur:",
+      "cameraShakeBlur:",
+      "vignette:",
+      "halftone:",
+      "voronoi:",
+      "removeVignette:",
+      "diffuseGlow:",
+      "highPass:",
+      "frequencySeparation:",
+      "motionBlur:",
+      "emboss:",
+      "radialBlur:",
+      "zoomBlur:",
+      "medianBlur:",
+      "dustAndScratch:",
+      "bilateralBlur:",
+      "twirl:",
+      "perlianNoise:",
+      "perspective:",
+      "deform:",
+      "pinchPunch:",
+      "sphere:",
+      "ripple:",
+      "lensDistortion:",
+      "lensCorrection:",
+      "equations:",
+      "proceduralTexture:",
+      "box:",
+      "maximum:",
+      "minimum:",
+      "edgeDetect:",
+      "deinterlaceEven:",
+      "deinterlaceOdd:",
+      "autoLevels:",
+      "autoContrast:",
+      "autoColours:",
+      "autoWhiteBalance:",
+      "shear:",
+      "paperErase:",
+      "removeWhiteMatte:",
+      "removeBlackMatte:",
+      "horizontalEdgeDetect:",
+      "verticalEdgeDetect:",
+      "denoise:",
+      "fftDenoise:",
+      "addNoise:",
+      "diffuse:",
+      "rectangularToPolar:",
+      "polarToRectangular:",
+      "pixelate:",
+      "unsharpMask:",
+      "clarity:",
+      "depthOfField:",
+      "fieldBlur:",
+      "zMapBlur:",
+      "chromaticAberration:",
+      "defringe:",
+      "displacementMap:",
+      "average:",
+      "matte:",
+      "fill:",
+      "fillPrimary:",
+      "fillSecondary:",
+      "monoDither:",
+      "websafeDither:",
+      "customBlur:",
+      "solarise:",
+      "mirror:",
+      "applyImage:",
+      "lighting:",
+      "affine:",
+      "invert:",
+      "shadowsHighlights:",
+      "removeAstroBackground:",
+      "hazeRemoval:"},
      &Filter},
     {{"fade:"}, &Fade},
     {{"repeat:"}, &Repeat},
     {{"mergeDown:"}, &ToolCheck<&RasterBaseTarget::CanMergeDown>},
     {{"mergeSelected:"}, &ToolCheck<&RasterBaseTarget::CanMergeSelected>},
     {{"flatten:"}, &Flatten},
-    {{"addExposureAdjustmentRasterLayer:", "addInvertAdjustmentRasterLayer:", "addPosteriseAdjustmentRasterLayer:",
-      "addThresholdAdjustmentRasterLayer:", "addLevelsAdjustmentRasterLayer:", "addCurvesAdjustmentRasterLayer:",
-      "addBrightnessContrastAdjustmentRasterLayer:", "addHSLShiftAdjustmentRasterLayer:",
-      "addRecolourAdjustmentRasterLayer:", "addVibranceAdjustmentRasterLayer:", "addWhiteBalanceAdjustmentRasterLayer:",
-      "addColourBalanceAdjustmentRasterLayer:", "addChannelMixerAdjustmentRasterLayer:",
-      "addBlackAndWhiteAdjustmentRasterLayer:", "addSoftProofAdjustmentRasterLayer:",
-      "addGradientMapAdjustmentRasterLayer:", "addSelectiveColourAdjustmentRasterLayer:",
-      "addShadowsHighlightsAdjustmentRasterLayer:", "addPhotoFilterAdjustmentRasterLayer:",
-      "addLUT3DAdjustmentRasterLayer:", "addOCIOAdjustmentRasterLayer:", "addSplitToningAdjustmentRasterLayer:"},
+    {{"addExposureAdjustmentRasterLayer:",
+      "addInvertAdjustmentRasterLayer:",
+      "addPosteriseAdjustmentRasterLayer:",
+      "addThresholdAdjustmentRasterLayer:",
+      "addLevelsAdjustmentRasterLayer:",
+      "addCurvesAdjustmentRasterLayer:",
+      "addBrightnessContrastAdjustmentRasterLayer:",
+      "addHSLShiftAdjustmentRasterLayer:",
+      "addRecolourAdjustmentRasterLayer:",
+      "addVibranceAdjustmentRasterLayer:",
+      "addWhiteBalanceAdjustmentRasterLayer:",
+      "addColourBalanceAdjustmentRasterLayer:",
+      "addChannelMixerAdjustmentRasterLayer:",
+      "addBlackAndWhiteAdjustmentRasterLayer:",
+      "addSoftProofAdjustmentRasterLayer:",
+      "addGradientMapAdjustmentRasterLayer:",
+      "addSelectiveColourAdjustmentRasterLayer:",
+      "addShadowsHighlightsAdjustmentRasterLayer:",
+      "addPhotoFilterAdjustmentRasterLayer:",
+      "addLUT3DAdjustmentRasterLayer:",
+      "addOCIOAdjustmentRasterLayer:",
+      "addSplitToningAdjustmentRasterLayer:"},
      &CanEnqueue},
     {{"addLiquifyFilterRasterLayer:"}, &CanEnqueue},
 }};
@@ -480,12 +552,9 @@ bool MenuBarRasterController::validateMenuItem(MenuItem& item) {
   if (!view) return false;
   const Context context{*view, view->unsafeDocumentController(), view->currentTool()};
   switch (rule->decide(context, *this, item)) {
-  case Answer::Yes:
-    return true;
-  case Answer::No:
-    return false;
-  case Answer::Base:
-    break;
+    case Answer::Yes: return true;
+    case Answer::No: return false;
+    case Answer::Base: break;
   }
   return MacShell::MenuBarController::validateMenuItem(item);
 }
@@ -551,7 +620,9 @@ void MenuBarRasterController::repeat(Object*) {
   QueueDocumentCommand(last->GetRepeatCommand());
 }
 
-void MenuBarRasterController::showAllText(Object*) { QueueDocumentCommand(Kernel::MakeCounted<ShowAllTextCommand>(true)); }
+void MenuBarRasterController::showAllText(Object*) {
+  QueueDocumentCommand(Kernel::MakeCounted<ShowAllTextCommand>(true));
+}
 
 void MenuBarRasterController::hideAllText(Object*) {
   QueueDocumentCommand(Kernel::MakeCounted<ShowAllTextCommand>(false));

@@ -52,8 +52,7 @@ void AddLevels(const Counted<Tool>& tool) {
   Raster::Levels::Params params;
   const float leading[] = {0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
   std::copy(std::begin(leading), std::end(leading), params.values.begin());
-  for (int group = 0; group < 5; ++group)
-    std::fill_n(params.values.begin() + 5 + 5 * group, 5, leading[group]);
+  for (int group = 0; group < 5; ++group) std::fill_n(params.values.begin() + 5 + 5 * group, 5, leading[group]);
   RasterBaseTarget::EnqueueAddLevelsAdjustmentRasterNodeWithTool(tool, params, kColourSpace, kOpacity, kBlendMode);
 }
 

@@ -126,5 +126,6 @@ bool RasterToolsKeyboardAcceleratorPopulator::RespondsToSelector(MacShell::Selec
 }
 
 bool RasterToolsKeyboardAcceleratorPopulator::PerformSelector(MacShell::Selector action, MacShell::Object* argument) {
-  return Actions().Perform(*this, action, argument) || ToolsKeyboardAcceleratorPopulator::PerformSelector(action, argument);
+  return Actions().Perform(*this, action, argument) ||
+         ToolsKeyboardAcceleratorPopulator::PerformSelector(action, argument);
 }

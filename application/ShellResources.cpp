@@ -10,6 +10,7 @@ void RegisterBuiltInResources();
 void RegisterShellResources() {
   MacShell::ObjectFactory::Register("CommonSharedCommandController",
                                     [] { return std::make_unique<CommonSharedCommandController>(); });
-  MacShell::ObjectFactory::Register("MenuBarRasterController", [] { return std::make_unique<MenuBarRasterController>(); });
+  MacShell::ObjectFactory::Register("MenuBarRasterController",
+                                    [] { return std::make_unique<MenuBarRasterController>(); });
   RegisterBuiltInResources();
 }

@@ -38,7 +38,7 @@ std::optional<MacShell::StudioDelegate::PageList> StudioTableLayout::populateWes
 }
 
 std::optional<MacShell::StudioDelegate::PageList> StudioTableLayout::populateFloatingForBook(unsigned shelf,
-                                                                                              unsigned) const {
+                                                                                             unsigned) const {
   return BookAt(FloatingArrangement() ? m_tables.floating : m_tables.dockedFloating, shelf);
 }
 

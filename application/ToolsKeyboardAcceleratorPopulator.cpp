@@ -71,10 +71,8 @@ void ToolsKeyboardAcceleratorPopulator::registerKeyWithModifierMaskForToolID(con
       key, mask, toolID, Tessary::GetToolIDDescription(static_cast<ToolID>(toolID)).ToString().Bytes());
 }
 
-void ToolsKeyboardAcceleratorPopulator::registerKeyWithModifierMaskForToolIDAndDescription(const std::string& key,
-                                                                                           std::uint64_t mask,
-                                                                                           std::uint64_t toolID,
-                                                                                           const std::string& description) {
+void ToolsKeyboardAcceleratorPopulator::registerKeyWithModifierMaskForToolIDAndDescription(
+    const std::string& key, std::uint64_t mask, std::uint64_t toolID, const std::string& description) {
   addKeyWithModifierAndDescriptionForToolID(key, mask, description, toolID);
 }
 
@@ -103,7 +101,8 @@ void ToolsKeyboardAcceleratorPopulator::registerKeyWithActionWithTargetAndDescri
 
 void ToolsKeyboardAcceleratorPopulator::registerKeyWithModifierMaskWithActionWithTargetAndDescription(
     const std::string& key, std::uint64_t mask, Selector action, Object* target, const std::string& description) {
-  addKeyWithModifierAndDescriptionAndSuperTitleForActionWithTarget(key, mask, description, std::nullopt, action, target);
+  addKeyWithModifierAndDescriptionAndSuperTitleForActionWithTarget(key, mask, description, std::nullopt, action,
+                                                                   target);
 }
 
 void ToolsKeyboardAcceleratorPopulator::registerKeyWithModifierMaskWithActionWithTargetAndDescriptionAndSuperTitle(
@@ -186,8 +185,8 @@ bool ToolsKeyboardAcceleratorPopulator::acceptKeyWithModifierMask(const std::str
   if (datas.empty()) {
     if (!(mask & NSShiftKeyMask)) return false;
     // Shift with a key that has no Shift entry of its own reaches the key's tools, Shift kept in the mask.
-    return acceptKeyForToolShortcutWithModifierMask(datasWithKeyWithModifier(key, mask & ~std::uint64_t(NSShiftKeyMask)),
-                                                    mask);
+    return acceptKeyForToolShortcutWithModifierMask(
+        datasWithKeyWithModifier(key, mask & ~std::uint64_t(NSShiftKeyMask)), mask);
   }
   const KeyEquivalentData& last = *datas.back();
   if (IsToolEntry(last)) return acceptKeyForToolShortcutWithModifierMask(datas, mask);
@@ -214,8 +213,8 @@ bool ToolsKeyboardAcceleratorPopulator::performActionEntry(const KeyEquivalentDa
   return true;
 }
 
-bool ToolsKeyboardAcceleratorPopulator::acceptKeyForToolShortcutWithModifierMask(const MacShell::KeyEquivalentList& datas,
-                                                                                 std::uint64_t mask) {
+bool ToolsKeyboardAcceleratorPopulator::acceptKeyForToolShortcutWithModifierMask(
+    const MacShell::KeyEquivalentList& datas, std::uint64_t mask) {
   MacShell::DocumentView* view = CurrentView();
   if (!view) return false;
   const MacShell::KeyEquivalentList group = ToolEntries(datas);
@@ -346,10 +345,8 @@ bool ToolsKeyboardAcceleratorPopulator::deactivateKeyCodeForActionWithTarget(Sel
   return true;
 }
 
-void ToolsKeyboardAcceleratorPopulator::changeKeyCodeForActionWithTargetToKeyCodeWithModifierMask(Selector action,
-                                                                                                 Object* target,
-                                                                                                 const std::string& key,
-                                                                                                 std::uint64_t mask) {
+void ToolsKeyboardAcceleratorPopulator::changeKeyCodeForActionWithTargetToKeyCodeWithModifierMask(
+    Selector action, Object* target, const std::string& key, std::uint64_t mask) {
   if (auto entry = firstActionEntry(action, target)) {
     entry->key = key;
     entry->modifierMask = mask;

@@ -46,7 +46,8 @@ public:
   virtual void registerKeyCodeForKeyForToolID(unsigned char keyCode, std::uint64_t toolID);
   virtual void registerKeyForToolID(const std::string& key, std::uint64_t toolID);
   void registerKeyWithModifierMaskForToolID(const std::string& key, std::uint64_t mask, std::uint64_t toolID) override;
-  void registerKeyWithModifierMaskForToolIDAndDescription(const std::string& key, std::uint64_t mask, std::uint64_t toolID,
+  void registerKeyWithModifierMaskForToolIDAndDescription(const std::string& key, std::uint64_t mask,
+                                                          std::uint64_t toolID,
                                                           const std::string& description) override;
   virtual void registerKeyCodeForKeyWithActionWithTargetAndDescription(unsigned char keyCode, MacShell::Selector action,
                                                                        MacShell::Object* target,
@@ -54,9 +55,11 @@ public:
   virtual void registerKeyCodeForKeyWithActionWithTargetAndDescriptionAndSuperTitle(
       unsigned char keyCode, MacShell::Selector action, MacShell::Object* target, const std::string& description,
       const std::optional<std::string>& superTitle);
-  virtual void registerKeyCodeForKeyWithModifierMaskWithActionWithTargetAndDescription(
-      unsigned char keyCode, std::uint64_t mask, MacShell::Selector action, MacShell::Object* target,
-      const std::string& description);
+  virtual void registerKeyCodeForKeyWithModifierMaskWithActionWithTargetAndDescription(unsigned char keyCode,
+                                                                                       std::uint64_t mask,
+                                                                                       MacShell::Selector action,
+                                                                                       MacShell::Object* target,
+                                                                                       const std::string& description);
   virtual void registerKeyWithActionWithTargetAndDescription(const std::string& key, MacShell::Selector action,
                                                              MacShell::Object* target, const std::string& description);
   virtual void registerKeyWithModifierMaskWithActionWithTargetAndDescription(const std::string& key, std::uint64_t mask,
@@ -68,7 +71,8 @@ public:
       const std::string& description, const std::optional<std::string>& superTitle);
   void registerSelectorWithTargetAndDescription(MacShell::Selector action, MacShell::Object* target,
                                                 const std::string& description) override;
-  virtual void registerSelectorWithTargetAndDescriptionAndSuperTitle(MacShell::Selector action, MacShell::Object* target,
+  virtual void registerSelectorWithTargetAndDescriptionAndSuperTitle(MacShell::Selector action,
+                                                                     MacShell::Object* target,
                                                                      const std::string& description,
                                                                      const std::optional<std::string>& superTitle);
   virtual void addKeyWithModifierAndDescriptionForToolID(const std::string& key, std::uint64_t mask,
@@ -98,7 +102,7 @@ public:
                                                        std::uint64_t mask) override;
   bool deactivateKeyCodeForActionWithTarget(MacShell::Selector action, MacShell::Object* target) override;
   void changeKeyCodeForActionWithTargetToKeyCodeWithModifierMask(MacShell::Selector action, MacShell::Object* target,
-                                                                const std::string& key, std::uint64_t mask) override;
+                                                                 const std::string& key, std::uint64_t mask) override;
 
   // Activation: while active, a tool the user clicks becomes the remembered position of its group.
   void willAddToActiveAspecta() override;

@@ -128,7 +128,8 @@ TEST_F(ContextActions, PanelsManagersAndEntryPoints) {
   Perform("setPreflightComment:");
   EXPECT_EQ(controller().getCurrentWindow()->shownPanels(), (std::vector<std::string>{"SetPreflightComment"}));
   Perform("openAnchorProperties:");
-  EXPECT_EQ(static_cast<MacShell::HeadlessModalWindowPresenter&>(MacShell::ModalWindowPresenter::current()).runCount(), 1);
+  EXPECT_EQ(static_cast<MacShell::HeadlessModalWindowPresenter&>(MacShell::ModalWindowPresenter::current()).runCount(),
+            1);
   const int styles = StylesManager::defaultManager().requests();
   Perform("doCreateObjectStyle:");
   EXPECT_EQ(StylesManager::defaultManager().requests(), styles + 1);
@@ -211,7 +212,11 @@ TEST_F(ContextActions, EnablingRulesRowByRow) {
       {"StyleEmpty", "doCreateObjectStyle:", select({}), false},
       {"StyleNoDocument", "doCreateObjectStyle:", noDocument, false},
       {"CurvesFromShape", "doConvertToCurves:", select({MakeCounted<ShapeNode>()}), true},
-      {"CurvesToolBusy", "doConvertToCurves:", [&](ContextActions& t) { select({MakeCounted<ShapeNode>()})(t); idle(t); },
+      {"CurvesToolBusy", "doConvertToCurves:",
+       [&](ContextActions& t) {
+         select({MakeCounted<ShapeNode>()})(t);
+         idle(t);
+       },
        false},
       {"CurvesFromGroup", "doConvertToCurves:", select({MakeCounted<GroupNode>()}), false},
       {"TextFrameFromShape", "doConvertToTextFrame:", select({MakeCounted<ShapeNode>()}), true},
@@ -228,13 +233,14 @@ TEST_F(ContextActions, EnablingRulesRowByRow) {
       {"SwatchNotASwatchesPage", "addToSwatchesFromBrushInterface:",
        [&](ContextActions& t) {
          select({filled})(t);
-         StudioManager::GetInstance().setPage(MacShell::SwatchesPage, std::make_unique<StudioPage>(MacShell::SwatchesPage));
+         StudioManager::GetInstance().setPage(MacShell::SwatchesPage,
+                                              std::make_unique<StudioPage>(MacShell::SwatchesPage));
        },
        false},
       {"GlobalSwatchNoDocument", "addToSwatchesFromBrushAndLineAsGlobal:", noDocument, true},
       {"LookUpNoDocument", "lookupWord:", noDocument, true},
-      {"AnchorTextToolEditing", "insertAnchor:",
-       [](ContextActions& t) { t.OpenWithTool<TextTool>()->SetEditingText(true); }, true},
+      {"AnchorTextToolEditing",
+       "insertAnchor:", [](ContextActions& t) { t.OpenWithTool<TextTool>()->SetEditingText(true); }, true},
       {"AnchorSelectTool", "insertAnchor:", select({}), false},
       {"HyperlinkWithText", "insertHyperlink:", text, true},
       {"HyperlinkEmpty", "insertHyperlink:", select({}), false},

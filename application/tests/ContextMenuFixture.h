@@ -75,7 +75,9 @@ public:
   MacShell::HeadlessSpellChecker& Spelling() {
     return static_cast<MacShell::HeadlessSpellChecker&>(MacShell::SpellChecker::sharedSpellChecker());
   }
-  const std::vector<std::string>& ShownPanels() { return MacShell::AppPanelManager::standardPanelManager()->shownPanels(); }
+  const std::vector<std::string>& ShownPanels() {
+    return MacShell::AppPanelManager::standardPanelManager()->shownPanels();
+  }
 
   void Show(std::int32_t kind, Kernel::Counted<ContextMenuAdditionalData> data = nullptr) {
     MacShell::ContextMenuRequest request(Kernel::MakeCounted<MacShell::ContextMenuNotification>(kind, std::move(data)));

@@ -28,7 +28,8 @@ std::vector<std::vector<Node*>> SelectedByCommands(const std::vector<Counted<Asp
     auto* select = dynamic_cast<SetCurrentSelectionCommand*>(command.Get());
     if (!select) continue;
     std::vector<Node*> nodes;
-    for (const auto& item : select->GetSelection()->GetItems()) nodes.push_back(dynamic_cast<Node*>(item.GetSelectable().Get()));
+    for (const auto& item : select->GetSelection()->GetItems())
+      nodes.push_back(dynamic_cast<Node*>(item.GetSelectable().Get()));
     selected.push_back(nodes);
   }
   return selected;
@@ -58,8 +59,11 @@ TEST_F(ContextMenus, NodeChildrenNestToAnyDepthAndEachItemSelectsItsNode) {
     std::size_t index;
     Node* node;
   };
-  const std::vector<Choice> choices = {{&menu, 0, first.Get()}, {&menu, 1, middle.Get()}, {&menu, 2, last.Get()},
-                                       {submenu.get(), 0, inner1.Get()}, {submenu.get(), 1, inner2.Get()}};
+  const std::vector<Choice> choices = {{&menu, 0, first.Get()},
+                                       {&menu, 1, middle.Get()},
+                                       {&menu, 2, last.Get()},
+                                       {submenu.get(), 0, inner1.Get()},
+                                       {submenu.get(), 1, inner2.Get()}};
   for (const auto& [owner, index, node] : choices) {
     const MenuItem* item = owner->itemArray()[index].get();
     SCOPED_TRACE(item->title());
@@ -107,8 +111,8 @@ TEST_F(ContextMenus, KindsThatOpenPanelsOrNothing) {
     std::int32_t kind;
     std::vector<std::string> panels;
   };
-  for (const Case& c : std::vector<Case>{{1, {"TabstopEditor"}}, {4, {"TableExtender:NO"}}, {5, {"TableExtender:YES"}},
-                                         {9, {}}, {-1, {}}}) {
+  for (const Case& c : std::vector<Case>{
+           {1, {"TabstopEditor"}}, {4, {"TableExtender:NO"}}, {5, {"TableExtender:YES"}}, {9, {}}, {-1, {}}}) {
     SCOPED_TRACE(c.kind);
     MacShell::AppPanelManager::standardPanelManager()->clearShownPanels();
     Show(c.kind);
@@ -132,26 +136,36 @@ TEST_F(ContextMenus, TableMenusCarryTheirTags) {
     std::vector<std::int64_t> tags; // separators included, as 0
   };
   const std::vector<Case> cases = {
-      {"RowWithItsRow", 2, row,
-       {"Insert Row", "Delete Row", "-", "Merge Cells", "Separate Cells", "-", "AutoFit Row to Contents", "Sort Ascending",
-        "Sort Descending"},
+      {"RowWithItsRow",
+       2,
+       row,
+       {"Insert Row", "Delete Row", "-", "Merge Cells", "Separate Cells", "-", "AutoFit Row to Contents",
+        "Sort Ascending", "Sort Descending"},
        {3, 3, 0, 3, 3, 0, 3, 3, 3}},
-      {"ColumnWithOtherData", 3, MakeCounted<ContextMenuAdditionalData>(),
+      {"ColumnWithOtherData",
+       3,
+       MakeCounted<ContextMenuAdditionalData>(),
        {"Insert Column", "Delete Column", "-", "Merge Cells", "Separate Cells", "-", "AutoFit Column to Contents",
         "Sort Ascending", "Sort Descending"},
        {-1, -1, 0, -1, -1, 0, -1, -1, -1}},
-      {"Cells", 6, row,
-       {"Merge Cells", "Separate Cells", "-", "Evenly Distribute Columns", "Evenly Distribute Rows", "-", "AutoFit Row(s)",
-        "AutoFit Column(s)", "Sort by Row Ascending", "Sort by Row Descending", "Sort by Column Ascending",
-        "Sort by Column Descending"},
+      {"Cells",
+       6,
+       row,
+       {"Merge Cells", "Separate Cells", "-", "Evenly Distribute Columns", "Evenly Distribute Rows", "-",
+        "AutoFit Row(s)", "AutoFit Column(s)", "Sort by Row Ascending", "Sort by Row Descending",
+        "Sort by Column Ascending", "Sort by Column Descending"},
        {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1}},
-      {"SelectedRows", 7, nullptr,
+      {"SelectedRows",
+       7,
+       nullptr,
        {"Insert Row", "Delete Row(s)", "-", "Merge Cells", "Separate Cells", "-", "Evenly Distribute Rows", "-",
         "AutoFit Row to Contents", "Sort Ascending", "Sort Descending"},
        {-1, -1, 0, -1, -1, 0, 0, 0, -1, -1, -1}},
-      {"SelectedColumns", 8, nullptr,
-       {"Insert Column", "Delete Column(s)", "-", "Merge Cells", "Separate Cells", "-", "Evenly Distribute Columns", "-",
-        "AutoFit Column to Contents", "Sort Ascending", "Sort Descending"},
+      {"SelectedColumns",
+       8,
+       nullptr,
+       {"Insert Column", "Delete Column(s)", "-", "Merge Cells", "Separate Cells", "-", "Evenly Distribute Columns",
+        "-", "AutoFit Column to Contents", "Sort Ascending", "Sort Descending"},
        {-1, -1, 0, -1, -1, 0, 0, 0, -1, -1, -1}},
   };
   auto* table = MacShell::CommandControllerManager::GetInstance().tableCommands();
@@ -196,13 +210,16 @@ TEST_F(ContextMenus, ToolDecidesTheMenu) {
       {"Select", [](ContextMenus& t) { t.OpenWithTool<SelectTool>(); }, sel},
       {"SelectExportable", [](ContextMenus& t) { t.OpenWithTool<SelectExportableTool>(); },
        [](ContextMenuController& c) { return c.selectExportableMenu(); }},
-      {"Zoom", [](ContextMenus& t) { t.OpenWithTool<ZoomTool>(); }, [](ContextMenuController& c) { return c.zoomMenu(); }},
-      {"View", [](ContextMenus& t) { t.OpenWithTool<ViewTool>(); }, [](ContextMenuController& c) { return c.zoomMenu(); }},
+      {"Zoom", [](ContextMenus& t) { t.OpenWithTool<ZoomTool>(); },
+       [](ContextMenuController& c) { return c.zoomMenu(); }},
+      {"View", [](ContextMenus& t) { t.OpenWithTool<ViewTool>(); },
+       [](ContextMenuController& c) { return c.zoomMenu(); }},
       {"Node", [](ContextMenus& t) { t.OpenWithTool<NodeTool>(); }, sel},
       {"ShapeNode", [](ContextMenus& t) { t.OpenWithTool<ShapeNodeTool>(); }, sel},
       {"Fill", [](ContextMenus& t) { t.OpenWithTool<FillToolBase>(); }, sel},
       {"Transform", [](ContextMenus& t) { t.OpenWithTool<TransformTool>(); }, sel},
-      {"Slice", [](ContextMenus& t) { t.OpenWithTool<SliceTool>(); }, [](ContextMenuController& c) { return c.sliceMenu(); }},
+      {"Slice", [](ContextMenus& t) { t.OpenWithTool<SliceTool>(); },
+       [](ContextMenuController& c) { return c.sliceMenu(); }},
       {"Other", [](ContextMenus& t) { t.OpenWithTool<Tool>(); }, [](ContextMenuController&) { return nullptr; }},
       {"TextNotEditing", [](ContextMenus& t) { t.OpenWithTool<TextTool>(); },
        [](ContextMenuController&) { return nullptr; }},
@@ -288,8 +305,9 @@ TEST_F(TextMenu, MisspelledWordWithGuesses) {
   Spelling().setGuesses("wrold", {"world", "wold", "would"});
   auto menu = MenuFor("hello wrold", 7, 8);
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(Top(*menu, 10), (std::vector<std::string>{"world", "wold", "would", "-", "Ignore Spelling", "Learn Spelling",
-                                                      "-", "Look Up \"wrold\"", "-", "Edit Filter Effects..."}));
+  EXPECT_EQ(Top(*menu, 10),
+            (std::vector<std::string>{"world", "wold", "would", "-", "Ignore Spelling", "Learn Spelling", "-",
+                                      "Look Up \"wrold\"", "-", "Edit Filter Effects..."}));
   EXPECT_EQ(menu->numberOfItems(), 9 + ResourceItems()) << "the word's items go on top of the resource's";
   auto* spelling = MacShell::CommandControllerManager::GetInstance().spellingCommands();
   EXPECT_EQ(menu->itemArray()[0]->target(), menus.get());
@@ -320,14 +338,25 @@ TEST_F(TextMenu, WordCases) {
   auto none = [](TextMenu&) {};
   const std::vector<Case> cases = {
       {"NoGuesses", "qzx", 1, 1, none, {"Ignore Spelling", "Learn Spelling", "-", "Look Up \"qzx\"", "-"}},
-      {"Ignored", "qzx", 0, 3,
+      {"Ignored",
+       "qzx",
+       0,
+       3,
        [](TextMenu& t) { t.document->GetSpellChecker()->Ignore(U"qzx", Story::Language("en_US")); },
        {"Unignore Spelling \"qzx\"", "-", "Look Up \"qzx\"", "-", "Edit Filter Effects..."}},
-      {"Learned", "xqz", 0, 3, [](TextMenu& t) { t.Spelling().learnWord("xqz"); },
+      {"Learned",
+       "xqz",
+       0,
+       3,
+       [](TextMenu& t) { t.Spelling().learnWord("xqz"); },
        {"Unlearn Spelling \"xqz\"", "-", "Look Up \"xqz\"", "-", "Edit Filter Effects..."}},
       {"CorrectWord", "the", 1, 2, none, {"Look Up \"the\"", "-", "Edit Filter Effects..."}},
       {"TwoWordsNoSpelling", "qzx wrold", 0, 9, none, {"Look Up \"qzx wrold\"", "-", "Edit Filter Effects..."}},
-      {"LongWordCut", "abcdefghijklmnopqrstuvwxyz", 0, 0, [](TextMenu& t) { t.Spelling().addWords({"abcdefghijklmnopqrstuvwxyz"}); },
+      {"LongWordCut",
+       "abcdefghijklmnopqrstuvwxyz",
+       0,
+       0,
+       [](TextMenu& t) { t.Spelling().addWords({"abcdefghijklmnopqrstuvwxyz"}); },
        {"Look Up \"abcdefghijklmnopqrstuvwxy\u2026\"", "-"}},
   };
   for (const Case& c : cases) {
@@ -385,7 +414,8 @@ TEST_F(TextMenu, FieldAndAnchorItems) {
   point.isField = false;
   tool->SetInsertionPoint(point);
   menu = MenuFor("hello", 0, 0);
-  EXPECT_EQ(Top(*menu, 3), (std::vector<std::string>{"Look Up \"hello\"", "-", "-"})) << "a flow alone adds the separator";
+  EXPECT_EQ(Top(*menu, 3), (std::vector<std::string>{"Look Up \"hello\"", "-", "-"}))
+      << "a flow alone adds the separator";
 }
 
 // ---- Showing a menu.

@@ -30,7 +30,8 @@ public:
     registerKeyCodeForKeyForToolID('l', 125);
     registerKeyCodeForKeyForToolID('x', 20);
     registerKeyCodeForKeyWithActionWithTargetAndDescription(
-        'x', Selector::Named("zoomInDefault:"), MacShell::CommandControllerManager::GetInstance().viewCommands(), "Zoom");
+        'x', Selector::Named("zoomInDefault:"), MacShell::CommandControllerManager::GetInstance().viewCommands(),
+        "Zoom");
   }
   using ToolsKeyboardAcceleratorPopulator::m_vLastCycledDictionary;
 };
@@ -162,12 +163,14 @@ TEST_F(KeyEngine, DiagnosticPagesAreRegisteredOnlyWhileTheirDiagnosticsRun) {
   Kernel::SetGPUTelemetryEnabled(false);
   Kernel::SetTraceEnabled(false);
   keys->registerSelectorWithTargetAndDescription(Selector::Named("toggleGPUPage"), studio, "GPU");
-  keys->registerSelectorWithTargetAndDescriptionAndSuperTitle(Selector::Named("toggleDebugPage"), studio, "Debug", "Studio");
+  keys->registerSelectorWithTargetAndDescriptionAndSuperTitle(Selector::Named("toggleDebugPage"), studio, "Debug",
+                                                              "Studio");
   EXPECT_EQ(keys->shortcuts().size(), before);
   Kernel::SetGPUTelemetryEnabled(true);
   Kernel::SetTraceEnabled(true);
   keys->registerSelectorWithTargetAndDescription(Selector::Named("toggleGPUPage"), studio, "GPU");
-  keys->registerSelectorWithTargetAndDescriptionAndSuperTitle(Selector::Named("toggleDebugPage"), studio, "Debug", "Studio");
+  keys->registerSelectorWithTargetAndDescriptionAndSuperTitle(Selector::Named("toggleDebugPage"), studio, "Debug",
+                                                              "Studio");
   EXPECT_EQ(keys->shortcuts().size(), before + 2);
   Kernel::SetGPUTelemetryEnabled(false);
   Kernel::SetTraceEnabled(false);

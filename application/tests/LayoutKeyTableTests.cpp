@@ -24,10 +24,11 @@ TEST(LayoutKeyTable, EntriesInRegistrationOrder) {
   EXPECT_EQ(tools, (std::vector<std::uint64_t>{1, 3, 138, 0, 31, 33, 35, 144, 7, 8, 9, 122, 123, 229, 226, 227}));
 
   EXPECT_EQ(Actions(keys->nonToolKeyEquivalentDatasWithActivatedOnly(false)),
-            (std::vector<std::string>{"toggleFillContext", "swapLineAndFill", "setFillNone", "toggleSnapping",
-                                      "cycleSnappingPlanes", "cycleSelectionBox", "doFindInLayerPage:", "zoomInDefault:",
-                                      "zoomOutDefault:", "setFillContextToBlackAndWhite", "SetFillTo50Grey",
-                                      "switchToNextView", "switchToPreviousView", "insertHyperlink:"}));
+            (std::vector<std::string>{
+                "toggleFillContext", "swapLineAndFill", "setFillNone", "toggleSnapping", "cycleSnappingPlanes",
+                "cycleSelectionBox",
+                "doFindInLayerPage:", "zoomInDefault:", "zoomOutDefault:", "setFillContextToBlackAndWhite",
+                "SetFillTo50Grey", "switchToNextView", "switchToPreviousView", "insertHyperlink:"}));
   EXPECT_EQ(keys->nonToolKeyEquivalentDatasWithActivatedOnly(true).size(), 12u) << "two have no key";
 
   const auto studio = keys->studioKeyEquivalentDatasWithActivatedOnly(false);
@@ -42,8 +43,9 @@ TEST(LayoutKeyTable, EntriesInRegistrationOrder) {
 
 TEST(LayoutKeyTable, DescriptionsAreLocalised) {
   ResetShellServices();
-  MacShell::Bundle::mainBundle().setStringTable(
-      {{"Zoom In [Accelerator key]", "Agrandir"}, {"Studio [Accelerator Key]", "Atelier"}, {"Layers [Accelerator key]", "Calques"}});
+  MacShell::Bundle::mainBundle().setStringTable({{"Zoom In [Accelerator key]", "Agrandir"},
+                                                 {"Studio [Accelerator Key]", "Atelier"},
+                                                 {"Layers [Accelerator key]", "Calques"}});
   auto keys = ToolsKeyboardAcceleratorPopulator::Make<LayoutToolsKeyboardAcceleratorPopulator>();
   EXPECT_EQ(keys->keyForSelector(Selector::Named("zoomInDefault:"))->title, "Agrandir");
   const auto layers = keys->keyForSelector(Selector::Named("toggleLayerPage"));
@@ -57,7 +59,8 @@ protected:
   void SetUp() override {
     LaunchedShell::SetUp();
     OpenDocument();
-    keys = static_cast<ToolsKeyboardAcceleratorPopulator*>(controller().currentWorkspace()->keyboardAcceleratorController());
+    keys = static_cast<ToolsKeyboardAcceleratorPopulator*>(
+        controller().currentWorkspace()->keyboardAcceleratorController());
   }
   ToolsKeyboardAcceleratorPopulator* keys = nullptr;
 };
@@ -114,7 +117,8 @@ TEST_F(LayoutKeys, ActiveTableFollowsModeSwitchesAndResets) {
   EXPECT_EQ(keys->lastCycledDictionary().at("7,8,9,"), 1u) << "the layout table observes while its mode is active";
 
   controller().resetAllMenusAndKeys();
-  auto* fresh = static_cast<ToolsKeyboardAcceleratorPopulator*>(controller().currentWorkspace()->keyboardAcceleratorController());
+  auto* fresh =
+      static_cast<ToolsKeyboardAcceleratorPopulator*>(controller().currentWorkspace()->keyboardAcceleratorController());
   EXPECT_TRUE(fresh->lastCycledDictionary().empty());
   centre.postNotificationName("com.corvanehq.toolui.toolclicked", &eight);
   EXPECT_EQ(fresh->lastCycledDictionary().size(), 1u) << "the new table observes in its place";

@@ -37,15 +37,20 @@ std::unique_ptr<Table> BuildTable(bool tableText, bool gpuTelemetry) {
   return table;
 }
 
-const std::vector<std::string> kVectorActions = {
-    "toggleFillContext", "swapLineAndFill", "toggleUnicode:", "setFillNone", "toggleSnapping", "cycleSnappingPlanes",
-    "cycleSelectionBox", "zoomInDefault:", "zoomOutDefault:", "setFillContextToBlackAndWhite", "SetFillTo50Grey",
-    "switchToNextView", "switchToPreviousView"};
+const std::vector<std::string> kVectorActions = {"toggleFillContext",   "swapLineAndFill",
+                                                 "toggleUnicode:",      "setFillNone",
+                                                 "toggleSnapping",      "cycleSnappingPlanes",
+                                                 "cycleSelectionBox",   "zoomInDefault:",
+                                                 "zoomOutDefault:",     "setFillContextToBlackAndWhite",
+                                                 "SetFillTo50Grey",     "switchToNextView",
+                                                 "switchToPreviousView"};
 
 const std::vector<std::string> kRasterActions = {
-    "doEditSelectionAsLayer", "toggleFrequencySep", "toggleFillContext", "swapLineAndFill", "setFillNone",
-    "toggleSnapping", "cycleSnappingPlanes", "cycleSelectionBox", "setFillContextToBlackAndWhite", "SetFillTo50Grey",
-    "zoomInDefault:", "zoomOutDefault:", "switchToNextView", "switchToPreviousView"};
+    "doEditSelectionAsLayer", "toggleFrequencySep",  "toggleFillContext",
+    "swapLineAndFill",        "setFillNone",         "toggleSnapping",
+    "cycleSnappingPlanes",    "cycleSelectionBox",   "setFillContextToBlackAndWhite",
+    "SetFillTo50Grey",        "zoomInDefault:",      "zoomOutDefault:",
+    "switchToNextView",       "switchToPreviousView"};
 
 TEST(VectorKeyTable, EntriesFollowTheTableTextSwitch) {
   const std::vector<std::uint64_t> tools = {1, 3, 234, 146, 124, 138, 0, 31, 30, 33, 139, 35, 144, 7, 8, 9, 122, 123};
@@ -76,9 +81,9 @@ TEST(VectorKeyTable, EntriesFollowTheTableTextSwitch) {
 }
 
 TEST(RasterKeyTable, EntriesFollowTheTableTextAndTelemetrySwitches) {
-  const std::vector<std::uint64_t> tools = {1,  138, 0,  144, 39,  130, 126, 127, 129, 128, 133, 51, 2,
-                                            31, 3,   114, 113, 112, 83, 115, 36,  41,  38,  48,  42, 43,
-                                            132, 44, 45,  46,  33,  131, 122, 123};
+  const std::vector<std::uint64_t> tools = {1,  138, 0,   144, 39,  130, 126, 127, 129, 128, 133, 51,
+                                            2,  31,  3,   114, 113, 112, 83,  115, 36,  41,  38,  48,
+                                            42, 43,  132, 44,  45,  46,  33,  131, 122, 123};
   struct Case {
     const char* name;
     bool tableText;
@@ -123,8 +128,7 @@ TEST(RasterKeyTable, OwnActionsWithoutAViewDoNothing) {
   ResetShellServices();
   auto keys = ToolsKeyboardAcceleratorPopulator::Make<RasterToolsKeyboardAcceleratorPopulator>();
   auto& queue = AspectaController::GetInstance().GetCommandQueue();
-  while (queue.TakeNext()) {
-  }
+  while (queue.TakeNext()) {}
   Tessary::RasterBaseTarget::TakeCalls();
   EXPECT_TRUE(keys->PerformSelector(Selector::Named("doEditSelectionAsLayer"), keys.get()));
   EXPECT_TRUE(keys->PerformSelector(Selector::Named("toggleFrequencySep"), keys.get()));
@@ -138,10 +142,10 @@ protected:
   void Enter(Tessary::AspectaID mode) {
     document = OpenDocument();
     controller().setupWorkspaceByUID(mode);
-    keys = static_cast<ToolsKeyboardAcceleratorPopulator*>(controller().currentWorkspace()->keyboardAcceleratorController());
+    keys = static_cast<ToolsKeyboardAcceleratorPopulator*>(
+        controller().currentWorkspace()->keyboardAcceleratorController());
     ASSERT_NE(keys, nullptr);
-    while (AspectaController::GetInstance().GetCommandQueue().TakeNext()) {
-    }
+    while (AspectaController::GetInstance().GetCommandQueue().TakeNext()) {}
     Tessary::RasterBaseTarget::TakeCalls();
   }
 

@@ -29,9 +29,7 @@ bool LoggedSwitchTo(const std::string& code) {
 
 class ModeSwitch : public LaunchedShell {
 protected:
-  void Send(const char* action) {
-    ASSERT_TRUE(commands.PerformSelector(Selector::Named(action), nullptr)) << action;
-  }
+  void Send(const char* action) { ASSERT_TRUE(commands.PerformSelector(Selector::Named(action), nullptr)) << action; }
   Tessary::AspectaID Current() { return controller().currentWorkspace()->tessaryUID(); }
   // Replaces the modes so that the current one refuses to stop.
   void MakeCurrentModeBusy() {
@@ -57,10 +55,10 @@ TEST_F(ModeSwitch, PlainSwitchChangesModeOnlyWhenTheCurrentModeMayStop) {
   EXPECT_EQ(Current(), Tessary::FolianAspecta::Id);
 
   MakeCurrentModeBusy();
-  Tessary::RasterBaseTarget::SetChecks({[](auto&) { return true; }, [](auto&) { return true; },
-                                        [](auto&) { return true; }});
-  for (const char* action : {"pixelAspecta:", "exportAspecta:", "technicalAspecta:", "liquifyAspecta:", "HDRAspecta:",
-                             "developAspecta:"}) {
+  Tessary::RasterBaseTarget::SetChecks(
+      {[](auto&) { return true; }, [](auto&) { return true; }, [](auto&) { return true; }});
+  for (const char* action :
+       {"pixelAspecta:", "exportAspecta:", "technicalAspecta:", "liquifyAspecta:", "HDRAspecta:", "developAspecta:"}) {
     Send(action);
     EXPECT_FALSE(LoggedSwitchTo("")) << action;
   }
@@ -146,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(ModeSwitch, GuardedSwitch, ::testing::ValuesIn(kGuards)
 
 TEST_F(ModeSwitch, AlertTextsAreLocalisedAndNeverReadAsFormats) {
   MacShell::Bundle::mainBundle().setStringTable(
-      {{"Please select a pixel layer or mask before entering Liquify. [Alert - Select raster larey or mask]", "100%@ %s"},
+      {{"Please select a pixel layer or mask before entering Liquify. [Alert - Select raster larey or mask]",
+        "100%@ %s"},
        {"Dismiss [Alert - Dismiss - Button]", "OK"}});
   Tessary::RasterBaseTarget::SetChecks({[](auto&) { return false; }, {}, {}});
   Send("liquifyAspecta:");

@@ -81,7 +81,8 @@ TEST_F(RasterMenuAdditions, EveryAdjustmentCallsItsEntryAndOpensThePanelButInver
       {"addInvertAdjustmentRasterLayer:", "EnqueueAddInvertAdjustmentRasterNodeWithTool", false},
       {"addLevelsAdjustmentRasterLayer:", "EnqueueAddLevelsAdjustmentRasterNodeWithTool", true},
       {"addCurvesAdjustmentRasterLayer:", "EnqueueAddCurvesAdjustmentRasterNodeWithTool", true},
-      {"addBrightnessContrastAdjustmentRasterLayer:", "EnqueueAddBrightnessContrastAdjustmentRasterNodeWithTool", false},
+      {"addBrightnessContrastAdjustmentRasterLayer:", "EnqueueAddBrightnessContrastAdjustmentRasterNodeWithTool",
+       false},
       {"addHSLShiftAdjustmentRasterLayer:", "EnqueueAddHSLShiftAdjustmentRasterNodeWithTool", false},
       {"addRecolourAdjustmentRasterLayer:", "EnqueueAddRecolourAdjustmentRasterNodeWithTool", false},
       {"addVibranceAdjustmentRasterLayer:", "EnqueueAddVibranceAdjustmentRasterNodeWithTool", false},
@@ -232,7 +233,8 @@ TEST_F(RasterMenuAdditions, SnapshotAsksForANameAndQueuesWhatWasEntered) {
   auto queued = Drain();
   ASSERT_EQ(queued.size(), 3u) << "a cancelled sheet queues nothing";
   std::vector<std::string> names;
-  for (const auto& command : queued) names.push_back(dynamic_cast<AddDocumentSnapshotCommand&>(*command).GetName().Bytes());
+  for (const auto& command : queued)
+    names.push_back(dynamic_cast<AddDocumentSnapshotCommand&>(*command).GetName().Bytes());
   EXPECT_EQ(names, (std::vector<std::string>{"Before retouch", "", "No document"}));
   EXPECT_EQ(queued[0]->GetDocumentController().Get(), document.Get());
   EXPECT_EQ(queued[1]->GetDocumentController().Get(), document.Get());
@@ -254,7 +256,7 @@ TEST_F(RasterMenuAdditions, DefaultSnapshotNameIsTheFullDateAndMediumTime) {
 }
 
 TEST_F(RasterMenuAdditions, ExportCubeAsksTheCurrentWindow) {
-  Perform("exportCube:");  // no window: nothing
+  Perform("exportCube:"); // no window: nothing
   Open();
   Perform("exportCube:");
   EXPECT_EQ(controller().getCurrentWindow()->exportCubePanelShowCount(), 1);

@@ -52,7 +52,9 @@ public:
     return commands;
   }
 
-  void Select(std::vector<Kernel::Counted<Node>> nodes) { document->SetSelection(Kernel::MakeCounted<Selection>(nodes)); }
+  void Select(std::vector<Kernel::Counted<Node>> nodes) {
+    document->SetSelection(Kernel::MakeCounted<Selection>(nodes));
+  }
 
 public:
   MacShell::DocumentView* View() { return controller().getCurrentView(); }
@@ -80,7 +82,8 @@ TEST_F(RasterMenu, RulesRowByRow) {
   };
   auto format = [](int f) { return [f](RasterMenu& t) { t.document->SetFormat(f); }; };
   auto check = [](const char* name, bool answer) {
-    return [name, answer](RasterMenu&) { RasterBaseTarget::SetToolCheck(name, [answer](const auto&) { return answer; }); };
+    return
+        [name, answer](RasterMenu&) { RasterBaseTarget::SetToolCheck(name, [answer](const auto&) { return answer; }); };
   };
   auto pixels = [](bool any) {
     return [any](RasterMenu& t) { t.document->GetRasterSelection()->SetSelectNone(!any); };
@@ -93,17 +96,33 @@ TEST_F(RasterMenu, RulesRowByRow) {
       {"AdjustmentWhenBusy", "addCurvesAdjustmentRasterLayer:", busy, false},
       {"RefineWithoutPixels", "featherSelection:", pixels(false), false},
       {"RefineWithPixels", "featherSelection:", pixels(true), true},
-      {"RefineWithPixelsBusy", "smoothSelection:", [&](RasterMenu& t) { pixels(true)(t); busy(t); }, false},
+      {"RefineWithPixelsBusy", "smoothSelection:",
+       [&](RasterMenu& t) {
+         pixels(true)(t);
+         busy(t);
+       },
+       false},
       {"EditProjection", "editLiveProjection:", check("CanEditLiveProjection", false), false},
       {"AddProjection", "convertToPerspective:", check("CanAddLiveProjection", false), false},
       {"SampledColourWithoutRaster", "selectSampledColour:", none, false},
       {"SampledColourWithRaster", "selectSampledColour:",
-       [](RasterMenu& t) { t.Select({Kernel::MakeCounted<GroupNode>(), Kernel::MakeCounted<RasterNode>()}); }, true},
+       [](RasterMenu& t) {
+         t.Select({Kernel::MakeCounted<GroupNode>(), Kernel::MakeCounted<RasterNode>()});
+       },
+       true},
       {"MedianLayerFloat", "addMedianBlurFilterRasterLayer:", format(9), false},
       {"MedianLayerEightBitGoesToBase", "addMedianBlurFilterRasterLayer:",
-       [&](RasterMenu& t) { format(0)(t); check("CanApplyFilter", false)(t); }, true},
+       [&](RasterMenu& t) {
+         format(0)(t);
+         check("CanApplyFilter", false)(t);
+       },
+       true},
       {"MedianFloat", "medianBlur:", format(9), false},
-      {"MedianEightBitFollowsFilterTest", "medianBlur:", [&](RasterMenu& t) { format(0)(t); check("CanApplyFilter", false)(t); },
+      {"MedianEightBitFollowsFilterTest", "medianBlur:",
+       [&](RasterMenu& t) {
+         format(0)(t);
+         check("CanApplyFilter", false)(t);
+       },
        false},
       {"FftWhileRecording", "fftDenoise:", [](RasterMenu& t) { t.document->SetRecordingMacro(true); }, false},
       {"FftNotRecording", "fftDenoise:", none, true},
@@ -115,7 +134,11 @@ TEST_F(RasterMenu, RulesRowByRow) {
        },
        false},
       {"ChromaticFollowsItsOwnTest", "chromaticAberration:", check("CanChromaticAberration", false), false},
-      {"InvertFollowsItsOwnTest", "invert:", [&](RasterMenu& t) { check("CanApplyFilter", false)(t); check("CanInvert", true)(t); },
+      {"InvertFollowsItsOwnTest", "invert:",
+       [&](RasterMenu& t) {
+         check("CanApplyFilter", false)(t);
+         check("CanInvert", true)(t);
+       },
        true},
       {"DefringeCMYK", "defringe:", format(4), false},
       {"DefringeIntensity16", "defringe:", format(3), false},
@@ -130,7 +153,7 @@ TEST_F(RasterMenu, RulesRowByRow) {
       {"FlattenBlocked", "flatten:",
        [](RasterMenu& t) {
          t.document->GetCurrentSpread()->AddChildBack(DocumentController::kFlattenBlockingList,
-                                                     Kernel::MakeCounted<GroupNode>());
+                                                      Kernel::MakeCounted<GroupNode>());
        },
        false},
       {"FlattenWithoutSpread", "flatten:", [](RasterMenu& t) { t.document->SetCurrentSpread(nullptr); }, false},
@@ -164,7 +187,8 @@ TEST_F(RasterMenu, FadeAndRepeatRetitle) {
   EXPECT_FALSE(Validate(fade));
   EXPECT_EQ(fade.title(), "Fade\u2026");
   Select({raster});
-  document->GetDocumentHistory()->SetLastStep(Kernel::Counted<MutableRasterInterface>(raster), Kernel::StringUtf8("Gaussian Blur"));
+  document->GetDocumentHistory()->SetLastStep(Kernel::Counted<MutableRasterInterface>(raster),
+                                              Kernel::StringUtf8("Gaussian Blur"));
   EXPECT_TRUE(Validate(fade));
   EXPECT_EQ(fade.title(), "Fade Gaussian Blur\u2026");
 
@@ -172,7 +196,8 @@ TEST_F(RasterMenu, FadeAndRepeatRetitle) {
   EXPECT_FALSE(Validate(repeat));
   EXPECT_TRUE(repeat.isHidden());
   EXPECT_TRUE(separator->isHidden());
-  document->SetLastRepeatableCommand(Kernel::MakeCounted<DocumentCommand>(Kernel::LocalisedString::CreateFakeFromString(Kernel::StringUtf8("Unsharp Mask"))));
+  document->SetLastRepeatableCommand(Kernel::MakeCounted<DocumentCommand>(
+      Kernel::LocalisedString::CreateFakeFromString(Kernel::StringUtf8("Unsharp Mask"))));
   EXPECT_TRUE(Validate(repeat));
   EXPECT_FALSE(repeat.isHidden());
   EXPECT_FALSE(separator->isHidden());
@@ -220,7 +245,7 @@ public:
 };
 
 TEST_F(RasterMenu, ToolSwitchingFindsTheFirstToolOfTheClass) {
-  Perform("gaussianBlur:");  // no view: nothing
+  Perform("gaussianBlur:"); // no view: nothing
   Open();
   auto first = Kernel::MakeCounted<DerivedGaussian>(300);
   document->AddTool(nullptr);
@@ -249,8 +274,8 @@ TEST_F(RasterMenu, ToolSwitchingFindsTheFirstToolOfTheClass) {
 }
 
 TEST_F(RasterMenu, DocumentCommandsAreQueuedForTheViewsDocument) {
-  Perform("fillPrimary:");  // no view: queued without a document
-  Perform("repeat:");       // no view: nothing
+  Perform("fillPrimary:"); // no view: queued without a document
+  Perform("repeat:");      // no view: nothing
   auto queued = DrainQueue();
   ASSERT_EQ(queued.size(), 1u);
   EXPECT_FALSE(queued[0]->GetDocumentController());
@@ -262,7 +287,7 @@ TEST_F(RasterMenu, DocumentCommandsAreQueuedForTheViewsDocument) {
   Perform("addScope:");
   Perform("showAllText:");
   Perform("hideAllText:");
-  Perform("repeat:");  // nothing repeatable yet
+  Perform("repeat:"); // nothing repeatable yet
   document->SetLastRepeatableCommand(Kernel::MakeCounted<DocumentCommand>());
   Perform("repeat:");
   queued = DrainQueue();
@@ -297,7 +322,8 @@ TEST_F(RasterMenu, SaveWithHistoryAsksOnlyToTurnOn) {
     std::size_t alerts;
     std::optional<bool> queued;
   };
-  const Case cases[] = {{"TurnOffAtOnce", true, 1, 0, false}, {"Yes", false, 1, 1, true}, {"No", false, 0, 1, std::nullopt}};
+  const Case cases[] = {
+      {"TurnOffAtOnce", true, 1, 0, false}, {"Yes", false, 1, 1, true}, {"No", false, 0, 1, std::nullopt}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Alerts().clear();

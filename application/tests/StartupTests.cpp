@@ -30,40 +30,41 @@ TEST(Startup, HooksRunInOrderAndCopyTheAnswersKnownBeforeTheControllerIsAdopted)
   std::vector<std::string> phases;
   char arg0[] = "Folian";
   char* argv[] = {arg0, nullptr};
-  const int rc = MacShell::ApplicationMain(1, argv, &FolianApp::Make, [&](std::string_view phase, MacShell::Application& app) {
-    phases.emplace_back(phase);
-    auto* controller = app.appController();
-    if (phase == "controller") {
-      EXPECT_TRUE(Kernel::Hacks::GetInstance().IsFolianHack());
-      EXPECT_FALSE(modes.ShouldGenerateHistograms());
-      EXPECT_FALSE(modes.m_canCreatePathText);
-      EXPECT_FALSE(modes.m_canCreateTextColumns);
-      EXPECT_TRUE(modes.m_allowTableText) << "without a controller table text is allowed";
-      EXPECT_TRUE(modes.m_unnamedSwitch1 && modes.m_unnamedSwitch2 && modes.m_unnamedSwitch3);
-      EXPECT_FALSE(modes.m_allowTextRuler);
-      EXPECT_FALSE(modes.m_allowTextFramePanel);
-      EXPECT_TRUE(modes.m_allowPictureFrames);
-      EXPECT_FALSE(modes.m_preferPixelSelections);
-      EXPECT_FALSE(modes.HistorySnapshotsSupported());
-      EXPECT_EQ(modes.DefaultViewModel(), 1);
-      EXPECT_TRUE(modes.SupportsAutoUpdateLinkedResources());
-      EXPECT_TRUE(modes.SupportsResourceManager());
-      EXPECT_EQ(MacShell::AppController::controller(), controller);
-    } else if (phase == "initialise") {
-      EXPECT_EQ(MacShell::UserDefaults::standardUserDefaults().integerForKey("DocumentDefaultSize"), 48);
-      EXPECT_TRUE(controller->workspaces().empty());
-    } else if (phase == "workspaces") {
-      ASSERT_EQ(controller->workspaces().size(), 3u);
-      EXPECT_EQ(controller->workspaces()[0]->tessaryUID(), Tessary::FolianAspecta::Id);
-      EXPECT_EQ(controller->workspaces()[1]->tessaryUID(), Tessary::DraftelAspecta::Id);
-      EXPECT_EQ(controller->workspaces()[2]->tessaryUID(), Tessary::ImagraAspecta::Id);
-      EXPECT_EQ(controller->workspaces()[2]->startToolID(), 1u);
-      EXPECT_EQ(controller->currentWorkspace(), controller->workspaces()[0].get());
-      EXPECT_NE(controller->currentWorkspace()->studioController(), nullptr);
-    } else if (phase == "launched") {
-      EXPECT_TRUE(controller->willShowWelcomePanel());
-    }
-  });
+  const int rc =
+      MacShell::ApplicationMain(1, argv, &FolianApp::Make, [&](std::string_view phase, MacShell::Application& app) {
+        phases.emplace_back(phase);
+        auto* controller = app.appController();
+        if (phase == "controller") {
+          EXPECT_TRUE(Kernel::Hacks::GetInstance().IsFolianHack());
+          EXPECT_FALSE(modes.ShouldGenerateHistograms());
+          EXPECT_FALSE(modes.m_canCreatePathText);
+          EXPECT_FALSE(modes.m_canCreateTextColumns);
+          EXPECT_TRUE(modes.m_allowTableText) << "without a controller table text is allowed";
+          EXPECT_TRUE(modes.m_unnamedSwitch1 && modes.m_unnamedSwitch2 && modes.m_unnamedSwitch3);
+          EXPECT_FALSE(modes.m_allowTextRuler);
+          EXPECT_FALSE(modes.m_allowTextFramePanel);
+          EXPECT_TRUE(modes.m_allowPictureFrames);
+          EXPECT_FALSE(modes.m_preferPixelSelections);
+          EXPECT_FALSE(modes.HistorySnapshotsSupported());
+          EXPECT_EQ(modes.DefaultViewModel(), 1);
+          EXPECT_TRUE(modes.SupportsAutoUpdateLinkedResources());
+          EXPECT_TRUE(modes.SupportsResourceManager());
+          EXPECT_EQ(MacShell::AppController::controller(), controller);
+        } else if (phase == "initialise") {
+          EXPECT_EQ(MacShell::UserDefaults::standardUserDefaults().integerForKey("DocumentDefaultSize"), 48);
+          EXPECT_TRUE(controller->workspaces().empty());
+        } else if (phase == "workspaces") {
+          ASSERT_EQ(controller->workspaces().size(), 3u);
+          EXPECT_EQ(controller->workspaces()[0]->tessaryUID(), Tessary::FolianAspecta::Id);
+          EXPECT_EQ(controller->workspaces()[1]->tessaryUID(), Tessary::DraftelAspecta::Id);
+          EXPECT_EQ(controller->workspaces()[2]->tessaryUID(), Tessary::ImagraAspecta::Id);
+          EXPECT_EQ(controller->workspaces()[2]->startToolID(), 1u);
+          EXPECT_EQ(controller->currentWorkspace(), controller->workspaces()[0].get());
+          EXPECT_NE(controller->currentWorkspace()->studioController(), nullptr);
+        } else if (phase == "launched") {
+          EXPECT_TRUE(controller->willShowWelcomePanel());
+        }
+      });
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(phases, (std::vector<std::string>{"controller", "initialise", "workspaces", "launched", "shutDown"}));
   EXPECT_EQ(MacShell::AppController::controller(), nullptr);
@@ -76,7 +77,8 @@ TEST(Startup, DocumentDefaultSizeFollowsTheCountryAndIsWrittenAtEveryStart) {
     std::optional<std::string> country;
     long long expected;
   };
-  const Case cases[] = {{"US", "US", 48}, {"Canada", "CA", 41}, {"UnitedKingdom", "GB", 41}, {"NoCountry", std::nullopt, 41}};
+  const Case cases[] = {
+      {"US", "US", 48}, {"Canada", "CA", 41}, {"UnitedKingdom", "GB", 41}, {"NoCountry", std::nullopt, 41}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetShellServices();
@@ -158,9 +160,9 @@ TEST_F(StartupLaunched, ModeActionsAreAllowedWhenTheModeIsOffered) {
     const char* action;
     bool allowed;
   };
-  const Case cases[] = {{"layoutAspecta:", true},  {"drawAspecta:", true},    {"imagraAspecta:", true},
-                        {"pixelAspecta:", false},  {"liquifyAspecta:", false}, {"developAspecta:", false},
-                        {"HDRAspecta:", false},    {"exportAspecta:", false}, {"technicalAspecta:", false},
+  const Case cases[] = {{"layoutAspecta:", true}, {"drawAspecta:", true},     {"imagraAspecta:", true},
+                        {"pixelAspecta:", false}, {"liquifyAspecta:", false}, {"developAspecta:", false},
+                        {"HDRAspecta:", false},   {"exportAspecta:", false},  {"technicalAspecta:", false},
                         {"zoomInDefault:", true}};
   for (const Case& c : cases)
     EXPECT_EQ(controller().isSelectorAllowed(MacShell::Selector::Named(c.action)), c.allowed) << c.action;

@@ -31,19 +31,35 @@ using namespace MacShell;
 
 const std::vector<Mode>& Modes() {
   static const std::vector<Mode> modes = {
-      {"Layout", &Make<StudioLayout>, 1, {ColourPage, SwatchesPage, LinePage},
+      {"Layout",
+       &Make<StudioLayout>,
+       1,
+       {ColourPage, SwatchesPage, LinePage},
        {PagesPage, AssetsPage, StockPage, FindAndReplacePage, PlaceToolSourcesPage, TocPage, IndexPage, PreflightPage},
        {PinningPage, DebugPage},
        {{ColourPage, 0}, {PagesPage, 1}, {LayerPage, 2}, {SwatchesPage, 4}, {PreflightPage, 30}, {68, 0}, {72, 0}},
        {StylesPage, DebugPage, PreflightPage, AnchorsPage},
        {0, 6, 68, 72, 200, LayerPage}},
-      {"Vector", &Make<StudioVector>, 2, {ColourPage, SwatchesPage, LinePage, BrushPage, AppearancePage},
-       {AssetsPage}, {GlyphBrowserPage},
-       {{NavigatorPage, 1}, {ConstraintsPage, 15}, {AssetsPage, 17}, {AppearancePage, 22}, {StockPage, 0}, {DebugPage, 0}},
+      {"Vector",
+       &Make<StudioVector>,
+       2,
+       {ColourPage, SwatchesPage, LinePage, BrushPage, AppearancePage},
+       {AssetsPage},
+       {GlyphBrowserPage},
+       {{NavigatorPage, 1},
+        {ConstraintsPage, 15},
+        {AssetsPage, 17},
+        {AppearancePage, 22},
+        {StockPage, 0},
+        {DebugPage, 0}},
        {DebugPage, SnapshotsPage, PlanesPage, TocPage},
        {ColourPage, 64, 72, 100, LayerPage}},
-      {"Raster", &Make<StudioRaster>, 2, {HistogramPage, WaveformPage, ColourPage, SwatchesPage, BrushPage},
-       {MacroPage, MacrosPage, BatchPage, AssetsPage}, {GlyphBrowserPage},
+      {"Raster",
+       &Make<StudioRaster>,
+       2,
+       {HistogramPage, WaveformPage, ColourPage, SwatchesPage, BrushPage},
+       {MacroPage, MacrosPage, BatchPage, AssetsPage},
+       {GlyphBrowserPage},
        {{ChannelsPage, 1}, {LayerPage, 16}, {InformationPage, 18}, {GPUPage, 30}, {DebugPage, 0}},
        {XMPPage, DebugPage, GPUPage, LinksPage},
        {21, 73, 1000, LayerPage, ColourPage}},
@@ -131,7 +147,8 @@ class Welcome : public ::testing::Test {
 protected:
   void Launch(std::optional<bool> showAtStart) {
     ResetShellServices();
-    if (showAtStart) MacShell::UserDefaults::standardUserDefaults().setBool(*showAtStart, "com.corvanehq.ShowWelcomeScreen2");
+    if (showAtStart)
+      MacShell::UserDefaults::standardUserDefaults().setBool(*showAtStart, "com.corvanehq.ShowWelcomeScreen2");
     app = std::make_unique<FolianApp>();
     app->adoptAppController(app->createAppController());
     MacShell::LaunchApplication(*app);

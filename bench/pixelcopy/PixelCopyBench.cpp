@@ -170,8 +170,8 @@ BENCHMARK(BM_LabAgainstBatchedLcms)->UseManualTime()->Unit(benchmark::kMilliseco
 void BM_FloatAgainstBabl(benchmark::State& state) {
   babl_init();
   const Raster::DynamicBMP* src = SourceImage(Format::RGBA8);
-  auto dst = Raster::DynamicBitmap::Create(kSize, kSize, Format::RGBAF, Raster::MipmapMode{0},
-                                           Raster::HardwareCachePolicy{0});
+  auto dst =
+      Raster::DynamicBitmap::Create(kSize, kSize, Format::RGBAF, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
   const Babl* fish = babl_fish(babl_format("R'G'B'A u8"), babl_format("R'G'B'A float"));
   std::byte* out = BaselineBuffer(0);
   const std::uint8_t* in = src->GetBMP()->Data();

@@ -15,6 +15,5 @@ void FuzzDwgAs(const char* magic, const std::uint8_t* data, std::size_t size) {
   static OdStaticRxObject<OdDbHostAppServices> host;
   try {
     host.readBuffer(bytes.data(), bytes.size(), OdString("fuzz.dwg"));
-  } catch (const OdError&) {
-  }
+  } catch (const OdError&) {}
 }

@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   OdDbHostAppServices services;
   try {
     services.readBuffer(bytes.data(), bytes.size(), "fuzz.dxb");
-  } catch (const OdError&) {
-  }
+  } catch (const OdError&) {}
   return 0;
 }

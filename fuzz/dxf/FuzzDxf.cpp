@@ -37,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     OdDbDatabasePtr db = host.readBuffer(data, size, "fuzz.dxf");
     walk(db.get());
-  } catch (const OdError&) {
-  }
+  } catch (const OdError&) {}
   return 0;
 }

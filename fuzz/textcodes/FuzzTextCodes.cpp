@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mtext->setTextHeight(2.5);
   mtext->setWidth((data[0] & 2) != 0 ? 10.0 : 0.0);
   for (const OdDbMTextFragment& fragment : DwgImport::TextHelper::ExplodeMTextFragments(mtext))
-    DwgImport::TextHelper::CreateStory(DwgImport::TextHelper::String(fragment.text.toUtf8()), atts, fragment.underlined);
+    DwgImport::TextHelper::CreateStory(DwgImport::TextHelper::String(fragment.text.toUtf8()), atts,
+                                       fragment.underlined);
   return 0;
 }

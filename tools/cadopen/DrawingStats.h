@@ -12,7 +12,7 @@ namespace CadOpen {
 
 struct DrawingStats {
   std::vector<std::string> layouts;
-  std::map<std::string, long> entityCounts;  // by DXF type, sorted
+  std::map<std::string, long> entityCounts; // by DXF type, sorted
 };
 
 DrawingStats CollectStats(OdDbDatabase* db);

@@ -28,8 +28,8 @@ public:
   CurveBuilder& AddLine(Kernel::PointT<double> p, Kernel::PointT<double> q);
   // Cut into 2^k equal pieces of at most half a turn; only the first piece carries the flag.
   CurveBuilder& AddEllipticalArc(double start, double end, Kernel::PointT<double> radii, bool flag);
-  CurveBuilder& AddEllipticalArc(double start, double end, Kernel::PointT<double> centre,
-                                 Kernel::PointT<double> radii, bool flag);
+  CurveBuilder& AddEllipticalArc(double start, double end, Kernel::PointT<double> centre, Kernel::PointT<double> radii,
+                                 bool flag);
 
   CurveBuilder& AddCurve(const OdGeLineSeg2d& line);
   CurveBuilder& AddCurve(const OdGeCircArc2d& arc);

@@ -85,11 +85,9 @@ Kernel::Counted<Geometry::CurveDbl> CurveCache::GetPolyline(const OdSmartPtr<OdD
   return copy.GetCurve();
 }
 
-Kernel::Counted<Geometry::CurveDbl> CurveCache::GetSpline(const OdSmartPtr<OdDbSpline>& spline,
-                                                          const OdGeMatrix3d& m) {
-  const auto& pieces = Lookup(m_splines, spline, [](const OdSmartPtr<OdDbSpline>& s) {
-    return Splines::LoadSplineData(s);
-  });
+Kernel::Counted<Geometry::CurveDbl> CurveCache::GetSpline(const OdSmartPtr<OdDbSpline>& spline, const OdGeMatrix3d& m) {
+  const auto& pieces =
+      Lookup(m_splines, spline, [](const OdSmartPtr<OdDbSpline>& s) { return Splines::LoadSplineData(s); });
   CurveBuilder builder;
   builder.AddCurve(pieces, spline->isClosed(), m);
   return builder.GetCurve();

@@ -35,9 +35,7 @@ bool DashPattern::IsTooFineFor(double length) const {
 
 double DashPattern::GetCurrentDashLength() const { return std::fabs(m_dashes[m_index].Length); }
 
-double DashPattern::GetCurrentDashRemainingLength() const {
-  return std::max(0.0, GetCurrentDashLength() - m_phase);
-}
+double DashPattern::GetCurrentDashRemainingLength() const { return std::max(0.0, GetCurrentDashLength() - m_phase); }
 
 void DashPattern::SetPhase(double phase) {
   const double length = GetLength();
@@ -46,8 +44,8 @@ void DashPattern::SetPhase(double phase) {
   if (p < 0.0) p += length;
 
   // The largest k with totals[k] <= p + tolerance: a phase just short of a dash start lands on that dash.
-  std::size_t k = static_cast<std::size_t>(std::upper_bound(m_totals.begin(), m_totals.end(), p + kTolerance) -
-                                           m_totals.begin());
+  std::size_t k =
+      static_cast<std::size_t>(std::upper_bound(m_totals.begin(), m_totals.end(), p + kTolerance) - m_totals.begin());
   k = k == 0 ? 0 : k - 1;
   // Dots at the phase are stepped back onto so that a walk does not pass over them.
   while (k > 0 && std::fabs(m_totals[k] - p) <= kTolerance && m_dashes[k - 1].Length == 0.0) --k;

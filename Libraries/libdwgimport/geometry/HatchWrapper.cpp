@@ -62,18 +62,10 @@ std::vector<Kernel::Counted<HatchLoop>> HatchWrapper::LoadOcsHatchLoops() const 
     if (dropOpenLoops && (type & kNotClosedLoop)) continue;
     bool keep = false;
     switch (style) {
-    case OdDbHatch::kNormal:
-      keep = true;
-      break;
-    case OdDbHatch::kOuter:
-      keep = (type & (kExternalLoop | kOutermostLoop)) != 0;
-      break;
-    case OdDbHatch::kIgnore:
-      keep = (type & kExternalLoop) != 0;
-      break;
-    default:
-      keep = false;
-      break;
+      case OdDbHatch::kNormal: keep = true; break;
+      case OdDbHatch::kOuter: keep = (type & (kExternalLoop | kOutermostLoop)) != 0; break;
+      case OdDbHatch::kIgnore: keep = (type & kExternalLoop) != 0; break;
+      default: keep = false; break;
     }
     if (!keep) continue;
 
@@ -107,18 +99,10 @@ std::vector<Kernel::Counted<HatchLoop>> HatchWrapper::LoadOcsHatchLoops() const 
           continue;
         }
         switch (kind) {
-        case OdGe::kLineSeg2d:
-          builder.AddCurve(static_cast<const OdGeLineSeg2d&>(*edge));
-          break;
-        case OdGe::kCircArc2d:
-          builder.AddCurve(static_cast<const OdGeCircArc2d&>(*edge));
-          break;
-        case OdGe::kEllipArc2d:
-          builder.AddCurve(static_cast<const OdGeEllipArc2d&>(*edge));
-          break;
-        default:
-          builder.AddCurve(static_cast<const OdGeNurbCurve2d&>(*edge));
-          break;
+          case OdGe::kLineSeg2d: builder.AddCurve(static_cast<const OdGeLineSeg2d&>(*edge)); break;
+          case OdGe::kCircArc2d: builder.AddCurve(static_cast<const OdGeCircArc2d&>(*edge)); break;
+          case OdGe::kEllipArc2d: builder.AddCurve(static_cast<const OdGeEllipArc2d&>(*edge)); break;
+          default: builder.AddCurve(static_cast<const OdGeNurbCurve2d&>(*edge)); break;
         }
         ++kept;
       }
@@ -129,8 +113,8 @@ std::vector<Kernel::Counted<HatchLoop>> HatchWrapper::LoadOcsHatchLoops() const 
   return loops;
 }
 
-Kernel::Counted<const Geometry::PolyCurveDbl>
-HatchWrapper::CreateFilledHatchBoundary(const std::vector<Kernel::Counted<HatchLoop>>& loops) {
+Kernel::Counted<const Geometry::PolyCurveDbl> HatchWrapper::CreateFilledHatchBoundary(
+    const std::vector<Kernel::Counted<HatchLoop>>& loops) {
   std::vector<Kernel::Counted<const Geometry::PolyCurveDbl>> areas, textBoxes;
   for (const auto& loop : loops) {
     if (!loop || (loop->loopType & kNotClosedLoop)) continue;
@@ -323,10 +307,9 @@ const GradientKind& FindGradientKind(const Kernel::StringUtf8& name) {
 
 } // namespace
 
-Kernel::Counted<const Renderer::FillDescriptor>
-HatchWrapper::CreateGradientHatchFillDescriptor(const Kernel::RectT<double>& bounds, const OdGeMatrix3d& matrix,
-                                                AttributeResolver& resolver,
-                                                Kernel::Counted<const ColourFactory> factory) const {
+Kernel::Counted<const Renderer::FillDescriptor> HatchWrapper::CreateGradientHatchFillDescriptor(
+    const Kernel::RectT<double>& bounds, const OdGeMatrix3d& matrix, AttributeResolver& resolver,
+    Kernel::Counted<const ColourFactory> factory) const {
   if (!m_hatch->isGradient()) return Renderer::FillDescriptor::CreateNone();
   const OdGeMatrix3d m = matrix * CalculatePlanarTransform(m_hatch);
 

@@ -30,8 +30,7 @@ class HatchLoop : public Kernel::Countable {
 public:
   HatchLoop(Kernel::Counted<Geometry::CurveDbl> curve, std::uint32_t loopType, std::uint64_t keptEdgeCount,
             std::uint64_t skippedEdgeCount)
-      : curve(std::move(curve)), loopType(loopType), keptEdgeCount(keptEdgeCount),
-        skippedEdgeCount(skippedEdgeCount) {}
+      : curve(std::move(curve)), loopType(loopType), keptEdgeCount(keptEdgeCount), skippedEdgeCount(skippedEdgeCount) {}
 
   const Kernel::Counted<Geometry::CurveDbl> curve;
   const std::uint32_t loopType;
@@ -56,16 +55,16 @@ public:
   // why.
   std::vector<Kernel::Counted<HatchLoop>> LoadOcsHatchLoops() const;
   // Nested loops alternate between filled and empty; text boxes are cut out. Null when no loop encloses area.
-  static Kernel::Counted<const Geometry::PolyCurveDbl>
-  CreateFilledHatchBoundary(const std::vector<Kernel::Counted<HatchLoop>>& loops);
+  static Kernel::Counted<const Geometry::PolyCurveDbl> CreateFilledHatchBoundary(
+      const std::vector<Kernel::Counted<HatchLoop>>& loops);
   Kernel::Counted<Geometry::PolyCurveDbl> LoadOcsHatchPatternLines() const;
   Kernel::Counted<Geometry::PolyCurveDbl> LoadHatchPatternLines(const OdGeMatrix3d& m) const;
   // The brush fill of a gradient hatch, placed over bounds (the filled boundary's box in the hatch's own
   // coordinates) by matrix times the hatch's plane-to-world matrix; no fill for a hatch that is not a gradient.
   // A null factory stands for a plain one without override colour.
-  Kernel::Counted<const Renderer::FillDescriptor>
-  CreateGradientHatchFillDescriptor(const Kernel::RectT<double>& bounds, const OdGeMatrix3d& matrix,
-                                    AttributeResolver& resolver, Kernel::Counted<const ColourFactory> factory) const;
+  Kernel::Counted<const Renderer::FillDescriptor> CreateGradientHatchFillDescriptor(
+      const Kernel::RectT<double>& bounds, const OdGeMatrix3d& matrix, AttributeResolver& resolver,
+      Kernel::Counted<const ColourFactory> factory) const;
 
 private:
   OdSmartPtr<OdDbHatch> m_hatch;

@@ -41,8 +41,8 @@ Kernel::Counted<Geometry::CurveDbl> InterpolateArcs(const Geometry::CurveDbl& fr
 
 // ---------------------------------------------------------------------------------------------------------------
 
-WideLineSegment WideLineSegment::MakeSubSegment(const OdGeLineSeg2d& base, double startWidth, double endWidth,
-                                                double a, double b) {
+WideLineSegment WideLineSegment::MakeSubSegment(const OdGeLineSeg2d& base, double startWidth, double endWidth, double a,
+                                                double b) {
   return WideLineSegment(base, startWidth, endWidth).MakeSubSegment(a, b);
 }
 
@@ -95,8 +95,7 @@ bool WideLineSegment::TryMitreFrom(const WideArcSegment& previous, OdGePoint2d& 
   OdGeLine2d radial;
   tangent.getPerpLine(previous.GetBase().endPoint(), radial);
   OdGePoint2d r, l;
-  if (!radial.intersectWith(GetRightBoundaryLine(), r) || !radial.intersectWith(GetLeftBoundaryLine(), l))
-    return false;
+  if (!radial.intersectWith(GetRightBoundaryLine(), r) || !radial.intersectWith(GetLeftBoundaryLine(), l)) return false;
   right = r;
   left = l;
   return true;
@@ -108,8 +107,7 @@ bool WideLineSegment::TryMitreTo(const WideArcSegment& next, OdGePoint2d& right,
   OdGeLine2d radial;
   tangent.getPerpLine(m_base.endPoint(), radial);
   OdGePoint2d r, l;
-  if (!radial.intersectWith(GetRightBoundaryLine(), r) || !radial.intersectWith(GetLeftBoundaryLine(), l))
-    return false;
+  if (!radial.intersectWith(GetRightBoundaryLine(), r) || !radial.intersectWith(GetLeftBoundaryLine(), l)) return false;
   right = r;
   left = l;
   return true;
@@ -118,8 +116,7 @@ bool WideLineSegment::TryMitreTo(const WideArcSegment& next, OdGePoint2d& right,
 std::array<OdGePoint2d, 4> WideLineSegment::GetPolygonPoints() const {
   const OdGeVector2d n = Normal();
   const OdGePoint2d s = m_base.startPoint(), e = m_base.endPoint();
-  return {s - n * (m_startWidth / 2), e - n * (m_endWidth / 2), e + n * (m_endWidth / 2),
-          s + n * (m_startWidth / 2)};
+  return {s - n * (m_startWidth / 2), e - n * (m_endWidth / 2), e + n * (m_endWidth / 2), s + n * (m_startWidth / 2)};
 }
 
 std::array<Kernel::PointT<double>, 4> WideLineSegment::GetPolygonKPoints() const {
@@ -139,8 +136,8 @@ Kernel::Counted<Geometry::CurveDbl> WideLineSegment::MakeRightCurve() const {
 
 // ---------------------------------------------------------------------------------------------------------------
 
-WideArcSegment WideArcSegment::MakeSubSegment(const OdGeCircArc2d& base, double startWidth, double endWidth,
-                                              double a, double b) {
+WideArcSegment WideArcSegment::MakeSubSegment(const OdGeCircArc2d& base, double startWidth, double endWidth, double a,
+                                              double b) {
   return WideArcSegment(base, startWidth, endWidth).MakeSubSegment(a, b);
 }
 
@@ -190,9 +187,7 @@ Kernel::Counted<Geometry::CurveDbl> WideArcSegment::MakeRightCurve() const { ret
 
 // ---------------------------------------------------------------------------------------------------------------
 
-bool PolylineWrapper::IsThin() const {
-  return m_polyline->getConstantWidth() == 0.0 && !m_polyline->hasWidth();
-}
+bool PolylineWrapper::IsThin() const { return m_polyline->getConstantWidth() == 0.0 && !m_polyline->hasWidth(); }
 
 void PolylineWrapper::GetSegmentWidths(unsigned index, double& startWidth, double& endWidth) const {
   const double constant = m_polyline->getConstantWidth();
@@ -205,18 +200,17 @@ void PolylineWrapper::GetSegmentWidths(unsigned index, double& startWidth, doubl
 
 double PolylineWrapper::GetSegmentLength(unsigned index) const {
   switch (m_polyline->segType(index)) {
-  case OdDbPolyline::kLine: {
-    OdGeLineSeg2d seg;
-    m_polyline->getLineSegAt(index, seg);
-    return seg.length();
-  }
-  case OdDbPolyline::kArc: {
-    OdGeCircArc2d arc;
-    m_polyline->getArcSegAt(index, arc);
-    return std::fabs(arc.length());
-  }
-  default:
-    return 0.0;
+    case OdDbPolyline::kLine: {
+      OdGeLineSeg2d seg;
+      m_polyline->getLineSegAt(index, seg);
+      return seg.length();
+    }
+    case OdDbPolyline::kArc: {
+      OdGeCircArc2d arc;
+      m_polyline->getArcSegAt(index, arc);
+      return std::fabs(arc.length());
+    }
+    default: return 0.0;
   }
 }
 
@@ -230,20 +224,18 @@ double PolylineWrapper::GetLength() const { return SumOverSegments(&PolylineWrap
 
 double PolylineWrapper::GetSegmentDashLength(unsigned index) const {
   switch (m_polyline->segType(index)) {
-  case OdDbPolyline::kLine:
-    return GetSegmentLength(index);
-  case OdDbPolyline::kArc: {
-    OdGeCircArc2d arc;
-    m_polyline->getArcSegAt(index, arc);
-    double w0, w1;
-    GetSegmentWidths(index, w0, w1);
-    const double length = std::fabs(arc.length());
-    const double r = arc.radius();
-    if (!(r > 0.0)) return length;
-    return (std::max(w0, w1) * 0.5 / r + 1.0) * length;
-  }
-  default:
-    return 0.0;
+    case OdDbPolyline::kLine: return GetSegmentLength(index);
+    case OdDbPolyline::kArc: {
+      OdGeCircArc2d arc;
+      m_polyline->getArcSegAt(index, arc);
+      double w0, w1;
+      GetSegmentWidths(index, w0, w1);
+      const double length = std::fabs(arc.length());
+      const double r = arc.radius();
+      if (!(r > 0.0)) return length;
+      return (std::max(w0, w1) * 0.5 / r + 1.0) * length;
+    }
+    default: return 0.0;
   }
 }
 
@@ -282,20 +274,19 @@ bool PolylineWrapper::IsSegmentArcOrLine(unsigned index) const {
 
 OdGeVector2d PolylineWrapper::SegmentDirection(unsigned index, bool atEnd) const {
   switch (m_polyline->segType(index)) {
-  case OdDbPolyline::kLine: {
-    OdGeLineSeg2d seg;
-    m_polyline->getLineSegAt(index, seg);
-    return seg.direction();
-  }
-  case OdDbPolyline::kArc: {
-    OdGeCircArc2d arc;
-    m_polyline->getArcSegAt(index, arc);
-    OdGeLine2d line;
-    if (arc.tangent(atEnd ? arc.endPoint() : arc.startPoint(), line)) return line.direction();
-    return OdGeVector2d(1.0, 0.0);
-  }
-  default:
-    return OdGeVector2d(1.0, 0.0);
+    case OdDbPolyline::kLine: {
+      OdGeLineSeg2d seg;
+      m_polyline->getLineSegAt(index, seg);
+      return seg.direction();
+    }
+    case OdDbPolyline::kArc: {
+      OdGeCircArc2d arc;
+      m_polyline->getArcSegAt(index, arc);
+      OdGeLine2d line;
+      if (arc.tangent(atEnd ? arc.endPoint() : arc.startPoint(), line)) return line.direction();
+      return OdGeVector2d(1.0, 0.0);
+    }
+    default: return OdGeVector2d(1.0, 0.0);
   }
 }
 

@@ -110,8 +110,8 @@ void RationalBezier::SplitFit(const Fit& fit, const AcceptableBezierError& accep
   SplitFit(fit, acceptable, out, 0);
 }
 
-void RationalBezier::SplitFit(const Fit& fit, const AcceptableBezierError& acceptable,
-                              std::vector<RationalBezier>& out, int depth) const {
+void RationalBezier::SplitFit(const Fit& fit, const AcceptableBezierError& acceptable, std::vector<RationalBezier>& out,
+                              int depth) const {
   RationalBezier approximation = fit(*this);
   double t = 0.5;
   if (acceptable(*this, approximation, t) || depth >= kMaxSplitDepth || out.size() >= kMaxSplitPieces) {

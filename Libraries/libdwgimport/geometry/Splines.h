@@ -45,10 +45,8 @@ public:
   // j-th Bezier control point of the span.
   static void LoadBlossomValuesForBezier(const std::vector<double>& knots, std::size_t span, std::size_t degree,
                                          std::size_t j, std::vector<double>& values);
-  static WeightedPoint DeBoor(const std::vector<double>& knots,
-                              const std::vector<std::array<double, 3>>& controlPoints,
-                              const std::vector<double>& weights, std::size_t span,
-                              const std::vector<double>& values);
+  static WeightedPoint DeBoor(const std::vector<double>& knots, const std::vector<std::array<double, 3>>& controlPoints,
+                              const std::vector<double>& weights, std::size_t span, const std::vector<double>& values);
 };
 
 } // namespace DwgImport

@@ -80,8 +80,7 @@ Kernel::Font TextHelper::FindFont(const String& name) {
   return FindFont(name, found);
 }
 
-Kernel::Font TextHelper::FindFont(const String& typeface, bool bold, bool italic, const String& fontFile,
-                                  bool& found) {
+Kernel::Font TextHelper::FindFont(const String& typeface, bool bold, bool italic, const String& fontFile, bool& found) {
   found = true;
   Kernel::Font result;
   if (!typeface.IsEmpty()) result = FindTtf(typeface, bold, italic);

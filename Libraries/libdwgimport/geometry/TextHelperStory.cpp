@@ -67,7 +67,9 @@ Kernel::Counted<Story::GlyphAtts> MakeGlyphAtts(const Kernel::Font& font, double
   return atts;
 }
 
-void ApplyKerning(const Kernel::Counted<Story::GlyphAtts>& atts) { Story::KerningDelta(true, 0.0, false).ApplyToMutable(atts); }
+void ApplyKerning(const Kernel::Counted<Story::GlyphAtts>& atts) {
+  Story::KerningDelta(true, 0.0, false).ApplyToMutable(atts);
+}
 
 void AppendUtf8(std::string& out, char32_t cp) {
   // A NUL would end the run where the text engine reads it, and a lone surrogate is no character.
@@ -160,12 +162,29 @@ Kernel::Counted<Story::Story> TextHelper::CreateStory(const String& text, const 
     const char c = s[i];
     if (c == '%' && length - i >= 3 && s[i + 1] == '%') {
       switch (s[i + 2]) {
-        case '%': run += '%'; i += 3; continue;
-        case 'c': case 'C': AppendUtf8(run, 0x2205); i += 3; continue;
-        case 'd': case 'D': AppendUtf8(run, 0x00B0); i += 3; continue;
-        case 'p': case 'P': AppendUtf8(run, 0x00B1); i += 3; continue;
-        case 'o': case 'O': i += 3; continue; // overline is not drawn
-        case 'u': case 'U':
+        case '%':
+          run += '%';
+          i += 3;
+          continue;
+        case 'c':
+        case 'C':
+          AppendUtf8(run, 0x2205);
+          i += 3;
+          continue;
+        case 'd':
+        case 'D':
+          AppendUtf8(run, 0x00B0);
+          i += 3;
+          continue;
+        case 'p':
+        case 'P':
+          AppendUtf8(run, 0x00B1);
+          i += 3;
+          continue;
+        case 'o':
+        case 'O': i += 3; continue; // overline is not drawn
+        case 'u':
+        case 'U':
           flush();
           underline = !underline;
           i += 3;

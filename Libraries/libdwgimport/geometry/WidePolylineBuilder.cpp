@@ -37,7 +37,9 @@ Kernel::Counted<Geometry::PolyCurveDbl> WidePolylineBuilder::Build(OdSmartPtr<Od
 
 WidePolylineBuilder::WidePolylineBuilder(OdSmartPtr<OdDbPolyline> polyline, const DashPattern& dashes,
                                          const OdGeMatrix3d& m)
-    : m_polyline(polyline), m_pattern(dashes), m_vertexCount(polyline->numVerts()),
+    : m_polyline(polyline),
+      m_pattern(dashes),
+      m_vertexCount(polyline->numVerts()),
       m_wholePolylineDashing(polyline->hasPlinegen() && !m_polyline.IsReallyVaryingWidth()),
       m_transform(m * CalculatePlanarTransform(polyline)) {}
 
@@ -112,28 +114,18 @@ Kernel::Counted<Geometry::PolyCurveDbl> WidePolylineBuilder::Build() {
 
 void WidePolylineBuilder::ProcessSegment(unsigned index, bool join) {
   switch (m_polyline.GetPolyline()->segType(index)) {
-  case OdDbPolyline::kLine:
-    ProcessLineSegment(index, join);
-    break;
-  case OdDbPolyline::kArc:
-    ProcessArcSegment(index);
-    break;
-  default:
-    break;
+    case OdDbPolyline::kLine: ProcessLineSegment(index, join); break;
+    case OdDbPolyline::kArc: ProcessArcSegment(index); break;
+    default: break;
   }
 }
 
 void WidePolylineBuilder::ProcessSegment(unsigned index, DashPattern& pattern, std::optional<double> start,
                                          std::optional<double> end) {
   switch (m_polyline.GetPolyline()->segType(index)) {
-  case OdDbPolyline::kLine:
-    ProcessLineSegment(index, pattern, start, end);
-    break;
-  case OdDbPolyline::kArc:
-    ProcessArcSegment(index, pattern, start, end);
-    break;
-  default:
-    break;
+    case OdDbPolyline::kLine: ProcessLineSegment(index, pattern, start, end); break;
+    case OdDbPolyline::kArc: ProcessArcSegment(index, pattern, start, end); break;
+    default: break;
   }
 }
 

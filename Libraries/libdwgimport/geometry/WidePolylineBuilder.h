@@ -32,10 +32,8 @@ private:
   void ProcessSegment(unsigned index, DashPattern& pattern, std::optional<double> start, std::optional<double> end);
   void ProcessLineSegment(unsigned index, bool join);
   void ProcessArcSegment(unsigned index);
-  void ProcessLineSegment(unsigned index, DashPattern& pattern, std::optional<double> start,
-                          std::optional<double> end);
-  void ProcessArcSegment(unsigned index, DashPattern& pattern, std::optional<double> start,
-                         std::optional<double> end);
+  void ProcessLineSegment(unsigned index, DashPattern& pattern, std::optional<double> start, std::optional<double> end);
+  void ProcessArcSegment(unsigned index, DashPattern& pattern, std::optional<double> start, std::optional<double> end);
   void WalkDashedSegment(double len, DashPattern& pattern, std::optional<double> start, std::optional<double> end,
                          const std::function<OdGeVector2d(double)>& dotDirection,
                          const std::function<void(double, double)>& addPiece);

@@ -22,20 +22,14 @@ using DefaultProfile = Profile (AspectaController::*)() const;
 // The mode controller's operation that gives the format's default; null for formats without colour.
 DefaultProfile DefaultProfileOf(Raster::Format format) {
   switch (format) {
-  case Raster::Format::RGBA8:
-  case Raster::Format::RGBA16:
-    return &AspectaController::GetRGBDefaultRasterProfile;
-  case Raster::Format::IA8:
-  case Raster::Format::IA16:
-    return &AspectaController::GetGreyDefaultRasterProfile;
-  case Raster::Format::CMYKA8:
-    return &AspectaController::GetCMYKDefaultRasterProfile;
-  case Raster::Format::LabA16:
-    return &AspectaController::GetLABDefaultRasterProfile;
-  case Raster::Format::RGBAF:
-    return &AspectaController::GetRGBUDefaultRasterProfile;
-  default:
-    return nullptr;
+    case Raster::Format::RGBA8:
+    case Raster::Format::RGBA16: return &AspectaController::GetRGBDefaultRasterProfile;
+    case Raster::Format::IA8:
+    case Raster::Format::IA16: return &AspectaController::GetGreyDefaultRasterProfile;
+    case Raster::Format::CMYKA8: return &AspectaController::GetCMYKDefaultRasterProfile;
+    case Raster::Format::LabA16: return &AspectaController::GetLABDefaultRasterProfile;
+    case Raster::Format::RGBAF: return &AspectaController::GetRGBUDefaultRasterProfile;
+    default: return nullptr;
   }
 }
 

@@ -26,8 +26,7 @@ protected:
   ~BasicDpiController() override = default;
 
 private:
-  Kernel::Counted<Kernel::UnitValueConverter> m_converter =
-      Kernel::MakeCounted<Kernel::UnitValueConverter>(72.0, -1.0);
+  Kernel::Counted<Kernel::UnitValueConverter> m_converter = Kernel::MakeCounted<Kernel::UnitValueConverter>(72.0, -1.0);
 };
 
 } // namespace DwgImport

@@ -31,7 +31,9 @@ const Kernel::LocalisedString& BasicMarginControllerBase::OuterMarginStr() { ret
 const Kernel::LocalisedString& BasicMarginControllerBase::IncludeMarginsStr() { return kIncludeMarginsStr; }
 const Kernel::LocalisedString& BasicMarginControllerBase::UniformMarginsStr() { return kUniformMarginsStr; }
 const Kernel::LocalisedString& BasicMarginControllerBase::MarginsGroupStr() { return kMarginsGroupStr; }
-const Kernel::LocalisedString& BasicMarginControllerBase::RetrieveMarginFromPrinterStr() { return kRetrieveMarginFromPrinterStr; }
+const Kernel::LocalisedString& BasicMarginControllerBase::RetrieveMarginFromPrinterStr() {
+  return kRetrieveMarginFromPrinterStr;
+}
 const Kernel::LocalisedString& BasicMarginControllerBase::LeftMarginDescStr() { return kLeftMarginDescStr; }
 const Kernel::LocalisedString& BasicMarginControllerBase::RightMarginDescStr() { return kRightMarginDescStr; }
 const Kernel::LocalisedString& BasicMarginControllerBase::TopMarginDescStr() { return kTopMarginDescStr; }

@@ -40,8 +40,7 @@ std::vector<OdDbObjectId> GetLayoutIds(const OdSmartPtr<OdDbDatabase>& database,
       }
       break;
     case SinglePage:
-      if (OdDbObjectId id = wrapper.FindLayoutId(OdString(options.LayoutName.Bytes())); id.isValid())
-        ids.push_back(id);
+      if (OdDbObjectId id = wrapper.FindLayoutId(OdString(options.LayoutName.Bytes())); id.isValid()) ids.push_back(id);
       break;
   }
   return ids;
@@ -168,8 +167,8 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   for (const OdDbObjectId& id : layoutIds) {
     auto artboard = Kernel::MakeCounted<ShapeNode>(Geometry::ShapeType(21));
     OdSmartPtr<OdDbLayout> layout = id.safeOpenObject(OdDb::kForRead);
-    Kernel::Log().WriteLine("DWG: Starting import of layout \"%1\" from %2",
-                            LogSafe(layout->getLayoutName().toUtf8()), fileName);
+    Kernel::Log().WriteLine("DWG: Starting import of layout \"%1\" from %2", LogSafe(layout->getLayoutName().toUtf8()),
+                            fileName);
     Kernel::SizeT<double> size;
     Kernel::UnitValue::UnitType unit = Kernel::UnitValue::UnitTypeMillimetres;
     if (!builder.BuildLayout(id, options, artboard, size, unit)) {
@@ -211,8 +210,8 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   Kernel::UnitValue::UnitType vote = units.front();
   for (auto unit : units)
     if (unit != units.front())
-      vote = database->getMEASUREMENT() == 1 ? Kernel::UnitValue::UnitTypeMillimetres
-                                             : Kernel::UnitValue::UnitTypeInches;
+      vote =
+          database->getMEASUREMENT() == 1 ? Kernel::UnitValue::UnitTypeMillimetres : Kernel::UnitValue::UnitTypeInches;
   unitType = vote;
   return document;
 }
@@ -232,7 +231,8 @@ Kernel::Counted<const Renderer::FillDescriptor> MakeBackgroundColourFill(std::ui
   return Renderer::FillDescriptor::CreateSolid(pixel);
 }
 
-Kernel::Counted<DocumentNode> BuildDocument(const Kernel::StringUtf8& path, Kernel::Counted<const ImportOptions> options,
+Kernel::Counted<DocumentNode> BuildDocument(const Kernel::StringUtf8& path,
+                                            Kernel::Counted<const ImportOptions> options,
                                             OpenDocumentFailedNotification& notification,
                                             Kernel::UnitValue::UnitType& unitType) {
   try {

@@ -17,7 +17,8 @@ namespace DwgImport {
 enum BuildResultCode : int { BuildSucceeded = 0, BuildUnreadable = 10, BuildFailed = 40 };
 
 // Never throws. unitType is written only when a document is returned.
-Kernel::Counted<DocumentNode> BuildDocument(const Kernel::StringUtf8& path, Kernel::Counted<const ImportOptions> options,
+Kernel::Counted<DocumentNode> BuildDocument(const Kernel::StringUtf8& path,
+                                            Kernel::Counted<const ImportOptions> options,
                                             OpenDocumentFailedNotification& notification,
                                             Kernel::UnitValue::UnitType& unitType);
 

@@ -61,30 +61,23 @@ private:
 
 Kernel::UnitValue::UnitType UnitOfPlotUnit(int plotUnit) {
   switch (plotUnit) {
-    case 0:
-      return Kernel::UnitValue::UnitTypeInches;
-    case 2:
-      return Kernel::UnitValue::UnitTypePixels;
-    default:
-      return Kernel::UnitValue::UnitTypeMillimetres;
+    case 0: return Kernel::UnitValue::UnitTypeInches;
+    case 2: return Kernel::UnitValue::UnitTypePixels;
+    default: return Kernel::UnitValue::UnitTypeMillimetres;
   }
 }
 
 OdDb::UnitsValue KitUnitOfPlotUnit(int plotUnit) {
   switch (plotUnit) {
-    case 0:
-      return OdDb::kUnitsInches;
-    case 1:
-      return OdDb::kUnitsMillimeters;
-    default:
-      return OdDb::kUnitsUndefined;
+    case 0: return OdDb::kUnitsInches;
+    case 1: return OdDb::kUnitsMillimeters;
+    default: return OdDb::kUnitsUndefined;
   }
 }
 
 } // namespace
 
-DOMBuilder::DOMBuilder(OdSmartPtr<OdDbDatabase> database)
-    : m_database(database), m_resolver(database, false) {}
+DOMBuilder::DOMBuilder(OdSmartPtr<OdDbDatabase> database) : m_database(database), m_resolver(database, false) {}
 
 DOMBuilder::~DOMBuilder() = default;
 

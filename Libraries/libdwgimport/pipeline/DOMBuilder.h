@@ -133,8 +133,8 @@ public:
   bool ClipToViewport(Kernel::NonCounted<Node> node);
 
   // Stroke and fill of an entity (DOMBuilderStyles.cpp).
-  Kernel::Counted<const Renderer::LineStyleDescriptor> CreateLineStyleDescriptor(
-      const OdSmartPtr<OdDbEntity>& entity, bool flag, bool solid) const;
+  Kernel::Counted<const Renderer::LineStyleDescriptor> CreateLineStyleDescriptor(const OdSmartPtr<OdDbEntity>& entity,
+                                                                                 bool flag, bool solid) const;
   Kernel::Counted<const Renderer::FillDescriptor> GetStrokeDescriptor(const OdSmartPtr<OdDbEntity>& entity) const;
   Kernel::Counted<const Renderer::FillDescriptor> GetFillDescriptor(const OdSmartPtr<OdDbEntity>& entity) const;
 
@@ -180,8 +180,8 @@ private:
   template <typename E>
   void VisitBuiltCurve(const OdSmartPtr<E>& entity, const char* description, bool isCircle = false);
   template <typename E>
-  void AddStrokedCurve(const OdSmartPtr<E>& entity, Kernel::Counted<Geometry::CurveDbl> curve,
-                       const char* description, bool isCircle = false);
+  void AddStrokedCurve(const OdSmartPtr<E>& entity, Kernel::Counted<Geometry::CurveDbl> curve, const char* description,
+                       bool isCircle = false);
 
   // One filled outline node for a 3DFACE, SOLID or TRACE (DOMBuilderHatches.cpp).
   template <typename E>

@@ -20,9 +20,10 @@ bool DOMBuilder::ChargeNestedEntities(std::uint64_t count) {
     return true;
   }
   m_nestedEntities = m_nestedEntityLimit + 1;
-  Kernel::Log().WriteLine("DWG: *Error* more than %1 entities inside blocks and exploded entities; the rest is "
-                          "left out",
-                          m_nestedEntityLimit);
+  Kernel::Log().WriteLine(
+      "DWG: *Error* more than %1 entities inside blocks and exploded entities; the rest is "
+      "left out",
+      m_nestedEntityLimit);
   return false;
 }
 

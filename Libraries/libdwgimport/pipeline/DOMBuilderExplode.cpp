@@ -6,8 +6,7 @@
 
 namespace DwgImport {
 
-void DOMBuilder::ExplodeAsGroup(OdSmartPtr<OdDbEntity> const& entity, Kernel::StringUtf8 const& name,
-                                bool skipEmpty) {
+void DOMBuilder::ExplodeAsGroup(OdSmartPtr<OdDbEntity> const& entity, Kernel::StringUtf8 const& name, bool skipEmpty) {
   // A dimension whose block holds a dimension drawn by that same block explodes into itself.
   if (m_explodeGroups.size() >= kMaxExplodeDepth) {
     if (!m_explodeDepthLogged)
@@ -54,10 +53,10 @@ OdSmartPtr<OdDbEntity> AsEntity(const OdSmartPtr<E>& entity) {
 
 } // namespace
 
-#define DWG_EXPLODED_VISIT(Class, Name)                                   \
-  void DOMBuilder::OnVisit(OdSmartPtr<Class> const& entity) {             \
-    if (ShouldRemoveInvisible(entity)) return;                            \
-    ExplodeAsGroup(AsEntity(entity), Kernel::StringUtf8(Name), true);     \
+#define DWG_EXPLODED_VISIT(Class, Name)                               \
+  void DOMBuilder::OnVisit(OdSmartPtr<Class> const& entity) {         \
+    if (ShouldRemoveInvisible(entity)) return;                        \
+    ExplodeAsGroup(AsEntity(entity), Kernel::StringUtf8(Name), true); \
   }
 
 DWG_EXPLODED_VISIT(OdDbMline, "MLINE")

@@ -31,7 +31,8 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbMPolygon> const& polygon) {
     ProcessHatch(hatch, Kernel::StringUtf8("MPOLYGON"));
 }
 
-void DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch, Kernel::StringT<Kernel::TEncUtf8> const& description) {
+void DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch,
+                              Kernel::StringT<Kernel::TEncUtf8> const& description) {
   const OdGeMatrix3d pageMatrix = m_matrix * CalculatePlanarTransform(hatch);
 
   if (hatch->isSolidFill() || hatch->isGradient()) {
@@ -61,7 +62,8 @@ void DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch, Kernel::String
 
   auto pattern = Kernel::MakeCounted<PolyCurveNode>();
   pattern->SetPolyCurve(m_curveCache.GetHatchPattern(hatch, pageMatrix));
-  pattern->SetPenFillDescriptor(Renderer::FillDescriptor::CreateSolid(m_strokeColours->CreatePixel(colour, transparency)));
+  pattern->SetPenFillDescriptor(
+      Renderer::FillDescriptor::CreateSolid(m_strokeColours->CreatePixel(colour, transparency)));
   pattern->SetBrushFillDescriptor(Renderer::FillDescriptor::CreateNone());
   // The pattern lines are the dashes already: the linetype's own dashes stay out.
   pattern->SetLineStyleDescriptor(CreateLineStyleDescriptor(hatch, false, true));

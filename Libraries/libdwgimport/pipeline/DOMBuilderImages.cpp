@@ -53,8 +53,7 @@ double RoundHalfAway(double v) { return std::round(v); }
 bool IsDrawablePictureSize(const OdGeVector2d& size) {
   if (!std::isfinite(size.x) || !std::isfinite(size.y)) return false;
   const double w = RoundHalfAway(size.x), h = RoundHalfAway(size.y);
-  return w >= 1.0 && h >= 1.0 && w <= kMaxPlaceholderSide && h <= kMaxPlaceholderSide &&
-         w * h <= kMaxPlaceholderPixels;
+  return w >= 1.0 && h >= 1.0 && w <= kMaxPlaceholderSide && h <= kMaxPlaceholderSide && w * h <= kMaxPlaceholderPixels;
 }
 
 // The placeholder of a picture of size pixels: a bitmap of that size with a red frame along its edges and a red
@@ -155,8 +154,7 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbRasterImage> const& image) {
     // too large to hold, must end here rather than exhaust memory.
     if (!IsDrawablePictureSize(size)) {
       Kernel::Log().WriteLine("DWG: IMAGE %1 skipped: a picture of %2 x %3 pixels is not drawn",
-                              HandleText(image->getDbHandle()).Bytes(), std::to_string(size.x),
-                              std::to_string(size.y));
+                              HandleText(image->getDbHandle()).Bytes(), std::to_string(size.x), std::to_string(size.y));
       return;
     }
 

@@ -19,11 +19,13 @@ struct GlyphPaint {
 // SHX font are outlined with the entity's pen, which is closer to the thin single-stroke letters they replace.
 GlyphPaint PaintFor(bool found, Kernel::Counted<const Renderer::FillDescriptor> colourFill,
                     Kernel::Counted<const Renderer::LineStyleDescriptor> entityStyle) {
-  if (found) return {std::move(colourFill), Renderer::FillDescriptor::CreateNone(), Renderer::LineStyleDescriptor::CreateNone()};
+  if (found)
+    return {std::move(colourFill), Renderer::FillDescriptor::CreateNone(), Renderer::LineStyleDescriptor::CreateNone()};
   return {Renderer::FillDescriptor::CreateNone(), std::move(colourFill), std::move(entityStyle)};
 }
 
-Kernel::Counted<ArtTextNode> MakeTextNode(Kernel::Counted<Story::Story> story, const Raster::AffineTransform::Params& xf) {
+Kernel::Counted<ArtTextNode> MakeTextNode(Kernel::Counted<Story::Story> story,
+                                          const Raster::AffineTransform::Params& xf) {
   auto node = Kernel::MakeCounted<ArtTextNode>(std::move(story), Kernel::PointT<double>{0.0, 0.0});
   node->Transform(xf);
   node->OnStoryChange(nullptr, true, Story::StoryChange(Story::StoryChangeTypeAll), false);

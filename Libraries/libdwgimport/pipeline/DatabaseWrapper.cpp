@@ -199,17 +199,17 @@ std::vector<OdString> DatabaseWrapper::GetSymbolTableRecordNames(OdDbObjectId ta
   return names;
 }
 
-#define DWGIMPORT_SYMBOL_TABLE_QUERIES(Kind, TableIdGetter)                                   \
-  bool DatabaseWrapper::Has##Kind(OdDbObjectId id) const {                                    \
-    return !m_database.isNull() && HasSymbolRecord(m_database->TableIdGetter(), id);          \
-  }                                                                                           \
-  std::vector<OdDbObjectId> DatabaseWrapper::Get##Kind##Ids() const {                         \
-    if (m_database.isNull()) return {};                                                       \
-    return GetSymbolTableRecordIds(m_database->TableIdGetter());                              \
-  }                                                                                           \
-  std::vector<OdString> DatabaseWrapper::Get##Kind##Names() const {                           \
-    if (m_database.isNull()) return {};                                                       \
-    return GetSymbolTableRecordNames(m_database->TableIdGetter());                            \
+#define DWGIMPORT_SYMBOL_TABLE_QUERIES(Kind, TableIdGetter)                          \
+  bool DatabaseWrapper::Has##Kind(OdDbObjectId id) const {                           \
+    return !m_database.isNull() && HasSymbolRecord(m_database->TableIdGetter(), id); \
+  }                                                                                  \
+  std::vector<OdDbObjectId> DatabaseWrapper::Get##Kind##Ids() const {                \
+    if (m_database.isNull()) return {};                                              \
+    return GetSymbolTableRecordIds(m_database->TableIdGetter());                     \
+  }                                                                                  \
+  std::vector<OdString> DatabaseWrapper::Get##Kind##Names() const {                  \
+    if (m_database.isNull()) return {};                                              \
+    return GetSymbolTableRecordNames(m_database->TableIdGetter());                   \
   }
 
 DWGIMPORT_SYMBOL_TABLE_QUERIES(Layer, getLayerTableId)
@@ -251,8 +251,8 @@ Kernel::Counted<Raster::DynamicBitmap> DatabaseWrapper::GetModelThumbnail() cons
     if (!pixels) return {};
     const Raster::BufferBase* buffer = pixels->GetBuffer();
     Kernel::Counted<Raster::DynamicBitmap> bitmap =
-        Raster::DynamicBitmap::Create(buffer->Width(), buffer->Height(), Raster::Format::RGBA8,
-                                      Raster::MipmapMode(4), Raster::HardwareCachePolicy(0));
+        Raster::DynamicBitmap::Create(buffer->Width(), buffer->Height(), Raster::Format::RGBA8, Raster::MipmapMode(4),
+                                      Raster::HardwareCachePolicy(0));
     Raster::CopySameFormat(bitmap.Get(), pixels.Get());
     return bitmap;
   } catch (...) {

@@ -31,8 +31,7 @@ public:
             std::vector<int>{72, 96, 144, 192, 300, 400, 600}),
         Kernel::MakeCounted<Kernel::NoHardLimitAttribute>(2)};
     return Kernel::MakeCounted<Kernel::ReflectedRangeBinding<int>>(
-        Kernel::FourCC("dpi "), BasicDpiControllerBase::DpiStr(), getter, setter, 1, 600, valid,
-        std::move(attributes));
+        Kernel::FourCC("dpi "), BasicDpiControllerBase::DpiStr(), getter, setter, 1, 600, valid, std::move(attributes));
   }
 
 protected:

@@ -22,8 +22,8 @@ public:
 };
 
 void VisitId(const OdDbObjectId& id, EntityVisitor& visitor, DrawOrderWalk::IdOpening opening) {
-  OdDbObjectPtr object = opening == DrawOrderWalk::IdOpening::Raise ? id.safeOpenObject(OdDb::kForRead)
-                                                                    : id.openObject(OdDb::kForRead);
+  OdDbObjectPtr object =
+      opening == DrawOrderWalk::IdOpening::Raise ? id.safeOpenObject(OdDb::kForRead) : id.openObject(OdDb::kForRead);
   if (object.isNull()) return;
   DrawOrderWalk::Visit(OdSmartPtr<OdDbEntity>(object), visitor);
 }

@@ -15,8 +15,8 @@ namespace DwgImport {
 class DrawOrderWalk {
 public:
   enum class IdOpening {
-    Skip,   // an id that does not open is passed over (the layout walk)
-    Raise,  // an id that does not open raises the kit's error (every other walk)
+    Skip,  // an id that does not open is passed over (the layout walk)
+    Raise, // an id that does not open raises the kit's error (every other walk)
   };
 
   static constexpr int kMaxDepth = 64;

@@ -47,8 +47,6 @@ OdSmartPtr<EntityLoader> EntityLoader::Find(const OdDbEntity* entity) {
   return OdSmartPtr<EntityLoader>(static_cast<EntityLoader*>(entity->queryX(g_desc)), kOdRxObjAttach);
 }
 
-void EntityLoader::Load(OdSmartPtr<OdDbEntity> const& entity, EntityVisitor& visitor) const {
-  visitor.OnVisit(entity);
-}
+void EntityLoader::Load(OdSmartPtr<OdDbEntity> const& entity, EntityVisitor& visitor) const { visitor.OnVisit(entity); }
 
 } // namespace DwgImport

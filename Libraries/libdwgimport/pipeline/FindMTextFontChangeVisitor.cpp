@@ -38,7 +38,8 @@ void FindMTextFontChangeVisitor::OnVisit(OdSmartPtr<OdDbMText> const& mtext) {
     if (code == std::wstring::npos) code = contents.find(L"\\F", position);
     if (code == std::wstring::npos) break;
     const size_t end = contents.find(L';', code);
-    std::wstring name = end == std::wstring::npos ? contents.substr(code + 2) : contents.substr(code + 2, end - code - 2);
+    std::wstring name =
+        end == std::wstring::npos ? contents.substr(code + 2) : contents.substr(code + 2, end - code - 2);
     const size_t bar = name.find(L'|');
     if (bar != std::wstring::npos) name.resize(bar);
     m_fontNames.insert(Kernel::StringUtf8(OdString(Trim(name)).toUtf8()));

@@ -64,8 +64,7 @@ bool ImportOptions::Load(const Kernel::InSerialiser& in, Kernel::FileStore& stor
   LoadDocumentOptions::Load(in, store, version);
 
   int selection = AllPages;
-  if (!in.LoadEnumI(kTagLayoutSelection, selection, LayoutSelectionEnumSerialiser::GetInstance()))
-    selection = AllPages;
+  if (!in.LoadEnumI(kTagLayoutSelection, selection, LayoutSelectionEnumSerialiser::GetInstance())) selection = AllPages;
   LayoutSelectionType = static_cast<LayoutSelection>(selection);
 
   if (!in.LoadType(kTagLayoutName, LayoutName)) LayoutName = {};

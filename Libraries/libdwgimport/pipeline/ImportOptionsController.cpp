@@ -73,8 +73,7 @@ ImportError ImportOptionsController::LoadFile(const Kernel::StringUtf8& path) {
   return m_status;
 }
 
-void ImportOptionsController::ReadLayoutTable(const Kernel::StringUtf8& path,
-                                              std::vector<LayoutInfo>& layouts) const {
+void ImportOptionsController::ReadLayoutTable(const Kernel::StringUtf8& path, std::vector<LayoutInfo>& layouts) const {
   ReadLayouts(path, layouts);
 }
 
@@ -246,8 +245,10 @@ void ImportOptionsController::EnqueueCommand() {
 // Layout guides.
 
 Kernel::Counted<Tessary::ReflectedLayoutGrid> ImportOptionsController::FreshLayoutGrid() {
-  if (m_layoutGrid) m_layoutGrid->Clear();
-  else m_layoutGrid = Kernel::MakeCounted<Tessary::ReflectedLayoutGrid>();
+  if (m_layoutGrid)
+    m_layoutGrid->Clear();
+  else
+    m_layoutGrid = Kernel::MakeCounted<Tessary::ReflectedLayoutGrid>();
   return m_layoutGrid;
 }
 
@@ -265,7 +266,7 @@ Kernel::Counted<Tessary::ReflectedLayoutGrid> ImportOptionsController::GetDeskto
   const bool single = m_layoutSelection == SinglePage;
   const bool model = m_layoutSelection == Model;
   const int a = single ? 3 : 2;
-  auto row = [&](const char (&tag)[5], int r, int controlSpan, bool label) {
+  auto row = [&](const char(&tag)[5], int r, int controlSpan, bool label) {
     if (label) grid->PositionReflectedLabel(FourCC(tag), 0, r, 2, 1);
     grid->PositionReflected(FourCC(tag), 2, r, controlSpan, 1);
   };
@@ -290,7 +291,9 @@ Kernel::Counted<Tessary::ReflectedLayoutGrid> ImportOptionsController::GetTablet
   auto grid = FreshLayoutGrid();
   const double columns[] = {150, 50, 100};
   for (int i = 0; i < 3; ++i) grid->SetSize(Grid::Axis::Vertical, i, Grid::RegionSizeType::Fixed, columns[i]);
-  auto pad = [&](int r, double amount) { grid->SetPadding(Grid::Axis::Horizontal, r, Grid::PaddingType::After, amount); };
+  auto pad = [&](int r, double amount) {
+    grid->SetPadding(Grid::Axis::Horizontal, r, Grid::PaddingType::After, amount);
+  };
   grid->PositionReflected(FourCC("Fnam"), 0, 0, 3, 1);
   pad(0, 2.0);
   grid->PositionReflectedLabel(FourCC("LyTp"), 0, 1, 3, 1);
@@ -343,7 +346,8 @@ Kernel::Counted<Kernel::Reflected> ImportOptionsController::MakeReflectedLayoutS
   Kernel::ReflectedEnum::Values values, helps;
   if (HasPagesAvailable()) {
     values = {{AllPages, Text("All Pages")}, {SinglePage, Text("Single Page")}, {Model, Text("Model")}};
-    helps = {{AllPages, Text("Imports all page")}, {SinglePage, Text("Imports a single page")},
+    helps = {{AllPages, Text("Imports all page")},
+             {SinglePage, Text("Imports a single page")},
              {Model, Text("Imports the model")}};
   } else {
     values = {{Model, Text("Model")}};
@@ -376,8 +380,8 @@ Kernel::Counted<Kernel::Reflected> ImportOptionsController::MakeReflectedBackgro
       Kernel::MakeCounted<Tessary::AllowNoiseColourAttribute>(false)};
   return Kernel::MakeCounted<Kernel::ReflectedBinding<Colour>>(
       FourCC("BClr"), Text("Background colour"), [this] { return m_backgroundColour; },
-      [this](const Colour& colour, bool) { SetBackgroundColour(colour); },
-      [this] { return !m_layouts.empty(); }, std::move(attributes));
+      [this](const Colour& colour, bool) { SetBackgroundColour(colour); }, [this] { return !m_layouts.empty(); },
+      std::move(attributes));
 }
 
 Kernel::Counted<Kernel::Reflected> ImportOptionsController::MakeReflectedOverrideColour() {
@@ -406,36 +410,39 @@ Kernel::Counted<Kernel::Reflected> MakeFlag(const char (&tag)[5], const char* na
 } // namespace
 
 Kernel::Counted<Kernel::Reflected> ImportOptionsController::MakeReflectedBuildLayers() {
-  return MakeFlag("BldL", "Build Layers",
-                  "When enabled, the document hierachy will be based on the DWG/DXF layers. This is generally "
-                  "preferable for most users, but has some a few short-comings. If disabled, the document will be "
-                  "built with higher fidelity but a less intuitive hierachy.",
-                  [this] { return GetBuildLayers(); }, [this](bool v) { SetBuildLayers(v); },
-                  [this] { return !m_layouts.empty(); });
+  return MakeFlag(
+      "BldL", "Build Layers",
+      "When enabled, the document hierachy will be based on the DWG/DXF layers. This is generally "
+      "preferable for most users, but has some a few short-comings. If disabled, the document will be "
+      "built with higher fidelity but a less intuitive hierachy.",
+      [this] { return GetBuildLayers(); }, [this](bool v) { SetBuildLayers(v); },
+      [this] { return !m_layouts.empty(); });
 }
 
 Kernel::Counted<Kernel::Reflected> ImportOptionsController::MakeReflectedRemoveHiddenItems() {
-  return MakeFlag("RHdn", "Remove hidden items",
-                  "When enabled, hidden items are removed from the drawing. This includes items in hidden and "
-                  "frozen layers.",
-                  [this] { return m_removeHiddenItems; }, [this](bool v) { SetRemoveHiddenItems(v); }, {});
+  return MakeFlag(
+      "RHdn", "Remove hidden items",
+      "When enabled, hidden items are removed from the drawing. This includes items in hidden and "
+      "frozen layers.",
+      [this] { return m_removeHiddenItems; }, [this](bool v) { SetRemoveHiddenItems(v); }, {});
 }
 
 Kernel::Counted<Kernel::Reflected> ImportOptionsController::MakeReflectedShowHandles() {
-  return MakeFlag("SHnd", "Display Entity Handles",
-                  "When enabled, the name of each imported item will contain its DWG/DXF handle.",
-                  [this] { return m_showHandles; }, [this](bool v) { SetShowHandles(v); },
-                  [this] { return !m_layouts.empty(); });
+  return MakeFlag(
+      "SHnd", "Display Entity Handles", "When enabled, the name of each imported item will contain its DWG/DXF handle.",
+      [this] { return m_showHandles; }, [this](bool v) { SetShowHandles(v); }, [this] { return !m_layouts.empty(); });
 }
 
 Kernel::Counted<Kernel::Reflected> ImportOptionsController::MakeReflectedAutofitModel() {
-  return MakeFlag("AutM", "Fit model to page", "When enabled, the model will be scaled to fit the page.",
-                  [this] { return m_autofitModel; }, [this](bool v) { SetAutofitModel(v); }, {});
+  return MakeFlag(
+      "AutM", "Fit model to page", "When enabled, the model will be scaled to fit the page.",
+      [this] { return m_autofitModel; }, [this](bool v) { SetAutofitModel(v); }, {});
 }
 
 Kernel::Counted<Kernel::Reflected> ImportOptionsController::MakeReflectedOverrideLineWeights() {
-  return MakeFlag("LnwO", "Override line weights", "When enabled, all line weights are set to 0.1pt.",
-                  [this] { return m_overrideLineWeights; }, [this](bool v) { SetOverrideLineWeights(v); }, {});
+  return MakeFlag(
+      "LnwO", "Override line weights", "When enabled, all line weights are set to 0.1pt.",
+      [this] { return m_overrideLineWeights; }, [this](bool v) { SetOverrideLineWeights(v); }, {});
 }
 
 // Persistence.

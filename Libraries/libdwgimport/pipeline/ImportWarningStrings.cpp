@@ -10,7 +10,8 @@ Kernel::StringUtf8 Localised(const char* english) {
 }
 } // namespace
 
-const Kernel::StringUtf8 ImportWarningStrings::descriptionStr = Localised("Unsupported entities detected during import.\n");
+const Kernel::StringUtf8 ImportWarningStrings::descriptionStr =
+    Localised("Unsupported entities detected during import.\n");
 const Kernel::StringUtf8 ImportWarningStrings::entityStr = Localised("1 entity");
 const Kernel::StringUtf8 ImportWarningStrings::entitiesStr = Localised("%1 entities");
 const Kernel::StringUtf8 ImportWarningStrings::instanceStr = Localised("1 instance");

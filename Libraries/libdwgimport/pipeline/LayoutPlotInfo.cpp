@@ -29,9 +29,7 @@ bool LayoutPlotInfo::IsValid() const {
          PlotScale - kTolerance > 0.0;
 }
 
-bool LayoutPlotInfo::IsHuge(double limit) const {
-  return Width >= limit - kTolerance || Height >= limit - kTolerance;
-}
+bool LayoutPlotInfo::IsHuge(double limit) const { return Width >= limit - kTolerance || Height >= limit - kTolerance; }
 
 bool LayoutPlotInfo::SetDefaults(bool metric) {
   PlotScale = 1.0;

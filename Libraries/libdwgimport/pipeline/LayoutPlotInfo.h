@@ -15,7 +15,7 @@ struct LayoutPlotInfo {
   // 1 and 2 ask for the defaults, 3 for inference from the drawing first; other values for nothing.
   enum FallbackMode : std::int32_t { FallbackDefaults = 1, FallbackDefaultsToo = 2, FallbackInfer = 3 };
 
-  std::int32_t PlotUnit = 1;  // 0 inches, 1 millimetres, 2 pixels
+  std::int32_t PlotUnit = 1; // 0 inches, 1 millimetres, 2 pixels
   OdGePoint2d PlotOrigin;
   OdGePoint2d ImageOrigin;
   double Width = 0.0;

@@ -47,30 +47,30 @@ bool LayoutWrapper::GetPlotInfo(LayoutPlotInfo& info) const {
   info.ImageOrigin = OdGePoint2d(ix, iy);
 
   switch (m_layout->plotRotation()) {
-  case OdDbPlotSettings::k90degrees:
-    info.LeftMargin = top;
-    info.TopMargin = right;
-    info.RightMargin = bottom;
-    info.BottomMargin = left;
-    break;
-  case OdDbPlotSettings::k180degrees:
-    info.LeftMargin = right;
-    info.TopMargin = bottom;
-    info.RightMargin = left;
-    info.BottomMargin = top;
-    break;
-  case OdDbPlotSettings::k270degrees:
-    info.LeftMargin = bottom;
-    info.TopMargin = left;
-    info.RightMargin = top;
-    info.BottomMargin = right;
-    break;
-  case OdDbPlotSettings::k0degrees:
-    info.LeftMargin = left;
-    info.TopMargin = top;
-    info.RightMargin = right;
-    info.BottomMargin = bottom;
-    break;
+    case OdDbPlotSettings::k90degrees:
+      info.LeftMargin = top;
+      info.TopMargin = right;
+      info.RightMargin = bottom;
+      info.BottomMargin = left;
+      break;
+    case OdDbPlotSettings::k180degrees:
+      info.LeftMargin = right;
+      info.TopMargin = bottom;
+      info.RightMargin = left;
+      info.BottomMargin = top;
+      break;
+    case OdDbPlotSettings::k270degrees:
+      info.LeftMargin = bottom;
+      info.TopMargin = left;
+      info.RightMargin = top;
+      info.BottomMargin = right;
+      break;
+    case OdDbPlotSettings::k0degrees:
+      info.LeftMargin = left;
+      info.TopMargin = top;
+      info.RightMargin = right;
+      info.BottomMargin = bottom;
+      break;
   }
   const bool turned = m_layout->plotRotation() == OdDbPlotSettings::k90degrees ||
                       m_layout->plotRotation() == OdDbPlotSettings::k270degrees;
@@ -96,13 +96,11 @@ bool LayoutWrapper::GetPlotInfo(LayoutPlotInfo& info, LayoutPlotInfo::FallbackMo
 
 bool LayoutWrapper::Fallback(LayoutPlotInfo& info, LayoutPlotInfo::FallbackMode mode) const {
   switch (mode) {
-  case LayoutPlotInfo::FallbackInfer:
-    if (InferPlotInfoFromPEXT(info) || InferPlotInfoFromPaperspaceEntitiesExtents(info)) return info.IsValid();
-    [[fallthrough]];
-  case LayoutPlotInfo::FallbackDefaults:
-  case LayoutPlotInfo::FallbackDefaultsToo:
-    info.SetDefaults(IsMetric());
-    return info.IsValid();
+    case LayoutPlotInfo::FallbackInfer:
+      if (InferPlotInfoFromPEXT(info) || InferPlotInfoFromPaperspaceEntitiesExtents(info)) return info.IsValid();
+      [[fallthrough]];
+    case LayoutPlotInfo::FallbackDefaults:
+    case LayoutPlotInfo::FallbackDefaultsToo: info.SetDefaults(IsMetric()); return info.IsValid();
   }
   return info.IsValid();
 }

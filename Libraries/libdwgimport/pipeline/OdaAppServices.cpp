@@ -10,7 +10,9 @@ OdaAppServices::~OdaAppServices() = default;
 
 namespace {
 
-bool IsEmptyFont(const Kernel::Font& font) { return font.GetName().Bytes().empty() && font.GetFamilyName().Bytes().empty(); }
+bool IsEmptyFont(const Kernel::Font& font) {
+  return font.GetName().Bytes().empty() && font.GetFamilyName().Bytes().empty();
+}
 
 } // namespace
 
@@ -43,8 +45,8 @@ OdString OdaAppServices::getPreferableFont(const OdString& fontName, OdFontType 
 
 OdHatchPatternManagerPtr OdaAppServices::patternManager() {
   if (m_patternManager.isNull()) {
-    m_patternManager = odrxSafeCreateObject<OdHatchPatternManager>(OdString("OdHatchPatternManager"),
-                                                                    OdString("TD_DbEntities"));
+    m_patternManager =
+        odrxSafeCreateObject<OdHatchPatternManager>(OdString("OdHatchPatternManager"), OdString("TD_DbEntities"));
     m_patternManager->setApplicationService(this);
   }
   return m_patternManager;

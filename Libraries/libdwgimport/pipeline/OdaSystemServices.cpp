@@ -39,8 +39,7 @@ OdaSystemServices::OdaSystemServices() {
     if (m_createdLoaderClass) {
       try {
         EntityLoader::rxUninit();
-      } catch (...) {
-      }
+      } catch (...) {}
     }
     odUninitialize();
     throw;

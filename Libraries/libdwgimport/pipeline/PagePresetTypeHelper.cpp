@@ -5,8 +5,9 @@ namespace DwgImport {
 std::vector<Tessary::EnumValueDescriptor> PagePresetTypeHelper::GetPagePresetEnumValues(
     PagePresetType type, const DocumentPresetManager& presets, const Kernel::LocalisedString& placeholder) {
   std::vector<Tessary::EnumValueDescriptor> entries;
-  entries.push_back({0, 0, Kernel::LocalisedString::CreateFakeFromString(
-                               Kernel::FormatString("<%1>", {placeholder.ToString().Bytes()}))});
+  entries.push_back(
+      {0, 0,
+       Kernel::LocalisedString::CreateFakeFromString(Kernel::FormatString("<%1>", {placeholder.ToString().Bytes()}))});
   if (type == -1) {
     int value = 0;
     for (const auto& preset : presets.GetUserPresetsWithNames())
@@ -34,8 +35,7 @@ std::vector<Tessary::EnumValueDescriptor> PagePresetTypeHelper::GetPagePresetEnu
 }
 
 int PagePresetTypeHelper::GetDefaultPreset(PagePresetType type,
-                                           const Kernel::Counted<const DocumentPresetManager>& presets,
-                                           int fallback) {
+                                           const Kernel::Counted<const DocumentPresetManager>& presets, int fallback) {
   switch (type) {
     case 0: return 5;
     case 1: return 41;

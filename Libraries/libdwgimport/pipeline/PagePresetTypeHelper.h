@@ -24,7 +24,7 @@ public:
   static int GetDefaultPreset(PagePresetType type, const Kernel::Counted<const DocumentPresetManager>& presets,
                               int fallback);
   static Kernel::Counted<DocumentPresetOptions> CreatePresetOptionsFromSizeRec(PagePresetType type,
-                                                                                const DocumentSize::SizeRec& size);
+                                                                               const DocumentSize::SizeRec& size);
 };
 
 } // namespace DwgImport

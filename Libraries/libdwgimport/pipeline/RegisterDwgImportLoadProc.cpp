@@ -37,7 +37,9 @@ Kernel::Counted<DocumentNode> TryLoadDwgDxf(DocumentController& controller, cons
 
 void RegisterDwgImportLoadProc() {
   static std::once_flag once;
-  std::call_once(once, [] { PluginManager::GetInstance().RegisterLoadDocumentFunction(&TryLoadDwgDxf, {"dwg", "dxf", "dxb"}); });
+  std::call_once(once, [] {
+    PluginManager::GetInstance().RegisterLoadDocumentFunction(&TryLoadDwgDxf, {"dwg", "dxf", "dxb"});
+  });
 }
 
 } // namespace DwgImport

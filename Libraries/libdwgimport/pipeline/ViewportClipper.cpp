@@ -210,10 +210,8 @@ Kernel::Counted<ViewportClipper> ViewportClipper::MakeClipper(const ViewportBoun
 
 bool ViewportClipper::ApplyClip(Kernel::NonCounted<Node> node) const {
   switch (DetermineClipType(node)) {
-    case Inside:
-      return true;
-    case Outside:
-      return false;
+    case Inside: return true;
+    case Outside: return false;
     default:
       node->AddChildBack(StructureInterface::ChildListClipMasks, MakeClipNode(node), nullptr, false, false);
       return true;

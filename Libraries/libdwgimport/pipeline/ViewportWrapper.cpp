@@ -56,8 +56,7 @@ private:
 bool ViewportWrapper::IsDegenerate() const {
   const double scale = m_viewport->customScale();
   const OdGeVector3d dir = m_viewport->viewDirection();
-  return !std::isfinite(scale) || std::fabs(scale) <= 1e-12 || !(dir.length() > 1e-12) ||
-         !std::isfinite(dir.length());
+  return !std::isfinite(scale) || std::fabs(scale) <= 1e-12 || !(dir.length() > 1e-12) || !std::isfinite(dir.length());
 }
 
 OdGeMatrix3d ViewportWrapper::DcsToPaperSpace() const {
@@ -72,8 +71,8 @@ OdGeMatrix3d ViewportWrapper::PaperSpaceToDcs() const { return DcsToPaperSpace()
 OdGeMatrix3d ViewportWrapper::DcsToWcs() const {
   const OdGeVector3d dir = m_viewport->viewDirection().normal();
   const OdGePoint3d target = m_viewport->viewTarget();
-  return OdGeMatrix3d::rotation(-m_viewport->twistAngle(), dir, target) *
-         OdGeMatrix3d::translation(target.asVector()) * OdGeMatrix3d::planeToWorld(dir);
+  return OdGeMatrix3d::rotation(-m_viewport->twistAngle(), dir, target) * OdGeMatrix3d::translation(target.asVector()) *
+         OdGeMatrix3d::planeToWorld(dir);
 }
 
 OdGeMatrix3d ViewportWrapper::WcsToDcs() const { return DcsToWcs().inverse(); }

@@ -9,18 +9,16 @@ namespace {
 template <Format D>
 void ExecuteDestFromBMP(DynamicBitmap* dest, const DynamicBMP* source, Copy::Params* params) {
   BitmapOf<D>* bitmap = dest->Get<D>();
-  ExecuteDest(bitmap, params,
-              [&] { DynamicBase<DynamicBMP>::ExecuteSourceHeterogenous<D>(bitmap, source, params); });
+  ExecuteDest(bitmap, params, [&] { DynamicBase<DynamicBMP>::ExecuteSourceHeterogenous<D>(bitmap, source, params); });
 }
 
 } // namespace
 
 template <>
-void DynamicBase<DynamicBitmap>::ExecuteDestAll<NoHint, DynamicBitmap, DynamicBMP, Copy, IdentityMask,
-                                                IdentitySampler, IdentityTransform, Safe, NormalBlend>(
+void DynamicBase<DynamicBitmap>::ExecuteDestAll<NoHint, DynamicBitmap, DynamicBMP, Copy, IdentityMask, IdentitySampler,
+                                                IdentityTransform, Safe, NormalBlend>(
     DynamicBitmap* dest, const DynamicBMP* source, Copy::Params* params, const IdentityMask::Params*,
-    const IdentityTransform::Params*, const IdentitySampler::Params*, const Safe::Params*,
-    const NormalBlend::Params*) {
+    const IdentityTransform::Params*, const IdentitySampler::Params*, const Safe::Params*, const NormalBlend::Params*) {
   if (!dest || !source || !dest->GetBitmap()) return;
   switch (dest->GetFormat()) {
     case Format::RGBA8: return ExecuteDestFromBMP<Format::RGBA8>(dest, source, params);

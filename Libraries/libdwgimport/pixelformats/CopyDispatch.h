@@ -48,8 +48,8 @@ struct DynamicBase<DynamicBitmap> {
 };
 
 template <>
-void DynamicBase<DynamicBitmap>::ExecuteDestAll<NoHint, DynamicBitmap, DynamicBMP, Copy, IdentityMask,
-                                                IdentitySampler, IdentityTransform, Safe, NormalBlend>(
+void DynamicBase<DynamicBitmap>::ExecuteDestAll<NoHint, DynamicBitmap, DynamicBMP, Copy, IdentityMask, IdentitySampler,
+                                                IdentityTransform, Safe, NormalBlend>(
     DynamicBitmap* dest, const DynamicBMP* source, Copy::Params* params, const IdentityMask::Params* mask,
     const IdentityTransform::Params* transform, const IdentitySampler::Params* sampler, const Safe::Params* safe,
     const NormalBlend::Params* blend);

@@ -77,8 +77,7 @@ struct PixelProcessor<Horizontal> {
       // Hold tiles for at most 256 rows: a unit takes its tiles for its first row, then again for the rest.
       if ((y & 255) == 0) accessor.Release();
       if (reportProgress && y % 16 == 0 && state.progress)
-        state.progress(state.progressContext,
-                       float(double(y - region.top) / double(region.bottom - region.top)));
+        state.progress(state.progressContext, float(double(y - region.top) / double(region.bottom - region.top)));
     }
     accessor.Release();
   }
@@ -128,7 +127,8 @@ struct Software<Multithreaded> {
   static void WorkUnit(void* records, unsigned long index) {
     const WorkUnitParams<K>& record = static_cast<WorkUnitParams<K>*>(records)[index];
     Copy& state = *record.state;
-    if (!state.IsCancelled()) PixelProcessor<Horizontal>::Process(*record.source, record.dest, state, record.region, false);
+    if (!state.IsCancelled())
+      PixelProcessor<Horizontal>::Process(*record.source, record.dest, state, record.region, false);
     if (state.progressContext && state.progress) {
       const std::int64_t done = record.counter->fetch_add(1, std::memory_order_relaxed) + 1;
       state.progress(state.progressContext, float(done) / float(record.total));

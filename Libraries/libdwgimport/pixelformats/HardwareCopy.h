@@ -88,13 +88,13 @@ struct Hardware<DefaultImplementation> {
     const Kernel::Counted<Prolongation> prolongation = Kernel::MakeCounted<Prolongation>();
     Prolongation& p = *prolongation;
     auto usable = [&](void* buffer) { return buffer != nullptr && !copy.IsCancelled(); };
-    void* destBuffer = dest->RetainHardwareBuffer(device, queue, false, false, &region, &p.interlocked[0],
-                                                  &p.semaphores[0], &p.secondInterlocked[0], &p.secondSemaphores[0],
-                                                  &p.owners[0], copy.cancel);
+    void* destBuffer =
+        dest->RetainHardwareBuffer(device, queue, false, false, &region, &p.interlocked[0], &p.semaphores[0],
+                                   &p.secondInterlocked[0], &p.secondSemaphores[0], &p.owners[0], copy.cancel);
     if (!usable(destBuffer)) return false;
-    void* sourceBuffer = source->RetainHardwareBuffer(device, queue, true, false, &region, &p.interlocked[1],
-                                                      &p.semaphores[1], &p.secondInterlocked[1],
-                                                      &p.secondSemaphores[1], &p.owners[1], copy.cancel);
+    void* sourceBuffer =
+        source->RetainHardwareBuffer(device, queue, true, false, &region, &p.interlocked[1], &p.semaphores[1],
+                                     &p.secondInterlocked[1], &p.secondSemaphores[1], &p.owners[1], copy.cancel);
     if (!usable(sourceBuffer)) return false;
     void* identity[4];
     for (void*& buffer : identity) {
@@ -109,11 +109,11 @@ struct Hardware<DefaultImplementation> {
     block[1] = float(kHeaderFloats);
     for (int i = 2; i < kHeaderFloats; ++i) block[i] = float(n + kHeaderFloats);
 
-    const bool ran = ExecuteKernel(language, ExecutionMode<F>(), TupleOf<F>::kPixelBytes, 0, device, queue,
-                                   prolongation, &descriptor, sourceBuffer, source->Width(), source->Height(),
-                                   destBuffer, dest->Width(), dest->Height(), identity[0], 0, 0, identity[1], 0, 0,
-                                   identity[2], 0, 0, block, n + kHeaderFloats, identity[3], rect, false, false,
-                                   false, false, copy.cancel, false, false, nullptr);
+    const bool ran =
+        ExecuteKernel(language, ExecutionMode<F>(), TupleOf<F>::kPixelBytes, 0, device, queue, prolongation,
+                      &descriptor, sourceBuffer, source->Width(), source->Height(), destBuffer, dest->Width(),
+                      dest->Height(), identity[0], 0, 0, identity[1], 0, 0, identity[2], 0, 0, block, n + kHeaderFloats,
+                      identity[3], rect, false, false, false, false, copy.cancel, false, false, nullptr);
     if (!ran) return false;
     dest->InvalidateHostCache(rect);
     return true;

@@ -51,8 +51,10 @@ inline float InkToColour(float s, float k) { return 1.0f - std::min(s * (1.0f - 
 
 template <class T>
 constexpr T SampleMax() {
-  if constexpr (std::is_same_v<T, float>) return 1.0f;
-  else return T(~T(0));
+  if constexpr (std::is_same_v<T, float>)
+    return 1.0f;
+  else
+    return T(~T(0));
 }
 
 // A source pixel read into its nominal format: c0..c2 are the colour channels in the format's order (red, green,

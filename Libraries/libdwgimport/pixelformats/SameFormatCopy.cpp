@@ -35,8 +35,8 @@ void ExecuteDestFromBuffer(DynamicBitmap* dest, const DynamicBuffer* source, Cop
     if (!buffer || buffer->GetFormat() != F) return;
     const Kernel::RectT<int> bounds(0, 0, bitmap->Width(), bitmap->Height());
     const Kernel::RectT<int> requested = params && params->region ? *params->region : bounds;
-    const Kernel::RectT<int> clipped = IntersectRects(IntersectRects(requested, bounds),
-                                                      Kernel::RectT<int>(0, 0, buffer->Width(), buffer->Height()));
+    const Kernel::RectT<int> clipped =
+        IntersectRects(IntersectRects(requested, bounds), Kernel::RectT<int>(0, 0, buffer->Width(), buffer->Height()));
     Copy copy{};
     ProcessBase<Copy>::Fill(copy, clipped, params);
     Architecture<F>::Execute(static_cast<const BufferOf<F>*>(buffer), bitmap, copy, clipped, mask, transform, sampler,
@@ -53,9 +53,7 @@ void DynamicBase<DynamicBitmap>::ExecuteDestAll<DynamicsAreSameFormatHint, Dynam
     const IdentityTransform::Params* transform, const IdentitySampler::Params* sampler, const Safe::Params*,
     const NormalBlend::Params* blend) {
   if (!dest || !source || !dest->GetBitmap()) return;
-  const auto run = [&]<Format F>() {
-    ExecuteDestFromBuffer<F>(dest, source, params, mask, transform, sampler, blend);
-  };
+  const auto run = [&]<Format F>() { ExecuteDestFromBuffer<F>(dest, source, params, mask, transform, sampler, blend); };
   switch (dest->GetFormat()) {
     case Format::RGBA8: return run.operator()<Format::RGBA8>();
     case Format::RGBA16: return run.operator()<Format::RGBA16>();

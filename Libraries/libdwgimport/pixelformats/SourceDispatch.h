@@ -50,9 +50,9 @@ void DispatchSource(Raster::BitmapOf<D>* dest, const Raster::DynamicBMP* source,
 } // namespace PixelFormats
 
 // Defines the source dispatch of destination format F; each destination family's .cpp names its formats.
-#define PIXELFORMATS_DESTINATION(F)                                                                              \
-  template <>                                                                                                    \
-  void Raster::DynamicBase<Raster::DynamicBMP>::ExecuteSourceHeterogenous<Raster::Format::F>(                    \
+#define PIXELFORMATS_DESTINATION(F)                                                                                 \
+  template <>                                                                                                       \
+  void Raster::DynamicBase<Raster::DynamicBMP>::ExecuteSourceHeterogenous<Raster::Format::F>(                       \
       Raster::BitmapOf<Raster::Format::F> * dest, const Raster::DynamicBMP* source, Raster::Copy::Params* params) { \
-    PixelFormats::DispatchSource<Raster::Format::F>(dest, source, params);                                       \
+    PixelFormats::DispatchSource<Raster::Format::F>(dest, source, params);                                          \
   }

@@ -12,9 +12,12 @@ namespace PixelFormats {
 
 template <class T>
 inline T Widen(std::uint8_t v) {
-  if constexpr (std::is_same_v<T, std::uint8_t>) return v;
-  else if constexpr (std::is_same_v<T, std::uint16_t>) return std::uint16_t(v * 257u);
-  else return float(v) * kInv255;
+  if constexpr (std::is_same_v<T, std::uint8_t>)
+    return v;
+  else if constexpr (std::is_same_v<T, std::uint16_t>)
+    return std::uint16_t(v * 257u);
+  else
+    return float(v) * kInv255;
 }
 
 // kAlpha: whether byte 3 holds alpha; without it alpha is the type's maximum.

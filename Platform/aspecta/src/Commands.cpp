@@ -4,7 +4,11 @@
 
 LoadDocumentCommand::LoadDocumentCommand(Kernel::StringUtf8 path, bool addToRecent, LoadDocumentMode mode, bool flag,
                                          bool rawLinear, Kernel::Counted<const LoadDocumentOptions> options)
-    : m_path(std::move(path)), m_addToRecent(addToRecent), m_mode(mode), m_flag(flag), m_rawLinear(rawLinear),
+    : m_path(std::move(path)),
+      m_addToRecent(addToRecent),
+      m_mode(mode),
+      m_flag(flag),
+      m_rawLinear(rawLinear),
       m_options(std::move(options)) {}
 
 bool LoadDocumentCommand::Execute() {

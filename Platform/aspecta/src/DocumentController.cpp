@@ -4,8 +4,10 @@
 #include "Aspecta/RasterDocument.h"
 
 DocumentController::DocumentController()
-    : m_rasterSelection(Kernel::MakeCounted<SelectionRasterNode>()), m_history(Kernel::MakeCounted<DocumentHistory>()),
-      m_selection(Kernel::MakeCounted<Selection>()), m_unrestrictedSelection(Kernel::MakeCounted<Selection>()),
+    : m_rasterSelection(Kernel::MakeCounted<SelectionRasterNode>()),
+      m_history(Kernel::MakeCounted<DocumentHistory>()),
+      m_selection(Kernel::MakeCounted<Selection>()),
+      m_unrestrictedSelection(Kernel::MakeCounted<Selection>()),
       m_spellChecker(Kernel::MakeCounted<DocumentSpellChecker>()) {}
 
 DocumentController::~DocumentController() = default;

@@ -135,8 +135,7 @@ const DocumentSize::SizeRec kRecords[DocumentSize::kRecordCount] = {
     {"Film 3", 9, 2176.0, 1224.0, 2, false, 72.0},
     {"Film 4", 9, 2304.0, 1296.0, 2, false, 72.0},
     {"Film 5", 9, 2432.0, 1368.0, 2, false, 72.0},
-    {"Film 6", 9, 2560.0, 1440.0, 2, false, 72.0}
-};
+    {"Film 6", 9, 2560.0, 1440.0, 2, false, 72.0}};
 
 } // namespace
 

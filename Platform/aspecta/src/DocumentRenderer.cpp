@@ -92,7 +92,8 @@ void Draw(Renderer::RenderTarget& target, const Node& node, int depth) {
   } else if (const auto* text = dynamic_cast<const ArtTextNode*>(&node)) {
     for (const auto& shape : text->GetShapes()) {
       if (shape.fill) target.FillCurves(*shape.curves, *shape.fill);
-      if (shape.outlineFill && shape.outlineStyle) target.StrokeCurves(*shape.curves, *shape.outlineStyle, *shape.outlineFill);
+      if (shape.outlineFill && shape.outlineStyle)
+        target.StrokeCurves(*shape.curves, *shape.outlineStyle, *shape.outlineFill);
     }
   }
 
@@ -124,7 +125,7 @@ void DrawPage(Renderer::RenderTarget& target, const SpreadNode& spread, const Re
 
 struct PageLayout {
   std::vector<std::pair<const SpreadNode*, RectT<double>>> pages;
-  double width = 0;   // document units
+  double width = 0; // document units
   double height = 0;
 };
 

@@ -90,7 +90,8 @@ bool DecodeJpeg(const std::vector<std::byte>& bytes, Decoded& out) {
 
 } // namespace
 
-Kernel::Counted<ImageNode> ImageImporter::CreateNodeFromDataSource(const Kernel::Counted<Kernel::DataSource>& source) const {
+Kernel::Counted<ImageNode> ImageImporter::CreateNodeFromDataSource(
+    const Kernel::Counted<Kernel::DataSource>& source) const {
   if (!source) return nullptr;
   if (source->Size() > kMaxFileBytes) {
     Kernel::Log().WriteLine("Image: %1 is too large", source->Path().string());
@@ -115,7 +116,8 @@ Kernel::Counted<ImageNode> ImageImporter::CreateNodeFromDataSource(const Kernel:
   for (int y = 0; y < decoded.height; ++y)
     for (int x = 0; x < decoded.width; ++x)
       for (int c = 0; c < 4; ++c)
-        target->WriteSample<std::uint8_t>(c, x, y, decoded.rgba[(static_cast<std::size_t>(y) * decoded.width + x) * 4 + c]);
+        target->WriteSample<std::uint8_t>(c, x, y,
+                                          decoded.rgba[(static_cast<std::size_t>(y) * decoded.width + x) * 4 + c]);
   auto node = Kernel::MakeCounted<ImageNode>();
   node->SetBitmap(bitmap);
   node->SetDataSource(source, false);

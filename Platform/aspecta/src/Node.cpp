@@ -10,8 +10,9 @@ using Kernel::IsEmptyRectValue;
 Kernel::RectT<double> TransformRect(const Kernel::RectT<double>& r, const Raster::AffineTransform::Params& m) {
   if (IsEmptyRectValue(r)) return r;
   Kernel::RectT<double> out = Kernel::EmptyRectDbl();
-  for (Kernel::PointT<double> corner : {Kernel::PointT<double>{r.left, r.top}, Kernel::PointT<double>{r.right, r.top},
-                                        Kernel::PointT<double>{r.right, r.bottom}, Kernel::PointT<double>{r.left, r.bottom}})
+  for (Kernel::PointT<double> corner :
+       {Kernel::PointT<double>{r.left, r.top}, Kernel::PointT<double>{r.right, r.top},
+        Kernel::PointT<double>{r.right, r.bottom}, Kernel::PointT<double>{r.left, r.bottom}})
     ExtendBounds(out, m.Apply(corner));
   return out;
 }

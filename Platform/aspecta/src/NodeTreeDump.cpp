@@ -13,7 +13,7 @@ namespace {
 constexpr int kMaxDepth = 256;
 
 std::string Num(double v) {
-  if (v == 0.0 || std::fabs(v) < 5e-7) return "0";  // no "-0" and no rounding noise around zero
+  if (v == 0.0 || std::fabs(v) < 5e-7) return "0"; // no "-0" and no rounding noise around zero
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.6g", v);
   return buf;
@@ -66,8 +66,8 @@ std::string StrokeText(const LineStyleInterface& s) {
   const auto& ls = s.GetLineStyleDescriptor();
   if (!ls || ls->IsNone()) return "none";
   const Renderer::LineStyle& style = *ls->GetLineStyle();
-  std::string out = Join({"w", Num(style.GetWidth()), " cap", std::to_string(style.GetCap()), " join",
-                          std::to_string(style.GetJoin())});
+  std::string out = Join(
+      {"w", Num(style.GetWidth()), " cap", std::to_string(style.GetCap()), " join", std::to_string(style.GetJoin())});
   if (style.GetDashKind() == Renderer::DashKindDashed) {
     out += " dash[";
     for (std::size_t i = 0; i < style.GetDashes().size(); ++i) out += Join({i ? " " : "", Num(style.GetDashes()[i])});

@@ -52,10 +52,10 @@ TEST(ImageImporter, PngBecomesAnRgbaBitmapNodeThatDraws) {
 TEST(ImageImporter, UnreadablePicturesGiveNoNode) {
   TempFile bad("bin");
   const std::string cases[] = {
-      std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),     // truncated PNG
-      std::string("\xFF\xD8\xFF\xE0 not really a jpeg"),   // JPEG signature, broken body
-      std::string("GIF89a"),                               // unknown kind
-      std::string(),                                       // empty
+      std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),  // truncated PNG
+      std::string("\xFF\xD8\xFF\xE0 not really a jpeg"), // JPEG signature, broken body
+      std::string("GIF89a"),                             // unknown kind
+      std::string(),                                     // empty
   };
   for (const auto& bytes : cases) {
     std::ofstream(bad.path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));

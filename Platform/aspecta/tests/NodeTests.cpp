@@ -44,7 +44,7 @@ TEST(Structure, RefusesCyclesNullsAndBadLists) {
   EXPECT_FALSE(outer->AddChildBack(0, nullptr));
   EXPECT_FALSE(outer->AddChildBack(5, MakeCounted<GroupNode>()));
   EXPECT_FALSE(outer->AddChildBack(-1, MakeCounted<GroupNode>()));
-  EXPECT_FALSE(inner->SwapChildren(0, outer.Get()));  // outer would end up inside itself
+  EXPECT_FALSE(inner->SwapChildren(0, outer.Get())); // outer would end up inside itself
 }
 
 TEST(Structure, SwapChildrenMovesContentAndParents) {
@@ -97,8 +97,8 @@ namespace {
 class CountingVisitor : public Visitor {
 public:
   CountingVisitor() {
-    AddTranslator(std::make_unique<ContinuingTranslatorT<LineStyleInterface, CountingVisitor>>(
-        this, &CountingVisitor::Styled));
+    AddTranslator(
+        std::make_unique<ContinuingTranslatorT<LineStyleInterface, CountingVisitor>>(this, &CountingVisitor::Styled));
     AddTranslator(std::make_unique<TerminatingTranslatorT<Node, CountingVisitor>>(this, &CountingVisitor::Any));
   }
   void Styled(LineStyleInterface&) { ++styled; }

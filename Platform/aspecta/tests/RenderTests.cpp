@@ -54,12 +54,12 @@ Counted<DocumentNode> MakeDocument() {
 
   auto first = MakeCounted<SpreadNode>(RectT<double>(0, 0, 200, 100));
   first->AddChildBack(0, Shape(RectCurves(10, 10, 60, 60), FillDescriptor::CreateSolid(kRed)));
-  first->AddChildBack(0, Shape(RectCurves(70, 10, 130, 60), Gradient2(FillGradient::Linear, kBlack, kWhite,
-                                                                     Params(30, 0, 100, 0, 30, 35))));
+  first->AddChildBack(0, Shape(RectCurves(70, 10, 130, 60),
+                               Gradient2(FillGradient::Linear, kBlack, kWhite, Params(30, 0, 100, 0, 30, 35))));
   auto line = MakeCounted<Geometry::PolyCurveDbl>();
   line->AddLine({10, 80}, {190, 80});
   auto dashed = Shape(line, FillDescriptor::CreateNone());
-  dashed->SetLineStyleDescriptor(Dashed(4, {5, 5}));  // 20 on, 20 off
+  dashed->SetLineStyleDescriptor(Dashed(4, {5, 5})); // 20 on, 20 off
   dashed->SetPenFillDescriptor(FillDescriptor::CreateSolid(kBlue));
   first->AddChildBack(0, dashed);
   auto clipped = MakeCounted<GroupNode>();
@@ -80,8 +80,8 @@ Counted<DocumentNode> MakeDocument() {
   auto story = MakeCounted<Story::Story>();
   story->AppendText(Story::GlyphString("I"), atts);
   second->AddChildBack(0, MakeCounted<ArtTextNode>(story, Kernel::PointT<double>{70, 80}));
-  second->AddChildBack(0, Shape(RectCurves(120, 20, 180, 80), Gradient2(FillGradient::Radial, kRed, kBlue,
-                                                                       Params(30, 0, 150, 0, 30, 50))));
+  second->AddChildBack(0, Shape(RectCurves(120, 20, 180, 80),
+                                Gradient2(FillGradient::Radial, kRed, kBlue, Params(30, 0, 150, 0, 30, 50))));
   document->AddChildBack(0, second);
   return document;
 }
@@ -100,8 +100,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 struct TempPath {
-  explicit TempPath(const char* ext)
-      : path("/tmp/cad_render_test_" + std::to_string(::getpid()) + "." + ext) {}
+  explicit TempPath(const char* ext) : path("/tmp/cad_render_test_" + std::to_string(::getpid()) + "." + ext) {}
   ~TempPath() { std::remove(path.c_str()); }
   std::string path;
 };
@@ -156,8 +155,7 @@ TEST(DocumentRenderer, OutputResolutionScalesThePicture) {
   RenderOptions options;
   options.outputDpi = 144;
   options.background = kWhite;
-  auto image = DocumentRenderer::RenderSpread(
-      static_cast<const SpreadNode&>(*document->GetChildren(0)[0]), options);
+  auto image = DocumentRenderer::RenderSpread(static_cast<const SpreadNode&>(*document->GetChildren(0)[0]), options);
   ASSERT_EQ(image->GetWidth(), 400);
   ASSERT_EQ(image->GetHeight(), 200);
   ExpectNear(image->GetPixel(70, 70), kRed, 0, "solid fill at twice the size");
@@ -217,7 +215,7 @@ TEST(DocumentRenderer, PenWidthsAreNotScaledByNodeTransforms) {
   auto group = MakeCounted<GroupNode>();
   group->Transform(Params(0.01, 0, 0, 0, 0.01, 0));
   auto line = MakeCounted<Geometry::PolyCurveDbl>();
-  line->AddLine({1000, 5000}, {19000, 5000});  // y = 50 on the page
+  line->AddLine({1000, 5000}, {19000, 5000}); // y = 50 on the page
   auto stroked = MakeCounted<PolyCurveNode>();
   stroked->SetPolyCurve(line);
   stroked->SetLineStyleDescriptor(Dashed(6, {}));

@@ -4,8 +4,8 @@
 
 namespace Kernel::Dispatch {
 
-void DispatchParallelFor(void (*fn)(void*, unsigned long), unsigned long count, void* context,
-                         DispatchPriority, ThreadPurpose, int) {
+void DispatchParallelFor(void (*fn)(void*, unsigned long), unsigned long count, void* context, DispatchPriority,
+                         ThreadPurpose, int) {
   if (count == 0) return;
   if (count == 1) {
     fn(context, 0);

@@ -6,15 +6,15 @@ namespace Kernel {
 
 double UnitValue::InchesPerUnit(UnitType type) {
   switch (type) {
-  case UnitTypePoints: return 1.0 / 72.0;
-  case UnitTypePicas: return 1.0 / 6.0;
-  case UnitTypeCentimetres: return 1.0 / 2.54;
-  case UnitTypeMetres: return 100.0 / 2.54;
-  case UnitTypeFeet: return 12.0;
-  case UnitTypePixels: return 0.0;
-  case UnitTypeInches: return 1.0;
-  case UnitTypeMicrometres: return 1.0 / 25400.0;
-  case UnitTypeMillimetres: return 1.0 / 25.4;
+    case UnitTypePoints: return 1.0 / 72.0;
+    case UnitTypePicas: return 1.0 / 6.0;
+    case UnitTypeCentimetres: return 1.0 / 2.54;
+    case UnitTypeMetres: return 100.0 / 2.54;
+    case UnitTypeFeet: return 12.0;
+    case UnitTypePixels: return 0.0;
+    case UnitTypeInches: return 1.0;
+    case UnitTypeMicrometres: return 1.0 / 25400.0;
+    case UnitTypeMillimetres: return 1.0 / 25.4;
   }
   return 0.0;
 }

@@ -34,9 +34,9 @@ TEST(RectUnion, CasesFromTheBookkeepingRules) {
   struct Case {
     Kernel::RectT<int> into, other, expected;
   } cases[] = {
-      {{10, 10, 0, 0}, {5, 5, 20, 20}, {0, 0, 20, 20}},  // reversed corners are normalised
-      {{1, 1, 4, 4}, {3, 3, 3, 9}, {1, 1, 4, 4}},        // empty other changes nothing
-      {{0, 0, 0, 0}, {8, 2, 1, 4}, {8, 2, 1, 4}},        // into empty: copied as it is
+      {{10, 10, 0, 0}, {5, 5, 20, 20}, {0, 0, 20, 20}}, // reversed corners are normalised
+      {{1, 1, 4, 4}, {3, 3, 3, 9}, {1, 1, 4, 4}},       // empty other changes nothing
+      {{0, 0, 0, 0}, {8, 2, 1, 4}, {8, 2, 1, 4}},       // into empty: copied as it is
   };
   for (const auto& c : cases) {
     auto r = c.into;
@@ -48,8 +48,8 @@ TEST(RectUnion, CasesFromTheBookkeepingRules) {
 TEST(DispatchParallelFor, CallsEveryIndexOnceAndRethrows) {
   std::vector<std::atomic<int>> hits(1000);
   Kernel::Dispatch::DispatchParallelFor(
-      [](void* ctx, unsigned long i) { (*static_cast<std::vector<std::atomic<int>>*>(ctx))[i]++; }, hits.size(),
-      &hits, Kernel::Dispatch::DispatchPriorityDefault, Kernel::Dispatch::ThreadPurposeCompute, 0);
+      [](void* ctx, unsigned long i) { (*static_cast<std::vector<std::atomic<int>>*>(ctx))[i]++; }, hits.size(), &hits,
+      Kernel::Dispatch::DispatchPriorityDefault, Kernel::Dispatch::ThreadPurposeCompute, 0);
   for (auto& h : hits) EXPECT_EQ(h.load(), 1);
 
   EXPECT_THROW(Kernel::Dispatch::DispatchParallelFor(

@@ -12,7 +12,7 @@ namespace {
 class Value : public Kernel::Consolidatable {
 public:
   explicit Value(int v) : value(v) {}
-  std::size_t ConsolidationHash() const override { return std::size_t(value % 3); }  // collisions on purpose
+  std::size_t ConsolidationHash() const override { return std::size_t(value % 3); } // collisions on purpose
   bool ConsolidationEquals(const Kernel::Consolidatable& other) const override {
     return static_cast<const Value&>(other).value == value;
   }
@@ -24,7 +24,7 @@ public:
 TEST(Consolidated, EqualObjectsBecomeOneAndCollisionsStayApart) {
   auto a = Kernel::ConsolidateObjectPostAlloc(new Value(7));
   auto b = Kernel::ConsolidateObjectSacrifice(Kernel::MakeCounted<Value>(7));
-  auto c = Kernel::ConsolidateObjectPostAlloc(new Value(10));  // same hash, different value
+  auto c = Kernel::ConsolidateObjectPostAlloc(new Value(10)); // same hash, different value
   EXPECT_EQ(a, b);
   EXPECT_NE(a.Get(), c.Get());
   EXPECT_EQ(c->value, 10);

@@ -23,8 +23,8 @@ TEST(Path, Canonicalize) {
   const struct {
     const char* in;
     const char* out;
-  } cases[] = {{"/a/b/../c/./d", "/a/c/d"}, {"/../../x", "/x"},  {"a/../../b", "../b"},
-               {"a//b/", "a/b/"},           {"./", "."},         {"/a/b/..", "/a"}};
+  } cases[] = {{"/a/b/../c/./d", "/a/c/d"}, {"/../../x", "/x"}, {"a/../../b", "../b"},
+               {"a//b/", "a/b/"},           {"./", "."},        {"/a/b/..", "/a"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     PathUtf8 p(c.in);
@@ -40,11 +40,11 @@ TEST(FileSystem, TestPathTellsFilesFromFolders) {
 
 TEST(Rect, UnionIncludingEmptyAndStrictIntersection) {
   RectT<double> r(0, 0, 0, 0);
-  r.UnionRectIncludeEmpty(RectT<double>(5, 5, 5, 9));  // zero width still counts
+  r.UnionRectIncludeEmpty(RectT<double>(5, 5, 5, 9)); // zero width still counts
   EXPECT_EQ(r, RectT<double>(0, 0, 5, 9));
   EXPECT_TRUE(RectT<double>::RectIntersects(RectT<double>(0, 0, 2, 2), RectT<double>(1, 1, 3, 3)));
-  EXPECT_FALSE(RectT<double>(0, 0, 2, 2).RectIntersects(RectT<double>(2, 0, 4, 2)));  // touching
-  EXPECT_TRUE(RectT<double>(2, 2, 0, 0).RectIntersects(RectT<double>(1, 1, 3, 3)));   // reversed corners
+  EXPECT_FALSE(RectT<double>(0, 0, 2, 2).RectIntersects(RectT<double>(2, 0, 4, 2))); // touching
+  EXPECT_TRUE(RectT<double>(2, 2, 0, 0).RectIntersects(RectT<double>(1, 1, 3, 3)));  // reversed corners
 }
 
 TEST(MemoryInStream, ReadsWithinBounds) {

@@ -105,8 +105,8 @@ TEST(Serialiser, RoundTripThroughAFileWithNestedObject) {
 
 TEST(Serialiser, EnumWritesUnflaggedEntryAndReadsFlaggedOnes) {
   OutSerialiser out;
-  EXPECT_TRUE(out.SaveEnumI(FourCC("Mode"), 5, Settings::Modes()));   // stored as 2, not the flagged 0
-  EXPECT_FALSE(out.SaveEnumI(FourCC("Bad "), 9, Settings::Modes()));  // no entry: nothing written
+  EXPECT_TRUE(out.SaveEnumI(FourCC("Mode"), 5, Settings::Modes()));  // stored as 2, not the flagged 0
+  EXPECT_FALSE(out.SaveEnumI(FourCC("Bad "), 9, Settings::Modes())); // no entry: nothing written
   InSerialiser in;
   ASSERT_TRUE(in.Parse(out.FinishedBody()));
   std::uint32_t raw;
@@ -146,7 +146,7 @@ TEST(Serialiser, DamagedFilesFailCleanly) {
     EXPECT_FALSE(Read(file.path)) << len;
   }
   std::string huge = bytes;
-  huge[4 + 4 + 2 + 4 + 1 + 3] = '\x7f';  // the root item's size, high byte
+  huge[4 + 4 + 2 + 4 + 1 + 3] = '\x7f'; // the root item's size, high byte
   std::ofstream(file.path, std::ios::binary | std::ios::trunc).write(huge.data(), std::streamsize(huge.size()));
   EXPECT_FALSE(Read(file.path));
   EXPECT_FALSE(Read("/nonexistent/folder/file.dat"));

@@ -65,7 +65,7 @@ TEST(ClipperHelper, FillRules) {
   ASSERT_TRUE(ClipperHelper::Clip(nested, none, evenOdd, ClipUnion, 0.001, FillEvenOdd));
   ASSERT_TRUE(ClipperHelper::Clip(nested, none, nonZero, ClipUnion, 0.001, FillNonZero));
   EXPECT_EQ(evenOdd.GetCurveCount(), 2u);
-  EXPECT_NEAR(TotalArea(evenOdd), 100 + 36, 1e-6);  // outer and hole outlines
+  EXPECT_NEAR(TotalArea(evenOdd), 100 + 36, 1e-6); // outer and hole outlines
   EXPECT_EQ(nonZero.GetCurveCount(), 1u);
   EXPECT_NEAR(TotalArea(nonZero), 100, 1e-6);
 }
@@ -75,8 +75,8 @@ TEST(ClipperHelper, CurvesAreFlattenedAtTheResolution) {
   circle->AddEllipse(RectT<double>(-1, -1, 1, 1));
   PolyCurveDbl subject(circle);
   PolyCurveDbl result;
-  ASSERT_TRUE(ClipperHelper::Clip(subject, std::vector<Counted<const PolyCurveDbl>>{}, result, ClipUnion, 0.0001,
-                                  FillNonZero));
+  ASSERT_TRUE(
+      ClipperHelper::Clip(subject, std::vector<Counted<const PolyCurveDbl>>{}, result, ClipUnion, 0.0001, FillNonZero));
   EXPECT_NEAR(TotalArea(result), 3.14159, 1e-3);
 }
 

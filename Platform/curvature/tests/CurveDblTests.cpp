@@ -65,7 +65,7 @@ TEST(CurveDbl, EllipseIsClosedWithExactBounds) {
   EXPECT_NEAR(box.right, 2, 1e-9);
   EXPECT_NEAR(box.top, -1, 1e-9);
   EXPECT_NEAR(box.bottom, 1, 1e-9);
-  EXPECT_NEAR(curve.GetLength(), 9.6884482205, 5e-3);  // true perimeter; the cubics are close to it
+  EXPECT_NEAR(curve.GetLength(), 9.6884482205, 5e-3); // true perimeter; the cubics are close to it
 }
 
 TEST(CurveDbl, BBoxOfEmptyCurveIsTheEmptyValue) {
@@ -86,8 +86,8 @@ TEST(CurveDbl, ReverseSwapsControlIndicesAndKeepsPieceKinds) {
   EXPECT_EQ(n[1].kind, CurveDbl::Control);
   EXPECT_EQ(n[1].ctrl, 1);
   EXPECT_EQ(n[2].ctrl, 2);
-  EXPECT_EQ(n[3].kind, CurveDbl::OnCurve);  // ends the cubic
-  EXPECT_EQ(n[4].kind, CurveDbl::Corner);   // reached by the straight piece
+  EXPECT_EQ(n[3].kind, CurveDbl::OnCurve); // ends the cubic
+  EXPECT_EQ(n[4].kind, CurveDbl::Corner);  // reached by the straight piece
   EXPECT_NEAR(curve.GetLength(), original.GetLength(), 1e-9);
   curve.Reverse();
   for (std::size_t i = 0; i < n.size(); ++i) {
@@ -98,7 +98,7 @@ TEST(CurveDbl, ReverseSwapsControlIndicesAndKeepsPieceKinds) {
 
 TEST(CurveDbl, IsRectangle) {
   EXPECT_TRUE(CurveDbl::CreateRectangle(RectT<double>(0, 0, 5, 3))->IsRectangle(1e-6));
-  CurveDbl repeated;  // closing point repeated and a doubled corner
+  CurveDbl repeated; // closing point repeated and a doubled corner
   for (PointT<double> p : {PointT<double>{0, 0}, {5, 0}, {5, 0}, {5, 3}, {0, 3}, {0, 0}}) {
     CurveDbl::CurveNode node;
     node.x = p.x;

@@ -6,6 +6,7 @@
 
 class OdDbBlockReference : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbBlockReference);
+
 public:
   OdDbObjectId blockTableRecord() const { return m_block; }
   void setBlockTableRecord(const OdDbObjectId& id) { m_block = id; }
@@ -29,6 +30,7 @@ public:
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult explodeGeometry(OdRxObjectPtrArray& pieces) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
+
 private:
   OdDbObjectId m_block, m_seqend;
   OdGePoint3d m_position;
@@ -41,6 +43,7 @@ using OdDbBlockReferencePtr = OdSmartPtr<OdDbBlockReference>;
 
 class OdDbMInsertBlock : public OdDbBlockReference {
   ODRX_DECLARE_MEMBERS(OdDbMInsertBlock);
+
 public:
   OdUInt16 rows() const { return m_rows; }
   OdUInt16 columns() const { return m_columns; }
@@ -50,6 +53,7 @@ public:
   void setColumns(OdUInt16 c) { m_columns = c; }
   void setRowSpacing(double s) { m_rowSpacing = s; }
   void setColumnSpacing(double s) { m_columnSpacing = s; }
+
 private:
   OdUInt16 m_rows = 1, m_columns = 1;
   double m_rowSpacing = 0.0, m_columnSpacing = 0.0;
@@ -58,14 +62,19 @@ using OdDbMInsertBlockPtr = OdSmartPtr<OdDbMInsertBlock>;
 
 class OdDbTable : public OdDbBlockReference {
   ODRX_DECLARE_MEMBERS(OdDbTable);
+
 public:
   OdUInt32 numRows() const { return m_rows; }
   OdUInt32 numColumns() const { return m_columns; }
-  void setSize(OdUInt32 rows, OdUInt32 columns) { m_rows = rows; m_columns = columns; }
+  void setSize(OdUInt32 rows, OdUInt32 columns) {
+    m_rows = rows;
+    m_columns = columns;
+  }
   OdDbObjectId tableStyle() const { return m_style; }
   void setTableStyle(const OdDbObjectId& id) { m_style = id; }
   OdGeVector3d direction() const { return m_direction; }
   void setDirection(const OdGeVector3d& d) { m_direction = d; }
+
 private:
   OdUInt32 m_rows = 0, m_columns = 0;
   OdDbObjectId m_style;

@@ -7,6 +7,7 @@
 
 class OdDbLine : public OdDbCurve {
   ODRX_DECLARE_MEMBERS(OdDbLine);
+
 public:
   OdGePoint3d startPoint() const { return m_start; }
   OdGePoint3d endPoint() const { return m_end; }
@@ -16,11 +17,18 @@ public:
   void setThickness(double t) { m_thickness = t; }
   OdGeVector3d normal() const { return m_normal; }
   void setNormal(const OdGeVector3d& n) { m_normal = n; }
-  OdResult getStartPoint(OdGePoint3d& p) const override { p = m_start; return eOk; }
-  OdResult getEndPoint(OdGePoint3d& p) const override { p = m_end; return eOk; }
+  OdResult getStartPoint(OdGePoint3d& p) const override {
+    p = m_start;
+    return eOk;
+  }
+  OdResult getEndPoint(OdGePoint3d& p) const override {
+    p = m_end;
+    return eOk;
+  }
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
+
 private:
   OdGePoint3d m_start, m_end;
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;
@@ -30,6 +38,7 @@ private:
 // Circles and arcs: the centre is stored in world coordinates, angles from the X axis of the normal's OCS.
 class OdDbCircle : public OdDbCurve {
   ODRX_DECLARE_MEMBERS(OdDbCircle);
+
 public:
   OdGePoint3d center() const { return m_center; }
   void setCenter(const OdGePoint3d& c) { m_center = c; }
@@ -43,6 +52,7 @@ public:
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
+
 protected:
   OdGePoint3d m_center;
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;
@@ -51,6 +61,7 @@ protected:
 
 class OdDbArc : public OdDbCurve {
   ODRX_DECLARE_MEMBERS(OdDbArc);
+
 public:
   OdGePoint3d center() const { return m_center; }
   void setCenter(const OdGePoint3d& c) { m_center = c; }
@@ -70,6 +81,7 @@ public:
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
+
 private:
   OdGePoint3d m_center;
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;
@@ -79,6 +91,7 @@ private:
 // Ellipses: centre and major axis in world coordinates; start/end are the parametric angles as files store them.
 class OdDbEllipse : public OdDbCurve {
   ODRX_DECLARE_MEMBERS(OdDbEllipse);
+
 public:
   OdGePoint3d center() const { return m_center; }
   OdGeVector3d normal() const { return m_normal; }
@@ -89,16 +102,28 @@ public:
   double endAngle() const { return m_end; }
   void set(const OdGePoint3d& center, const OdGeVector3d& normal, const OdGeVector3d& majorAxis, double radiusRatio,
            double startAngle = 0.0, double endAngle = Oda2PI) {
-    m_center = center; m_normal = normal; m_major = majorAxis; m_ratio = radiusRatio; m_start = startAngle; m_end = endAngle;
+    m_center = center;
+    m_normal = normal;
+    m_major = majorAxis;
+    m_ratio = radiusRatio;
+    m_start = startAngle;
+    m_end = endAngle;
   }
   // A whole ellipse: the parameters span 2pi.
   bool isClosed() const override;
   OdGePoint3d pointAtParam(double t) const;
-  OdResult getStartPoint(OdGePoint3d& p) const override { p = pointAtParam(m_start); return eOk; }
-  OdResult getEndPoint(OdGePoint3d& p) const override { p = pointAtParam(m_end); return eOk; }
+  OdResult getStartPoint(OdGePoint3d& p) const override {
+    p = pointAtParam(m_start);
+    return eOk;
+  }
+  OdResult getEndPoint(OdGePoint3d& p) const override {
+    p = pointAtParam(m_end);
+    return eOk;
+  }
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
+
 private:
   OdGePoint3d m_center;
   OdGeVector3d m_normal = OdGeVector3d::kZAxis, m_major = OdGeVector3d::kXAxis;
@@ -108,6 +133,7 @@ private:
 // The light-weight polyline: 2-D vertices in its OCS at one elevation, with bulges and widths.
 class OdDbPolyline : public OdDbCurve {
   ODRX_DECLARE_MEMBERS(OdDbPolyline);
+
 public:
   enum SegType { kLine = 0, kArc = 1, kCoincident = 2, kPoint = 3, kEmpty = 4 };
   struct Vertex {
@@ -123,7 +149,8 @@ public:
   void getPointAt(unsigned int i, OdGePoint3d& p) const;
   double getBulgeAt(unsigned int i) const { return vertex(i).bulge; }
   void getWidthsAt(unsigned int i, double& startWidth, double& endWidth) const {
-    startWidth = vertex(i).startWidth; endWidth = vertex(i).endWidth;
+    startWidth = vertex(i).startWidth;
+    endWidth = vertex(i).endWidth;
   }
   SegType segType(unsigned int i) const;
   void getLineSegAt(unsigned int i, OdGeLineSeg2d& seg) const;
@@ -153,6 +180,7 @@ public:
   OdResult transformBy(const OdGeMatrix3d& xform) override;
   OdResult getStartPoint(OdGePoint3d& p) const override;
   OdResult getEndPoint(OdGePoint3d& p) const override;
+
 private:
   const Vertex& vertex(unsigned int i) const;
   std::vector<Vertex> m_verts;
@@ -169,6 +197,7 @@ class OdDbVertex : public OdDbEntity {
 // A vertex of a 2-D polyline: position in the polyline's OCS (z is the polyline's elevation).
 class OdDb2dVertex : public OdDbVertex {
   ODRX_DECLARE_MEMBERS(OdDb2dVertex);
+
 public:
   OdGePoint3d position() const { return m_position; }
   void setPosition(const OdGePoint3d& p) { m_position = p; }
@@ -179,13 +208,17 @@ public:
   void setStartWidth(double w) { m_startWidth = w; }
   void setEndWidth(double w) { m_endWidth = w; }
   double tangent() const { return m_tangent; }
-  void setTangent(double t) { m_tangent = t; m_tangentUsed = true; }
+  void setTangent(double t) {
+    m_tangent = t;
+    m_tangentUsed = true;
+  }
   bool isTangentUsed() const { return m_tangentUsed; }
   OdDb::Vertex2dType vertexType() const { return m_type; }
   void setVertexType(OdDb::Vertex2dType t) { m_type = t; }
   // Vertex flags as stored (group code 70).
   int vertexFlags() const { return m_flags; }
   void setVertexFlags(int f) { m_flags = f; }
+
 private:
   OdGePoint3d m_position;
   double m_bulge = 0.0, m_startWidth = 0.0, m_endWidth = 0.0, m_tangent = 0.0;
@@ -198,11 +231,13 @@ using OdDb2dVertexPtr = OdSmartPtr<OdDb2dVertex>;
 // A vertex of a 3-D polyline or mesh: position in world coordinates.
 class OdDb3dPolylineVertex : public OdDbVertex {
   ODRX_DECLARE_MEMBERS(OdDb3dPolylineVertex);
+
 public:
   OdGePoint3d position() const { return m_position; }
   void setPosition(const OdGePoint3d& p) { m_position = p; }
   OdDb::Vertex3dType vertexType() const { return m_type; }
   void setVertexType(OdDb::Vertex3dType t) { m_type = t; }
+
 private:
   OdGePoint3d m_position;
   OdDb::Vertex3dType m_type = OdDb::k3dSimpleVertex;
@@ -220,9 +255,13 @@ class OdDbPolyFaceMeshVertex : public OdDb3dPolylineVertex {
 // A face of a polyface mesh: up to four 1-based vertex indices, negative for an invisible edge.
 class OdDbFaceRecord : public OdDbVertex {
   ODRX_DECLARE_MEMBERS(OdDbFaceRecord);
+
 public:
   OdInt16 getVertexAt(int i) const { return (i >= 0 && i < 4) ? m_index[i] : OdInt16(0); }
-  void setVertexAt(int i, OdInt16 v) { if (i >= 0 && i < 4) m_index[i] = v; }
+  void setVertexAt(int i, OdInt16 v) {
+    if (i >= 0 && i < 4) m_index[i] = v;
+  }
+
 private:
   OdInt16 m_index[4] = {0, 0, 0, 0};
 };
@@ -234,6 +273,7 @@ class OdDbSequenceEnd : public OdDbEntity {
 // Shared by the old-style polylines: the vertices are entities of their own, in order.
 class OdDbPolylineBase : public OdDbCurve {
   ODRX_DECLARE_MEMBERS(OdDbPolylineBase);
+
 public:
   OdDbObjectIteratorPtr vertexIterator() const;
   void appendVertexId(const OdDbObjectId& id) { m_vertices.append(id); }
@@ -246,6 +286,7 @@ public:
   void setPolylineFlags(int f) { m_flags = f; }
   bool isClosed() const override { return (m_flags & 1) != 0; }
   void setClosed(bool c) { m_flags = c ? (m_flags | 1) : (m_flags & ~1); }
+
 protected:
   OdDbObjectIdArray m_vertices;
   OdDbObjectId m_seqend;
@@ -254,6 +295,7 @@ protected:
 
 class OdDb2dPolyline : public OdDbPolylineBase {
   ODRX_DECLARE_MEMBERS(OdDb2dPolyline);
+
 public:
   OdDb::Poly2dType polyType() const { return m_type; }
   void setPolyType(OdDb::Poly2dType t) { m_type = t; }
@@ -265,12 +307,16 @@ public:
   void setThickness(double t) { m_thickness = t; }
   double defaultStartWidth() const { return m_startWidth; }
   double defaultEndWidth() const { return m_endWidth; }
-  void setDefaultWidths(double s, double e) { m_startWidth = s; m_endWidth = e; }
+  void setDefaultWidths(double s, double e) {
+    m_startWidth = s;
+    m_endWidth = e;
+  }
   bool isLinetypeGenerationOn() const { return (m_flags & 128) != 0; }
   // A vertex position (OCS) mapped to world.
   OdGePoint3d vertexPosition(const OdDb2dVertex& v) const;
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
+
 private:
   OdDb::Poly2dType m_type = OdDb::k2dSimplePoly;
   double m_elevation = 0.0, m_thickness = 0.0, m_startWidth = 0.0, m_endWidth = 0.0;
@@ -280,10 +326,12 @@ using OdDb2dPolylinePtr = OdSmartPtr<OdDb2dPolyline>;
 
 class OdDb3dPolyline : public OdDbPolylineBase {
   ODRX_DECLARE_MEMBERS(OdDb3dPolyline);
+
 public:
   OdDb::Poly3dType polyType() const { return m_type; }
   void setPolyType(OdDb::Poly3dType t) { m_type = t; }
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
+
 private:
   OdDb::Poly3dType m_type = OdDb::k3dSimplePoly;
 };
@@ -291,20 +339,30 @@ using OdDb3dPolylinePtr = OdSmartPtr<OdDb3dPolyline>;
 
 class OdDbPolygonMesh : public OdDbPolylineBase {
   ODRX_DECLARE_MEMBERS(OdDbPolygonMesh);
+
 public:
   OdInt16 mSize() const { return m_m; }
   OdInt16 nSize() const { return m_n; }
-  void setSize(OdInt16 m, OdInt16 n) { m_m = m; m_n = n; }
+  void setSize(OdInt16 m, OdInt16 n) {
+    m_m = m;
+    m_n = n;
+  }
+
 private:
   OdInt16 m_m = 0, m_n = 0;
 };
 
 class OdDbPolyFaceMesh : public OdDbPolylineBase {
   ODRX_DECLARE_MEMBERS(OdDbPolyFaceMesh);
+
 public:
   OdInt16 numVertices() const { return m_numVertices; }
   OdInt16 numFaces() const { return m_numFaces; }
-  void setCounts(OdInt16 v, OdInt16 f) { m_numVertices = v; m_numFaces = f; }
+  void setCounts(OdInt16 v, OdInt16 f) {
+    m_numVertices = v;
+    m_numFaces = f;
+  }
+
 private:
   OdInt16 m_numVertices = 0, m_numFaces = 0;
 };
@@ -313,6 +371,7 @@ private:
 // points only: the NURBS data of such a spline is then the cubic through its fit points.
 class OdDbSpline : public OdDbCurve {
   ODRX_DECLARE_MEMBERS(OdDbSpline);
+
 public:
   void getNurbsData(int& degree, bool& rational, bool& closed, bool& periodic, OdGePoint3dArray& controlPoints,
                     OdGeKnotVector& knots, OdGeDoubleArray& weights, double& controlPtTol) const;
@@ -342,6 +401,7 @@ public:
   OdResult transformBy(const OdGeMatrix3d& xform) override;
   OdResult getStartPoint(OdGePoint3d& p) const override;
   OdResult getEndPoint(OdGePoint3d& p) const override;
+
 private:
   int m_degree = 3, m_flags = 0, m_fitKnotParam = 0;
   bool m_rational = false, m_closed = false, m_periodic = false;
@@ -356,6 +416,7 @@ using OdDbSplinePtr = OdSmartPtr<OdDbSpline>;
 // A helix is a spline (its spline data approximates the helix) with its own axis description.
 class OdDbHelix : public OdDbSpline {
   ODRX_DECLARE_MEMBERS(OdDbHelix);
+
 public:
   OdGePoint3d axisPoint() const { return m_axisPoint; }
   OdGeVector3d axisVector() const { return m_axisVector; }
@@ -364,10 +425,18 @@ public:
   double turns() const { return m_turns; }
   double turnHeight() const { return m_turnHeight; }
   bool twist() const { return m_ccw; }
-  void setAxis(const OdGePoint3d& p, const OdGeVector3d& v) { m_axisPoint = p; m_axisVector = v; }
-  void setHelixData(const OdGePoint3d& start, double radius, double turns, double turnHeight, bool ccw) {
-    m_startPoint = start; m_radius = radius; m_turns = turns; m_turnHeight = turnHeight; m_ccw = ccw;
+  void setAxis(const OdGePoint3d& p, const OdGeVector3d& v) {
+    m_axisPoint = p;
+    m_axisVector = v;
   }
+  void setHelixData(const OdGePoint3d& start, double radius, double turns, double turnHeight, bool ccw) {
+    m_startPoint = start;
+    m_radius = radius;
+    m_turns = turns;
+    m_turnHeight = turnHeight;
+    m_ccw = ccw;
+  }
+
 private:
   OdGePoint3d m_axisPoint, m_startPoint;
   OdGeVector3d m_axisVector = OdGeVector3d::kZAxis;
@@ -377,10 +446,15 @@ private:
 
 class OdDbRay : public OdDbCurve {
   ODRX_DECLARE_MEMBERS(OdDbRay);
+
 public:
   OdGePoint3d basePoint() const { return m_base; }
   OdGeVector3d unitDir() const { return m_dir; }
-  void set(const OdGePoint3d& p, const OdGeVector3d& d) { m_base = p; m_dir = d; }
+  void set(const OdGePoint3d& p, const OdGeVector3d& d) {
+    m_base = p;
+    m_dir = d;
+  }
+
 private:
   OdGePoint3d m_base;
   OdGeVector3d m_dir = OdGeVector3d::kXAxis;
@@ -388,10 +462,15 @@ private:
 
 class OdDbXline : public OdDbCurve {
   ODRX_DECLARE_MEMBERS(OdDbXline);
+
 public:
   OdGePoint3d basePoint() const { return m_base; }
   OdGeVector3d unitDir() const { return m_dir; }
-  void set(const OdGePoint3d& p, const OdGeVector3d& d) { m_base = p; m_dir = d; }
+  void set(const OdGePoint3d& p, const OdGeVector3d& d) {
+    m_base = p;
+    m_dir = d;
+  }
+
 private:
   OdGePoint3d m_base;
   OdGeVector3d m_dir = OdGeVector3d::kXAxis;
@@ -400,6 +479,7 @@ private:
 // A leader: vertices in world coordinates, with or without an arrowhead, straight or splined.
 class OdDbLeader : public OdDbCurve {
   ODRX_DECLARE_MEMBERS(OdDbLeader);
+
 public:
   int numVertices() const { return static_cast<int>(m_vertices.length()); }
   OdGePoint3d vertexAt(int i) const { return m_vertices[static_cast<unsigned>(i)]; }
@@ -419,6 +499,7 @@ public:
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
   OdResult explodeGeometry(OdRxObjectPtrArray& pieces) const override;
+
 private:
   OdGePoint3dArray m_vertices;
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;

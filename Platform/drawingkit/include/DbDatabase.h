@@ -19,6 +19,7 @@ class OdDbDatabaseFiller;
 
 class OdDbDatabase : public OdRxObject {
   ODRX_DECLARE_MEMBERS(OdDbDatabase);
+
 public:
   OdDbDatabase();
   ~OdDbDatabase() override;
@@ -132,9 +133,10 @@ private:
     void insert(OdUInt64 h, OdDbStub* stub);
     void erase(OdUInt64 h);
     void reserve(size_t count);
+
   private:
     void grow();
-    std::vector<std::pair<OdUInt64, OdDbStub*>> m_slots;  // handle 0 marks a free slot
+    std::vector<std::pair<OdUInt64, OdDbStub*>> m_slots; // handle 0 marks a free slot
     size_t m_count = 0, m_tombstones = 0;
   };
   HandleMap m_handles;
@@ -143,10 +145,10 @@ private:
   size_t m_objectCount = 0;
 
   OdDbObjectId m_blockTable, m_layerTable, m_textStyleTable, m_linetypeTable, m_viewTable, m_viewportTable,
-      m_dimStyleTable, m_regAppTable, m_ucsTable, m_namedObjects, m_modelSpace, m_paperSpace, m_layerZero,
-      m_ltByBlock, m_ltByLayer, m_ltContinuous, m_textStyleStandard, m_dimStyleStandard;
+      m_dimStyleTable, m_regAppTable, m_ucsTable, m_namedObjects, m_modelSpace, m_paperSpace, m_layerZero, m_ltByBlock,
+      m_ltByLayer, m_ltContinuous, m_textStyleStandard, m_dimStyleStandard;
 
-  std::unordered_map<std::wstring, OdResBufPtr> m_sysvars;  // upper-case names
+  std::unordered_map<std::wstring, OdResBufPtr> m_sysvars; // upper-case names
   std::vector<OdUInt8> m_thumbnail;
 };
 

@@ -11,11 +11,15 @@ class OdDbDictionaryIterator : public OdRxObject {
 public:
   OdDbDictionaryIterator(std::vector<std::pair<OdString, OdDbObjectId>> entries) : m_entries(std::move(entries)) {}
   bool done() const { return m_pos >= m_entries.size(); }
-  bool next() { if (!done()) ++m_pos; return !done(); }
+  bool next() {
+    if (!done()) ++m_pos;
+    return !done();
+  }
   OdString name() const { return done() ? OdString() : m_entries[m_pos].first; }
   OdDbObjectId objectId() const { return done() ? OdDbObjectId() : m_entries[m_pos].second; }
   // The entry's object; null when it cannot be opened.
   OdDbObjectPtr getObject(OdDb::OpenMode mode = OdDb::kForRead) const;
+
 private:
   std::vector<std::pair<OdString, OdDbObjectId>> m_entries;
   size_t m_pos = 0;
@@ -24,6 +28,7 @@ using OdDbDictionaryIteratorPtr = OdSmartPtr<OdDbDictionaryIterator>;
 
 class OdDbDictionary : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbDictionary);
+
 public:
   OdDbObjectId getAt(const OdString& name) const;
   OdDbObjectPtr getAt(const OdString& name, OdDb::OpenMode mode) const;
@@ -40,6 +45,7 @@ public:
   void setMergeStyle(int m) { m_mergeStyle = m; }
   bool isHardOwner() const { return m_hardOwner; }
   void setHardOwner(bool h) { m_hardOwner = h; }
+
 private:
   std::vector<std::pair<OdString, OdDbObjectId>> m_entries;
   int m_mergeStyle = 1;
@@ -49,9 +55,11 @@ using OdDbDictionaryPtr = OdSmartPtr<OdDbDictionary>;
 
 class OdDbDictionaryWithDefault : public OdDbDictionary {
   ODRX_DECLARE_MEMBERS(OdDbDictionaryWithDefault);
+
 public:
   OdDbObjectId defaultId() const { return m_default; }
   void setDefaultId(const OdDbObjectId& id) { m_default = id; }
+
 private:
   OdDbObjectId m_default;
 };
@@ -59,9 +67,11 @@ private:
 // Arbitrary data stored by applications: a result-buffer chain.
 class OdDbXrecord : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbXrecord);
+
 public:
   OdResBufPtr rbChain() const { return m_data; }
   void setFromRbChain(const OdResBufPtr& chain) { m_data = chain; }
+
 private:
   OdResBufPtr m_data;
 };
@@ -70,9 +80,11 @@ using OdDbXrecordPtr = OdSmartPtr<OdDbXrecord>;
 // An object of a class the kit does not know, kept so that references to it resolve.
 class OdDbProxyObject : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbProxyObject);
+
 public:
   const OdString& originalClassName() const { return m_className; }
   void setOriginalClassName(const OdString& n) { m_className = n; }
+
 private:
   OdString m_className;
 };

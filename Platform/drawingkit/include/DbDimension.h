@@ -6,6 +6,7 @@
 
 class OdDbDimension : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbDimension);
+
 public:
   OdDbObjectId dimBlockId() const { return m_block; }
   void setDimBlockId(const OdDbObjectId& id) { m_block = id; }
@@ -30,7 +31,9 @@ public:
   void setHorizontalRotation(double r) { m_horizontalRotation = r; }
   // Definition points by role; which ones a class uses is the class's business (codes 10, 13, 14, 15, 16).
   OdGePoint3d defPoint(int i) const { return (i >= 0 && i < 5) ? m_points[i] : OdGePoint3d(); }
-  void setDefPoint(int i, const OdGePoint3d& p) { if (i >= 0 && i < 5) m_points[i] = p; }
+  void setDefPoint(int i, const OdGePoint3d& p) {
+    if (i >= 0 && i < 5) m_points[i] = p;
+  }
   double oblique() const { return m_oblique; }
   void setOblique(double o) { m_oblique = o; }
   double rotationAngle() const { return m_rotation; }
@@ -39,6 +42,7 @@ public:
   OdResult explodeGeometry(OdRxObjectPtrArray& pieces) const override;
   // A copy moved by transformBy keeps the shared block and applies the transform when exploded.
   OdResult transformBy(const OdGeMatrix3d& xform) override;
+
 private:
   OdGeMatrix3d m_extraTransform;
   OdDbObjectId m_block, m_style;
@@ -51,10 +55,10 @@ private:
 };
 using OdDbDimensionPtr = OdSmartPtr<OdDbDimension>;
 
-#define OD_DECLARE_DIMENSION(Name)           \
-  class Name : public OdDbDimension {        \
-    ODRX_DECLARE_MEMBERS(Name);              \
-  };                                         \
+#define OD_DECLARE_DIMENSION(Name)    \
+  class Name : public OdDbDimension { \
+    ODRX_DECLARE_MEMBERS(Name);       \
+  };                                  \
   using Name##Ptr = OdSmartPtr<Name>;
 
 OD_DECLARE_DIMENSION(OdDbRotatedDimension)

@@ -6,6 +6,7 @@
 
 class OdDbPoint : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbPoint);
+
 public:
   OdGePoint3d position() const { return m_position; }
   void setPosition(const OdGePoint3d& p) { m_position = p; }
@@ -17,6 +18,7 @@ public:
   void setEcsRotation(double r) { m_rotation = r; }
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
+
 private:
   OdGePoint3d m_position;
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;
@@ -26,6 +28,7 @@ private:
 // Four corners in world coordinates (files store them in the OCS; the reader converts).
 class OdDbQuadEntity : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbQuadEntity);
+
 public:
   OdResult getPointAt(int i, OdGePoint3d& p) const;
   OdResult setPointAt(int i, const OdGePoint3d& p);
@@ -35,6 +38,7 @@ public:
   void setThickness(double t) { m_thickness = t; }
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
+
 private:
   OdGePoint3d m_points[4];
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;
@@ -51,6 +55,7 @@ class OdDbTrace : public OdDbQuadEntity {
 
 class OdDbFace : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbFace);
+
 public:
   OdResult getVertexAt(int i, OdGePoint3d& p) const;
   OdResult setVertexAt(int i, const OdGePoint3d& p);
@@ -59,6 +64,7 @@ public:
   void setInvisibleEdgeFlags(int f) { m_invisible = f; }
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
+
 private:
   OdGePoint3d m_points[4];
   int m_invisible = 0;
@@ -66,6 +72,7 @@ private:
 
 class OdDbShape : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbShape);
+
 public:
   OdGePoint3d position() const { return m_position; }
   void setPosition(const OdGePoint3d& p) { m_position = p; }
@@ -75,6 +82,7 @@ public:
   void setSize(double s) { m_size = s; }
   double rotation() const { return m_rotation; }
   void setRotation(double r) { m_rotation = r; }
+
 private:
   OdGePoint3d m_position;
   OdString m_name;
@@ -85,6 +93,7 @@ private:
 // it shows (view centre in display coordinates, target, direction, twist) and the model height it shows.
 class OdDbViewport : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbViewport);
+
 public:
   OdInt16 number() const { return m_number; }
   void setNumber(OdInt16 n) { m_number = n; }
@@ -121,6 +130,7 @@ public:
   void freezeLayersInViewport(const OdDbObjectIdArray& ids) { m_frozenLayers.append(ids); }
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
+
 private:
   OdInt16 m_number = 0;
   OdGePoint3d m_center, m_viewTarget;
@@ -138,6 +148,7 @@ using OdDbViewportPtr = OdSmartPtr<OdDbViewport>;
 // upwards). The clip boundary is in pixel coordinates.
 class OdDbRasterImage : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbRasterImage);
+
 public:
   enum ClipBoundaryType { kInvalid = 0, kRect = 1, kPoly = 2 };
   enum ImageDisplayOpt { kShow = 1, kShowUnAligned = 2, kClip = 4, kTransparent = 8 };
@@ -150,7 +161,9 @@ public:
   void setImageSize(const OdGeVector2d& pixels) { m_size = pixels; }
   void getOrientation(OdGePoint3d& origin, OdGeVector3d& u, OdGeVector3d& v) const;
   void setOrientation(const OdGePoint3d& origin, const OdGeVector3d& uPerPixel, const OdGeVector3d& vPerPixel) {
-    m_origin = origin; m_u = uPerPixel; m_v = vPerPixel;
+    m_origin = origin;
+    m_u = uPerPixel;
+    m_v = vPerPixel;
   }
   // Pixel space (the picture spans (0, 0)-(w, h), y down from its top edge) to world.
   void getPixelToModelTransform(OdGeMatrix3d& m) const;
@@ -163,15 +176,23 @@ public:
   // The clip boundary in pixel space; a rectangle is expanded to its four corners (closed).
   OdGePoint2dArray clipBoundary() const;
   // The points as a drawing stores them: pixel centres at whole numbers.
-  void setClipBoundary(ClipBoundaryType type, const OdGePoint2dArray& points) { m_clipType = type; m_clip = points; }
+  void setClipBoundary(ClipBoundaryType type, const OdGePoint2dArray& points) {
+    m_clipType = type;
+    m_clip = points;
+  }
   bool isClipInverted() const { return m_clipInverted; }
   void setClipInverted(bool i) { m_clipInverted = i; }
   OdUInt8 brightness() const { return m_brightness; }
   OdUInt8 contrast() const { return m_contrast; }
   OdUInt8 fade() const { return m_fade; }
-  void setBrightnessContrastFade(OdUInt8 b, OdUInt8 c, OdUInt8 f) { m_brightness = b; m_contrast = c; m_fade = f; }
+  void setBrightnessContrastFade(OdUInt8 b, OdUInt8 c, OdUInt8 f) {
+    m_brightness = b;
+    m_contrast = c;
+    m_fade = f;
+  }
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
+
 private:
   OdDbObjectId m_def, m_reactor;
   OdGeVector2d m_size;
@@ -192,6 +213,7 @@ class OdDbWipeout : public OdDbRasterImage {
 
 class OdDbMline : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbMline);
+
 public:
   enum MlineJustification { kTop = 0, kZero = 1, kBottom = 2 };
   struct Vertex {
@@ -219,6 +241,7 @@ public:
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
   OdResult explodeGeometry(OdRxObjectPtrArray& pieces) const override;
+
 private:
   const Vertex& vertex(int i) const;
   OdDbObjectId m_style;
@@ -232,11 +255,12 @@ private:
 // A multileader: leader lines (each a list of world points) ending at a landing, and its content (text or block).
 class OdDbMLeader : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbMLeader);
+
 public:
   enum ContentType { kNoneContent = 0, kBlockContent = 1, kMTextContent = 2, kToleranceContent = 3 };
   struct LeaderLine {
     OdGePoint3dArray points;
-    OdGePoint3d landing;           // the point where the line meets the dog-leg
+    OdGePoint3d landing; // the point where the line meets the dog-leg
     OdGeVector3d doglegDirection = OdGeVector3d::kXAxis;
     double doglegLength = 0.0;
     bool hasDogleg = false;
@@ -275,7 +299,7 @@ public:
   void setArrowSize(double s) { m_arrowSize = s; }
   OdCmColor leaderLineColor() const { return m_lineColor; }
   void setLeaderLineColor(const OdCmColor& c) { m_lineColor = c; }
-  int leaderLineType() const { return m_lineType; }  // 0 invisible, 1 straight, 2 spline
+  int leaderLineType() const { return m_lineType; } // 0 invisible, 1 straight, 2 spline
   void setLeaderLineType(int t) { m_lineType = t; }
   OdDbObjectId mleaderStyle() const { return m_style; }
   void setMLeaderStyle(const OdDbObjectId& id) { m_style = id; }
@@ -286,6 +310,7 @@ public:
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
   OdResult explodeGeometry(OdRxObjectPtrArray& pieces) const override;
+
 private:
   ContentType m_contentType = kMTextContent;
   std::vector<LeaderLine> m_lines;
@@ -302,15 +327,18 @@ private:
 // Modeller entities: the geometry is kept as the file's opaque data (SAT text or binary), not interpreted.
 class OdDbModelerGeometry : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbModelerGeometry);
+
 public:
   const std::string& modelerData() const { return m_data; }
   void setModelerData(std::string data) { m_data = std::move(data); }
+
 private:
   std::string m_data;
 };
 
 class OdDbRegion : public OdDbModelerGeometry {
   ODRX_DECLARE_MEMBERS(OdDbRegion);
+
 public:
   OdResult explodeGeometry(OdRxObjectPtrArray& pieces) const override;
 };
@@ -327,11 +355,13 @@ class OdDbSurface : public OdDbModelerGeometry {
 // An entity of a class the kit does not know (its original class name kept).
 class OdDbProxyEntity : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbProxyEntity);
+
 public:
   const OdString& originalClassName() const { return m_className; }
   void setOriginalClassName(const OdString& n) { m_className = n; }
   const OdString& originalDxfName() const { return m_dxfName; }
   void setOriginalDxfName(const OdString& n) { m_dxfName = n; }
+
 private:
   OdString m_className, m_dxfName;
 };
@@ -339,6 +369,7 @@ private:
 // A geometric tolerance frame.
 class OdDbFcf : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbFcf);
+
 public:
   OdGePoint3d location() const { return m_location; }
   void setLocation(const OdGePoint3d& p) { m_location = p; }
@@ -350,6 +381,7 @@ public:
   void setNormal(const OdGeVector3d& n) { m_normal = n; }
   OdDbObjectId dimensionStyle() const { return m_style; }
   void setDimensionStyle(const OdDbObjectId& id) { m_style = id; }
+
 private:
   OdGePoint3d m_location;
   OdString m_text;
@@ -362,10 +394,15 @@ class OdDbOleFrame : public OdDbEntity {
 };
 class OdDbOle2Frame : public OdDbOleFrame {
   ODRX_DECLARE_MEMBERS(OdDbOle2Frame);
+
 public:
   OdGePoint3d upperLeft() const { return m_ul; }
   OdGePoint3d lowerRight() const { return m_lr; }
-  void setCorners(const OdGePoint3d& ul, const OdGePoint3d& lr) { m_ul = ul; m_lr = lr; }
+  void setCorners(const OdGePoint3d& ul, const OdGePoint3d& lr) {
+    m_ul = ul;
+    m_lr = lr;
+  }
+
 private:
   OdGePoint3d m_ul, m_lr;
 };

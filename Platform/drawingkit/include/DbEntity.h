@@ -16,6 +16,7 @@ using OdRxObjectPtrArray = OdArray<OdRxObjectPtr>;
 
 class OdDbEntity : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbEntity);
+
 public:
   OdDbObjectId blockId() const { return ownerId(); }
   OdDbObjectId layerId() const { return m_layer; }
@@ -73,10 +74,17 @@ private:
 // An entity with a normal and a thickness (2-D entities extruded along the normal).
 class OdDbCurve : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbCurve);
+
 public:
   virtual bool isClosed() const { return false; }
   virtual bool isPeriodic() const { return false; }
-  virtual OdResult getStartPoint(OdGePoint3d& p) const { (void)p; return eNotImplementedYet; }
-  virtual OdResult getEndPoint(OdGePoint3d& p) const { (void)p; return eNotImplementedYet; }
+  virtual OdResult getStartPoint(OdGePoint3d& p) const {
+    (void)p;
+    return eNotImplementedYet;
+  }
+  virtual OdResult getEndPoint(OdGePoint3d& p) const {
+    (void)p;
+    return eNotImplementedYet;
+  }
 };
 using OdDbCurvePtr = OdSmartPtr<OdDbCurve>;

@@ -40,8 +40,19 @@
 class OdDbDatabaseFiller {
 public:
   enum StandardObject {
-    kBlockTable, kLayerTable, kTextStyleTable, kLinetypeTable, kViewTable, kViewportTable, kDimStyleTable,
-    kRegAppTable, kUCSTable, kNamedObjectsDictionary, kModelSpace, kPaperSpace, kStandardObjectCount
+    kBlockTable,
+    kLayerTable,
+    kTextStyleTable,
+    kLinetypeTable,
+    kViewTable,
+    kViewportTable,
+    kDimStyleTable,
+    kRegAppTable,
+    kUCSTable,
+    kNamedObjectsDictionary,
+    kModelSpace,
+    kPaperSpace,
+    kStandardObjectCount
   };
 
   explicit OdDbDatabaseFiller(OdDbDatabase* db);

@@ -5,6 +5,7 @@
 
 class OdDbGroup : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbGroup);
+
 public:
   const OdString& description() const { return m_description; }
   void setDescription(const OdString& d) { m_description = d; }
@@ -16,6 +17,7 @@ public:
   void append(const OdDbObjectId& id) { m_entities.append(id); }
   OdUInt32 numEntities() const { return m_entities.length(); }
   bool has(const OdDbObjectId& id) const { return m_entities.contains(id); }
+
 private:
   OdString m_description;
   OdDbObjectIdArray m_entities;

@@ -18,9 +18,20 @@ using OdHatchPattern = OdArray<OdHatchPatternLine>;
 
 class OdDbHatch : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbHatch);
+
 public:
-  enum HatchLoopType { kDefault = 0, kExternal = 1, kPolyline = 2, kDerived = 4, kTextbox = 8, kOutermost = 0x10,
-                       kNotClosed = 0x20, kSelfIntersecting = 0x40, kTextIsland = 0x80, kDuplicate = 0x100 };
+  enum HatchLoopType {
+    kDefault = 0,
+    kExternal = 1,
+    kPolyline = 2,
+    kDerived = 4,
+    kTextbox = 8,
+    kOutermost = 0x10,
+    kNotClosed = 0x20,
+    kSelfIntersecting = 0x40,
+    kTextIsland = 0x80,
+    kDuplicate = 0x100
+  };
   enum HatchStyle { kNormal = 0, kOuter = 1, kIgnore = 2 };
   enum HatchPatternType { kUserDefined = 0, kPreDefined = 1, kCustomDefined = 2 };
   enum HatchObjectType { kHatchObject = 0, kGradientObject = 1 };
@@ -86,7 +97,10 @@ public:
   // Gradient.
   GradientPatternType gradientType() const { return m_gradientType; }
   const OdString& gradientName() const { return m_gradientName; }
-  void setGradient(GradientPatternType type, const OdString& name) { m_gradientType = type; m_gradientName = name; }
+  void setGradient(GradientPatternType type, const OdString& name) {
+    m_gradientType = type;
+    m_gradientName = name;
+  }
   double gradientAngle() const { return m_gradientAngle; }
   void setGradientAngle(double a) { m_gradientAngle = a; }
   double gradientShift() const { return m_gradientShift; }
@@ -95,9 +109,13 @@ public:
   void setGradientOneColorMode(bool o) { m_oneColor = o; }
   float getShadeTintValue() const { return m_tint; }
   void setShadeTintValue(float t) { m_tint = t; }
-  void getGradientColors(OdCmColorArray& colors, OdGeDoubleArray& values) const { colors = m_gradientColors; values = m_gradientValues; }
+  void getGradientColors(OdCmColorArray& colors, OdGeDoubleArray& values) const {
+    colors = m_gradientColors;
+    values = m_gradientValues;
+  }
   void setGradientColors(const OdCmColorArray& colors, const OdGeDoubleArray& values) {
-    m_gradientColors = colors; m_gradientValues = values;
+    m_gradientColors = colors;
+    m_gradientValues = values;
   }
   // The background fill of a pattern hatch; isNone() when there is none.
   OdCmColor backgroundColor() const { return m_background; }
@@ -144,9 +162,11 @@ using OdDbHatchPtr = OdSmartPtr<OdDbHatch>;
 // A multi-polygon: a hatch with its own class. hatch() gives a hatch entity with the same boundary and fill.
 class OdDbMPolygon : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbMPolygon);
+
 public:
   OdDbHatchPtr hatch() const { return m_hatch; }
   void setHatch(const OdDbHatchPtr& h) { m_hatch = h; }
+
 private:
   OdDbHatchPtr m_hatch;
 };

@@ -12,7 +12,8 @@ public:
   OdTtfDescriptor() = default;
   OdTtfDescriptor(const OdString& typeface, const OdString& fileName, bool bold, bool italic, int charset = 0,
                   int pitchAndFamily = 0)
-      : m_typeface(typeface), m_fileName(fileName),
+      : m_typeface(typeface),
+        m_fileName(fileName),
         m_flags((bold ? kBold : 0u) | (italic ? kItalic : 0u) | (OdUInt32(charset & 0xFF) << 8) |
                 OdUInt32(pitchAndFamily & 0xFF)) {}
   const OdString& typeface() const { return m_typeface; }
@@ -33,6 +34,7 @@ public:
   bool operator==(const OdTtfDescriptor& o) const {
     return m_typeface == o.m_typeface && m_fileName == o.m_fileName && m_flags == o.m_flags;
   }
+
 private:
   OdString m_typeface, m_fileName;
   OdUInt32 m_flags = 0;
@@ -43,9 +45,11 @@ class OdDbBaseHostAppServices;
 // Hatch pattern definitions by name (the standard set built in; hosts may add more).
 class OdHatchPatternManager : public OdRxObject {
   ODRX_DECLARE_MEMBERS(OdHatchPatternManager);
+
 public:
   void setApplicationService(OdDbBaseHostAppServices* services) { m_services = services; }
   OdDbBaseHostAppServices* applicationService() const { return m_services; }
+
 private:
   OdDbBaseHostAppServices* m_services = nullptr;
 };
@@ -75,8 +79,8 @@ public:
   // Reads a drawing file (DWG, ASCII or binary DXF, DXB) into a new database. Throws OdError when the file is
   // missing, cannot be read, is of no known format or cannot be decoded. partialLoad is accepted and ignored:
   // the whole file is read.
-  virtual OdDbDatabasePtr readFile(const OdString& fileName, bool allowCPConversion = false,
-                                   bool partialLoad = false, Oda::FileShareMode shareMode = Oda::kShareDenyNo,
+  virtual OdDbDatabasePtr readFile(const OdString& fileName, bool allowCPConversion = false, bool partialLoad = false,
+                                   Oda::FileShareMode shareMode = Oda::kShareDenyNo,
                                    const OdPassword& password = OdPassword());
   // Reads a drawing held in memory (`fileName` names it in messages and for relative paths).
   virtual OdDbDatabasePtr readBuffer(const OdUInt8* data, size_t size, const OdString& fileName);

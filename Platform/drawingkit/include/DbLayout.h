@@ -7,6 +7,7 @@
 
 class OdDbPlotSettings : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbPlotSettings);
+
 public:
   enum PlotPaperUnits { kInches = 0, kMillimeters = 1, kPixels = 2 };
   enum PlotRotation { k0degrees = 0, k90degrees = 1, k180degrees = 2, k270degrees = 3 };
@@ -20,21 +21,42 @@ public:
   void setPlotCfgName(const OdString& n) { m_device = n; }
   const OdString& getCanonicalMediaName() const { return m_media; }
   void setCanonicalMediaName(const OdString& n) { m_media = n; }
-  void getPlotPaperSize(double& width, double& height) const { width = m_paperW; height = m_paperH; }
-  void setPlotPaperSize(double width, double height) { m_paperW = width; m_paperH = height; }
+  void getPlotPaperSize(double& width, double& height) const {
+    width = m_paperW;
+    height = m_paperH;
+  }
+  void setPlotPaperSize(double width, double height) {
+    m_paperW = width;
+    m_paperH = height;
+  }
   void getPlotPaperMargins(double& left, double& bottom, double& right, double& top) const {
-    left = m_margins[0]; bottom = m_margins[1]; right = m_margins[2]; top = m_margins[3];
+    left = m_margins[0];
+    bottom = m_margins[1];
+    right = m_margins[2];
+    top = m_margins[3];
   }
   void setPlotPaperMargins(double left, double bottom, double right, double top) {
-    m_margins[0] = left; m_margins[1] = bottom; m_margins[2] = right; m_margins[3] = top;
+    m_margins[0] = left;
+    m_margins[1] = bottom;
+    m_margins[2] = right;
+    m_margins[3] = top;
   }
-  void getPlotOrigin(double& x, double& y) const { x = m_origin.x; y = m_origin.y; }
+  void getPlotOrigin(double& x, double& y) const {
+    x = m_origin.x;
+    y = m_origin.y;
+  }
   void setPlotOrigin(double x, double y) { m_origin.set(x, y); }
   void getPlotWindowArea(double& xmin, double& ymin, double& xmax, double& ymax) const {
-    xmin = m_window[0]; ymin = m_window[1]; xmax = m_window[2]; ymax = m_window[3];
+    xmin = m_window[0];
+    ymin = m_window[1];
+    xmax = m_window[2];
+    ymax = m_window[3];
   }
   void setPlotWindowArea(double xmin, double ymin, double xmax, double ymax) {
-    m_window[0] = xmin; m_window[1] = ymin; m_window[2] = xmax; m_window[3] = ymax;
+    m_window[0] = xmin;
+    m_window[1] = ymin;
+    m_window[2] = xmax;
+    m_window[3] = ymax;
   }
   PlotPaperUnits plotPaperUnits() const { return m_units; }
   void setPlotPaperUnits(PlotPaperUnits u) { m_units = u; }
@@ -42,12 +64,21 @@ public:
   void setPlotRotation(PlotRotation r) { m_rotation = r; }
   PlotType plotType() const { return m_plotType; }
   void setPlotType(PlotType t) { m_plotType = t; }
-  void getPaperImageOrigin(double& x, double& y) const { x = m_imageOrigin.x; y = m_imageOrigin.y; }
+  void getPaperImageOrigin(double& x, double& y) const {
+    x = m_imageOrigin.x;
+    y = m_imageOrigin.y;
+  }
   void setPaperImageOrigin(double x, double y) { m_imageOrigin.set(x, y); }
   bool useStandardScale() const { return m_useStdScale; }
   void setUseStandardScale(bool v) { m_useStdScale = v; }
-  void getCustomPrintScale(double& numerator, double& denominator) const { numerator = m_scaleNum; denominator = m_scaleDen; }
-  void setCustomPrintScale(double numerator, double denominator) { m_scaleNum = numerator; m_scaleDen = denominator; }
+  void getCustomPrintScale(double& numerator, double& denominator) const {
+    numerator = m_scaleNum;
+    denominator = m_scaleDen;
+  }
+  void setCustomPrintScale(double numerator, double denominator) {
+    m_scaleNum = numerator;
+    m_scaleDen = denominator;
+  }
   void getStdScale(double& scale) const { scale = m_stdScale; }
   void setStdScale(double s) { m_stdScale = s; }
   int stdScaleType() const { return m_stdScaleType; }
@@ -77,6 +108,7 @@ using OdDbPlotSettingsPtr = OdSmartPtr<OdDbPlotSettings>;
 
 class OdDbLayout : public OdDbPlotSettings {
   ODRX_DECLARE_MEMBERS(OdDbLayout);
+
 public:
   const OdString& getLayoutName() const { return m_name; }
   void setLayoutName(const OdString& n) { m_name = n; }
@@ -97,10 +129,16 @@ public:
   void setLayoutFlags(int f) { m_layoutFlags = f; }
   OdGePoint2d getLIMMIN() const { return m_limMin; }
   OdGePoint2d getLIMMAX() const { return m_limMax; }
-  void setLimits(const OdGePoint2d& mn, const OdGePoint2d& mx) { m_limMin = mn; m_limMax = mx; }
+  void setLimits(const OdGePoint2d& mn, const OdGePoint2d& mx) {
+    m_limMin = mn;
+    m_limMax = mx;
+  }
   OdGePoint3d getEXTMIN() const { return m_extMin; }
   OdGePoint3d getEXTMAX() const { return m_extMax; }
-  void setExtents(const OdGePoint3d& mn, const OdGePoint3d& mx) { m_extMin = mn; m_extMax = mx; }
+  void setExtents(const OdGePoint3d& mn, const OdGePoint3d& mx) {
+    m_extMin = mn;
+    m_extMax = mx;
+  }
   OdGePoint3d getINSBASE() const { return m_insBase; }
   void setINSBASE(const OdGePoint3d& p) { m_insBase = p; }
 

@@ -8,6 +8,7 @@
 
 class OdDbMlineStyle : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbMlineStyle);
+
 public:
   struct Element {
     double offset = 0.0;
@@ -28,12 +29,16 @@ public:
   void setFillColor(const OdCmColor& c) { m_fill = c; }
   double startAngle() const { return m_startAngle; }
   double endAngle() const { return m_endAngle; }
-  void setAngles(double s, double e) { m_startAngle = s; m_endAngle = e; }
+  void setAngles(double s, double e) {
+    m_startAngle = s;
+    m_endAngle = e;
+  }
   int numElements() const { return static_cast<int>(m_elements.size()); }
   void getElementAt(int i, double& offset, OdCmColor& color, OdDbObjectId& linetype) const;
   void addElement(double offset, const OdCmColor& color, const OdDbObjectId& linetype) {
     m_elements.push_back({offset, color, linetype});
   }
+
 private:
   OdString m_name, m_description;
   int m_flags = 0;

@@ -12,12 +12,12 @@ using OdDbObjectPtr = OdSmartPtr<OdDbObject>;
 
 class OdDbObject : public OdRxObject {
   ODRX_DECLARE_MEMBERS(OdDbObject);
+
 public:
   OdDbObject() = default;
   ~OdDbObject() override = default;
   // A copy is not in any database: no id, no owner, not erased.
-  OdDbObject(const OdDbObject& other)
-      : OdRxObject(other), m_extDict(), m_xdata(other.m_xdata), m_erased(false) {}
+  OdDbObject(const OdDbObject& other) : OdRxObject(other), m_extDict(), m_xdata(other.m_xdata), m_erased(false) {}
 
   OdDbObjectId objectId() const { return m_id; }
   OdDbObjectId ownerId() const { return m_ownerId; }
@@ -28,7 +28,10 @@ public:
   // Database-resident: the object was added to a database (pieces of an explosion are not).
   bool isDBRO() const { return !m_id.isNull(); }
   bool isErased() const { return m_erased; }
-  OdResult erase(bool erasing = true) { m_erased = erasing; return eOk; }
+  OdResult erase(bool erasing = true) {
+    m_erased = erasing;
+    return eOk;
+  }
   bool isReadEnabled() const { return true; }
   bool isWriteEnabled() const { return true; }
   void upgradeOpen() {}

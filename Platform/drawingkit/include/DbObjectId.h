@@ -10,7 +10,8 @@
 
 class OdDbDatabase;
 class OdDbObject;
-template <class T> class OdSmartPtr;
+template <class T>
+class OdSmartPtr;
 using OdDbObjectPtr = OdSmartPtr<OdDbObject>;
 
 // The database's record of one handle: the object itself once it has been added (the database holds one
@@ -60,6 +61,7 @@ using OdDbSoftPointerId = OdDbObjectId;
 using OdDbHardOwnershipId = OdDbObjectId;
 using OdDbSoftOwnershipId = OdDbObjectId;
 
-template <> struct std::hash<OdDbObjectId> {
+template <>
+struct std::hash<OdDbObjectId> {
   size_t operator()(const OdDbObjectId& id) const { return std::hash<const void*>()(id.stub()); }
 };

@@ -6,9 +6,19 @@
 
 class OdDbRasterImageDef : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbRasterImageDef);
+
 public:
-  enum Units { kNone = 0, kMillimeter = 2, kCentimeter = 3, kMeter = 4, kKilometer = 5, kInch = 6, kFoot = 7,
-               kYard = 8, kMile = 9 };
+  enum Units {
+    kNone = 0,
+    kMillimeter = 2,
+    kCentimeter = 3,
+    kMeter = 4,
+    kKilometer = 5,
+    kInch = 6,
+    kFoot = 7,
+    kYard = 8,
+    kMile = 9
+  };
   const OdString& sourceFileName() const { return m_source; }
   void setSourceFileName(const OdString& f) { m_source = f; }
   // The file name as stored (may be relative, with '\' separators).
@@ -22,6 +32,7 @@ public:
   void setResolutionUnits(Units u) { m_units = u; }
   bool isLoaded() const { return m_loaded; }
   void setLoaded(bool l) { m_loaded = l; }
+
 private:
   OdString m_source, m_active;
   OdGeVector2d m_size, m_pixelSize{1.0, 1.0};
@@ -36,6 +47,7 @@ class OdDbRasterImageDefReactor : public OdDbObject {
 
 class OdDbRasterVariables : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbRasterVariables);
+
 public:
   int imageFrame() const { return m_frame; }
   void setImageFrame(int f) { m_frame = f; }
@@ -43,6 +55,7 @@ public:
   void setImageQuality(int q) { m_quality = q; }
   int userScale() const { return m_units; }
   void setUserScale(int u) { m_units = u; }
+
 private:
   int m_frame = 1, m_quality = 1, m_units = 0;
 };

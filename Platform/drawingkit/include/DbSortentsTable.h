@@ -8,6 +8,7 @@
 
 class OdDbSortentsTable : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbSortentsTable);
+
 public:
   OdDbObjectId blockId() const { return m_block; }
   void setBlockId(const OdDbObjectId& id) { m_block = id; }
@@ -15,6 +16,7 @@ public:
   void getFullDrawOrder(OdDbObjectIdArray& ids, OdUInt8 honorSortentsMask = 0) const;
   void setSortHandle(const OdDbObjectId& entity, OdDbHandle sortHandle);
   const std::vector<std::pair<OdDbObjectId, OdDbHandle>>& entries() const { return m_entries; }
+
 private:
   OdDbObjectId m_block;
   std::vector<std::pair<OdDbObjectId, OdDbHandle>> m_entries;

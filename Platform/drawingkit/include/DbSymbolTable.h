@@ -10,6 +10,7 @@
 
 class OdDbSymbolTableRecord : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbSymbolTableRecord);
+
 public:
   const OdString& getName() const { return m_name; }
   void setName(const OdString& name) { m_name = name; }
@@ -18,6 +19,7 @@ public:
   bool isResolved() const { return (m_flags & 32) != 0; }
   OdUInt16 flags() const { return m_flags; }
   void setFlags(OdUInt16 f) { m_flags = f; }
+
 private:
   OdString m_name;
   OdUInt16 m_flags = 0;
@@ -34,6 +36,7 @@ public:
   // The current record opened for read; null when it cannot be opened.
   OdDbSymbolTableRecordPtr getRecord(OdDb::OpenMode mode = OdDb::kForRead, bool openErased = false) const;
   bool seek(const OdDbObjectId& id);
+
 private:
   OdDbObjectIterator m_it;
 };
@@ -41,6 +44,7 @@ using OdDbSymbolTableIteratorPtr = OdSmartPtr<OdDbSymbolTableIterator>;
 
 class OdDbSymbolTable : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbSymbolTable);
+
 public:
   // The record of that name (case-insensitive), or null id.
   OdDbObjectId getAt(const OdString& name, bool getErased = false) const;
@@ -52,16 +56,17 @@ public:
   OdDbObjectId add(const OdDbObjectId& recordId);
   const OdDbObjectIdArray& recordIds() const { return m_records; }
   int numRecords() const { return static_cast<int>(m_records.length()); }
+
 private:
   OdDbObjectIdArray m_records;
 };
 using OdDbSymbolTablePtr = OdSmartPtr<OdDbSymbolTable>;
 
-#define OD_DECLARE_TABLE(Table, Record)                       \
-  class Record;                                               \
-  class Table : public OdDbSymbolTable {                      \
-    ODRX_DECLARE_MEMBERS(Table);                              \
-  };                                                          \
+#define OD_DECLARE_TABLE(Table, Record)  \
+  class Record;                          \
+  class Table : public OdDbSymbolTable { \
+    ODRX_DECLARE_MEMBERS(Table);         \
+  };                                     \
   using Table##Ptr = OdSmartPtr<Table>;
 
 OD_DECLARE_TABLE(OdDbBlockTable, OdDbBlockTableRecord)
@@ -84,6 +89,7 @@ using OdDbEntityPtr = OdSmartPtr<OdDbEntity>;
 // the order they were added (file order).
 class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
   ODRX_DECLARE_MEMBERS(OdDbBlockTableRecord);
+
 public:
   OdDbObjectIteratorPtr newIterator(bool atBeginning = true, bool skipDeleted = true, bool sorted = false) const;
   // Adds an entity that is already in the database to the end of this block; its owner becomes this block.
@@ -137,6 +143,7 @@ using OdDbBlockTableRecordPtr = OdSmartPtr<OdDbBlockTableRecord>;
 // viewport has one, else the layer's own value.
 class OdDbLayerTableRecord : public OdDbSymbolTableRecord {
   ODRX_DECLARE_MEMBERS(OdDbLayerTableRecord);
+
 public:
   bool isOff() const { return m_off; }
   void setIsOff(bool v) { m_off = v; }
@@ -188,10 +195,11 @@ using OdDbLayerTableRecordPtr = OdSmartPtr<OdDbLayerTableRecord>;
 // a shape from a text style.
 class OdDbLinetypeTableRecord : public OdDbSymbolTableRecord {
   ODRX_DECLARE_MEMBERS(OdDbLinetypeTableRecord);
+
 public:
   struct Dash {
     double length = 0.0;
-    OdUInt16 complexType = 0;  // bit 2: text, bit 4: shape; bit 1: absolute rotation
+    OdUInt16 complexType = 0; // bit 2: text, bit 4: shape; bit 1: absolute rotation
     OdUInt16 shapeNumber = 0;
     OdDbObjectId style;
     double scale = 1.0, rotation = 0.0;
@@ -218,6 +226,7 @@ public:
   const Dash& dashAt(int i) const { return dash(i); }
   void setDashAt(int i, const Dash& d) { dashRef(i) = d; }
   void appendDash(const Dash& d) { m_dashes.push_back(d); }
+
 private:
   const Dash& dash(int i) const;
   Dash& dashRef(int i);
@@ -230,13 +239,22 @@ using OdDbLinetypeTableRecordPtr = OdSmartPtr<OdDbLinetypeTableRecord>;
 
 class OdDbTextStyleTableRecord : public OdDbSymbolTableRecord {
   ODRX_DECLARE_MEMBERS(OdDbTextStyleTableRecord);
+
 public:
   // The TrueType description (typeface empty for SHX styles).
   void font(OdString& typeface, bool& bold, bool& italic, int& charset, int& pitchAndFamily) const {
-    typeface = m_typeface; bold = m_bold; italic = m_italic; charset = m_charset; pitchAndFamily = m_pitchAndFamily;
+    typeface = m_typeface;
+    bold = m_bold;
+    italic = m_italic;
+    charset = m_charset;
+    pitchAndFamily = m_pitchAndFamily;
   }
   void setFont(const OdString& typeface, bool bold, bool italic, int charset, int pitchAndFamily) {
-    m_typeface = typeface; m_bold = bold; m_italic = italic; m_charset = charset; m_pitchAndFamily = pitchAndFamily;
+    m_typeface = typeface;
+    m_bold = bold;
+    m_italic = italic;
+    m_charset = charset;
+    m_pitchAndFamily = pitchAndFamily;
   }
   // The font file as stored ("romans.shx", "arial.ttf").
   const OdString& fileName() const { return m_fileName; }
@@ -259,6 +277,7 @@ public:
   void setTextGenerationFlags(OdUInt16 f) { m_genFlags = f; }
   bool isBackwards() const { return (m_genFlags & 2) != 0; }
   bool isUpsideDown() const { return (m_genFlags & 4) != 0; }
+
 private:
   OdString m_typeface, m_fileName, m_bigFont;
   bool m_bold = false, m_italic = false;
@@ -271,6 +290,7 @@ using OdDbTextStyleTableRecordPtr = OdSmartPtr<OdDbTextStyleTableRecord>;
 // Views and viewport-table records share the view description.
 class OdDbAbstractViewTableRecord : public OdDbSymbolTableRecord {
   ODRX_DECLARE_MEMBERS(OdDbAbstractViewTableRecord);
+
 public:
   OdGePoint2d centerPoint() const { return m_center; }
   void setCenterPoint(const OdGePoint2d& p) { m_center = p; }
@@ -286,6 +306,7 @@ public:
   void setViewTwist(double a) { m_twist = a; }
   double lensLength() const { return m_lens; }
   void setLensLength(double l) { m_lens = l; }
+
 private:
   OdGePoint2d m_center;
   double m_height = 1.0, m_width = 1.0, m_twist = 0.0, m_lens = 50.0;
@@ -295,6 +316,7 @@ private:
 
 class OdDbViewTableRecord : public OdDbAbstractViewTableRecord {
   ODRX_DECLARE_MEMBERS(OdDbViewTableRecord);
+
 public:
   bool isPaperspaceView() const { return (flags() & 1) != 0; }
 };
@@ -302,10 +324,15 @@ using OdDbViewTableRecordPtr = OdSmartPtr<OdDbViewTableRecord>;
 
 class OdDbViewportTableRecord : public OdDbAbstractViewTableRecord {
   ODRX_DECLARE_MEMBERS(OdDbViewportTableRecord);
+
 public:
   OdGePoint2d lowerLeftCorner() const { return m_ll; }
   OdGePoint2d upperRightCorner() const { return m_ur; }
-  void setCorners(const OdGePoint2d& ll, const OdGePoint2d& ur) { m_ll = ll; m_ur = ur; }
+  void setCorners(const OdGePoint2d& ll, const OdGePoint2d& ur) {
+    m_ll = ll;
+    m_ur = ur;
+  }
+
 private:
   OdGePoint2d m_ll, m_ur{1.0, 1.0};
 };
@@ -314,6 +341,7 @@ using OdDbViewportTableRecordPtr = OdSmartPtr<OdDbViewportTableRecord>;
 // A dimension style; variables are kept by DXF group code as result buffers (dimstyle codes 3..371).
 class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
   ODRX_DECLARE_MEMBERS(OdDbDimStyleTableRecord);
+
 public:
   OdResBufPtr variable(int dxfCode) const;
   void setVariable(int dxfCode, const OdResBufPtr& value);
@@ -322,6 +350,7 @@ public:
   double dimasz() const;
   OdDbObjectId dimtxsty() const { return m_textStyle; }
   void setDimtxsty(const OdDbObjectId& id) { m_textStyle = id; }
+
 private:
   std::vector<std::pair<int, OdResBufPtr>> m_vars;
   OdDbObjectId m_textStyle;
@@ -335,11 +364,17 @@ using OdDbRegAppTableRecordPtr = OdSmartPtr<OdDbRegAppTableRecord>;
 
 class OdDbUCSTableRecord : public OdDbSymbolTableRecord {
   ODRX_DECLARE_MEMBERS(OdDbUCSTableRecord);
+
 public:
   OdGePoint3d origin() const { return m_origin; }
   OdGeVector3d xAxis() const { return m_x; }
   OdGeVector3d yAxis() const { return m_y; }
-  void set(const OdGePoint3d& o, const OdGeVector3d& x, const OdGeVector3d& y) { m_origin = o; m_x = x; m_y = y; }
+  void set(const OdGePoint3d& o, const OdGeVector3d& x, const OdGeVector3d& y) {
+    m_origin = o;
+    m_x = x;
+    m_y = y;
+  }
+
 private:
   OdGePoint3d m_origin;
   OdGeVector3d m_x = OdGeVector3d::kXAxis, m_y = OdGeVector3d::kYAxis;

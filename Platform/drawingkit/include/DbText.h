@@ -5,6 +5,7 @@
 
 class OdDbText : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbText);
+
 public:
   // The point the text is placed by: the insertion point for left/baseline text, else the alignment point.
   // World coordinates.
@@ -41,6 +42,7 @@ public:
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
+
 private:
   OdGePoint3d m_position, m_alignment;
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;
@@ -59,6 +61,7 @@ using OdDbMTextPtr = OdSmartPtr<OdDbMText>;
 // Attribute flags: 1 invisible, 2 constant, 4 verify, 8 preset.
 class OdDbAttribute : public OdDbText {
   ODRX_DECLARE_MEMBERS(OdDbAttribute);
+
 public:
   const OdString& tag() const { return m_tag; }
   void setTag(const OdString& t) { m_tag = t; }
@@ -72,6 +75,7 @@ public:
   bool isMTextAttribute() const { return !m_mtext.isNull(); }
   OdDbMTextPtr getMTextAttribute() const { return m_mtext; }
   void setMTextAttribute(const OdDbMTextPtr& m);
+
 private:
   OdString m_tag;
   int m_flags = 0;
@@ -82,6 +86,7 @@ using OdDbAttributePtr = OdSmartPtr<OdDbAttribute>;
 
 class OdDbAttributeDefinition : public OdDbText {
   ODRX_DECLARE_MEMBERS(OdDbAttributeDefinition);
+
 public:
   const OdString& tag() const { return m_tag; }
   void setTag(const OdString& t) { m_tag = t; }
@@ -94,6 +99,7 @@ public:
   bool isMTextAttributeDefinition() const { return !m_mtext.isNull(); }
   OdDbMTextPtr getMTextAttributeDefinition() const { return m_mtext; }
   void setMTextAttributeDefinition(const OdDbMTextPtr& m);
+
 private:
   OdString m_tag, m_prompt;
   int m_flags = 0;
@@ -108,7 +114,7 @@ struct OdDbMTextFragment {
   OdGeVector3d normal = OdGeVector3d::kZAxis;
   OdGeVector3d direction = OdGeVector3d::kXAxis;
   OdString text;
-  OdString font;      // SHX font file name
+  OdString font; // SHX font file name
   OdString bigfont;
   OdGeVector2d extents;
   double capsHeight = 0.0;
@@ -121,7 +127,7 @@ struct OdDbMTextFragment {
   OdGePoint3d underPoints[2];
   OdGePoint3d overPoints[2];
   OdGePoint3d strikePoints[2];
-  OdString fontname;  // TrueType typeface name
+  OdString fontname; // TrueType typeface name
   int charset = 0, pitchAndFamily = 0;
   bool bold = false, italic = false;
   bool lineBreak = false;
@@ -131,9 +137,19 @@ using OdDbMTextEnum = int (*)(OdDbMTextFragment* fragment, void* param);
 
 class OdDbMText : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbMText);
+
 public:
-  enum AttachmentPoint { kTopLeft = 1, kTopCenter = 2, kTopRight = 3, kMiddleLeft = 4, kMiddleCenter = 5,
-                         kMiddleRight = 6, kBottomLeft = 7, kBottomCenter = 8, kBottomRight = 9 };
+  enum AttachmentPoint {
+    kTopLeft = 1,
+    kTopCenter = 2,
+    kTopRight = 3,
+    kMiddleLeft = 4,
+    kMiddleCenter = 5,
+    kMiddleRight = 6,
+    kBottomLeft = 7,
+    kBottomCenter = 8,
+    kBottomRight = 9
+  };
   enum FlowDirection { kLtoR = 1, kRtoL = 2, kTtoB = 3, kBtoT = 4, kByStyle = 5 };
 
   OdGePoint3d location() const { return m_location; }
@@ -142,9 +158,15 @@ public:
   void setNormal(const OdGeVector3d& n) { m_normal = n; }
   // The world direction of the text's X axis.
   OdGeVector3d direction() const;
-  void setDirection(const OdGeVector3d& d) { m_direction = d; m_hasDirection = true; }
+  void setDirection(const OdGeVector3d& d) {
+    m_direction = d;
+    m_hasDirection = true;
+  }
   double rotation() const;
-  void setRotation(double r) { m_rotation = r; m_hasDirection = false; }
+  void setRotation(double r) {
+    m_rotation = r;
+    m_hasDirection = false;
+  }
   // The raw contents, with format codes.
   const OdString& contents() const { return m_contents; }
   void setContents(const OdString& c) { m_contents = c; }
@@ -182,6 +204,7 @@ public:
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
+
 private:
   OdGePoint3d m_location;
   OdGeVector3d m_normal = OdGeVector3d::kZAxis, m_direction = OdGeVector3d::kXAxis;

@@ -8,8 +8,10 @@
 
 #include "OdError.h"
 
-template <class T> class OdMemoryAllocator {};
-template <class T> class OdObjectsAllocator {};
+template <class T>
+class OdMemoryAllocator {};
+template <class T>
+class OdObjectsAllocator {};
 
 template <class T, class A = OdObjectsAllocator<T>>
 class OdArray {
@@ -29,20 +31,60 @@ public:
   bool isEmpty() const { return m_v.empty(); }
   bool empty() const { return m_v.empty(); }
 
-  T& operator[](size_type i) { check(i); return m_v[i]; }
-  const T& operator[](size_type i) const { check(i); return m_v[i]; }
-  T& at(size_type i) { check(i); return m_v[i]; }
-  const T& at(size_type i) const { check(i); return m_v[i]; }
-  const T& getAt(size_type i) const { check(i); return m_v[i]; }
-  OdArray& setAt(size_type i, const T& v) { check(i); m_v[i] = v; return *this; }
-  T& first() { check(0); return m_v.front(); }
-  const T& first() const { check(0); return m_v.front(); }
-  T& last() { check(0); return m_v.back(); }
-  const T& last() const { check(0); return m_v.back(); }
+  T& operator[](size_type i) {
+    check(i);
+    return m_v[i];
+  }
+  const T& operator[](size_type i) const {
+    check(i);
+    return m_v[i];
+  }
+  T& at(size_type i) {
+    check(i);
+    return m_v[i];
+  }
+  const T& at(size_type i) const {
+    check(i);
+    return m_v[i];
+  }
+  const T& getAt(size_type i) const {
+    check(i);
+    return m_v[i];
+  }
+  OdArray& setAt(size_type i, const T& v) {
+    check(i);
+    m_v[i] = v;
+    return *this;
+  }
+  T& first() {
+    check(0);
+    return m_v.front();
+  }
+  const T& first() const {
+    check(0);
+    return m_v.front();
+  }
+  T& last() {
+    check(0);
+    return m_v.back();
+  }
+  const T& last() const {
+    check(0);
+    return m_v.back();
+  }
 
-  size_type append(const T& v) { m_v.push_back(v); return length() - 1; }
-  size_type append(T&& v) { m_v.push_back(std::move(v)); return length() - 1; }
-  OdArray& append(const OdArray& other) { m_v.insert(m_v.end(), other.m_v.begin(), other.m_v.end()); return *this; }
+  size_type append(const T& v) {
+    m_v.push_back(v);
+    return length() - 1;
+  }
+  size_type append(T&& v) {
+    m_v.push_back(std::move(v));
+    return length() - 1;
+  }
+  OdArray& append(const OdArray& other) {
+    m_v.insert(m_v.end(), other.m_v.begin(), other.m_v.end());
+    return *this;
+  }
   void push_back(const T& v) { m_v.push_back(v); }
   void push_back(T&& v) { m_v.push_back(std::move(v)); }
   OdArray& insertAt(size_type i, const T& v) {
@@ -50,8 +92,16 @@ public:
     m_v.insert(m_v.begin() + i, v);
     return *this;
   }
-  OdArray& removeAt(size_type i) { check(i); m_v.erase(m_v.begin() + i); return *this; }
-  OdArray& removeLast() { check(0); m_v.pop_back(); return *this; }
+  OdArray& removeAt(size_type i) {
+    check(i);
+    m_v.erase(m_v.begin() + i);
+    return *this;
+  }
+  OdArray& removeLast() {
+    check(0);
+    m_v.pop_back();
+    return *this;
+  }
   bool remove(const T& v) {
     auto it = std::find(m_v.begin(), m_v.end(), v);
     if (it == m_v.end()) return false;
@@ -67,11 +117,22 @@ public:
   }
   void reserve(size_type n) { m_v.reserve(n); }
   size_type physicalLength() const { return static_cast<size_type>(m_v.capacity()); }
-  OdArray& resize(size_type n) { m_v.resize(n); return *this; }
-  OdArray& resize(size_type n, const T& v) { m_v.resize(n, v); return *this; }
+  OdArray& resize(size_type n) {
+    m_v.resize(n);
+    return *this;
+  }
+  OdArray& resize(size_type n, const T& v) {
+    m_v.resize(n, v);
+    return *this;
+  }
   OdArray& setLogicalLength(size_type n) { return resize(n); }
   void clear() { m_v.clear(); }
-  OdArray& setPhysicalLength(size_type n) { if (n < length()) m_v.resize(n); m_v.shrink_to_fit(); m_v.reserve(n); return *this; }
+  OdArray& setPhysicalLength(size_type n) {
+    if (n < length()) m_v.resize(n);
+    m_v.shrink_to_fit();
+    m_v.reserve(n);
+    return *this;
+  }
 
   T* asArrayPtr() { return m_v.data(); }
   const T* asArrayPtr() const { return m_v.data(); }
@@ -88,7 +149,9 @@ public:
   const std::vector<T>& std() const { return m_v; }
 
 private:
-  void check(size_type i) const { if (i >= m_v.size()) throw OdError_InvalidIndex(); }
+  void check(size_type i) const {
+    if (i >= m_v.size()) throw OdError_InvalidIndex();
+  }
   std::vector<T> m_v;
 };
 

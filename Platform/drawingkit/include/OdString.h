@@ -51,8 +51,14 @@ public:
   OdString& makeLower();
   int replace(const OdString& from, const OdString& to);
 
-  OdString& operator+=(const OdString& s) { m_s += s.m_s; return *this; }
-  OdString& operator+=(wchar_t c) { m_s += c; return *this; }
+  OdString& operator+=(const OdString& s) {
+    m_s += s.m_s;
+    return *this;
+  }
+  OdString& operator+=(wchar_t c) {
+    m_s += c;
+    return *this;
+  }
   friend OdString operator+(const OdString& a, const OdString& b) { return OdString(a.m_s + b.m_s); }
   friend bool operator==(const OdString& a, const OdString& b) { return a.m_s == b.m_s; }
   friend bool operator!=(const OdString& a, const OdString& b) { return a.m_s != b.m_s; }

@@ -27,7 +27,7 @@ public:
 
 private:
   mutable std::mutex m_mutex;
-  std::map<unsigned int, unsigned int> m_registered;  // thread id -> registrations
+  std::map<unsigned int, unsigned int> m_registered; // thread id -> registrations
   std::atomic<unsigned int> m_running{0};
 };
 
@@ -37,6 +37,7 @@ class OdMutex {
 public:
   void lock() { m_m.lock(); }
   void unlock() { m_m.unlock(); }
+
 private:
   std::mutex m_m;
 };

@@ -8,9 +8,25 @@
 class OdDxfCode {
 public:
   enum Type {
-    Unknown = 0, Name = 1, String = 2, Bool = 3, Integer8 = 4, Integer16 = 5, Integer32 = 6, Double = 7, Angle = 8,
-    Point = 9, BinaryChunk = 10, LayerName = 11, Handle = 12, ObjectId = 13, SoftPointerId = 14,
-    HardPointerId = 15, SoftOwnershipId = 16, HardOwnershipId = 17, Integer64 = 18
+    Unknown = 0,
+    Name = 1,
+    String = 2,
+    Bool = 3,
+    Integer8 = 4,
+    Integer16 = 5,
+    Integer32 = 6,
+    Double = 7,
+    Angle = 8,
+    Point = 9,
+    BinaryChunk = 10,
+    LayerName = 11,
+    Handle = 12,
+    ObjectId = 13,
+    SoftPointerId = 14,
+    HardPointerId = 15,
+    SoftOwnershipId = 16,
+    HardOwnershipId = 17,
+    Integer64 = 18
   };
   // The value type a group code carries.
   static Type _getType(int code);
@@ -21,13 +37,34 @@ using OdResBufPtr = OdSmartPtr<OdResBuf>;
 
 class OdResBuf : public OdRxObject {
   ODRX_DECLARE_MEMBERS(OdResBuf);
+
 public:
   static OdResBufPtr newRb(int restype);
-  static OdResBufPtr newRb(int restype, OdInt16 v) { auto r = newRb(restype); r->setInt16(v); return r; }
-  static OdResBufPtr newRb(int restype, OdInt32 v) { auto r = newRb(restype); r->setInt32(v); return r; }
-  static OdResBufPtr newRb(int restype, double v) { auto r = newRb(restype); r->setDouble(v); return r; }
-  static OdResBufPtr newRb(int restype, const OdString& v) { auto r = newRb(restype); r->setString(v); return r; }
-  static OdResBufPtr newRb(int restype, const OdGePoint3d& v) { auto r = newRb(restype); r->setPoint3d(v); return r; }
+  static OdResBufPtr newRb(int restype, OdInt16 v) {
+    auto r = newRb(restype);
+    r->setInt16(v);
+    return r;
+  }
+  static OdResBufPtr newRb(int restype, OdInt32 v) {
+    auto r = newRb(restype);
+    r->setInt32(v);
+    return r;
+  }
+  static OdResBufPtr newRb(int restype, double v) {
+    auto r = newRb(restype);
+    r->setDouble(v);
+    return r;
+  }
+  static OdResBufPtr newRb(int restype, const OdString& v) {
+    auto r = newRb(restype);
+    r->setString(v);
+    return r;
+  }
+  static OdResBufPtr newRb(int restype, const OdGePoint3d& v) {
+    auto r = newRb(restype);
+    r->setPoint3d(v);
+    return r;
+  }
 
   int restype() const { return m_type; }
   void setRestype(int t) { m_type = t; }

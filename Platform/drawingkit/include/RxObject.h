@@ -91,8 +91,8 @@ private:
 
 // Registers a class in the process-wide class dictionary. A second registration of the same name asserts
 // "<name> is already initialized." through the system services and throws OdError(eAlreadyInitialized).
-OdRxClass* newOdRxClass(const OdString& name, OdRxClass* parent, OdPseudoConstructorType ctor = nullptr,
-                        int dwgVer = 0, int maintVer = 0, int proxyFlags = 0, const OdString& dxfName = OdString(),
+OdRxClass* newOdRxClass(const OdString& name, OdRxClass* parent, OdPseudoConstructorType ctor = nullptr, int dwgVer = 0,
+                        int maintVer = 0, int proxyFlags = 0, const OdString& dxfName = OdString(),
                         const OdString& appName = OdString(), AppNameChangeFuncPtr appNameChange = nullptr);
 // Removes a class registered by newOdRxClass; an unknown class asserts "<name> is not initialized yet." and
 // throws OdError(eNotInitializedYet).
@@ -113,35 +113,33 @@ public:
 };
 
 // Declares desc()/isA()/cast() of a kit class; ODRX_DEFINE_* in the .cpp registers the class on first use.
-#define ODRX_DECLARE_MEMBERS(ClassName)                                         \
- public:                                                                        \
-  static OdRxClass* desc();                                                     \
-  OdRxClass* isA() const override;                                              \
-  OdRxObject* queryX(const OdRxClass* protocolClass) const override;            \
-  OdRxObjectPtr clone() const override;                                         \
-  static OdSmartPtr<ClassName> cast(const OdRxObject* p) {                      \
-    if (!p) return OdSmartPtr<ClassName>();                                     \
+#define ODRX_DECLARE_MEMBERS(ClassName)                                                       \
+public:                                                                                       \
+  static OdRxClass* desc();                                                                   \
+  OdRxClass* isA() const override;                                                            \
+  OdRxObject* queryX(const OdRxClass* protocolClass) const override;                          \
+  OdRxObjectPtr clone() const override;                                                       \
+  static OdSmartPtr<ClassName> cast(const OdRxObject* p) {                                    \
+    if (!p) return OdSmartPtr<ClassName>();                                                   \
     return OdSmartPtr<ClassName>(static_cast<ClassName*>(p->queryX(desc())), kOdRxObjAttach); \
-  }                                                                             \
+  }                                                                                           \
   static OdSmartPtr<ClassName> createObject();
 
 // Run-time class names of the kit ("AcDbLine") with the DXF name of the class ("LINE"); abstract classes pass
 // an empty DXF name and get no factory.
-#define ODRX_DEFINE_RTTI_MEMBERS(ClassName, ParentClass, RxName, DxfName, Factory)                        \
-  OdRxClass* ClassName::desc() {                                                                          \
-    static OdRxClass* cls = ::odrxRegisterBuiltinClass(RxName, ParentClass::desc(), Factory, DxfName);   \
-    return cls;                                                                                           \
-  }                                                                                                       \
-  OdRxClass* ClassName::isA() const { return ClassName::desc(); }                                         \
+#define ODRX_DEFINE_RTTI_MEMBERS(ClassName, ParentClass, RxName, DxfName, Factory)                     \
+  OdRxClass* ClassName::desc() {                                                                       \
+    static OdRxClass* cls = ::odrxRegisterBuiltinClass(RxName, ParentClass::desc(), Factory, DxfName); \
+    return cls;                                                                                        \
+  }                                                                                                    \
+  OdRxClass* ClassName::isA() const { return ClassName::desc(); }                                      \
   OdRxObject* ClassName::queryX(const OdRxClass* protocolClass) const { return OdRxObject::queryX(protocolClass); }
 
 #define ODRX_DEFINE_MEMBERS(ClassName, ParentClass, RxName, DxfName)                                     \
   ODRX_DEFINE_RTTI_MEMBERS(ClassName, ParentClass, RxName, DxfName,                                      \
                            []() -> OdRxObjectPtr { return OdRxObjectPtr(ClassName::createObject()); })   \
   OdRxObjectPtr ClassName::clone() const { return OdRxObjectPtr(new ClassName(*this), kOdRxObjAttach); } \
-  OdSmartPtr<ClassName> ClassName::createObject() {                                                      \
-    return OdSmartPtr<ClassName>(new ClassName(), kOdRxObjAttach);                                       \
-  }
+  OdSmartPtr<ClassName> ClassName::createObject() { return OdSmartPtr<ClassName>(new ClassName(), kOdRxObjAttach); }
 
 #define ODRX_DEFINE_ABSTRACT_MEMBERS(ClassName, ParentClass, RxName)                                     \
   ODRX_DEFINE_RTTI_MEMBERS(ClassName, ParentClass, RxName, "", nullptr)                                  \

@@ -8,8 +8,8 @@ namespace {
 // The ACI table: 1-9 named colours, 10-249 24 hues x (5 values x {full, half saturation}), 250-255 greys.
 std::array<ODCOLORREF, 256> makePalette(bool dark) {
   std::array<ODCOLORREF, 256> p{};
-  const ODCOLORREF named[10] = {ODRGB(0, 0, 0),       ODRGB(255, 0, 0),   ODRGB(255, 255, 0), ODRGB(0, 255, 0),
-                                ODRGB(0, 255, 255),   ODRGB(0, 0, 255),   ODRGB(255, 0, 255), ODRGB(255, 255, 255),
+  const ODCOLORREF named[10] = {ODRGB(0, 0, 0),       ODRGB(255, 0, 0),    ODRGB(255, 255, 0), ODRGB(0, 255, 0),
+                                ODRGB(0, 255, 255),   ODRGB(0, 0, 255),    ODRGB(255, 0, 255), ODRGB(255, 255, 255),
                                 ODRGB(128, 128, 128), ODRGB(192, 192, 192)};
   for (int i = 0; i < 10; ++i) p[i] = named[i];
   if (!dark) p[7] = ODRGB(0, 0, 0);
@@ -17,19 +17,43 @@ std::array<ODCOLORREF, 256> makePalette(bool dark) {
   for (int hue = 0; hue < 24; ++hue) {
     for (int shade = 0; shade < 10; ++shade) {
       double v = values[shade / 2];
-      double lo = (shade % 2) ? v * 0.5 : 0.0;  // odd shades: half saturation
-      double h = hue * 15.0 / 60.0;             // sextant position
+      double lo = (shade % 2) ? v * 0.5 : 0.0; // odd shades: half saturation
+      double h = hue * 15.0 / 60.0;            // sextant position
       int sextant = static_cast<int>(h) % 6;
       double f = h - std::floor(h);
       double rise = lo + (v - lo) * f, fall = v - (v - lo) * f;
       double r = 0, g = 0, b = 0;
       switch (sextant) {
-        case 0: r = v; g = rise; b = lo; break;
-        case 1: r = fall; g = v; b = lo; break;
-        case 2: r = lo; g = v; b = rise; break;
-        case 3: r = lo; g = fall; b = v; break;
-        case 4: r = rise; g = lo; b = v; break;
-        default: r = v; g = lo; b = fall; break;
+        case 0:
+          r = v;
+          g = rise;
+          b = lo;
+          break;
+        case 1:
+          r = fall;
+          g = v;
+          b = lo;
+          break;
+        case 2:
+          r = lo;
+          g = v;
+          b = rise;
+          break;
+        case 3:
+          r = lo;
+          g = fall;
+          b = v;
+          break;
+        case 4:
+          r = rise;
+          g = lo;
+          b = v;
+          break;
+        default:
+          r = v;
+          g = lo;
+          b = fall;
+          break;
       }
       p[10 + hue * 10 + shade] = ODRGB(static_cast<OdUInt8>(r), static_cast<OdUInt8>(g), static_cast<OdUInt8>(b));
     }
@@ -55,10 +79,15 @@ void OdCmEntityColor::setColorMethod(ColorMethod m) {
 }
 
 void OdCmEntityColor::setColorIndex(OdInt16 index) {
-  if (index == kACIbyBlock) { m_method = kByBlock; }
-  else if (index == kACIbyLayer) { m_method = kByLayer; }
-  else if (index == kACInone) { m_method = kNone; }
-  else if (m_method != kByPen) { m_method = kByACI; }
+  if (index == kACIbyBlock) {
+    m_method = kByBlock;
+  } else if (index == kACIbyLayer) {
+    m_method = kByLayer;
+  } else if (index == kACInone) {
+    m_method = kNone;
+  } else if (m_method != kByPen) {
+    m_method = kByACI;
+  }
   m_value = static_cast<OdUInt16>(index);
 }
 
@@ -99,7 +128,10 @@ int odcmLookupACI(ODCOLORREF rgb, const ODCOLORREF* palette) {
     long dr = long(ODGETRED(palette[i])) - ODGETRED(rgb), dg = long(ODGETGREEN(palette[i])) - ODGETGREEN(rgb),
          db = long(ODGETBLUE(palette[i])) - ODGETBLUE(rgb);
     long d = dr * dr + dg * dg + db * db;
-    if (bestD < 0 || d < bestD) { bestD = d; best = i; }
+    if (bestD < 0 || d < bestD) {
+      bestD = d;
+      best = i;
+    }
   }
   return best;
 }

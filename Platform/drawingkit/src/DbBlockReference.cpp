@@ -138,6 +138,6 @@ OdResult OdDbBlockReference::transformBy(const OdGeMatrix3d& m) {
   if (isDBRO())
     for (const OdDbObjectId& id : m_attributes)
       if (OdDbObjectPtr att = id.openObject())
-      if (att->isKindOf(OdDbEntity::desc())) static_cast<OdDbEntity*>(att.get())->transformBy(m);
+        if (att->isKindOf(OdDbEntity::desc())) static_cast<OdDbEntity*>(att.get())->transformBy(m);
   return eOk;
 }

@@ -25,8 +25,9 @@ OdResult planeFromPoints(const OdGePoint3d* pts, size_t n, OdGePlane& plane, OdD
   for (size_t i = 1; i < n && normal.isZeroLength(); ++i) normal = dir.crossProduct(pts[i] - pts[0]);
   if (normal.isZeroLength()) {
     OdGeVector3d x = dir.normal();
-    plane = OdGePlane(pts[0], x, x.perpVector().crossProduct(x).isZeroLength() ? OdGeVector3d::kYAxis
-                                                                               : odgeOcsXAxis(x).crossProduct(x));
+    plane = OdGePlane(
+        pts[0], x,
+        x.perpVector().crossProduct(x).isZeroLength() ? OdGeVector3d::kYAxis : odgeOcsXAxis(x).crossProduct(x));
     planarity = OdDb::kLinear;
     return eOk;
   }
@@ -356,8 +357,8 @@ void OdDbSpline::getNurbsData(int& degree, bool& rational, bool& closed, bool& p
     periodic = false;
     weights.clear();
     controlPtTol = m_ctrlTol;
-    InterpolateCubicFit(m_fit, m_startTangent, m_endTangent, static_cast<FitKnotSpacing>(m_fitKnotParam),
-                        controlPoints, fitKnots);
+    InterpolateCubicFit(m_fit, m_startTangent, m_endTangent, static_cast<FitKnotSpacing>(m_fitKnotParam), controlPoints,
+                        fitKnots);
     knots = OdGeKnotVector(fitKnots, OdGeContext::gKnotTol);
     return;
   }

@@ -257,10 +257,18 @@ auto sysvarOr(const OdDbDatabase* db, const wchar_t* name, decltype(Get()(OdResB
   OdResBufPtr rb = db->getSysVar(name);
   return rb.isNull() ? fallback : get(rb);
 }
-struct AsInt { int operator()(const OdResBufPtr& rb) const { return rb.isNull() ? 0 : static_cast<int>(rb->getInt64()); } };
-struct AsDouble { double operator()(const OdResBufPtr& rb) const { return rb.isNull() ? 0.0 : rb->getDouble(); } };
-struct AsPoint { OdGePoint3d operator()(const OdResBufPtr& rb) const { return rb.isNull() ? OdGePoint3d() : rb->getPoint3d(); } };
-struct AsString { OdString operator()(const OdResBufPtr& rb) const { return rb.isNull() ? OdString() : rb->getString(); } };
+struct AsInt {
+  int operator()(const OdResBufPtr& rb) const { return rb.isNull() ? 0 : static_cast<int>(rb->getInt64()); }
+};
+struct AsDouble {
+  double operator()(const OdResBufPtr& rb) const { return rb.isNull() ? 0.0 : rb->getDouble(); }
+};
+struct AsPoint {
+  OdGePoint3d operator()(const OdResBufPtr& rb) const { return rb.isNull() ? OdGePoint3d() : rb->getPoint3d(); }
+};
+struct AsString {
+  OdString operator()(const OdResBufPtr& rb) const { return rb.isNull() ? OdString() : rb->getString(); }
+};
 } // namespace
 
 int OdDbDatabase::getMEASUREMENT() const { return sysvarOr(this, L"MEASUREMENT", 0, AsInt()); }
@@ -274,20 +282,36 @@ OdDb::LineWeight OdDbDatabase::getLWDEFAULT() const {
   return static_cast<OdDb::LineWeight>(sysvarOr(this, L"LWDEFAULT", 25, AsInt()));
 }
 bool OdDbDatabase::getTILEMODE() const { return sysvarOr(this, L"TILEMODE", 1, AsInt()) != 0; }
-OdGePoint3d OdDbDatabase::getEXTMIN() const { return sysvarOr(this, L"EXTMIN", OdGePoint3d(1e20, 1e20, 1e20), AsPoint()); }
-OdGePoint3d OdDbDatabase::getEXTMAX() const { return sysvarOr(this, L"EXTMAX", OdGePoint3d(-1e20, -1e20, -1e20), AsPoint()); }
-OdGePoint3d OdDbDatabase::getPEXTMIN() const { return sysvarOr(this, L"PEXTMIN", OdGePoint3d(1e20, 1e20, 1e20), AsPoint()); }
-OdGePoint3d OdDbDatabase::getPEXTMAX() const { return sysvarOr(this, L"PEXTMAX", OdGePoint3d(-1e20, -1e20, -1e20), AsPoint()); }
+OdGePoint3d OdDbDatabase::getEXTMIN() const {
+  return sysvarOr(this, L"EXTMIN", OdGePoint3d(1e20, 1e20, 1e20), AsPoint());
+}
+OdGePoint3d OdDbDatabase::getEXTMAX() const {
+  return sysvarOr(this, L"EXTMAX", OdGePoint3d(-1e20, -1e20, -1e20), AsPoint());
+}
+OdGePoint3d OdDbDatabase::getPEXTMIN() const {
+  return sysvarOr(this, L"PEXTMIN", OdGePoint3d(1e20, 1e20, 1e20), AsPoint());
+}
+OdGePoint3d OdDbDatabase::getPEXTMAX() const {
+  return sysvarOr(this, L"PEXTMAX", OdGePoint3d(-1e20, -1e20, -1e20), AsPoint());
+}
 OdGePoint2d OdDbDatabase::getLIMMIN() const { return sysvarOr(this, L"LIMMIN", OdGePoint3d(), AsPoint()).convert2d(); }
-OdGePoint2d OdDbDatabase::getLIMMAX() const { return sysvarOr(this, L"LIMMAX", OdGePoint3d(12, 9, 0), AsPoint()).convert2d(); }
-OdGePoint2d OdDbDatabase::getPLIMMIN() const { return sysvarOr(this, L"PLIMMIN", OdGePoint3d(), AsPoint()).convert2d(); }
-OdGePoint2d OdDbDatabase::getPLIMMAX() const { return sysvarOr(this, L"PLIMMAX", OdGePoint3d(12, 9, 0), AsPoint()).convert2d(); }
+OdGePoint2d OdDbDatabase::getLIMMAX() const {
+  return sysvarOr(this, L"LIMMAX", OdGePoint3d(12, 9, 0), AsPoint()).convert2d();
+}
+OdGePoint2d OdDbDatabase::getPLIMMIN() const {
+  return sysvarOr(this, L"PLIMMIN", OdGePoint3d(), AsPoint()).convert2d();
+}
+OdGePoint2d OdDbDatabase::getPLIMMAX() const {
+  return sysvarOr(this, L"PLIMMAX", OdGePoint3d(12, 9, 0), AsPoint()).convert2d();
+}
 double OdDbDatabase::getTEXTSIZE() const { return sysvarOr(this, L"TEXTSIZE", 0.2, AsDouble()); }
 double OdDbDatabase::getDIMSCALE() const { return sysvarOr(this, L"DIMSCALE", 1.0, AsDouble()); }
 int OdDbDatabase::getPDMODE() const { return sysvarOr(this, L"PDMODE", 0, AsInt()); }
 double OdDbDatabase::getPDSIZE() const { return sysvarOr(this, L"PDSIZE", 0.0, AsDouble()); }
 bool OdDbDatabase::getLWDISPLAY() const { return sysvarOr(this, L"LWDISPLAY", 0, AsInt()) != 0; }
-OdString OdDbDatabase::getDWGCODEPAGE() const { return sysvarOr(this, L"DWGCODEPAGE", OdString("ANSI_1252"), AsString()); }
+OdString OdDbDatabase::getDWGCODEPAGE() const {
+  return sysvarOr(this, L"DWGCODEPAGE", OdString("ANSI_1252"), AsString());
+}
 double OdDbDatabase::getANGBASE() const { return sysvarOr(this, L"ANGBASE", 0.0, AsDouble()); }
 bool OdDbDatabase::getANGDIR() const { return sysvarOr(this, L"ANGDIR", 0, AsInt()) != 0; }
 int OdDbDatabase::getMIRRTEXT() const { return sysvarOr(this, L"MIRRTEXT", 0, AsInt()); }
@@ -329,9 +353,27 @@ void OdDbDatabase::setThumbnailBitmap(const void* data, OdUInt32 dataLength) {
 
 double oddbGetUnitsConversion(OdDb::UnitsValue from, OdDb::UnitsValue to) {
   // Metres per unit, in INSUNITS order.
-  static const double metres[] = {0.0, 0.0254, 0.3048, 1609.344, 0.001, 0.01, 1.0, 1000.0, 0.0254e-6,
-                                  0.0254e-3, 0.9144, 1e-10, 1e-9, 1e-6, 0.1, 10.0, 100.0, 1e9,
-                                  1.495978707e11, 9.4607304725808e15, 3.0856775814913673e16};
+  static const double metres[] = {0.0,
+                                  0.0254,
+                                  0.3048,
+                                  1609.344,
+                                  0.001,
+                                  0.01,
+                                  1.0,
+                                  1000.0,
+                                  0.0254e-6,
+                                  0.0254e-3,
+                                  0.9144,
+                                  1e-10,
+                                  1e-9,
+                                  1e-6,
+                                  0.1,
+                                  10.0,
+                                  100.0,
+                                  1e9,
+                                  1.495978707e11,
+                                  9.4607304725808e15,
+                                  3.0856775814913673e16};
   if (from <= OdDb::kUnitsUndefined || to <= OdDb::kUnitsUndefined || from > OdDb::kUnitsMax || to > OdDb::kUnitsMax)
     return 1.0;
   return metres[from] / metres[to];

@@ -14,8 +14,8 @@ OdResult OdDbDimension::getGeomExtents(OdGeExtents3d& e) const {
 // weight and transparency) the pieces take from the dimension, so that they keep the dimension's look.
 OdResult OdDbDimension::explodeGeometry(OdRxObjectPtrArray& pieces) const {
   const unsigned first = pieces.length();
-  const OdResult result = explodeBlockContents(
-      m_block, m_extraTransform * OdGeMatrix3d::translation(m_blockPosition.asVector()), pieces);
+  const OdResult result =
+      explodeBlockContents(m_block, m_extraTransform * OdGeMatrix3d::translation(m_blockPosition.asVector()), pieces);
   OdDbDatabase* db = m_block.database();
   if (!db) return result;
   const OdDbObjectId layerZero = db->getLayerZeroId(), byBlockLinetype = db->getLinetypeByBlockId();

@@ -276,7 +276,8 @@ OdResult OdDbMLeader::explodeGeometry(OdRxObjectPtrArray& pieces) const {
       OdGePoint3dArray pts = ll.points;
       pts.append(ll.landing);
       for (unsigned i = 1; i < pts.length(); ++i) line(pts[i - 1], pts[i], m_lineColor);
-      if (ll.hasDogleg && ll.doglegLength > 0.0) line(ll.landing, ll.landing + ll.doglegDirection * ll.doglegLength, m_lineColor);
+      if (ll.hasDogleg && ll.doglegLength > 0.0)
+        line(ll.landing, ll.landing + ll.doglegDirection * ll.doglegLength, m_lineColor);
       if (pts.length() >= 2 && m_arrowSize > 0.0) {
         OdGeVector3d d = pts[1] - pts[0];
         if (!d.isZeroLength()) {
@@ -307,7 +308,8 @@ OdResult OdDbMLeader::explodeGeometry(OdRxObjectPtrArray& pieces) const {
     text->setTextHeight(m_textHeight);
     text->setWidth(m_textWidth);
     text->setTextStyle(m_textStyle);
-    text->setAttachment(static_cast<OdDbMText::AttachmentPoint>(m_textAttachment >= 1 && m_textAttachment <= 9 ? m_textAttachment : 1));
+    text->setAttachment(
+        static_cast<OdDbMText::AttachmentPoint>(m_textAttachment >= 1 && m_textAttachment <= 9 ? m_textAttachment : 1));
     pieces.append(OdRxObjectPtr(text.get()));
   } else if (m_contentType == kBlockContent && !m_block.isNull()) {
     OdSmartPtr<OdDbBlockReference> ref = OdDbBlockReference::createObject();

@@ -193,9 +193,7 @@ void OdDbDatabaseFiller::ensureStandardRecords() {
   if (paper.openObject().isNull()) paper = findRecord(kBlockTable, "*Paper_Space");
   if (paper.isNull()) paper = ensureRecord(kBlockTable, "*Paper_Space", OdDbBlockTableRecord::createObject());
   setStandardObject(kPaperSpace, paper);
-
 }
-
 
 void OdDbDatabaseFiller::ensureLayouts() {
   OdDbObjectId dictId = m_db->getLayoutDictionaryId(true);

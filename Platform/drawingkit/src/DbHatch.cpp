@@ -25,9 +25,7 @@ void appendArc(Polygon& out, const OdGePoint2d& a, const OdGePoint2d& b, double 
 void appendCurve(Polygon& out, const OdGeCurve2d* c) {
   if (!c) return;
   switch (c->type()) {
-    case OdGe::kLineSeg2d:
-      out.push_back(c->startPoint());
-      break;
+    case OdGe::kLineSeg2d: out.push_back(c->startPoint()); break;
     case OdGe::kCircArc2d: {
       auto* a = static_cast<const OdGeCircArc2d*>(c);
       double span = a->endAng() - a->startAng();
@@ -55,9 +53,7 @@ void appendCurve(Polygon& out, const OdGeCurve2d* c) {
       }
       break;
     }
-    default:
-      out.push_back(c->startPoint());
-      break;
+    default: out.push_back(c->startPoint()); break;
   }
 }
 
@@ -258,10 +254,14 @@ OdResult OdDbHatch::transformBy(const OdGeMatrix3d& m) {
   if (!isSimilarityInPlane(m, m_normal)) return eNotApplicable;
   OdGeMatrix3d toWorld = ocsToWorld(m_normal);
   OdGeVector3d n = transformNormal(m, m_normal);
-  OdGeMatrix3d full = OdGeMatrix3d::worldToPlane(n) * m * toWorld;  // old OCS -> new OCS
+  OdGeMatrix3d full = OdGeMatrix3d::worldToPlane(n) * m * toWorld; // old OCS -> new OCS
   OdGeMatrix2d m2;
-  m2.entry[0][0] = full.entry[0][0]; m2.entry[0][1] = full.entry[0][1]; m2.entry[0][2] = full.entry[0][3];
-  m2.entry[1][0] = full.entry[1][0]; m2.entry[1][1] = full.entry[1][1]; m2.entry[1][2] = full.entry[1][3];
+  m2.entry[0][0] = full.entry[0][0];
+  m2.entry[0][1] = full.entry[0][1];
+  m2.entry[0][2] = full.entry[0][3];
+  m2.entry[1][0] = full.entry[1][0];
+  m2.entry[1][1] = full.entry[1][1];
+  m2.entry[1][2] = full.entry[1][3];
   double elevation = (full * OdGePoint3d(0, 0, m_elevation)).z;
   // Shift the 2-D translation so that the elevation's contribution is included.
   m2.entry[0][2] += full.entry[0][2] * m_elevation;

@@ -49,7 +49,7 @@ OdHatchPatternManagerPtr OdDbBaseHostAppServices::patternManager() {
 }
 
 OdString OdDbBaseHostAppServices::findFile(const OdString& fileName, OdDbDatabase*) {
-  struct stat st{};
+  struct stat st {};
   std::string path = fileName.toUtf8();
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return fileName;
   return OdString();
@@ -95,11 +95,12 @@ OdDbDatabasePtr OdDbHostAppServices::readBuffer(const OdUInt8* data, size_t size
 OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& fileName, bool, bool, Oda::FileShareMode,
                                               const OdPassword&) {
   std::string path = fileName.toUtf8();
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) throw OdError_FileNotFound(fileName);
   // Only regular files: a drawing path must not open a device or a pipe.
   if (!S_ISREG(st.st_mode)) throw OdError_CantOpenFile(fileName);
-  if (static_cast<OdUInt64>(st.st_size) > kMaxFileSize) throw OdError(eFileAccessErr, OdString("File too large: ") + fileName);
+  if (static_cast<OdUInt64>(st.st_size) > kMaxFileSize)
+    throw OdError(eFileAccessErr, OdString("File too large: ") + fileName);
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) throw OdError_CantOpenFile(fileName);
   // Left uninitialised: the read fills it (zeroing a drawing-sized buffer first costs as much as reading it).

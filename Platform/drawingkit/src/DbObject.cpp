@@ -16,7 +16,10 @@ OdResBufPtr OdDbObject::xData(const OdString& regappName) const {
     copy->setDouble(rb->getDouble());
     copy->setString(rb->getString());
     copy->setPoint3d(rb->getPoint3d());
-    if (head.isNull()) head = copy; else tail->setNext(copy);
+    if (head.isNull())
+      head = copy;
+    else
+      tail->setNext(copy);
     tail = copy;
   }
   return head;

@@ -44,7 +44,8 @@ OdDbObjectId OdDbDictionary::setAt(const OdString& name, const OdDbObjectId& id)
 }
 
 bool OdDbDictionary::remove(const OdString& name) {
-  auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.first.iCompare(name) == 0; });
+  auto it =
+      std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.first.iCompare(name) == 0; });
   if (it == m_entries.end()) return false;
   m_entries.erase(it);
   return true;
@@ -60,9 +61,7 @@ OdDbDictionaryIteratorPtr OdDbDictionary::newIterator(OdRx::DictIterType type) c
 
 // ---- layouts -------------------------------------------------------------------------------------------------
 
-OdDbObjectId OdDbLayout::overallVportId() const {
-  return m_viewports.isEmpty() ? OdDbObjectId() : m_viewports.first();
-}
+OdDbObjectId OdDbLayout::overallVportId() const { return m_viewports.isEmpty() ? OdDbObjectId() : m_viewports.first(); }
 
 void OdDbLayout::getViewportArray(OdDbObjectIdArray& ids) const {
   ids.clear();

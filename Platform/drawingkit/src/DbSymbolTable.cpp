@@ -87,9 +87,7 @@ OdResult OdDbBlockTableRecord::getGeomExtents(OdGeExtents3d& extents) const {
 }
 
 bool OdDbBlockTableRecord::isModelSpace() const { return getName().iCompare("*Model_Space") == 0; }
-bool OdDbBlockTableRecord::isPaperSpace() const {
-  return getName().left(12).iCompare("*Paper_Space") == 0;
-}
+bool OdDbBlockTableRecord::isPaperSpace() const { return getName().left(12).iCompare("*Paper_Space") == 0; }
 
 OdCmColor OdDbLayerTableRecord::color(const OdDbObjectId& vp) const {
   const ViewportOverride* o = findOverride(vp);

@@ -24,7 +24,9 @@ OdResult OdDbText::getGeomExtents(OdGeExtents3d& e) const {
   OdGeVector3d dir = pl.uAxis() * std::cos(m_rotation) + pl.vAxis() * std::sin(m_rotation);
   OdGeVector3d up = m_normal.normal().crossProduct(dir);
   double w = 0.6 * m_height * m_widthFactor * m_text.getLength();
-  e.addPoint(m_position).addPoint(m_position + dir * w).addPoint(m_position + up * m_height)
+  e.addPoint(m_position)
+      .addPoint(m_position + dir * w)
+      .addPoint(m_position + up * m_height)
       .addPoint(m_position + dir * w + up * m_height);
   return eOk;
 }
@@ -99,8 +101,8 @@ struct RunStyle {
 struct Run {
   RunStyle style;
   OdString text;
-  int stack = 0;  // 1 top, 2 bottom
-  int bar = 0;    // on a stack's top: 0 none ("^"), 1 level ("/"), 2 slanted ("#")
+  int stack = 0; // 1 top, 2 bottom
+  int bar = 0;   // on a stack's top: 0 none ("^"), 1 level ("/"), 2 slanted ("#")
 };
 
 struct Line {
@@ -177,19 +179,41 @@ std::vector<Line> parseMText(const std::wstring& s, const RunStyle& base) {
     wchar_t code = s[i + 1];
     i += 2;
     switch (code) {
-      case L'P': case L'n':
+      case L'P':
+      case L'n':
         flush();
         lines.emplace_back();
         break;
       case L'~': text += L'\u00A0'; break;
-      case L'\\': case L'{': case L'}': text += code; break;
-      case L'L': flush(); cur.underline = true; break;
-      case L'l': flush(); cur.underline = false; break;
-      case L'O': flush(); cur.overline = true; break;
-      case L'o': flush(); cur.overline = false; break;
-      case L'K': flush(); cur.strike = true; break;
-      case L'k': flush(); cur.strike = false; break;
-      case L'f': case L'F': {
+      case L'\\':
+      case L'{':
+      case L'}': text += code; break;
+      case L'L':
+        flush();
+        cur.underline = true;
+        break;
+      case L'l':
+        flush();
+        cur.underline = false;
+        break;
+      case L'O':
+        flush();
+        cur.overline = true;
+        break;
+      case L'o':
+        flush();
+        cur.overline = false;
+        break;
+      case L'K':
+        flush();
+        cur.strike = true;
+        break;
+      case L'k':
+        flush();
+        cur.strike = false;
+        break;
+      case L'f':
+      case L'F': {
         flush();
         OdString p = readParam(s, i);
         int bar = p.find(L'|');
@@ -252,14 +276,19 @@ std::vector<Line> parseMText(const std::wstring& s, const RunStyle& base) {
                          static_cast<OdUInt8>((v >> 16) & 0xFF));
         break;
       }
-      case L'A': case L'p': case L'X': readParam(s, i); break;
+      case L'A':
+      case L'p':
+      case L'X': readParam(s, i); break;
       case L'S': {
         flush();
         OdString p = readParam(s, i);
         int sep = -1;
         for (int k = 0; k < p.getLength(); ++k) {
           wchar_t ch = p.getAt(k);
-          if (ch == L'^' || ch == L'/' || ch == L'#') { sep = k; break; }
+          if (ch == L'^' || ch == L'/' || ch == L'#') {
+            sep = k;
+            break;
+          }
         }
         OdString top = sep < 0 ? p : p.left(sep), bottom = sep < 0 ? OdString() : p.mid(sep + 1);
         top.trimLeft();
@@ -306,9 +335,10 @@ std::vector<Line> wrapLines(std::vector<Line> lines, double width) {
           x = 0.0;
         }
         if (!cur.runs.empty() && cur.runs.back().stack == 0 && cur.runs.back().style.height == run.style.height &&
-            cur.runs.back().style.shxFont == run.style.shxFont && cur.runs.back().style.typeface == run.style.typeface &&
-            cur.runs.back().style.color == run.style.color && cur.runs.back().style.bold == run.style.bold &&
-            cur.runs.back().style.italic == run.style.italic && cur.runs.back().style.underline == run.style.underline &&
+            cur.runs.back().style.shxFont == run.style.shxFont &&
+            cur.runs.back().style.typeface == run.style.typeface && cur.runs.back().style.color == run.style.color &&
+            cur.runs.back().style.bold == run.style.bold && cur.runs.back().style.italic == run.style.italic &&
+            cur.runs.back().style.underline == run.style.underline &&
             cur.runs.back().style.widthFactor == run.style.widthFactor)
           cur.runs.back().text += word.text;
         else
@@ -428,7 +458,9 @@ void OdDbMText::explodeFragments(OdDbMTextEnum fragmentFn, void* param, OdGiWorl
 
 OdResult OdDbMText::getGeomExtents(OdGeExtents3d& e) const {
   e = OdGeExtents3d();
-  struct Ctx { OdGeExtents3d* e; } ctx{&e};
+  struct Ctx {
+    OdGeExtents3d* e;
+  } ctx{&e};
   explodeFragments(
       [](OdDbMTextFragment* f, void* p) {
         auto* c = static_cast<Ctx*>(p);

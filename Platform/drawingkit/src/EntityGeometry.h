@@ -9,9 +9,7 @@ namespace DrawingKitDetail {
 
 inline OdGeMatrix3d ocsToWorld(const OdGeVector3d& normal) { return OdGeMatrix3d::planeToWorld(normal); }
 
-inline OdGePoint3d ocsPointToWorld(const OdGeVector3d& normal, const OdGePoint3d& p) {
-  return ocsToWorld(normal) * p;
-}
+inline OdGePoint3d ocsPointToWorld(const OdGeVector3d& normal, const OdGePoint3d& p) { return ocsToWorld(normal) * p; }
 
 inline OdGePoint3d worldPointToOcs(const OdGeVector3d& normal, const OdGePoint3d& p) {
   return OdGeMatrix3d::worldToPlane(normal) * p;

@@ -46,8 +46,10 @@ OdGePoint2d& OdGePoint2d::transformBy(const OdGeMatrix2d& m) {
 OdGeMatrix2d OdGeMatrix2d::rotation(double angle, const OdGePoint2d& c) {
   OdGeMatrix2d m;
   double co = std::cos(angle), si = std::sin(angle);
-  m.entry[0][0] = co; m.entry[0][1] = -si;
-  m.entry[1][0] = si; m.entry[1][1] = co;
+  m.entry[0][0] = co;
+  m.entry[0][1] = -si;
+  m.entry[1][0] = si;
+  m.entry[1][1] = co;
   m.entry[0][2] = c.x - (co * c.x - si * c.y);
   m.entry[1][2] = c.y - (si * c.x + co * c.y);
   return m;
@@ -55,8 +57,10 @@ OdGeMatrix2d OdGeMatrix2d::rotation(double angle, const OdGePoint2d& c) {
 
 OdGeMatrix2d OdGeMatrix2d::scaling(double s, const OdGePoint2d& c) {
   OdGeMatrix2d m;
-  m.entry[0][0] = s; m.entry[1][1] = s;
-  m.entry[0][2] = c.x * (1 - s); m.entry[1][2] = c.y * (1 - s);
+  m.entry[0][0] = s;
+  m.entry[1][1] = s;
+  m.entry[0][2] = c.x * (1 - s);
+  m.entry[1][2] = c.y * (1 - s);
   return m;
 }
 
@@ -97,7 +101,7 @@ OdGeVector3d odgeOcsXAxis(const OdGeVector3d& normal) {
   // The arbitrary-axis rule: near the world Z axis take world Y x N, else world Z x N.
   const double limit = 1.0 / 64.0;
   OdGeVector3d ax = (std::fabs(n.x) < limit && std::fabs(n.y) < limit) ? OdGeVector3d::kYAxis.crossProduct(n)
-                                                                         : OdGeVector3d::kZAxis.crossProduct(n);
+                                                                       : OdGeVector3d::kZAxis.crossProduct(n);
   return ax.normal();
 }
 
@@ -126,7 +130,11 @@ OdGePoint3d OdGeMatrix3d::operator*(const OdGePoint3d& p) const {
                 entry[1][0] * p.x + entry[1][1] * p.y + entry[1][2] * p.z + entry[1][3],
                 entry[2][0] * p.x + entry[2][1] * p.y + entry[2][2] * p.z + entry[2][3]);
   double w = entry[3][0] * p.x + entry[3][1] * p.y + entry[3][2] * p.z + entry[3][3];
-  if (w != 1.0 && w != 0.0) { r.x /= w; r.y /= w; r.z /= w; }
+  if (w != 1.0 && w != 0.0) {
+    r.x /= w;
+    r.y /= w;
+    r.z /= w;
+  }
   return r;
 }
 
@@ -205,7 +213,9 @@ OdGeMatrix3d OdGeMatrix3d::transpose() const {
 
 OdGeMatrix3d& OdGeMatrix3d::setToTranslation(const OdGeVector3d& v) {
   setToIdentity();
-  entry[0][3] = v.x; entry[1][3] = v.y; entry[2][3] = v.z;
+  entry[0][3] = v.x;
+  entry[1][3] = v.y;
+  entry[2][3] = v.z;
   return *this;
 }
 
@@ -215,8 +225,12 @@ OdGeMatrix3d& OdGeMatrix3d::setToScaling(double s, const OdGePoint3d& c) {
 
 OdGeMatrix3d& OdGeMatrix3d::setToScaling(const OdGeScale3d& s, const OdGePoint3d& c) {
   setToIdentity();
-  entry[0][0] = s.sx; entry[1][1] = s.sy; entry[2][2] = s.sz;
-  entry[0][3] = c.x * (1.0 - s.sx); entry[1][3] = c.y * (1.0 - s.sy); entry[2][3] = c.z * (1.0 - s.sz);
+  entry[0][0] = s.sx;
+  entry[1][1] = s.sy;
+  entry[2][2] = s.sz;
+  entry[0][3] = c.x * (1.0 - s.sx);
+  entry[1][3] = c.y * (1.0 - s.sy);
+  entry[2][3] = c.z * (1.0 - s.sz);
   return *this;
 }
 
@@ -226,12 +240,20 @@ OdGeMatrix3d& OdGeMatrix3d::setToRotation(double angle, const OdGeVector3d& axis
   if (a.isZeroLength()) return *this;
   double co = std::cos(angle), si = std::sin(angle), t = 1.0 - co;
   double x = a.x, y = a.y, z = a.z;
-  entry[0][0] = t * x * x + co;     entry[0][1] = t * x * y - si * z; entry[0][2] = t * x * z + si * y;
-  entry[1][0] = t * x * y + si * z; entry[1][1] = t * y * y + co;     entry[1][2] = t * y * z - si * x;
-  entry[2][0] = t * x * z - si * y; entry[2][1] = t * y * z + si * x; entry[2][2] = t * z * z + co;
+  entry[0][0] = t * x * x + co;
+  entry[0][1] = t * x * y - si * z;
+  entry[0][2] = t * x * z + si * y;
+  entry[1][0] = t * x * y + si * z;
+  entry[1][1] = t * y * y + co;
+  entry[1][2] = t * y * z - si * x;
+  entry[2][0] = t * x * z - si * y;
+  entry[2][1] = t * y * z + si * x;
+  entry[2][2] = t * z * z + co;
   OdGeVector3d cv = c.asVector();
   OdGeVector3d rc = (*this) * cv;
-  entry[0][3] = c.x - rc.x; entry[1][3] = c.y - rc.y; entry[2][3] = c.z - rc.z;
+  entry[0][3] = c.x - rc.x;
+  entry[1][3] = c.y - rc.y;
+  entry[2][3] = c.z - rc.z;
   return *this;
 }
 
@@ -250,13 +272,19 @@ OdGeMatrix3d& OdGeMatrix3d::setCoordSystem(const OdGePoint3d& o, const OdGeVecto
                                            const OdGeVector3d& z) {
   setToIdentity();
   for (int i = 0; i < 3; ++i) {
-    entry[i][0] = x[i]; entry[i][1] = y[i]; entry[i][2] = z[i]; entry[i][3] = o[i];
+    entry[i][0] = x[i];
+    entry[i][1] = y[i];
+    entry[i][2] = z[i];
+    entry[i][3] = o[i];
   }
   return *this;
 }
 
 void OdGeMatrix3d::getCoordSystem(OdGePoint3d& o, OdGeVector3d& x, OdGeVector3d& y, OdGeVector3d& z) const {
-  o = getCsOrigin(); x = getCsXAxis(); y = getCsYAxis(); z = getCsZAxis();
+  o = getCsOrigin();
+  x = getCsXAxis();
+  y = getCsYAxis();
+  z = getCsZAxis();
 }
 
 OdGeMatrix3d& OdGeMatrix3d::setToAlignCoordSys(const OdGePoint3d& fo, const OdGeVector3d& fx, const OdGeVector3d& fy,

@@ -39,7 +39,7 @@ OdGeCircArc2d::OdGeCircArc2d(const OdGePoint2d& start, const OdGePoint2d& end, d
     m_end = 0.0;
     return;
   }
-  double theta = 4.0 * std::atan(std::fabs(bulge));  // included angle
+  double theta = 4.0 * std::atan(std::fabs(bulge)); // included angle
   m_radius = c / (2.0 * std::sin(theta / 2.0));
   // Distance from the chord's midpoint to the centre, signed towards the left of the chord for a ccw arc
   // of less than half a circle.
@@ -124,7 +124,9 @@ OdGePoint2d OdGeNurbCurve2d::evalPoint(double u) const {
   for (int j = 0; j <= p; ++j) {
     const OdGePoint2d& c = m_ctrl[static_cast<unsigned>(k - p + j)];
     double w = m_weights.isEmpty() ? 1.0 : m_weights[static_cast<unsigned>(k - p + j)];
-    wx[j] = c.x * w; wy[j] = c.y * w; ww[j] = w;
+    wx[j] = c.x * w;
+    wy[j] = c.y * w;
+    ww[j] = w;
   }
   for (int r = 1; r <= p; ++r)
     for (int j = p; j >= r; --j) {
@@ -141,13 +143,15 @@ OdGePoint2d OdGeNurbCurve2d::evalPoint(double u) const {
 OdGePoint2d OdGeNurbCurve2d::startPoint() const {
   if (numControlPoints() == 0) return m_fit.isEmpty() ? OdGePoint2d() : m_fit.first();
   return odgeIsValidNurbsDefinition(m_degree, numControlPoints(), m_knots, static_cast<int>(m_weights.length()))
-             ? evalPoint(m_knots[m_degree]) : m_ctrl.first();
+             ? evalPoint(m_knots[m_degree])
+             : m_ctrl.first();
 }
 
 OdGePoint2d OdGeNurbCurve2d::endPoint() const {
   if (numControlPoints() == 0) return m_fit.isEmpty() ? OdGePoint2d() : m_fit.last();
   return odgeIsValidNurbsDefinition(m_degree, numControlPoints(), m_knots, static_cast<int>(m_weights.length()))
-             ? evalPoint(m_knots[numControlPoints()]) : m_ctrl.last();
+             ? evalPoint(m_knots[numControlPoints()])
+             : m_ctrl.last();
 }
 
 bool OdGeNurbCurve2d::isClosed(const OdGeTol& tol) const { return startPoint().isEqualTo(endPoint(), tol); }

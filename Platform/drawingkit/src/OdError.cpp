@@ -33,8 +33,7 @@ OdError::OdError(OdResult code, const OdString& description)
 OdError::OdError(const OdString& description) : OdError(eInvalidInput, description) {}
 
 OdError_NotThatKindOfClass::OdError_NotThatKindOfClass(const OdRxClass* from, const OdRxClass* to)
-    : OdError(eNotThatKindOfClass,
-              OdString("Object of class ") + (from ? from->name() : OdString("(null)")) +
-                  OdString(" can't be converted to ") + (to ? to->name() : OdString("(null)"))) {}
+    : OdError(eNotThatKindOfClass, OdString("Object of class ") + (from ? from->name() : OdString("(null)")) +
+                                       OdString(" can't be converted to ") + (to ? to->name() : OdString("(null)"))) {}
 
 void odThrowError(OdResult code) { throw OdError(code); }

@@ -32,8 +32,7 @@ void ThreadsCounter::startThreadProc() { m_running.fetch_add(1); }
 
 void ThreadsCounter::stopThreadProc() {
   unsigned int r = m_running.load();
-  while (r > 0 && !m_running.compare_exchange_weak(r, r - 1)) {
-  }
+  while (r > 0 && !m_running.compare_exchange_weak(r, r - 1)) {}
 }
 
 unsigned int ThreadsCounter::numRegistered() const {

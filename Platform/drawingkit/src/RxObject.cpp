@@ -13,7 +13,7 @@ struct ClassRegistry {
 };
 
 ClassRegistry& registry() {
-  static ClassRegistry* r = new ClassRegistry();  // lives as long as the process: classes outlive static data
+  static ClassRegistry* r = new ClassRegistry(); // lives as long as the process: classes outlive static data
   return *r;
 }
 
@@ -150,9 +150,8 @@ OdRxClass* odrxRegisterBuiltinClass(const char* name, OdRxClass* parent, OdPseud
   return cls;
 }
 
-OdRxClass* newOdRxClass(const OdString& name, OdRxClass* parent, OdPseudoConstructorType ctor, int dwgVer,
-                        int maintVer, int proxyFlags, const OdString& dxfName, const OdString& appName,
-                        AppNameChangeFuncPtr) {
+OdRxClass* newOdRxClass(const OdString& name, OdRxClass* parent, OdPseudoConstructorType ctor, int dwgVer, int maintVer,
+                        int proxyFlags, const OdString& dxfName, const OdString& appName, AppNameChangeFuncPtr) {
   ClassRegistry& r = registry();
   {
     std::lock_guard<std::mutex> lock(r.mutex);

@@ -5,7 +5,7 @@
 
 #include "Kernel/Log.h"
 
-void odDbRegisterBuiltinClasses();  // ClassDefinitions.cpp
+void odDbRegisterBuiltinClasses(); // ClassDefinitions.cpp
 OdRxClass* odDbDwgTypeClass(OdUInt16 dwgType);
 
 namespace {

@@ -85,8 +85,9 @@ bool InterpolateCubicFit(const OdGePoint3dArray& fitPoints, const OdGeVector3d& 
   std::vector<double> t(n + 1, 0.0);
   for (size_t k = 1; k <= n; ++k) {
     const double chord = q[k].distanceTo(q[k - 1]);
-    const double step = spacing == FitKnotSpacing::Uniform ? 1.0
-                        : spacing == FitKnotSpacing::SquareRootChord ? std::sqrt(chord) : chord;
+    const double step = spacing == FitKnotSpacing::Uniform           ? 1.0
+                        : spacing == FitKnotSpacing::SquareRootChord ? std::sqrt(chord)
+                                                                     : chord;
     t[k] = t[k - 1] + step;
   }
   if (!std::isfinite(t[n])) return false;

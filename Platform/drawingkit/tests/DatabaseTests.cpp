@@ -70,7 +70,7 @@ TEST(DatabaseFillTest, MissingLayersAreCreatedAndDanglingReferencesRepaired) {
   EXPECT_EQ(open<OdDbLayerTableRecord>(walls)->color().colorIndex(), 7);
 
   OdSmartPtr<OdDbText> text = OdDbText::createObject();
-  text->setLayer(b.fill.idFor(0x9999));  // never read
+  text->setLayer(b.fill.idFor(0x9999)); // never read
   OdDbObjectId id = b.fill.add(text.get(), 0, b.db->getModelSpaceId());
   open<OdDbBlockTableRecord>(b.db->getModelSpaceId())->appendEntityId(id);
   b.fill.finish();
@@ -125,7 +125,7 @@ TEST(SortentsTest, FullDrawOrderSortsListedEntitiesBySortHandle) {
   }
   EXPECT_TRUE(ms->getSortentsTable(false).isNull());
   OdDbSortentsTablePtr table = ms->getSortentsTable(true);
-  table->setSortHandle(ids[0], 0x200);  // first entity drawn last
+  table->setSortHandle(ids[0], 0x200); // first entity drawn last
   OdDbObjectIdArray order;
   table->getFullDrawOrder(order);
   ASSERT_EQ(order.length(), 3u);
@@ -137,7 +137,7 @@ TEST(SortentsTest, FullDrawOrderSortsListedEntitiesBySortHandle) {
 TEST(HostServicesTest, ReadFileRefusesMissingAndUnknownFiles) {
   OdStaticRxObject<OdDbHostAppServices> host;
   EXPECT_THROW(host.readFile("/nonexistent/drawing.dwg"), OdError);
-  EXPECT_THROW(host.readFile("/dev/null"), OdError);  // not a regular file
+  EXPECT_THROW(host.readFile("/dev/null"), OdError); // not a regular file
   EXPECT_EQ(host.getPreferableFont("arial.ttf", kFontTypeTrueType), OdString("arial.ttf"));
   OdDbDatabasePtr db = host.createDatabase();
   EXPECT_TRUE(db->getModelSpaceId().isValid());

@@ -31,7 +31,12 @@ TEST(MTextTest, FragmentsCarryFontsAndLines) {
   OdSmartPtr<OdDbMText> mt = OdDbMText::createObject();
   mt->setContents("{\\fArial|b1|i0;Bold}plain\\PNext \\H2x;big \\S1^2;");
   mt->setTextHeight(1.0);
-  struct Frag { std::string text, face; bool bold; double y, h; bool top; };
+  struct Frag {
+    std::string text, face;
+    bool bold;
+    double y, h;
+    bool top;
+  };
   std::vector<Frag> frags;
   mt->explodeFragments(
       [](OdDbMTextFragment* f, void* p) {
@@ -123,7 +128,7 @@ TEST(BlockReferenceTest, TransformAndExplodePlaceBlockContents) {
   OdSmartPtr<OdDbLine> moved = pieces[0];
   EXPECT_FALSE(moved->isDBRO());
   EXPECT_NEAR(moved->endPoint().y, 12, 1e-12);
-  EXPECT_NEAR(line->endPoint().x, 2, 1e-12);  // the block's own entity is untouched
+  EXPECT_NEAR(line->endPoint().x, 2, 1e-12); // the block's own entity is untouched
 }
 
 TEST(DimensionTest, PiecesTakeWhatTheBlockLeavesToTheDimension) {
@@ -159,7 +164,7 @@ TEST(DimensionTest, PiecesTakeWhatTheBlockLeavesToTheDimension) {
   EXPECT_EQ(first->lineWeight(), OdDb::kLnWt018);
   EXPECT_EQ(second->layerId(), fill.layerIdFor("A"));
   EXPECT_EQ(second->entityColor().colorIndex(), 1);
-  EXPECT_TRUE(inherits->entityColor().isByBlock());  // the block's own entity is untouched
+  EXPECT_TRUE(inherits->entityColor().isByBlock()); // the block's own entity is untouched
 }
 
 TEST(BlockReferenceTest, SelfContainingBlockExplodesWithoutEndlessRecursion) {

@@ -13,12 +13,17 @@ void expectNear(const OdGeVector3d& a, const OdGeVector3d& b) {
 }
 
 TEST(MatrixTest, PlaneToWorldFollowsTheArbitraryAxisRule) {
-  struct Row { const char* name; OdGeVector3d normal, x; };
+  struct Row {
+    const char* name;
+    OdGeVector3d normal, x;
+  };
   const Row rows[] = {
       {"world Z", {0, 0, 1}, {1, 0, 0}},
       {"flipped Z", {0, 0, -1}, {-1, 0, 0}},
       {"world X", {1, 0, 0}, {0, 1, 0}},
-      {"near Z uses world Y", {0.01, 0, 1}, OdGeVector3d(0, 1, 0).crossProduct(OdGeVector3d(0.01, 0, 1).normal()).normal()},
+      {"near Z uses world Y",
+       {0.01, 0, 1},
+       OdGeVector3d(0, 1, 0).crossProduct(OdGeVector3d(0.01, 0, 1).normal()).normal()},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -79,7 +84,7 @@ TEST(NurbsTest, EvaluatesAndRejectsMalformedDefinitions) {
   OdGeNurbCurve2d c(2, OdGeKnotVector(6, k), ctrl);
   EXPECT_TRUE(c.evalPoint(0.5).isEqualTo(OdGePoint2d(1, 0.5), 1e-12));
   EXPECT_FALSE(c.isClosed());
-  double bad[] = {0, 1, 0, 1};  // too short and decreasing
+  double bad[] = {0, 1, 0, 1}; // too short and decreasing
   OdGeNurbCurve2d broken(2, OdGeKnotVector(4, bad), ctrl);
   EXPECT_TRUE(broken.evalPoint(0.5).isEqualTo(OdGePoint2d(0, 0)));
   EXPECT_GT(broken.length(), 0.0);

@@ -24,7 +24,11 @@ struct KitFixture : ::testing::Test {
 using RxTest = KitFixture;
 
 TEST_F(RxTest, ClassNamesAndParentsFollowTheKitTree) {
-  struct Row { OdRxClass* cls; const char* name; OdRxClass* parent; };
+  struct Row {
+    OdRxClass* cls;
+    const char* name;
+    OdRxClass* parent;
+  };
   const Row rows[] = {
       {OdDbLine::desc(), "AcDbLine", OdDbCurve::desc()},
       {OdDbAttribute::desc(), "AcDbAttribute", OdDbText::desc()},
@@ -74,7 +78,7 @@ TEST_F(RxTest, SmartPointerConversionChecksTheClass) {
   EXPECT_THROW(OdSmartPtr<OdDbText>{entity}, OdError_NotThatKindOfClass);
   OdDbEntityPtr none;
   EXPECT_TRUE(OdSmartPtr<OdDbText>(none).isNull());
-  EXPECT_EQ(entity->numRefs(), 2);  // entity and curve
+  EXPECT_EQ(entity->numRefs(), 2); // entity and curve
 }
 
 TEST_F(RxTest, ClassRegistrationTwiceAndRemovalOfUnknownFail) {
@@ -110,7 +114,9 @@ TEST(OdStringTest, Utf8RoundTripAndDamagedBytes) {
   EXPECT_EQ(s.getLength(), 4);
   EXPECT_EQ(s.toUtf8(), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
   // A lone continuation byte, a truncated sequence and an overlong form each become U+FFFD.
-  OdString bad("x\x80y\xE2\x82" "z\xC0\xAF");
+  OdString bad(
+      "x\x80y\xE2\x82"
+      "z\xC0\xAF");
   EXPECT_EQ(bad.str(), std::wstring(L"x\xFFFDy\xFFFD\xFFFDz\xFFFD\xFFFD"));
   EXPECT_EQ(OdString("Layer").iCompare("LAYER"), 0);
   EXPECT_LT(OdString("Layout10").iCompare("layout2"), 0);

@@ -41,8 +41,8 @@ OdGePoint3dArray Points(std::initializer_list<OdGePoint3d> list) {
 OdGeVector3d FirstDerivative(const Nurbs& n, bool atEnd) {
   const int last = static_cast<int>(n.ctrl.length()) - 1;
   const double span = atEnd ? n.knots[last + 1] - n.knots[last] : n.knots[4] - n.knots[3];
-  const OdGeVector3d d = atEnd ? n.ctrl[static_cast<unsigned>(last)] - n.ctrl[static_cast<unsigned>(last - 1)]
-                               : n.ctrl[1] - n.ctrl[0];
+  const OdGeVector3d d =
+      atEnd ? n.ctrl[static_cast<unsigned>(last)] - n.ctrl[static_cast<unsigned>(last - 1)] : n.ctrl[1] - n.ctrl[0];
   return d * (3.0 / span);
 }
 
@@ -52,15 +52,18 @@ OdGeVector3d SecondDerivative(const Nurbs& n, bool atEnd) {
     return (n.ctrl[static_cast<unsigned>(i + 1)] - n.ctrl[static_cast<unsigned>(i)]) * (3.0 / (U[i + 4] - U[i + 1]));
   };
   if (!atEnd) return (q(1) - q(0)) * (2.0 / (U[4] - U[2]));
-  const int m = static_cast<int>(n.ctrl.length()) - 2;  // last first-derivative point
+  const int m = static_cast<int>(n.ctrl.length()) - 2; // last first-derivative point
   return (q(m) - q(m - 1)) * (2.0 / (U[m + 3] - U[m + 1]));
 }
 
 TEST(SplineFit, CurvePassesThroughEveryFitPointWithTheEndConditionsAsked) {
-  const OdGePoint3dArray fit =
-      Points({{0, 0, 0}, {10, 5, 0}, {12, 20, 0}, {30, 22, 0}, {31, 40, 0}, {50, 41, 0}});
+  const OdGePoint3dArray fit = Points({{0, 0, 0}, {10, 5, 0}, {12, 20, 0}, {30, 22, 0}, {31, 40, 0}, {50, 41, 0}});
   const OdGeVector3d none, up(0, 2, 0), left(-1.5, 0.5, 0);
-  struct Row { const char* name; int spacing; OdGeVector3d start, end; };
+  struct Row {
+    const char* name;
+    int spacing;
+    OdGeVector3d start, end;
+  };
   const Row rows[] = {
       {"chord, both tangents", 0, up, left},
       {"square root of chord, no tangents", 1, none, none},
@@ -110,7 +113,11 @@ TEST(SplineFit, TwoPointsWithTangentsGiveOneBezierSegment) {
 
 TEST(SplineFit, DegenerateFitDataGivesNoCurve) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  struct Row { const char* name; OdGePoint3dArray fit; size_t ctrl; };
+  struct Row {
+    const char* name;
+    OdGePoint3dArray fit;
+    size_t ctrl;
+  };
   const Row rows[] = {
       {"one point", Points({{1, 2, 3}}), 0},
       {"one point repeated", Points({{1, 2, 3}, {1, 2, 3}, {1, 2, 3}}), 0},

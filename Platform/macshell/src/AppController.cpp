@@ -36,8 +36,8 @@ void AppController::applicationDidFinishLaunching() {
 
 void AppController::shutDown() { stopCurrentWorkspace(); }
 
-std::unique_ptr<Document> AppController::createDocumentWithController(Kernel::Counted<DocumentController const> controller,
-                                                                      bool embedded) {
+std::unique_ptr<Document> AppController::createDocumentWithController(
+    Kernel::Counted<DocumentController const> controller, bool embedded) {
   return std::make_unique<Document>(std::move(controller), embedded);
 }
 

@@ -10,11 +10,13 @@ namespace MacShell {
 namespace {
 
 bool IsViewCommand(std::string_view action) {
-  static constexpr std::array<std::string_view, 14> actions = {
-      "toggleFillContext",  "swapLineAndFill",  "setFillNone",     "toggleSnapping",
-      "cycleSnappingPlanes", "cycleSelectionBox", "doFindInLayerPage:", "zoomInDefault:",
-      "zoomOutDefault:",    "setFillContextToBlackAndWhite", "SetFillTo50Grey", "switchToNextView",
-      "switchToPreviousView", "insertHyperlink:"};
+  static constexpr std::array<std::string_view, 14> actions = {"toggleFillContext",    "swapLineAndFill",
+                                                               "setFillNone",          "toggleSnapping",
+                                                               "cycleSnappingPlanes",  "cycleSelectionBox",
+                                                               "doFindInLayerPage:",   "zoomInDefault:",
+                                                               "zoomOutDefault:",      "setFillContextToBlackAndWhite",
+                                                               "SetFillTo50Grey",      "switchToNextView",
+                                                               "switchToPreviousView", "insertHyperlink:"};
   return std::find(actions.begin(), actions.end(), action) != actions.end();
 }
 
@@ -26,19 +28,36 @@ bool IsStudioCommand(std::string_view action) {
 bool IsTextCommand(std::string_view action) { return action == "toggleUnicode:"; }
 
 bool IsSpellingCommand(std::string_view action) {
-  static constexpr std::array<std::string_view, 5> actions = {"changeWord:findNext:", "unignoreWord:", "ignoreSpelling:",
-                                                              "learnSpelling:", "unlearnWord:"};
+  static constexpr std::array<std::string_view, 5> actions = {
+      "changeWord:findNext:", "unignoreWord:", "ignoreSpelling:", "learnSpelling:", "unlearnWord:"};
   return std::find(actions.begin(), actions.end(), action) != actions.end();
 }
 
 bool IsTableCommand(std::string_view action) {
-  static constexpr std::array<std::string_view, 24> actions = {
-      "insertRow:",          "deleteRow:",           "mergeRowCells:",           "separateRowCells:",
-      "autoFitRow:",         "sortByRowAscending:",  "sortByRowDescending:",     "insertColumn:",
-      "deleteColumn:",       "mergeColumnCells:",    "separateColumnCells:",     "autoFitColumn:",
-      "sortByColumnAscending:", "sortByColumnDescending:", "mergeTableCells:",   "separateTableCells:",
-      "evenlyDistributeTableColumns:", "evenlyDistributeTableRows:", "autoFitCurrentRows:", "autoFitCurrentColumns:",
-      "insertRows:",         "deleteRows:",          "insertColumns:",           "deleteColumns:"};
+  static constexpr std::array<std::string_view, 24> actions = {"insertRow:",
+                                                               "deleteRow:",
+                                                               "mergeRowCells:",
+                                                               "separateRowCells:",
+                                                               "autoFitRow:",
+                                                               "sortByRowAscending:",
+                                                               "sortByRowDescending:",
+                                                               "insertColumn:",
+                                                               "deleteColumn:",
+                                                               "mergeColumnCells:",
+                                                               "separateColumnCells:",
+                                                               "autoFitColumn:",
+                                                               "sortByColumnAscending:",
+                                                               "sortByColumnDescending:",
+                                                               "mergeTableCells:",
+                                                               "separateTableCells:",
+                                                               "evenlyDistributeTableColumns:",
+                                                               "evenlyDistributeTableRows:",
+                                                               "autoFitCurrentRows:",
+                                                               "autoFitCurrentColumns:",
+                                                               "insertRows:",
+                                                               "deleteRows:",
+                                                               "insertColumns:",
+                                                               "deleteColumns:"};
   return std::find(actions.begin(), actions.end(), action) != actions.end();
 }
 
@@ -71,8 +90,10 @@ CommandControllerManager& CommandControllerManager::GetInstance() {
 }
 
 CommandControllerManager::CommandControllerManager()
-    : m_viewCommands("viewCommands", IsViewCommand), m_studioCommands("studioCommands", IsStudioCommand),
-      m_textCommands("textCommands", IsTextCommand), m_spellingCommands("spellingCommands", IsSpellingCommand),
+    : m_viewCommands("viewCommands", IsViewCommand),
+      m_studioCommands("studioCommands", IsStudioCommand),
+      m_textCommands("textCommands", IsTextCommand),
+      m_spellingCommands("spellingCommands", IsSpellingCommand),
       m_tableCommands("tableCommands", IsTableCommand) {}
 
 CommandObject* CommandControllerManager::commandObjectNamed(std::string_view name) noexcept {

@@ -23,16 +23,11 @@ std::optional<std::string>& FixedZone() {
 
 icu::DateFormat::EStyle IcuStyle(DateFormatterStyle style) {
   switch (style) {
-  case NSDateFormatterShortStyle:
-    return icu::DateFormat::kShort;
-  case NSDateFormatterMediumStyle:
-    return icu::DateFormat::kMedium;
-  case NSDateFormatterLongStyle:
-    return icu::DateFormat::kLong;
-  case NSDateFormatterFullStyle:
-    return icu::DateFormat::kFull;
-  case NSDateFormatterNoStyle:
-    break;
+    case NSDateFormatterShortStyle: return icu::DateFormat::kShort;
+    case NSDateFormatterMediumStyle: return icu::DateFormat::kMedium;
+    case NSDateFormatterLongStyle: return icu::DateFormat::kLong;
+    case NSDateFormatterFullStyle: return icu::DateFormat::kFull;
+    case NSDateFormatterNoStyle: break;
   }
   return icu::DateFormat::kNone;
 }
@@ -45,8 +40,7 @@ std::string DateFormatter::localizedStringFromDate(std::chrono::system_clock::ti
   std::unique_ptr<icu::DateFormat> format(
       icu::DateFormat::createDateTimeInstance(IcuStyle(dateStyle), IcuStyle(timeStyle), locale));
   if (!format) return {};
-  if (FixedZone())
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(*FixedZone())));
+  if (FixedZone()) format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(*FixedZone())));
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
   icu::UnicodeString text;
   format->format(static_cast<UDate>(millis), text);

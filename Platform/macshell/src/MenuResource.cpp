@@ -106,7 +106,8 @@ private:
       auto item = std::make_shared<MenuItem>(menu->title(), Selector::Named(attrs["action"]), std::string());
       item->setSubmenu(menu);
       if (!ReadTag(attrs, *item)) return;
-      if (auto target = attrs["target"]; !target.empty()) m_pendingTargets.emplace_back(item.get(), std::string(target));
+      if (auto target = attrs["target"]; !target.empty())
+        m_pendingTargets.emplace_back(item.get(), std::string(target));
       NoteOutlet(attrs, item);
       m_menus.back()->addItem(std::move(item));
     }
@@ -121,11 +122,16 @@ private:
     std::uint64_t mask = 0;
     std::istringstream words{std::string(attrs["modifiers"])};
     for (std::string word; words >> word;) {
-      if (word == "shift") mask |= NSShiftKeyMask;
-      else if (word == "control") mask |= NSControlKeyMask;
-      else if (word == "option") mask |= NSAlternateKeyMask;
-      else if (word == "command") mask |= NSCommandKeyMask;
-      else return Fail("unknown modifier \"" + word + "\"");
+      if (word == "shift")
+        mask |= NSShiftKeyMask;
+      else if (word == "control")
+        mask |= NSControlKeyMask;
+      else if (word == "option")
+        mask |= NSAlternateKeyMask;
+      else if (word == "command")
+        mask |= NSCommandKeyMask;
+      else
+        return Fail("unknown modifier \"" + word + "\"");
     }
     item->setKeyEquivalentModifierMask(mask);
     if (auto target = attrs["target"]; !target.empty()) m_pendingTargets.emplace_back(item.get(), std::string(target));

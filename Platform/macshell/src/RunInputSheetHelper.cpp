@@ -15,8 +15,11 @@ std::unique_ptr<InputSheetPresenter>& Installed() {
 
 RunInputSheetHelper::RunInputSheetHelper(std::string message, std::string description, Window* window,
                                          std::string defaultText, Handler handler)
-    : m_message(std::move(message)), m_description(std::move(description)), m_window(window),
-      m_default(std::move(defaultText)), m_handler(std::move(handler)) {}
+    : m_message(std::move(message)),
+      m_description(std::move(description)),
+      m_window(window),
+      m_default(std::move(defaultText)),
+      m_handler(std::move(handler)) {}
 
 void RunInputSheetHelper::run() {
   const InputSheetPresenter::Answer answer = InputSheetPresenter::current().runSheet(*this);

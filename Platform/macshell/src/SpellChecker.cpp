@@ -49,10 +49,9 @@ std::vector<std::string> HeadlessSpellChecker::guessesForWordRange(Range range, 
                                                                    const std::string&, long) {
   const std::u32string chars = Kernel::StringUtf8(text).ToUtf32();
   if (range.location < 0 || range.length <= 0 || static_cast<std::size_t>(range.location) >= chars.size()) return {};
-  const std::string word =
-      Kernel::StringUtf8::FromUtf32(chars.substr(static_cast<std::size_t>(range.location),
-                                                 static_cast<std::size_t>(range.length)))
-          .Bytes();
+  const std::string word = Kernel::StringUtf8::FromUtf32(chars.substr(static_cast<std::size_t>(range.location),
+                                                                      static_cast<std::size_t>(range.length)))
+                               .Bytes();
   auto it = m_guesses.find(word);
   return it == m_guesses.end() ? std::vector<std::string>() : it->second;
 }
@@ -63,7 +62,8 @@ std::string LanguageCodeNames::convertFromStoryLanguageCode(const std::string& d
   const auto separator = name.find_first_of("-_");
   if (separator == std::string::npos) return name;
   name[separator] = '_';
-  for (std::size_t i = 0; i < separator; ++i) name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+  for (std::size_t i = 0; i < separator; ++i)
+    name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
   for (std::size_t i = separator + 1; i < name.size(); ++i)
     name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
   return name;

@@ -37,8 +37,10 @@ StudioPage* StudioManager::pageWithID(unsigned pageID) const {
 }
 
 void StudioManager::setPage(unsigned pageID, std::unique_ptr<StudioPage> page) {
-  if (page) m_pages[pageID] = std::move(page);
-  else m_pages.erase(pageID);
+  if (page)
+    m_pages[pageID] = std::move(page);
+  else
+    m_pages.erase(pageID);
 }
 
 StylesManager& StylesManager::defaultManager() {

@@ -41,7 +41,9 @@ long long MemoryUserDefaults::integerForKey(std::string_view key) const {
   return StringToInteger(std::get<std::string>(it->second));
 }
 
-void MemoryUserDefaults::setBool(bool value, std::string_view key) { m_values.insert_or_assign(std::string(key), value); }
+void MemoryUserDefaults::setBool(bool value, std::string_view key) {
+  m_values.insert_or_assign(std::string(key), value);
+}
 void MemoryUserDefaults::setInteger(long long value, std::string_view key) {
   m_values.insert_or_assign(std::string(key), value);
 }

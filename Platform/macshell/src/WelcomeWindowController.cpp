@@ -23,8 +23,8 @@ void WelcomeWindowController::showWindow(Object* sender) {
 
 std::vector<std::string> WelcomeWindowController::missingImages() const {
   std::vector<std::string> missing;
-  for (const std::string* name : {&m_images.background, &m_images.header, &m_images.footer, &m_images.home,
-                                  &m_images.leftRightIndicator})
+  for (const std::string* name :
+       {&m_images.background, &m_images.header, &m_images.footer, &m_images.home, &m_images.leftRightIndicator})
     if (!name->empty() && !Bundle::mainBundle().resourceNamed(*name)) missing.push_back(*name);
   return missing;
 }

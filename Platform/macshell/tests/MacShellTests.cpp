@@ -45,7 +45,8 @@ TEST(MenuResource, LoadsObjectsItemsAndTargets) {
         <item title="Free" action="nobodyAnswers:"/>
       </menu></menu>
       <object id="s" class="Switcher"/>
-    </resource>)", &error);
+    </resource>)",
+                                                &error);
   ASSERT_NE(resource, nullptr) << error;
   MacShell::Menu& edit = *resource->mainMenu()->itemArray().at(0)->submenu();
   ASSERT_EQ(edit.numberOfItems(), 4u);
@@ -79,15 +80,17 @@ TEST(MenuResource, MalformedResourcesAreRefused) {
       {"NotXml", "<resource><menu>"},
       {"UnknownClass", R"(<resource><object id="a" class="Nope"/><menu title="M"/></resource>)"},
       {"UnknownTarget", R"(<resource><menu title="M"><item title="x" action="a:" target="ghost"/></menu></resource>)"},
-      {"UnknownCommandObject", R"(<resource><menu title="M"><item title="x" action="a:" target="@ghost"/></menu></resource>)"},
+      {"UnknownCommandObject",
+       R"(<resource><menu title="M"><item title="x" action="a:" target="@ghost"/></menu></resource>)"},
       {"BadTag", R"(<resource><menu title="M"><item title="x" tag="1x"/></menu></resource>)"},
       {"BadModifier", R"(<resource><menu title="M"><item title="x" modifiers="hyper"/></menu></resource>)"},
       {"ItemOutsideMenu", R"(<resource><item title="x"/></resource>)"},
       {"TwoMainMenus", R"(<resource><menu title="A"/><menu title="B"/></resource>)"},
       {"NoMenu", R"(<resource/>)"},
-      {"TooDeep", "<resource><menu><menu><menu><menu><menu><menu><menu><menu><menu><menu><menu><menu><menu><menu><menu>"
-                  "<menu></menu></menu></menu></menu></menu></menu></menu></menu></menu></menu></menu></menu></menu>"
-                  "</menu></menu></menu></resource>"},
+      {"TooDeep",
+       "<resource><menu><menu><menu><menu><menu><menu><menu><menu><menu><menu><menu><menu><menu><menu><menu>"
+       "<menu></menu></menu></menu></menu></menu></menu></menu></menu></menu></menu></menu></menu></menu>"
+       "</menu></menu></menu></resource>"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -101,12 +104,21 @@ TEST(NotificationCenter, ObserversRemovedDuringDeliveryAreNotCalled) {
   MacShell::NotificationCenter centre;
   int first = 0, second = 0, sender = 0;
   MacShell::Number number(5), other(6);
-  centre.addObserver(&first, [&](const MacShell::Notification&) {
-    ++first;
-    centre.removeObserver(&second);
-  }, "n", nullptr);
-  centre.addObserver(&second, [&](const MacShell::Notification&) { ++second; }, "n", nullptr);
-  centre.addObserver(&sender, [&](const MacShell::Notification& n) { sender += static_cast<int>(dynamic_cast<MacShell::Number*>(n.object)->Value()); }, "n", &number);
+  centre.addObserver(
+      &first,
+      [&](const MacShell::Notification&) {
+        ++first;
+        centre.removeObserver(&second);
+      },
+      "n", nullptr);
+  centre.addObserver(
+      &second, [&](const MacShell::Notification&) { ++second; }, "n", nullptr);
+  centre.addObserver(
+      &sender,
+      [&](const MacShell::Notification& n) {
+        sender += static_cast<int>(dynamic_cast<MacShell::Number*>(n.object)->Value());
+      },
+      "n", &number);
   centre.postNotificationName("n", &other);
   centre.postNotificationName("n", &number);
   centre.postNotificationName("m", &number);
@@ -149,13 +161,16 @@ TEST(Locale, CountryFromTheEnvironment) {
   };
   const char* saved = std::getenv("LC_ALL");
   const std::string restore = saved ? saved : "";
-  for (const Case& c : {Case{"en_US.UTF-8", "US"}, Case{"en_GB", "GB"}, Case{"fr_CA.UTF-8@euro", "CA"}, Case{"C", std::nullopt},
-                        Case{"POSIX", std::nullopt}, Case{"de", std::nullopt}, Case{"en_us", std::nullopt}}) {
+  for (const Case& c :
+       {Case{"en_US.UTF-8", "US"}, Case{"en_GB", "GB"}, Case{"fr_CA.UTF-8@euro", "CA"}, Case{"C", std::nullopt},
+        Case{"POSIX", std::nullopt}, Case{"de", std::nullopt}, Case{"en_us", std::nullopt}}) {
     setenv("LC_ALL", c.lang, 1);
     EXPECT_EQ(MacShell::Locale::currentCountryCode(), c.country) << c.lang;
   }
-  if (saved) setenv("LC_ALL", restore.c_str(), 1);
-  else unsetenv("LC_ALL");
+  if (saved)
+    setenv("LC_ALL", restore.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
   MacShell::Locale::setCurrentCountryCode(std::nullopt);
   EXPECT_EQ(MacShell::Locale::currentCountryCode(), std::nullopt);
   MacShell::Locale::resetCurrentCountryCode();

@@ -6,7 +6,10 @@ namespace Raster {
 
 BitmapBase::BitmapBase(Format format, int width, int height, int channels, int sampleBytes, int tileWidth,
                        MipmapMode mode, HardwareCachePolicy policy)
-    : m_format(format), m_sampleBytes(sampleBytes), m_tileWidth(tileWidth), m_mipmapMode(int(mode)),
+    : m_format(format),
+      m_sampleBytes(sampleBytes),
+      m_tileWidth(tileWidth),
+      m_mipmapMode(int(mode)),
       m_hardwareCachePolicy(int(policy)) {
   if (width > 0 && height > 0) {
     m_width = width;

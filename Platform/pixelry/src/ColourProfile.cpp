@@ -21,23 +21,14 @@ bool ColourProfile::ConsolidationEquals(const Kernel::Consolidatable& other) con
 
 bool ColourModelOf(Format format, ColourModel& model) noexcept {
   switch (format) {
-  case Format::RGBA8:
-  case Format::RGBA16:
-  case Format::RGBAF:
-    model = ColourModel::RGB;
-    return true;
-  case Format::IA8:
-  case Format::IA16:
-    model = ColourModel::Grey;
-    return true;
-  case Format::CMYKA8:
-    model = ColourModel::CMYK;
-    return true;
-  case Format::LabA16:
-    model = ColourModel::Lab;
-    return true;
-  default:
-    return false;
+    case Format::RGBA8:
+    case Format::RGBA16:
+    case Format::RGBAF: model = ColourModel::RGB; return true;
+    case Format::IA8:
+    case Format::IA16: model = ColourModel::Grey; return true;
+    case Format::CMYKA8: model = ColourModel::CMYK; return true;
+    case Format::LabA16: model = ColourModel::Lab; return true;
+    default: return false;
   }
 }
 
@@ -47,18 +38,10 @@ std::vector<Kernel::Consolidated<ColourProfile>> ICCManager::GetAvailableProfile
   // The format's default profile comes first.
   std::vector<const char*> names;
   switch (model) {
-  case ColourModel::RGB:
-    names = {"sRGB", "Linear sRGB", "Wide Gamut RGB"};
-    break;
-  case ColourModel::Grey:
-    names = {"Generic Gray", "Linear Gray"};
-    break;
-  case ColourModel::CMYK:
-    names = {"Generic CMYK", "Uncoated CMYK"};
-    break;
-  case ColourModel::Lab:
-    names = {"Lab D50"};
-    break;
+    case ColourModel::RGB: names = {"sRGB", "Linear sRGB", "Wide Gamut RGB"}; break;
+    case ColourModel::Grey: names = {"Generic Gray", "Linear Gray"}; break;
+    case ColourModel::CMYK: names = {"Generic CMYK", "Uncoated CMYK"}; break;
+    case ColourModel::Lab: names = {"Lab D50"}; break;
   }
   std::vector<Kernel::Consolidated<ColourProfile>> profiles;
   for (const char* name : names) profiles.push_back(ColourProfile::Make(name, model));

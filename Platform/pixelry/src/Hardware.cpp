@@ -40,11 +40,37 @@ bool ExecuteKernel(HardwareKernelLanguage language, HardwareExecutionMode mode, 
                    bool flag6, const char* name) {
   HardwareLayer* layer = GetHardwareLayer();
   if (!layer) return false;
-  const KernelLaunch launch{language, mode, pixelBytes, reserved, device, writeQueue, std::move(prolongation),
-                            descriptor, sourceBuffer, sourceWidth, sourceHeight, destBuffer, destWidth, destHeight,
-                            maskBuffer, maskWidth, maskHeight, secondaryMaskBuffer, secondaryMaskWidth,
-                            secondaryMaskHeight, samplerBuffer, samplerWidth, samplerHeight, params, paramCount,
-                            processBuffer, rect, {flag1, flag2, flag3, flag4}, cancel, {flag5, flag6}, name};
+  const KernelLaunch launch{language,
+                            mode,
+                            pixelBytes,
+                            reserved,
+                            device,
+                            writeQueue,
+                            std::move(prolongation),
+                            descriptor,
+                            sourceBuffer,
+                            sourceWidth,
+                            sourceHeight,
+                            destBuffer,
+                            destWidth,
+                            destHeight,
+                            maskBuffer,
+                            maskWidth,
+                            maskHeight,
+                            secondaryMaskBuffer,
+                            secondaryMaskWidth,
+                            secondaryMaskHeight,
+                            samplerBuffer,
+                            samplerWidth,
+                            samplerHeight,
+                            params,
+                            paramCount,
+                            processBuffer,
+                            rect,
+                            {flag1, flag2, flag3, flag4},
+                            cancel,
+                            {flag5, flag6},
+                            name};
   return layer->ExecuteKernel(launch);
 }
 

@@ -11,8 +11,7 @@ namespace {
 // (no cmsFLAGS_COPY_ALPHA): the library would rescale it between 16-bit and float, which is not the callers'
 // alpha rule.
 constexpr cmsUInt32Number kLab16 = COLORSPACE_SH(PT_Lab) | CHANNELS_SH(3) | EXTRA_SH(1) | BYTES_SH(2);
-constexpr cmsUInt32Number kRgbFloat =
-    FLOAT_SH(1) | COLORSPACE_SH(PT_RGB) | CHANNELS_SH(3) | EXTRA_SH(1) | BYTES_SH(4);
+constexpr cmsUInt32Number kRgbFloat = FLOAT_SH(1) | COLORSPACE_SH(PT_RGB) | CHANNELS_SH(3) | EXTRA_SH(1) | BYTES_SH(4);
 
 // Without the cache a transform keeps no per-call state, so one transform serves all threads.
 constexpr cmsUInt32Number kFlags = cmsFLAGS_NOCACHE;

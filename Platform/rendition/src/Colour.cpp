@@ -86,8 +86,7 @@ std::size_t ColourRGB::ConsolidationHash() const {
 
 bool ColourRGB::ConsolidationEquals(const Kernel::Consolidatable& other) const {
   const auto* o = dynamic_cast<const ColourRGB*>(&other);
-  return o && o->m_pixel == m_pixel && o->m_factor1 == m_factor1 && o->m_factor2 == m_factor2 &&
-         o->m_name == m_name;
+  return o && o->m_pixel == m_pixel && o->m_factor1 == m_factor1 && o->m_factor2 == m_factor2 && o->m_name == m_name;
 }
 
 } // namespace Renderer

@@ -19,7 +19,7 @@ struct Library {
   }
 };
 Library& TheLibrary() {
-  static Library* lib = new Library;  // never destroyed: faces may outlive static destruction order
+  static Library* lib = new Library; // never destroyed: faces may outlive static destruction order
   return *lib;
 }
 

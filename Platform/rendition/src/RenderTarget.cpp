@@ -12,7 +12,7 @@
 namespace Renderer {
 namespace {
 
-constexpr int kMaxImageSide = 32767;  // cairo's own limit for image surfaces
+constexpr int kMaxImageSide = 32767; // cairo's own limit for image surfaces
 
 cairo_matrix_t ToCairo(const Raster::AffineTransform::Params& m) {
   cairo_matrix_t c;
@@ -21,8 +21,8 @@ cairo_matrix_t ToCairo(const Raster::AffineTransform::Params& m) {
 }
 
 bool IsFiniteMatrix(const Raster::AffineTransform::Params& m) {
-  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
-         std::isfinite(m.tx) && std::isfinite(m.ty);
+  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) && std::isfinite(m.tx) &&
+         std::isfinite(m.ty);
 }
 
 double Channel(std::uint8_t v) { return v / 255.0; }
@@ -43,9 +43,8 @@ private:
 
 // A gradient as a cairo pattern in gradient space; stops whose midpoint bends the blend are sampled.
 cairo_pattern_t* MakeGradientPattern(const FillGradient& fill) {
-  cairo_pattern_t* pattern = fill.GetType() == FillGradient::Linear
-                                 ? cairo_pattern_create_linear(-1, 0, 1, 0)
-                                 : cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+  cairo_pattern_t* pattern = fill.GetType() == FillGradient::Linear ? cairo_pattern_create_linear(-1, 0, 1, 0)
+                                                                    : cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
   const Gradient* gradient = fill.GetGradient().Get();
   if (!gradient || gradient->GetStops().empty()) return pattern;
@@ -363,7 +362,9 @@ Pixel ImageRenderTarget::GetPixel(int x, int y) const {
   const std::uint32_t v = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
   const std::uint32_t a = v >> 24;
   if (a == 0) return 0;
-  auto un = [a](std::uint32_t c) { return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a)); };
+  auto un = [a](std::uint32_t c) {
+    return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+  };
   return MakePixel(un((v >> 16) & 0xFF), un((v >> 8) & 0xFF), un(v & 0xFF), static_cast<std::uint8_t>(a));
 }
 

@@ -28,7 +28,7 @@ TEST(Colour, SharedColourSurvivesTheSerialiser) {
   ASSERT_TRUE(in.Parse(out.FinishedBody()));
   Kernel::Consolidated<Colour> back, none = white;
   EXPECT_TRUE(in.LoadSharedObject(Kernel::FourCC("BClr"), back));
-  EXPECT_EQ(back, white);  // consolidated again: the same object
+  EXPECT_EQ(back, white); // consolidated again: the same object
   EXPECT_FALSE(in.LoadSharedObject(Kernel::FourCC("ClrO"), none));
   EXPECT_EQ(none, nullptr);
 }

@@ -9,9 +9,9 @@ namespace {
 Application* g_current = nullptr;
 
 const std::vector<AspectaID>& AllModes() {
-  static const std::vector<AspectaID> modes = {
-      FolianAspecta::Id, DraftelAspecta::Id, ImagraAspecta::Id, PixelAspecta::Id,     LiquifyAspecta::Id,
-      DevelopAspecta::Id, ToneMappingAspecta::Id, ExportAspecta::Id, TechnicalAspecta::Id};
+  static const std::vector<AspectaID> modes = {FolianAspecta::Id,      DraftelAspecta::Id, ImagraAspecta::Id,
+                                               PixelAspecta::Id,       LiquifyAspecta::Id, DevelopAspecta::Id,
+                                               ToneMappingAspecta::Id, ExportAspecta::Id,  TechnicalAspecta::Id};
   return modes;
 }
 

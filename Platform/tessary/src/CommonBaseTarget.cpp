@@ -48,8 +48,9 @@ Kernel::Counted<Node> CommonBaseTarget::CreateNodeForEmbed(const Kernel::Counted
   }
   const std::vector<std::byte> bytes = source->Read(static_cast<std::size_t>(source->Size()));
   static constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  const bool png = bytes.size() >= 8 && std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin(),
-                                                   [](unsigned char a, std::byte b) { return a == std::to_integer<unsigned char>(b); });
+  const bool png = bytes.size() >= 8 &&
+                   std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin(),
+                              [](unsigned char a, std::byte b) { return a == std::to_integer<unsigned char>(b); });
   Kernel::Counted<Node> node = png ? EmbedPng(bytes) : Kernel::Counted<Node>();
   if (!node) Kernel::Log().WriteLine("Place: %1 is not a picture that can be embedded", source->Path().string());
   return node;

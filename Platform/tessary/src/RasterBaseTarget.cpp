@@ -61,17 +61,19 @@ void RasterBaseTarget::LoadSelectionFromFile(const Kernel::Counted<Tool>& tool, 
   Record("LoadSelectionFromFile", tool, path.Bytes());
 }
 
-#define CAD_DEFINE_CHECK(name) \
-  bool RasterBaseTarget::name(const Kernel::Counted<Tool>& tool) { \
-    auto it = ToolChecks().find(#name); \
+#define CAD_DEFINE_CHECK(name)                                                    \
+  bool RasterBaseTarget::name(const Kernel::Counted<Tool>& tool) {                \
+    auto it = ToolChecks().find(#name);                                           \
     return it != ToolChecks().end() ? it->second(tool) : static_cast<bool>(tool); \
   }
 CAD_RASTER_TOOL_CHECKS(CAD_DEFINE_CHECK)
 #undef CAD_DEFINE_CHECK
 
 void RasterBaseTarget::SetToolCheck(const std::string& name, ToolCheck check) {
-  if (check) ToolChecks()[name] = std::move(check);
-  else ToolChecks().erase(name);
+  if (check)
+    ToolChecks()[name] = std::move(check);
+  else
+    ToolChecks().erase(name);
 }
 void RasterBaseTarget::ClearToolChecks() { ToolChecks().clear(); }
 

@@ -9,8 +9,8 @@ namespace Story {
 namespace {
 
 constexpr double kLineSpacing = 1.2;
-constexpr double kUnderlineOffset = 0.12;   // below the baseline, in font sizes
-constexpr double kBarThickness = 0.05;      // of underline and strike-through, in font sizes
+constexpr double kUnderlineOffset = 0.12; // below the baseline, in font sizes
+constexpr double kBarThickness = 0.05;    // of underline and strike-through, in font sizes
 // Sizes and scales beyond this are treated as broken input: the run is not drawn.
 constexpr double kMaxMagnitude = 1e9;
 

@@ -16,8 +16,8 @@ bool IsWordChar(char32_t c) {
   if (c >= U'0' && c <= U'9') return true;
   if ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z')) return true;
   // Letters beyond ASCII, leaving out spaces, punctuation and the object replacement character.
-  return c >= 0xC0 && c != 0xD7 && c != 0xF7 && c != 0x2028 && c != 0x2029 && c != 0xFFFC && !(c >= 0x2000 && c <= 0x206F) &&
-         c != 0x3000;
+  return c >= 0xC0 && c != 0xD7 && c != 0xF7 && c != 0x2028 && c != 0x2029 && c != 0xFFFC &&
+         !(c >= 0x2000 && c <= 0x206F) && c != 0x3000;
 }
 
 bool IsApostrophe(char32_t c) { return c == U'\'' || c == U'\u2019'; }
@@ -68,7 +68,8 @@ void Selection::ExtendToSpelling() {
     auto inWord = [&](std::size_t i) {
       if (i >= text.size()) return false;
       if (IsWordChar(text[i])) return true;
-      return IsApostrophe(text[i]) && i > 0 && i + 1 < text.size() && IsWordChar(text[i - 1]) && IsWordChar(text[i + 1]);
+      return IsApostrophe(text[i]) && i > 0 && i + 1 < text.size() && IsWordChar(text[i - 1]) &&
+             IsWordChar(text[i + 1]);
     };
     while (begin > 0 && inWord(begin - 1)) --begin;
     while (inWord(end)) ++end;

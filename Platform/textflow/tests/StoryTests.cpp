@@ -26,7 +26,7 @@ TEST(Fonts, DefaultFontIsInstalledAndHasMetrics) {
   EXPECT_GT(metrics->GetCapHeight(), 0.5);
   EXPECT_LT(metrics->GetCapHeight(), 0.9);
   const auto h = metrics->GetGlyphMetrics(U'H');
-  EXPECT_NEAR(-h.top, metrics->GetCapHeight(), 0.02);  // y down: above the baseline is negative
+  EXPECT_NEAR(-h.top, metrics->GetCapHeight(), 0.02); // y down: above the baseline is negative
   EXPECT_NEAR(h.bottom, 0.0, 0.01);
   EXPECT_TRUE(Kernel::IsEmptyRectValue(metrics->GetGlyphMetrics(U' ')));
   EXPECT_TRUE(Kernel::IsEmptyRectValue(metrics->GetGlyphMetrics(U'\U0010FFFD')));
@@ -77,7 +77,7 @@ TEST(Story, LayoutFollowsSizeScaleSkewAndUnderline) {
   EXPECT_NEAR(w.Width(), 2 * plain.Width(), 1e-6);
 
   auto slanted = atts->Clone();
-  slanted->Set(Story::GlyphAtt::Skew, -0.3);  // leans right
+  slanted->Set(Story::GlyphAtt::Skew, -0.3); // leans right
   const auto s = OneRun("HH", slanted)->GetInkBounds();
   EXPECT_NEAR(s.right - plain.right, 10 * cap * std::tan(0.3), 0.1);
 

@@ -22,7 +22,7 @@ fs::path corpusDir() {
 
 struct ManifestRow {
   std::string file;
-  std::map<std::string, long> counts;  // entity types outside blocks
+  std::map<std::string, long> counts; // entity types outside blocks
 };
 
 // Rows of the manifest's file table for DXF files: the upper-case TYPE=n entries of the "exercises" column before
@@ -103,8 +103,7 @@ TEST_F(Corpus, EveryDxfFileIsReadOrRefused) {
     try {
       stats(entry.path());
       ++read;
-    } catch (const OdError&) {
-    }
+    } catch (const OdError&) {}
   }
   EXPECT_GT(read, 40);
 }

@@ -53,12 +53,12 @@ TEST(ImportCommandLine, EveryImportOption) {
 
 TEST(ImportCommandLine, RefusesWhatItDoesNotUnderstand) {
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"a.dxf"},                                // nothing to do
-           {"--tree"},                               // no drawing
-           {"a.dxf", "--tree", "--stats"},           // two modes
-           {"a.dxf", "--tree", "--dpi"},             // missing value
-           {"a.dxf", "--tree", "--dpi", "nan"},      // not a number
-           {"a.dxf", "--tree", "--dpi", "12x"},      //
+           {"a.dxf"},                           // nothing to do
+           {"--tree"},                          // no drawing
+           {"a.dxf", "--tree", "--stats"},      // two modes
+           {"a.dxf", "--tree", "--dpi"},        // missing value
+           {"a.dxf", "--tree", "--dpi", "nan"}, // not a number
+           {"a.dxf", "--tree", "--dpi", "12x"}, //
            {"a.dxf", "--tree", "--background", "red"},
            {"a.dxf", "-o", "x.png", "--spread", "0"},
            {"a.dxf", "--tree", "--frobnicate"},

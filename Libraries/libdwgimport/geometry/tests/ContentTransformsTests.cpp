@@ -11,8 +11,12 @@ using Params = Raster::AffineTransform::Params;
 
 OdGeMatrix3d Matrix(double a, double b, double tx, double c, double d, double ty) {
   OdGeMatrix3d m;
-  m[0][0] = a; m[0][1] = b; m[0][3] = tx;
-  m[1][0] = c; m[1][1] = d; m[1][3] = ty;
+  m[0][0] = a;
+  m[0][1] = b;
+  m[0][3] = tx;
+  m[1][0] = c;
+  m[1][1] = d;
+  m[1][3] = ty;
   return m;
 }
 

@@ -172,7 +172,7 @@ TEST_P(CorpusTwins, BulgePolylineNodesLieOnItsSegments) {
     if (piece.arc) {
       const double chord = p.distanceTo(q), theta = 4 * std::atan(bulge);
       piece.radius = chord / (2 * std::sin(std::fabs(theta) / 2));
-      const double h = chord / 2 / std::tan(theta / 2);  // signed distance of the centre left of the chord
+      const double h = chord / 2 / std::tan(theta / 2); // signed distance of the centre left of the chord
       const OdGeVector2d d = (q - p) * (1.0 / chord);
       piece.centre = OdGePoint2d((p.x + q.x) / 2 - d.y * h, (p.y + q.y) / 2 + d.x * h);
     }

@@ -24,8 +24,7 @@ std::vector<Node> OnCurveNodes(const CurveBuilder& b) {
 // cubic per quarter turn, lies on the circle.
 void ExpectOnCircle(const CurveBuilder& b, double cx, double cy, double r) {
   for (const Node& n : OnCurveNodes(b)) EXPECT_NEAR(std::hypot(n.x - cx, n.y - cy), r, 1e-9 * r);
-  for (const auto& p : b.GetCurve()->ExpandAdaptive(1e-3 * r))
-    EXPECT_NEAR(std::hypot(p.x - cx, p.y - cy), r, 3e-4 * r);
+  for (const auto& p : b.GetCurve()->ExpandAdaptive(1e-3 * r)) EXPECT_NEAR(std::hypot(p.x - cx, p.y - cy), r, 3e-4 * r);
 }
 
 void ExpectPoint(const Node& n, double x, double y) {
@@ -137,7 +136,7 @@ TEST(CurveBuilder, LineSegmentsJoinOnlyCorners) {
   EXPECT_EQ(b.GetCurve()->GetNodeCount(), 3u);
   b.AddEllipticalArc(0, kPi / 2, {1, 2}, {1, 1}, false);
   const std::size_t before = b.GetCurve()->GetNodeCount();
-  b.AddCurve(OdGeLineSeg2d({1, 3}, {0, 3}));  // the arc ends in an on-curve node at (1, 3)
+  b.AddCurve(OdGeLineSeg2d({1, 3}, {0, 3})); // the arc ends in an on-curve node at (1, 3)
   EXPECT_EQ(b.GetCurve()->GetNodeCount(), before + 2);
 }
 
@@ -180,7 +179,7 @@ TEST(CurveBuilder, QuadEntitiesAndFaces) {
   CurveBuilder q;
   q.AddCurve(OdSmartPtr<OdDbEntity>(quad), OdGeMatrix3d::kIdentity);
   ASSERT_EQ(q.GetCurve()->GetNodeCount(), 4u);
-  ExpectPoint(q.GetCurve()->Nodes()[2], 4, 3);  // third and fourth corners exchanged
+  ExpectPoint(q.GetCurve()->Nodes()[2], 4, 3); // third and fourth corners exchanged
 }
 
 TEST(CurveBuilder, SplineEntityAndInPlaceTransform) {
@@ -198,7 +197,8 @@ TEST(CurveBuilder, SplineEntityAndInPlaceTransform) {
   EXPECT_EQ(b.GetCurve()->Nodes()[2].ctrl, 2);
 
   OdGeMatrix3d m;
-  m[0][0] = 2; m[0][2] = 100;  // the z column plays no part
+  m[0][0] = 2;
+  m[0][2] = 100; // the z column plays no part
   m[1][3] = 1;
   b.TransformInPlace(m);
   ExpectPoint(b.GetCurve()->Nodes()[3], 28, 1);

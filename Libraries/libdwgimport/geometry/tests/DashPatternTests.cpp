@@ -32,15 +32,14 @@ TEST_P(DashPatternSetPhase, PlacesTheCursor) {
   EXPECT_NEAR(pattern.GetPhase() - pattern.GetCurrentDashPhase(), startOfDash, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DashPatternSetPhase,
-    testing::Values(PhaseCase{"InsideFirstDash", {1, -1}, 0.5, 0, 0.5},
-                    PhaseCase{"JustShortOfGapLandsOnGap", {1, -1}, 0.9999995, 1, -5e-7},
-                    PhaseCase{"BeyondLengthWraps", {1, -1}, 2.5, 0, 0.5},
-                    PhaseCase{"JustShortOfEndWrapsToStart", {1, -1}, 1.9999995, 0, -5e-7},
-                    PhaseCase{"NegativePhaseWrapsBackwards", {1, -1}, -0.25, 1, 0.75},
-                    PhaseCase{"StepsBackOntoDot", {1, -0.5, 0, -0.5}, 1.5, 2, 0.0}),
-    [](const testing::TestParamInfo<PhaseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DashPatternSetPhase,
+                         testing::Values(PhaseCase{"InsideFirstDash", {1, -1}, 0.5, 0, 0.5},
+                                         PhaseCase{"JustShortOfGapLandsOnGap", {1, -1}, 0.9999995, 1, -5e-7},
+                                         PhaseCase{"BeyondLengthWraps", {1, -1}, 2.5, 0, 0.5},
+                                         PhaseCase{"JustShortOfEndWrapsToStart", {1, -1}, 1.9999995, 0, -5e-7},
+                                         PhaseCase{"NegativePhaseWrapsBackwards", {1, -1}, -0.25, 1, 0.75},
+                                         PhaseCase{"StepsBackOntoDot", {1, -0.5, 0, -0.5}, 1.5, 2, 0.0}),
+                         [](const testing::TestParamInfo<PhaseCase>& info) { return std::string(info.param.name); });
 
 TEST(DashPattern, RunningTotalsAndLengths) {
   DashPattern pattern({1, -0.5, 0, -0.5});
@@ -88,7 +87,7 @@ TEST(DashPattern, MovesForwardAndBackward) {
   pattern.AddPhase(1.0);
   EXPECT_EQ(pattern.GetCurrentDash(), -1.0);
   EXPECT_DOUBLE_EQ(pattern.GetCurrentDashPhase(), 0.25);
-  pattern.AddPhase(-0.5);  // a negative advance moves back
+  pattern.AddPhase(-0.5); // a negative advance moves back
   EXPECT_DOUBLE_EQ(pattern.GetPhase(), 0.75);
   pattern.SubtractPhase(1.0);
   EXPECT_DOUBLE_EQ(pattern.GetPhase(), 1.75);

@@ -56,7 +56,7 @@ TEST(FontCache, SharesEntriesAcrossCaseNotAcrossStyle) {
   cache.ChooseFont("dejavu sans", "", true, false, found, false);
   cache.ChooseFont("dejavu sans", "", false, true, found, false);
   EXPECT_EQ(cache.GetSize(), 3u);
-  cache.ChooseFont("dejavu sans", "", true, true, found, true);  // not kept
+  cache.ChooseFont("dejavu sans", "", true, true, found, true); // not kept
   EXPECT_EQ(cache.GetSize(), 3u);
 
   cache.ChooseFont("", "romans.shx", false, false, found, false);

@@ -15,7 +15,6 @@ using DwgImport::ColourFactory;
 using DwgImport::HatchWrapper;
 using Params = Raster::AffineTransform::Params;
 
-
 struct GradientHatch {
   OdDbDatabasePtr db = OdDbDatabase::createObject();
   AttributeResolver resolver{db, false};
@@ -128,13 +127,12 @@ TEST(HatchGradient, StopsByName) {
     int type;
     std::vector<std::pair<Renderer::Pixel, double>> stops;
   };
-  for (const Case& c : {Case{"LINEAR", 0, {{red, 0.0}, {green, 1.0}}},
-                        Case{"INVLINEAR", 0, {{green, 0.0}, {red, 1.0}}},
-                        Case{"CYLINDER", 0, {{red, 0.0}, {green, 0.5}, {red, 1.0}}},
-                        Case{"INVCYLINDER", 0, {{green, 0.0}, {red, 0.5}, {green, 1.0}}},
-                        Case{"SPHERICAL", 2, {{green, 0.0}, {red, 1.0}}},
-                        Case{"INVSPHERICAL", 2, {{red, 0.0}, {green, 1.0}}},
-                        Case{"linear", 0, {{red, 0.0}, {green, 1.0}}}}) {
+  for (const Case& c :
+       {Case{"LINEAR", 0, {{red, 0.0}, {green, 1.0}}}, Case{"INVLINEAR", 0, {{green, 0.0}, {red, 1.0}}},
+        Case{"CYLINDER", 0, {{red, 0.0}, {green, 0.5}, {red, 1.0}}},
+        Case{"INVCYLINDER", 0, {{green, 0.0}, {red, 0.5}, {green, 1.0}}},
+        Case{"SPHERICAL", 2, {{green, 0.0}, {red, 1.0}}}, Case{"INVSPHERICAL", 2, {{red, 0.0}, {green, 1.0}}},
+        Case{"linear", 0, {{red, 0.0}, {green, 1.0}}}}) {
     SCOPED_TRACE(c.name);
     GradientHatch h(c.name);
     const auto fill = h.Fill();

@@ -108,7 +108,8 @@ TEST(HatchWrapper, EdgeAndPolylineLoops) {
 TEST(HatchWrapper, FilledAreaAlternatesAndCutsTextBoxes) {
   auto loopsOf = [](std::initializer_list<std::pair<double, std::uint32_t>> squares) {
     auto h = Hatch();
-    for (auto [half, type] : squares) h->appendLoop(type | HatchWrapper::kPolylineLoop, Square(half), OdGeDoubleArray());
+    for (auto [half, type] : squares)
+      h->appendLoop(type | HatchWrapper::kPolylineLoop, Square(half), OdGeDoubleArray());
     return HatchWrapper::CreateFilledHatchBoundary(HatchWrapper(h).LoadOcsHatchLoops());
   };
   const auto ring = loopsOf({{4, 1}, {2, 0}});

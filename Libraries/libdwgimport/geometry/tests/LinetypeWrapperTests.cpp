@@ -71,7 +71,7 @@ TEST(LinetypeWrapper, LineStyles) {
 
   auto a = wrapper.GetLineStyleDescriptor(2.0, 3.0, false, false);
   auto b = LinetypeWrapper::GetLineStyleDescriptor(2.0, 3.0, false, std::vector<double>{1.0, -0.5, 0.0, -0.5});
-  EXPECT_EQ(a->GetLineStyle(), b->GetLineStyle());  // consolidated: one object
+  EXPECT_EQ(a->GetLineStyle(), b->GetLineStyle()); // consolidated: one object
 }
 
 TEST(LinetypeWrapper, ByLayerAndByBlockRecords) {

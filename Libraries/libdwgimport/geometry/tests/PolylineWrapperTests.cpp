@@ -30,10 +30,10 @@ TEST(PolylineWrapper, WidthQuestions) {
   EXPECT_FALSE(PolylineWrapper(Polyline({{0, 0}, {1, 0}}, 0.5)).IsThin());
 
   // Widths (1,1), (1,1), (2,1) on a closed triangle really vary.
-  EXPECT_TRUE(PolylineWrapper(Polyline({{0, 0, 0, 1, 1}, {5, 0, 0, 1, 1}, {5, 5, 0, 2, 1}}, 0.0, true))
-                  .IsReallyVaryingWidth());
-  EXPECT_FALSE(PolylineWrapper(Polyline({{0, 0, 0, 1, 1}, {5, 0, 0, 1, 1}, {5, 5, 0, 1, 1}}, 0.0, true))
-                   .IsReallyVaryingWidth());
+  EXPECT_TRUE(
+      PolylineWrapper(Polyline({{0, 0, 0, 1, 1}, {5, 0, 0, 1, 1}, {5, 5, 0, 2, 1}}, 0.0, true)).IsReallyVaryingWidth());
+  EXPECT_FALSE(
+      PolylineWrapper(Polyline({{0, 0, 0, 1, 1}, {5, 0, 0, 1, 1}, {5, 5, 0, 1, 1}}, 0.0, true)).IsReallyVaryingWidth());
 
   // A thin segment counts only from segment 1 on.
   EXPECT_TRUE(PolylineWrapper(Polyline({{0, 0, 0, 1, 1}, {5, 0, 0, 1, 1}, {5, 5}, {0, 5, 0, 1, 1}}, 0.0, true))
@@ -51,7 +51,8 @@ TEST(PolylineWrapper, WidthQuestions) {
 TEST(PolylineWrapper, LengthsAndArcDashLength) {
   // An arc of radius 10 and length 5 with widths (2, 4): dashes run on the outer edge, (4/2/10 + 1) * 5.
   const double theta = 0.5;
-  const PolylineWrapper pl(Polyline({{10, 0, std::tan(theta / 4), 2, 4}, {10 * std::cos(theta), 10 * std::sin(theta)}}));
+  const PolylineWrapper pl(
+      Polyline({{10, 0, std::tan(theta / 4), 2, 4}, {10 * std::cos(theta), 10 * std::sin(theta)}}));
   EXPECT_NEAR(pl.GetSegmentLength(0), 5.0, 1e-9);
   EXPECT_NEAR(pl.GetSegmentDashLength(0), 6.0, 1e-9);
   EXPECT_EQ(pl.GetSegmentLength(1), 0.0); // the open end is a point
@@ -109,8 +110,8 @@ TEST(WideLineSegment, MitresBetweenLines) {
 TEST(WideLineSegment, MitreOntoArcRadius) {
   // A line running into a counter-clockwise quarter circle about (10, 5) that starts at (10, 0).
   const WideLineSegment line(OdGeLineSeg2d(OdGePoint2d(0, 0), OdGePoint2d(10, 0)), 2.0, 2.0);
-  const WideArcSegment arc(OdGeCircArc2d(OdGePoint2d(10, 5), 5.0, 1.5 * 3.141592653589793, 2 * 3.141592653589793),
-                           2.0, 2.0);
+  const WideArcSegment arc(OdGeCircArc2d(OdGePoint2d(10, 5), 5.0, 1.5 * 3.141592653589793, 2 * 3.141592653589793), 2.0,
+                           2.0);
   OdGePoint2d right, left;
   ASSERT_TRUE(line.TryMitreTo(arc, right, left));
   EXPECT_NEAR(right.x, 10.0, 1e-9);

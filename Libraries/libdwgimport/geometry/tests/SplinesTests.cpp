@@ -125,9 +125,9 @@ TEST(Splines, RepeatedInteriorKnotsGiveNoPiece) {
   auto pieces = Splines::LoadSplineData(s);
   EXPECT_EQ(pieces.size(), 2u);
   ExpectTraces(s, pieces, 1e-12);
-  EXPECT_TRUE(Splines::LoadSplineData(SplineData{3, {0, 0, 0, 0}, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}}, {},
-                                                 false})
-                  .empty());
+  EXPECT_TRUE(
+      Splines::LoadSplineData(SplineData{3, {0, 0, 0, 0}, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}}, {}, false})
+          .empty());
 }
 
 // Regression: these came straight from the file into the de Boor recursion and failed or never ended.

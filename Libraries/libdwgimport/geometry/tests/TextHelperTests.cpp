@@ -64,8 +64,7 @@ TEST(TextPlacement, LinearPartIsTheTextAxesWithYReversed) {
     double rotation;
   };
   const Case cases[] = {
-      {Matrix2d(1, 0, 0, 0, -1, 0), OdaPI / 2},
-      {Matrix2d(3, 0, 0, 0, -3, 50), 0.3},
+      {Matrix2d(1, 0, 0, 0, -1, 0), OdaPI / 2}, {Matrix2d(3, 0, 0, 0, -3, 50), 0.3},
       {Matrix2d(1, 0.5, 0, 0, -2, 0), 1.1},   // sheared page matrix
       {Matrix2d(1, 0.5, 0, 0.2, 2, 0), -2.5}, // no flip, sheared
       {Matrix2d(-1, 0, 0, 0, -1, 0), 4.0},
@@ -177,7 +176,9 @@ TEST(TextCodes, CodesResolve) {
   } cases[] = {
       {"90%%d", "90\u00B0"},
       {"%%p0.1 %%P", "\u00B10.1 \u00B1"},
-      {"%%c20 %%C", "\u2205" "20 \u2205"},
+      {"%%c20 %%C",
+       "\u2205"
+       "20 \u2205"},
       {"100%%%", "100%"},
       {"a%%ob%%O", "ab"},
       {"%%065", "A"},
@@ -200,8 +201,12 @@ TEST(TextCodes, CodesResolve) {
       {"\\U", "\\U"},
       {"caf\xC3\xA9 %%d", "caf\u00E9 \u00B0"},
       // A NUL or a lone surrogate would cut the run short or make no character.
-      {"a\\U+0000b", "a\uFFFD" "b"},
-      {"a\\U+D800b", "a\uFFFD" "b"},
+      {"a\\U+0000b",
+       "a\uFFFD"
+       "b"},
+      {"a\\U+D800b",
+       "a\uFFFD"
+       "b"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);

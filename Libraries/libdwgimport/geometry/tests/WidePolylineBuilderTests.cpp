@@ -34,10 +34,10 @@ TEST(WidePolylineBuilder, NothingForNullOrThinPolylines) {
 
 TEST(WidePolylineBuilder, DashesCentredOnASegment) {
   // Pattern (1, -1) on length 10: phase (fmod(10, 2) + 1) / 2 = 0.5.
-  const auto shape = WidePolylineBuilder::Build(Polyline({{0, 0}, {10, 0}}, 1.0), DashPattern({1.0, -1.0}),
-                                                OdGeMatrix3d());
+  const auto shape =
+      WidePolylineBuilder::Build(Polyline({{0, 0}, {10, 0}}, 1.0), DashPattern({1.0, -1.0}), OdGeMatrix3d());
   ASSERT_TRUE(shape);
-  const std::vector<std::pair<double, double>> expected{{0, 0.5}, {1.5, 2.5}, {3.5, 4.5},
+  const std::vector<std::pair<double, double>> expected{{0, 0.5},   {1.5, 2.5}, {3.5, 4.5},
                                                         {5.5, 6.5}, {7.5, 8.5}, {9.5, 10}};
   const auto ranges = XRanges(*shape);
   ASSERT_EQ(ranges.size(), expected.size());
@@ -48,8 +48,8 @@ TEST(WidePolylineBuilder, DashesCentredOnASegment) {
   EXPECT_NEAR(shape->GetExactBBox().top, -0.5, 1e-3);
 
   // Shorter than the pattern: solid.
-  const auto solid = WidePolylineBuilder::Build(Polyline({{0, 0}, {1.5, 0}}, 1.0), DashPattern({1.0, -1.0}),
-                                                OdGeMatrix3d());
+  const auto solid =
+      WidePolylineBuilder::Build(Polyline({{0, 0}, {1.5, 0}}, 1.0), DashPattern({1.0, -1.0}), OdGeMatrix3d());
   ASSERT_TRUE(solid);
   ASSERT_EQ(XRanges(*solid).size(), 1u);
   EXPECT_NEAR(XRanges(*solid)[0].second, 1.5, 1e-3);
@@ -57,8 +57,8 @@ TEST(WidePolylineBuilder, DashesCentredOnASegment) {
 
 TEST(WidePolylineBuilder, ContinuousCornersAreMitred) {
   // Three segments turning left at right angles, width 2: one outline reaching out to the mitred corners.
-  const auto shape = WidePolylineBuilder::Build(Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 2.0),
-                                                DashPattern(), OdGeMatrix3d());
+  const auto shape =
+      WidePolylineBuilder::Build(Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 2.0), DashPattern(), OdGeMatrix3d());
   ASSERT_TRUE(shape);
   EXPECT_EQ(shape->GetCurveCount(), 1u);
   const auto box = shape->GetExactBBox();
@@ -70,8 +70,8 @@ TEST(WidePolylineBuilder, ContinuousCornersAreMitred) {
   OdGeMatrix3d scale;
   scale[0][0] = scale[1][1] = 2.0;
   scale[0][3] = 100.0;
-  const auto scaled = WidePolylineBuilder::Build(Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 2.0), DashPattern(),
-                                                 scale);
+  const auto scaled =
+      WidePolylineBuilder::Build(Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 2.0), DashPattern(), scale);
   ASSERT_TRUE(scaled);
   EXPECT_NEAR(scaled->GetExactBBox().right, 122.0, 1e-2);
 }
@@ -87,22 +87,23 @@ TEST(WidePolylineBuilder, PlinegenDashesRunAcrossVertices) {
   ASSERT_EQ(ranges.size(), 6u);
   EXPECT_NEAR(ranges.front().second, 1.5, 1e-3);
   EXPECT_NEAR(ranges.back().first, 18.5, 1e-3);
-  EXPECT_TRUE(std::any_of(ranges.begin(), ranges.end(),
-                          [](auto r) { return std::fabs(r.first - 10.5) < 1e-3 && std::fabs(r.second - 13.5) < 1e-3; }));
+  EXPECT_TRUE(std::any_of(ranges.begin(), ranges.end(), [](auto r) {
+    return std::fabs(r.first - 10.5) < 1e-3 && std::fabs(r.second - 13.5) < 1e-3;
+  }));
 }
 
 TEST(WidePolylineBuilder, ZeroWidthSegmentsAreTwoOutputUnitsWide) {
   // Segment 0 is 0.5 wide, segment 1 has no width: at a page scale of 1 it is drawn 2 wide.
-  const auto shape = WidePolylineBuilder::Build(Polyline({{0, 0, 0, 0.5, 0.5}, {10, 0}, {20, 0}}), DashPattern(),
-                                                OdGeMatrix3d());
+  const auto shape =
+      WidePolylineBuilder::Build(Polyline({{0, 0, 0, 0.5, 0.5}, {10, 0}, {20, 0}}), DashPattern(), OdGeMatrix3d());
   ASSERT_TRUE(shape);
   EXPECT_NEAR(shape->GetExactBBox().top, -1.0, 1e-3);
   EXPECT_NEAR(shape->GetExactBBox().bottom, 1.0, 1e-3);
 }
 
 TEST(WidePolylineBuilder, ArcWiderThanItsRadiusMakesNoNaN) {
-  const auto shape = WidePolylineBuilder::Build(Polyline({{0, 0, 1.0}, {2, 0}}, 5.0), DashPattern({1.0, -0.5}),
-                                                OdGeMatrix3d());
+  const auto shape =
+      WidePolylineBuilder::Build(Polyline({{0, 0, 1.0}, {2, 0}}, 5.0), DashPattern({1.0, -0.5}), OdGeMatrix3d());
   ASSERT_TRUE(shape);
   for (const auto& curve : *shape)
     for (const auto& n : curve->Nodes()) {
@@ -112,8 +113,8 @@ TEST(WidePolylineBuilder, ArcWiderThanItsRadiusMakesNoNaN) {
 }
 
 TEST(WidePolylineBuilder, TooFineAPatternIsDrawnContinuous) {
-  const auto shape = WidePolylineBuilder::Build(Polyline({{0, 0}, {1e9, 0}}, 1.0), DashPattern({1e-3, -1e-3}),
-                                                OdGeMatrix3d());
+  const auto shape =
+      WidePolylineBuilder::Build(Polyline({{0, 0}, {1e9, 0}}, 1.0), DashPattern({1e-3, -1e-3}), OdGeMatrix3d());
   ASSERT_TRUE(shape);
   EXPECT_EQ(shape->GetCurveCount(), 1u);
 }

@@ -27,7 +27,7 @@ struct Drawing {
     layerA = fill.layerIdFor("A");
     layerB = fill.layerIdFor("B");
     fill.finish();
-    Layer(layerA)->setColor(OdCmColor(Aci(3)));  // green
+    Layer(layerA)->setColor(OdCmColor(Aci(3))); // green
     Layer(layerB)->setColor(OdCmColor(Rgb(10, 20, 30)));
   }
   OdDbLayerTableRecordPtr Layer(const OdDbObjectId& id) { return OdDbLayerTableRecord::cast(id.openObject().get()); }

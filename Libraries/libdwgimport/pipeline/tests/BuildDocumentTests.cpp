@@ -22,7 +22,8 @@ std::filesystem::path CorpusDir() {
 }
 
 bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 Kernel::Counted<ImportOptions> Options(LayoutSelection selection) {
@@ -52,7 +53,7 @@ TEST(DocumentBuild, UnreadableFilesFailWithCode10) {
 
 TEST(DocumentBuild, LogLinesCannotBeForged) {
   EXPECT_EQ(LogSafe("Layout\n1\r\t\x7f"), "Layout?1???");
-  EXPECT_EQ(LogSafe("Plan \xC3\xA9t\xC3\xA9"), "Plan \xC3\xA9t\xC3\xA9");  // UTF-8 passes
+  EXPECT_EQ(LogSafe("Plan \xC3\xA9t\xC3\xA9"), "Plan \xC3\xA9t\xC3\xA9"); // UTF-8 passes
 }
 
 TEST(LoadFunction, RegistersOnceForThreeExtensions) {
@@ -111,7 +112,7 @@ TEST_F(CorpusDrawing, ModelImportPreparesTheController) {
 
 TEST_F(CorpusDrawing, SelectionsThatFindNoLayoutFailWithCode10) {
   auto single = Options(SinglePage);
-  single->LayoutName = "model";  // the model layout is "Model": names match exactly
+  single->LayoutName = "model"; // the model layout is "Model": names match exactly
   for (auto options : {Options(AllPages), single}) {
     OpenDocumentFailedNotification notification;
     Kernel::UnitValue::UnitType unit{};
@@ -141,8 +142,8 @@ TEST_F(CorpusDrawing, BackgroundColourLiesBeneathTheContent) {
     auto document = BuildDocument(path.string(), options, notification, unit);
     ASSERT_TRUE(document);
     const auto& spread = document->GetChildren()[0];
-    const bool first = spread->GetChildCount() > 0 &&
-                       spread->GetChildren()[0]->GetUserDescription().Bytes() == "Background";
+    const bool first =
+        spread->GetChildCount() > 0 && spread->GetChildren()[0]->GetUserDescription().Bytes() == "Background";
     EXPECT_EQ(first, withBackground);
     if (withBackground) {
       EXPECT_FALSE(spread->GetChildren()[0]->IsEditable());

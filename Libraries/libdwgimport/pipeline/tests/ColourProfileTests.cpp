@@ -26,9 +26,9 @@ TEST_F(ColourProfiles, DefaultIsFoundByIdentityInTheFormatsList) {
     int expected;
   };
   // Built-in defaults: sRGB, Generic Gray, Generic CMYK, Lab D50 first in their lists; Linear sRGB second.
-  const Case builtIn[] = {{Format::RGBA8, 0},  {Format::RGBA16, 0}, {Format::IA8, 0}, {Format::IA16, 0},
+  const Case builtIn[] = {{Format::RGBA8, 0},  {Format::RGBA16, 0}, {Format::IA8, 0},   {Format::IA16, 0},
                           {Format::CMYKA8, 0}, {Format::LabA16, 0}, {Format::RGBAF, 1}, {Format::A8, -1},
-                          {Format::A16, -1},   {Format::None, -1},  {Format::AF, -1}, {Format(42), -1}};
+                          {Format::A16, -1},   {Format::None, -1},  {Format::AF, -1},   {Format(42), -1}};
   for (const Case& c : builtIn)
     EXPECT_EQ(BasicColourProfileControllerBase::GetDefaultColourProfile(c.format), c.expected) << int(c.format);
 
@@ -49,10 +49,10 @@ TEST_F(ColourProfiles, IndexByExactName) {
     const char* name;
     int expected;
   };
-  const Case cases[] = {{Format::RGBA8, "sRGB", 0},         {Format::RGBAF, "Wide Gamut RGB", 2},
-                        {Format::RGBA8, "SRGB", -1},        {Format::RGBA8, "sRGB ", -1},
-                        {Format::IA16, "Linear Gray", 1},   {Format::CMYKA8, "sRGB", -1},
-                        {Format::A8, "sRGB", -1},           {Format::LabA16, "", -1}};
+  const Case cases[] = {{Format::RGBA8, "sRGB", 0},       {Format::RGBAF, "Wide Gamut RGB", 2},
+                        {Format::RGBA8, "SRGB", -1},      {Format::RGBA8, "sRGB ", -1},
+                        {Format::IA16, "Linear Gray", 1}, {Format::CMYKA8, "sRGB", -1},
+                        {Format::A8, "sRGB", -1},         {Format::LabA16, "", -1}};
   for (const Case& c : cases)
     EXPECT_EQ(BasicColourProfileControllerBase::GetColourProfileIndex(c.format, Kernel::StringUtf8(c.name)), c.expected)
         << int(c.format) << " " << c.name;

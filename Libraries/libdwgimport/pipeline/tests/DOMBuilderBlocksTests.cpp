@@ -103,8 +103,8 @@ protected:
     Result r;
     Kernel::SizeT<double> size;
     Kernel::UnitValue::UnitType unit;
-    EXPECT_TRUE(builder.BuildLayout(DatabaseWrapper(d.db).FindLayoutId(OdString("Model")), options, r.parent, size,
-                                    unit));
+    EXPECT_TRUE(
+        builder.BuildLayout(DatabaseWrapper(d.db).FindLayoutId(OdString("Model")), options, r.parent, size, unit));
     r.log = Kernel::TakeRecentLogLines();
     return r;
   }
@@ -159,7 +159,7 @@ TEST_F(Blocks, ReferencesOnAFrozenLayerMakeInvisibleNodesOrNothing) {
     Recorder builder(d.db);
     Result r = Build(builder);
     ASSERT_EQ(r.Roots().size(), 2u);
-    const auto& inner = r.Roots()[1]->GetChildren(0);  // OUTER > DOOR > LINE
+    const auto& inner = r.Roots()[1]->GetChildren(0); // OUTER > DOOR > LINE
     ASSERT_EQ(inner.size(), 1u);
     ASSERT_EQ(inner[0]->GetChildCount(), 1u);
     EXPECT_FALSE(inner[0]->GetChildren(0)[0]->IsVisible());
@@ -207,12 +207,13 @@ TEST_P(Grid, OneCopyPerCellAlongTheInsertsRotatedAxesAndTheAttributesOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     MultipleInsert, Grid,
-    ::testing::Values(
-        GridCase{"TwoRowsThreeColumns", 0.0, 2, 3,
-                 {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {0, 20, 0}, {10, 20, 0}, {20, 20, 0}}},
-        // The whole array turns with the insert: a column step of 10 goes up the y axis.
-        GridCase{"Rotated", M_PI / 2, 1, 2, {{0, 0, 0}, {0, 10, 0}}},
-        GridCase{"NoRows", 0.0, 0, 3, {}}),
+    ::testing::Values(GridCase{"TwoRowsThreeColumns",
+                               0.0,
+                               2,
+                               3,
+                               {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {0, 20, 0}, {10, 20, 0}, {20, 20, 0}}},
+                      // The whole array turns with the insert: a column step of 10 goes up the y axis.
+                      GridCase{"Rotated", M_PI / 2, 1, 2, {{0, 0, 0}, {0, 10, 0}}}, GridCase{"NoRows", 0.0, 0, 3, {}}),
     [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Blocks, AttributesResolveThroughTheReferenceButLandInItsContext) {
@@ -243,21 +244,22 @@ TEST_F(Blocks, AttributesResolveThroughTheReferenceButLandInItsContext) {
   hidden->setTextString("COST");
   hidden->setAttributeFlags(1);
   attach(hidden);
-  reference->appendAttributeId(OdDbObjectId());  // does not open: passed over
+  reference->appendAttributeId(OdDbObjectId()); // does not open: passed over
 
   {
     Recorder builder(d.db);
     Result r = Build(builder);
     std::vector<std::string> roots;
     for (const auto& node : r.Roots()) roots.push_back(node->GetUserDescription().Bytes());
-    EXPECT_EQ(roots, (std::vector<std::string>{"LINE", "LINE", "DOOR", "TEXT TITLE", "MTEXT TWO\\PLINES", "TEXT COST"}));
+    EXPECT_EQ(roots,
+              (std::vector<std::string>{"LINE", "LINE", "DOOR", "TEXT TITLE", "MTEXT TWO\\PLINES", "TEXT COST"}));
     ASSERT_EQ(builder.textColours.size(), 3u);
     Renderer::Pixel redPixel = 0;
     builder.GetStrokeDescriptor(OdSmartPtr<OdDbEntity>(red.get()))->GetSolidPixel(redPixel);
     EXPECT_EQ(builder.textColours[0], redPixel);
     EXPECT_EQ(builder.textColours[1], redPixel);
     EXPECT_TRUE(r.Roots()[3]->IsVisible());
-    EXPECT_FALSE(r.Roots()[5]->IsVisible());  // flagged invisible: kept, not shown
+    EXPECT_FALSE(r.Roots()[5]->IsVisible()); // flagged invisible: kept, not shown
   }
   Recorder builder(d.db);
   Result r = Build(builder, false, true);
@@ -322,7 +324,7 @@ TEST_F(Blocks, ExplodedDimensionsBecomeGroupsNamedAfterTheirType) {
   AddLine({0, 0, 0}, {1, 0, 0});
   const OdDbObjectId drawn = d.NewBlock("*D1");
   AddLine({0, 0, 0}, {10, 0, 0}, drawn);
-  Reference<OdDbBlockReference>(Door(), {0, 5, 0}, 0.0, drawn);  // an arrowhead block inside
+  Reference<OdDbBlockReference>(Door(), {0, 5, 0}, 0.0, drawn); // an arrowhead block inside
   for (int kind = 0; kind < 8; ++kind) {
     OdSmartPtr<OdDbDimension> dimension = MakeDimension(kind);
     dimension->setDimBlockId(drawn);
@@ -336,7 +338,7 @@ TEST_F(Blocks, ExplodedDimensionsBecomeGroupsNamedAfterTheirType) {
   d.Add(hidden.get());
   OdSmartPtr<OdDbDimension> blockless = OdDbRotatedDimension::createObject();
   d.Add(blockless.get());
-  d.Add(OdDbLeader::createObject().get());  // no vertices: nothing, silently
+  d.Add(OdDbLeader::createObject().get()); // no vertices: nothing, silently
 
   for (bool buildLayers : {false, true}) {
     SCOPED_TRACE(buildLayers ? "layers" : "structure");

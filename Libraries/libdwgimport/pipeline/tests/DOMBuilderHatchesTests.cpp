@@ -104,7 +104,8 @@ TEST_F(FilledVisits, GradientHatchIsPlacedOverItsBoundaryOnThePage) {
   Add(h);
   const auto nodes = Build();
   ASSERT_EQ(nodes.size(), 1u);
-  const auto* gradient = dynamic_cast<const Renderer::FillGradient*>(nodes[0]->GetBrushFillDescriptor()->GetFill().Get());
+  const auto* gradient =
+      dynamic_cast<const Renderer::FillGradient*>(nodes[0]->GetBrushFillDescriptor()->GetFill().Get());
   ASSERT_NE(gradient, nullptr);
   // The gradient runs across the whole boundary: its ends are the boundary's left and right edges on the page.
   const auto box = nodes[0]->GetPolyCurve()->GetExactBBox();

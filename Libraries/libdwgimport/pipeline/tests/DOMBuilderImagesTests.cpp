@@ -88,7 +88,8 @@ protected:
     Kernel::SizeT<double> size;
     Kernel::UnitValue::UnitType unit;
     DOMBuilder builder(D().db);
-    EXPECT_TRUE(builder.BuildLayout(DatabaseWrapper(D().db).FindLayoutId(OdString("Model")), options, parent, size, unit));
+    EXPECT_TRUE(
+        builder.BuildLayout(DatabaseWrapper(D().db).FindLayoutId(OdString("Model")), options, parent, size, unit));
     std::multimap<std::string, Kernel::Counted<Node>> nodes;
     for (const auto& child : parent->GetChildren(0)) nodes.emplace(child->GetUserDescription().Bytes(), child);
     return nodes;
@@ -128,7 +129,8 @@ void ExpectSameBox(const Kernel::RectT<double>& a, const Kernel::RectT<double>& 
 TEST_F(ImageVisits, PictureBesideTheDrawingCoversTheEntitysFrameTopRowUp) {
   WritePng(dir / "images" / "site.png", 4, 2);
   const std::string absolute = (dir / "images" / "site.png").string();
-  for (const std::string& name : std::vector<std::string>{"images/site.png", "./images/../images//site.png", "images\\site.png", absolute}) {
+  for (const std::string& name :
+       std::vector<std::string>{"images/site.png", "./images/../images//site.png", "images\\site.png", absolute}) {
     SCOPED_TRACE(name);
     NewDrawing();
     // 4 x 2 pixels of 5 x 5 world units from (10, 20).
@@ -156,8 +158,8 @@ TEST_F(ImageVisits, PictureBesideTheDrawingCoversTheEntitysFrameTopRowUp) {
 TEST_F(ImageVisits, RotatedAndSkewedImagesFollowTheirPixelVectors) {
   WritePng(dir / "images" / "site.png", 4, 2);
   // Turned a quarter to the left: u up, v to the left; then leaning.
-  for (const auto& [u, v] : std::vector<std::pair<OdGeVector3d, OdGeVector3d>>{{{0, 2, 0}, {-3, 0, 0}},
-                                                                             {{2, 0, 0}, {1, 3, 0}}}) {
+  for (const auto& [u, v] :
+       std::vector<std::pair<OdGeVector3d, OdGeVector3d>>{{{0, 2, 0}, {-3, 0, 0}}, {{2, 0, 0}, {1, 3, 0}}}) {
     NewDrawing();
     const OdGePoint3d o(10, 20, 0);
     Image("images/site.png", {4, 2}, o, u, v);
@@ -178,9 +180,10 @@ TEST_F(ImageVisits, MissingPictureGivesARedFramedQuestionMarkOfItsPixelSize) {
   struct Case {
     OdGeVector2d size;
     int w, h;
-    int frame;  // pixels of the frame from the edge: width 1 + round(0.002 h) / 2 drawn inside
+    int frame; // pixels of the frame from the edge: width 1 + round(0.002 h) / 2 drawn inside
   };
-  for (const Case& c : {Case{{640, 480}, 640, 480, 2}, Case{{99.5, 10.4}, 100, 10, 1}, Case{{100, 1000}, 100, 1000, 2}}) {
+  for (const Case& c :
+       {Case{{640, 480}, 640, 480, 2}, Case{{99.5, 10.4}, 100, 10, 1}, Case{{100, 1000}, 100, 1000, 2}}) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
     NewDrawing();
     Image("images/missing.png", c.size);
@@ -195,7 +198,8 @@ TEST_F(ImageVisits, MissingPictureGivesARedFramedQuestionMarkOfItsPixelSize) {
     ASSERT_EQ(pixels->GetWidth(), c.w);
     ASSERT_EQ(pixels->GetHeight(), c.h);
     const Renderer::Pixel red = Renderer::MakePixel(255, 0, 0, 255);
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, c.h / 2}, {c.w - 1, c.h / 2}, {c.w / 4, 0}, {c.w / 4, c.h - 1}})
+    for (auto [x, y] :
+         std::vector<std::pair<int, int>>{{0, c.h / 2}, {c.w - 1, c.h / 2}, {c.w / 4, 0}, {c.w / 4, c.h - 1}})
       EXPECT_EQ(At(*pixels, x, y), red) << x << "," << y;
     EXPECT_EQ(Renderer::PixelAlpha(At(*pixels, c.frame + 1, c.frame + 1)), 0);
     if (c.h >= 100) {
@@ -241,7 +245,7 @@ TEST_F(ImageVisits, ClipBoundaryMasksThePictureInversionKeepsTheRest) {
       EXPECT_EQ(mask->GetCurveCount(), 1u);
     } else {
       ExpectSameBox(node->GetBoundingBox(true), wholeBox);
-      EXPECT_EQ(mask->GetCurveCount(), 2u);  // the picture's outline and the hole
+      EXPECT_EQ(mask->GetCurveCount(), 2u); // the picture's outline and the hole
     }
   }
 }
@@ -255,11 +259,11 @@ TEST_F(ImageVisits, BadDefinitionsSizesAndPathsAreSkippedOrShownAsPlaceholders) 
     bool placed;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (const Case& c : {Case{"device", "/dev/zero", {8, 8}, true}, Case{"folder", "images", {8, 8}, true},
-                        Case{"no name", "", {8, 8}, true}, Case{"no size", "images/missing.png", {0, 0}, false},
-                        Case{"NaN size", "images/missing.png", {nan, 4}, false},
-                        Case{"huge", "images/missing.png", {1e9, 1e9}, false},
-                        Case{"too many pixels", "images/missing.png", {30000, 30000}, false}}) {
+  for (const Case& c :
+       {Case{"device", "/dev/zero", {8, 8}, true}, Case{"folder", "images", {8, 8}, true},
+        Case{"no name", "", {8, 8}, true}, Case{"no size", "images/missing.png", {0, 0}, false},
+        Case{"NaN size", "images/missing.png", {nan, 4}, false}, Case{"huge", "images/missing.png", {1e9, 1e9}, false},
+        Case{"too many pixels", "images/missing.png", {30000, 30000}, false}}) {
     SCOPED_TRACE(c.name);
     NewDrawing();
     Image(c.file, c.size);

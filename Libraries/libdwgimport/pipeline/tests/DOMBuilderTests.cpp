@@ -41,7 +41,7 @@ constexpr double kA4W = 297.0, kA4H = 210.0;
 
 class Translator : public ::testing::Test {
 protected:
-  OdaAppServices services;  // starts the kit and attaches the loaders
+  OdaAppServices services; // starts the kit and attaches the loaders
   Testing::KitDrawing d;
 
   Translator() {
@@ -184,7 +184,7 @@ TEST_F(Translator, EntityOnALayerThatDoesNotOpenGoesToLayerZero) {
   OdDbObjectId id = Line({0, 0, 0}, {10, 0, 0}, "A");
   OdSmartPtr<OdDbEntity>(id.openObject())->setLayer(OdDbObjectId());
   LineBuilder builder(d.db);
-  builder.withStyles = false;  // placement alone: the styles read the layer on their own
+  builder.withStyles = false; // placement alone: the styles read the layer on their own
   Result r = Build(builder, "Model", Options());
   ASSERT_TRUE(r.ok);
   ASSERT_EQ(Children(r.parent).size(), 1u);
@@ -199,7 +199,7 @@ TEST_F(Translator, ModelIsFittedOrCentredInThePage) {
     Result r = Build("Model", Options());
     ASSERT_TRUE(r.ok);
     const auto box = Children(r.parent)[0]->GetBoundingBox();
-    EXPECT_NEAR(box.Width(), page.Width(), 1e-6);  // the wider side fills the page
+    EXPECT_NEAR(box.Width(), page.Width(), 1e-6); // the wider side fills the page
     EXPECT_NEAR(box.Height(), page.Width() / 2, 1e-6);
     EXPECT_NEAR((box.top + box.bottom) / 2, page.Height() / 2, 1e-6);
   }
@@ -209,7 +209,7 @@ TEST_F(Translator, ModelIsFittedOrCentredInThePage) {
     Result r = Build("Model", options);
     ASSERT_TRUE(r.ok);
     const auto box = Children(r.parent)[0]->GetBoundingBox();
-    EXPECT_NEAR(box.Width(), 100 * k, 1e-6);  // drawing millimetres kept
+    EXPECT_NEAR(box.Width(), 100 * k, 1e-6); // drawing millimetres kept
     EXPECT_NEAR((box.left + box.right) / 2, page.Width() / 2, 1e-6);
   }
 }
@@ -235,7 +235,7 @@ TEST_F(Translator, ViewportsShowModelSpaceClippedToTheirOutline) {
   Line({10, 10, 0}, {20, 20, 0});
   Line({500, 500, 0}, {510, 510, 0});
   Line({50, 40, 0}, {150, 40, 0});
-  Viewport({kA4W / 2, kA4H / 2, 0}, kA4W, kA4H, kA4H, {kA4W / 2, kA4H / 2}, 1);  // the sheet itself
+  Viewport({kA4W / 2, kA4H / 2, 0}, kA4W, kA4H, kA4H, {kA4W / 2, kA4H / 2}, 1); // the sheet itself
   // 100 x 80 mm on the paper showing model (0,0)-(100,80) at scale 1.
   Viewport({60, 50, 0}, 100, 80, 80, {50, 40}, 2);
   auto options = Options();
@@ -274,7 +274,7 @@ TEST_F(Translator, AViewportInModelSpaceIsNotWalkedAgain) {
   Result r = Build("Layout1", options);
   ASSERT_TRUE(r.ok);
   ASSERT_EQ(Children(r.parent).size(), 1u);
-  EXPECT_EQ(Children(r.parent)[0]->GetChildCount(), 1u);  // the line; no "VIEWPORT 7" inside
+  EXPECT_EQ(Children(r.parent)[0]->GetChildCount(), 1u); // the line; no "VIEWPORT 7" inside
 }
 
 TEST_F(Translator, DegenerateViewportsAreSkipped) {
@@ -316,7 +316,7 @@ TEST_F(Translator, OverrideColourRecolours) {
   } cases[] = {
       {255, 255, 255, Renderer::MakePixel(255, 255, 255, 255)},
       {0, 0, 0, Renderer::MakePixel(255, 0, 0, 255)},
-      {255, 0, 0, Renderer::MakePixel(255, 128, 128, 255)},  // lightness 0.5 becomes 0.75
+      {255, 0, 0, Renderer::MakePixel(255, 128, 128, 255)}, // lightness 0.5 becomes 0.75
   };
   for (const Case& c : cases) {
     OdCmColor colour;

@@ -212,8 +212,10 @@ TEST_F(TextVisits, OnlySlantedFractionsGetABarOfTheirOwn) {
 TEST(SampleDrawing, ImportsItsTexts) {
   const std::string tree = Testing::ImportSampleDrawingTree();
   ASSERT_FALSE(tree.empty());
-  for (const char* text : {"\"BRACKET\"", "\"SCALE 1:2   SHEET 1/1\"", "\"\u2205" "36 THRU\"", "\"NOTES\"",
-                           "\"1. Break sharp edges 0.5 x 45\u00B0\""})
+  for (const char* text : {"\"BRACKET\"", "\"SCALE 1:2   SHEET 1/1\"",
+                           "\"\u2205"
+                           "36 THRU\"",
+                           "\"NOTES\"", "\"1. Break sharp edges 0.5 x 45\u00B0\""})
     EXPECT_NE(tree.find(text), std::string::npos) << text;
   EXPECT_NE(tree.find("GroupNode \"MTEXT\""), std::string::npos);
 }

@@ -29,7 +29,7 @@ OdDbObjectId AddLayout(KitDrawing& d, const char* name, bool model = false) {
 }
 
 TEST(DatabaseWrapperTest, LayoutsComeInCaseInsensitiveNameOrder) {
-  KitDrawing d;  // has "Model" and "Layout1"
+  KitDrawing d; // has "Model" and "Layout1"
   AddLayout(d, "Layout2");
   OdDbObjectId ten = AddLayout(d, "Layout10");
   DatabaseWrapper w(d.db);
@@ -114,7 +114,9 @@ TEST(DatabaseWrapperTest, DefaultLineWeightOnlyFromASixteenBitValue) {
 std::vector<OdUInt8> Dib(int width, int height, int bits, const std::vector<OdUInt8>& palette,
                          const std::vector<OdUInt8>& pixels) {
   std::vector<OdUInt8> dib(40, 0);
-  auto put32 = [&](size_t at, OdUInt32 v) { for (int i = 0; i < 4; ++i) dib[at + i] = OdUInt8(v >> (8 * i)); };
+  auto put32 = [&](size_t at, OdUInt32 v) {
+    for (int i = 0; i < 4; ++i) dib[at + i] = OdUInt8(v >> (8 * i));
+  };
   put32(0, 40);
   put32(4, OdUInt32(width));
   put32(8, OdUInt32(height));
@@ -135,7 +137,7 @@ std::vector<int> Rgb(const Kernel::Counted<Raster::DynamicBitmap>& bitmap, int x
 TEST(DatabaseWrapperTest, ThumbnailDecodesTrueColourAndPalettedBitmaps) {
   KitDrawing d;
   DatabaseWrapper w(d.db);
-  EXPECT_FALSE(w.GetModelThumbnail());  // no preview stored
+  EXPECT_FALSE(w.GetModelThumbnail()); // no preview stored
 
   // 2x2, 24 bits: bottom row blue, red; top row green, white (rows padded to 8 bytes).
   auto colour = Dib(2, 2, 24, {}, {255, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 255, 255, 0, 0});

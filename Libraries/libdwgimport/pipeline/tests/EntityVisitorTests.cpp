@@ -63,7 +63,7 @@ public:
 
 class KitHosted : public ::testing::Test {
 protected:
-  OdaAppServices services;  // starts the kit and attaches the loaders
+  OdaAppServices services; // starts the kit and attaches the loaders
 };
 
 template <class T>
@@ -182,7 +182,7 @@ TEST_F(KitHosted, DrawOrderFollowsTheSortEntitiesTableAndSkipsErased) {
 TEST_F(KitHosted, IdsThatDoNotOpenAreSkippedOrRaisedByWalkKind) {
   KitDrawing drawing;
   drawing.Add(Make<OdDbLine>().get());
-  drawing.Block(drawing.ModelId())->appendEntityId(drawing.fill.idFor(OdDbHandle(0xABCDEF)));  // never added
+  drawing.Block(drawing.ModelId())->appendEntityId(drawing.fill.idFor(OdDbHandle(0xABCDEF))); // never added
   RecordingVisitor skipping;
   DrawOrderWalk::Walk(drawing.Block(drawing.ModelId()).get(), skipping, DrawOrderWalk::IdOpening::Skip);
   EXPECT_EQ(skipping.visits, std::vector<std::string>{"Line"});
@@ -249,7 +249,7 @@ TEST_F(KitHosted, FontChangeCodesOfMultilineText) {
       {"\\fArial|b1|i0|c0;Hello", {"Arial"}},
       {"\\F  romans.shx ;x\\F txt;", {"romans.shx", "txt"}},
       {"a\\fCourier New", {"Courier New"}},
-      {"\\Fisocp.shx;x\\fTimes;", {"Times"}},  // a later lower-case code is taken first
+      {"\\Fisocp.shx;x\\fTimes;", {"Times"}}, // a later lower-case code is taken first
       {"\\f;", {""}},
       {"no codes", {}},
   };
@@ -279,7 +279,7 @@ TEST_F(KitHosted, FontVisitorWalksBlocksPerReferenceAndModelSpaceOncePerVisitor)
   KitDrawing drawing;
   OdDbObjectId block = drawing.NewBlock("TITLE");
   drawing.MText("\\fArial;", block);
-  OdDbObjectId self = drawing.NewBlock("SELF");  // contains itself: walked once per outer reference
+  OdDbObjectId self = drawing.NewBlock("SELF"); // contains itself: walked once per outer reference
   drawing.Insert(self, self);
   drawing.MText("\\fSelf;", self);
   drawing.Insert(block);

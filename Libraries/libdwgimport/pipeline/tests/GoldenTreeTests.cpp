@@ -10,7 +10,8 @@
 namespace DwgImport {
 namespace {
 
-const std::filesystem::path kData = std::filesystem::path(CAD_SOURCE_DIR) / "Libraries/libdwgimport/pipeline/tests/data";
+const std::filesystem::path kData =
+    std::filesystem::path(CAD_SOURCE_DIR) / "Libraries/libdwgimport/pipeline/tests/data";
 
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path);

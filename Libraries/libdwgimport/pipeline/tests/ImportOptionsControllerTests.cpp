@@ -60,7 +60,9 @@ public:
   std::string statePath = (TempDir() / "state.dat").string();
   int itemsChanged = 0, overrideChanged = 0, indexChanged = 0;
 
-  TestController() { SetItemsChangedFunction([this] { ++itemsChanged; }); }
+  TestController() {
+    SetItemsChangedFunction([this] { ++itemsChanged; });
+  }
 
   ImportError Load(std::vector<Layout> layouts) {
     table = std::move(layouts);
@@ -169,7 +171,7 @@ TEST(ImportOptionsPanel, RememberedNameChoosesThePage) {
   } cases[] = {{"Sheet 2", 2}, {"sheet 2", 1}, {"Model", 1}, {"", 1}, {"Sheet 1", 1}};
   for (const auto& k : cases) {
     TestController c;
-    c.Load({Page(k.remembered)});  // an earlier drawing leaves its page's name behind
+    c.Load({Page(k.remembered)}); // an earlier drawing leaves its page's name behind
     EXPECT_EQ(c.GetLayoutName(), Kernel::StringUtf8(k.remembered));
     c.SetLayoutSelectionType(SinglePage);
     EXPECT_EQ(c.Load({ModelLayout(), Page("Sheet 1"), Page("Sheet 2")}), Success);
@@ -199,7 +201,7 @@ TEST(ImportOptionsPanel, FailuresAndStatus) {
   EXPECT_EQ(c.LoadFile(""), InvalidPath);
   EXPECT_EQ(c.GetLayouts().size(), 2u);
   EXPECT_EQ(c.LoadFile((TempDir() / "missing.dxf").string()), InvalidPath);
-  EXPECT_EQ(c.LoadFile(TempDir().string()), InvalidPath);  // a folder is no drawing
+  EXPECT_EQ(c.LoadFile(TempDir().string()), InvalidPath); // a folder is no drawing
   EXPECT_EQ(c.GetLayouts().size(), 2u);
 
   c.throwAfterTable = true;
@@ -278,7 +280,7 @@ TEST(ImportOptionsPanel, OptionsRecordFromTheChoices) {
   EXPECT_FALSE(all->AutofitModel);
   EXPECT_FALSE(all->OverrideLineWeights);
   EXPECT_FALSE(all->RemoveHiddenItems);
-  EXPECT_TRUE(all->BuildLayers);  // the panel does not offer the choice
+  EXPECT_TRUE(all->BuildLayers); // the panel does not offer the choice
   EXPECT_EQ(all->GetDpi(), 150.0);
   EXPECT_EQ(all->BackgroundColour, c.GetBackgroundColour());
 
@@ -299,8 +301,7 @@ TEST(ImportOptionsPanel, OptionsRecordFromTheChoices) {
 
 TEST(ImportOptionsPanel, CommitEnqueuesTheLoadCommand) {
   CommandQueue& queue = AspectaController::GetInstance().GetCommandQueue();
-  while (queue.TakeNext()) {
-  }
+  while (queue.TakeNext()) {}
   TestController c;
   c.Load({ModelLayout(), Page("One")});
   c.SetLayoutSelectionType(SinglePage);
@@ -315,7 +316,7 @@ TEST(ImportOptionsPanel, CommitEnqueuesTheLoadCommand) {
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->LayoutSelectionType, SinglePage);
   EXPECT_EQ(options->LayoutName, Kernel::StringUtf8("One"));
-  EXPECT_EQ(command->RefCount(), 1);  // the controller keeps no reference
+  EXPECT_EQ(command->RefCount(), 1); // the controller keeps no reference
 }
 
 TEST(ImportOptionsPanel, ValueProperties) {
@@ -369,7 +370,7 @@ TEST(ImportOptionsPanel, LayoutGuides) {
   c.SetLayoutSelectionType(Model);
   c.SetBuildLayersVisible(true);
   auto again = c.GetDesktopLayoutGuide();
-  EXPECT_EQ(again.Get(), grid.Get());  // one grid, refilled
+  EXPECT_EQ(again.Get(), grid.Get()); // one grid, refilled
   EXPECT_EQ(again->GetControls().count(FourCC("LyNm")), 0u);
   EXPECT_EQ(again->GetControls().at(FourCC("LnwO")), (P{2, 8, 2, 1}));
   EXPECT_EQ(again->GetControls().at(FourCC("BldL")), (P{2, 9, 2, 1}));
@@ -459,8 +460,8 @@ TEST(ImportOptionsPanelState, MissingAndOutlandishValues) {
     WriteState(c.statePath, [&](Kernel::OutSerialiser& out) {
       out.SaveTypeI(FourCC("dpi "), Kernel::SerialDouble, 8, &k.dpi);
       out.SaveType(FourCC("SHnd"), true);
-      out.SaveType(FourCC("BClr"), std::int32_t(7));  // not a colour
-      out.SaveObject(FourCC("ClrO"), ImportOptions());  // an object of another class
+      out.SaveType(FourCC("BClr"), std::int32_t(7));   // not a colour
+      out.SaveObject(FourCC("ClrO"), ImportOptions()); // an object of another class
       out.SaveType(FourCC("LyTp"), std::int32_t(99));
     });
     c.SetAutofitModel(false);
@@ -508,7 +509,8 @@ TEST(ImportOptionsPanelState, DamagedFilesAreIgnored) {
   }
   bool logged = false;
   for (const auto& line : Kernel::TakeRecentLogLines())
-    logged = logged || line.find("dwgimportpanelstate") != std::string::npos || line.find("state file") != std::string::npos;
+    logged =
+        logged || line.find("dwgimportpanelstate") != std::string::npos || line.find("state file") != std::string::npos;
   EXPECT_TRUE(logged);
 
   // No file at all: a fresh controller's settings.
@@ -521,10 +523,11 @@ TEST(ImportOptionsPanelState, DamagedFilesAreIgnored) {
   // A file holding an object of another class.
   TestController other;
   other.statePath = (TempDir() / "other.dat").string();
-  ASSERT_TRUE(Kernel::SerialiseToFile(other.statePath, FourCC("dwgC"), 1, [](Kernel::OutSerialiser& out, std::uint32_t tag) {
-    out.SaveObject(tag, ImportOptions());
-    return true;
-  }));
+  ASSERT_TRUE(
+      Kernel::SerialiseToFile(other.statePath, FourCC("dwgC"), 1, [](Kernel::OutSerialiser& out, std::uint32_t tag) {
+        out.SaveObject(tag, ImportOptions());
+        return true;
+      }));
   other.SetShowHandles(true);
   EXPECT_TRUE(other.LoadPersistent());
   EXPECT_FALSE(other.GetShowHandles());

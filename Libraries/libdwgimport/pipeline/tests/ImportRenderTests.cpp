@@ -57,8 +57,8 @@ protected:
   static void ExpectSamples(const Renderer::ImageRenderTarget& image, const Sample (&samples)[N]) {
     for (const Sample& s : samples) {
       const Pixel got = image.GetPixel(s.x, s.y);
-      EXPECT_TRUE(Near(got, s.expected)) << s.what << " at (" << s.x << "," << s.y << "): " << Hex(got)
-                                         << ", expected " << Hex(s.expected);
+      EXPECT_TRUE(Near(got, s.expected)) << s.what << " at (" << s.x << "," << s.y << "): " << Hex(got) << ", expected "
+                                         << Hex(s.expected);
     }
   }
 
@@ -92,8 +92,8 @@ protected:
 };
 
 TEST_F(ImportRender, CurvesLandWithTheirColourWidthAndDashes) {
-  const auto image =
-      Render(std::filesystem::path(CAD_SOURCE_DIR) / "Libraries/libdwgimport/pipeline/tests/data/curves_sheet.dxf", "Sheet");
+  const auto image = Render(
+      std::filesystem::path(CAD_SOURCE_DIR) / "Libraries/libdwgimport/pipeline/tests/data/curves_sheet.dxf", "Sheet");
   ASSERT_TRUE(image);
   ASSERT_EQ(image->GetWidth(), 1000);
   ASSERT_EQ(image->GetHeight(), 600);

@@ -9,7 +9,7 @@ namespace {
 // Regression: a start-up that failed after creating the loader class left the class behind, and every later
 // start-up failed on it ("EntityLoader is already initialized."), breaking all imports until restart.
 TEST(KitStartupTest, AStartUpLeftHalfDoneDoesNotBreakTheNextOne) {
-  EntityLoader::rxInit();  // what a failed start-up leaves behind
+  EntityLoader::rxInit(); // what a failed start-up leaves behind
   ASSERT_NE(EntityLoader::desc(), nullptr);
   OdaAppServices services;
   EXPECT_TRUE(odIsInitialized());

@@ -61,7 +61,7 @@ TEST(LayoutWrapper, FallbackGivesLandscapeDefaults) {
 TEST(LayoutWrapper, RotationTurnsPaperMarginsAndOrigin) {
   Paper p(true);
   p.layout->setPlotPaperSize(210, 297);
-  p.layout->setPlotPaperMargins(1, 2, 3, 4);  // left, bottom, right, top
+  p.layout->setPlotPaperMargins(1, 2, 3, 4); // left, bottom, right, top
   p.layout->setPlotOrigin(5, 6);
   p.layout->setPlotRotation(OdDbPlotSettings::k90degrees);
   LayoutPlotInfo info;
@@ -99,7 +99,7 @@ TEST(LayoutWrapper, PaperInferredFromTheDrawing) {
   EXPECT_EQ(info.PlotUnit, 0);
 
   // From the entities: kept in drawing units.
-  EXPECT_FALSE(wrapper.InferPlotInfoFromPaperspaceEntitiesExtents(info));  // no viewport yet
+  EXPECT_FALSE(wrapper.InferPlotInfoFromPaperspaceEntitiesExtents(info)); // no viewport yet
   p.AddViewport();
   p.AddLine({0, 0, 0}, {420, 297, 0});
   ASSERT_TRUE(wrapper.InferPlotInfoFromPaperspaceEntitiesExtents(info));
@@ -169,7 +169,7 @@ TEST(LayoutPlotInfo, InvertedMarginsFallBackToThePaper) {
   EXPECT_GT(fit.d, 0.0);
   EXPECT_DOUBLE_EQ(fit.a, 5.0);
 
-  info.LeftMargin = info.RightMargin = 50;  // nothing left between them
+  info.LeftMargin = info.RightMargin = 50; // nothing left between them
   EXPECT_EQ(info.MarginRect(), info.Rect());
 }
 

@@ -47,7 +47,7 @@ TEST(PagePresets, MenuEntries) {
             Groups(PagePresetTypeHelper::GetPagePresetEnumValues(99, presets, placeholder)));
   auto print = PagePresetTypeHelper::GetPagePresetEnumValues(0, presets, placeholder);
   auto other = PagePresetTypeHelper::GetPagePresetEnumValues(7, presets, placeholder);
-  EXPECT_LT(other.size(), print.size());  // one category only
+  EXPECT_LT(other.size(), print.size()); // one category only
 }
 
 TEST(PagePresets, DefaultsAndOptions) {

@@ -36,9 +36,9 @@ TEST(ImportOptionsPanelCorpus, LayoutsAreListedInTheLayoutDictionarysOrder) {
   }
   ASSERT_GE(names.size(), 3u);
   EXPECT_EQ(models, 1);
-  EXPECT_TRUE(std::is_sorted(names.begin(), names.end(),
-                             [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); }))
-      << ::testing::PrintToString(names);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return Lower(a) < Lower(b);
+  })) << ::testing::PrintToString(names);
   EXPECT_TRUE(c.HasPagesAvailable()) << ::testing::PrintToString(names);
 }
 

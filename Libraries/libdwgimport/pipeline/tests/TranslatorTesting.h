@@ -33,7 +33,8 @@ inline Kernel::Counted<ShapeNode> TranslateModel(KitDrawing& d, bool layers = fa
 }
 
 // A drawing with every page, one spread each, without layer groups, as a node tree dump; empty when it fails.
-inline std::string ImportAllPagesTree(const std::filesystem::path& path, Kernel::UnitValue::UnitType* unitOut = nullptr) {
+inline std::string ImportAllPagesTree(const std::filesystem::path& path,
+                                      Kernel::UnitValue::UnitType* unitOut = nullptr) {
   Tessary::Application application(Tessary::Product{}, Tessary::UIParadigm{}, {});
   application.SetPrefersMultipleSpreads(true);
   auto options = Kernel::MakeCounted<ImportOptions>();

@@ -30,7 +30,7 @@ TEST(UnsupportedEntityManager, CountsInstancesAndDistinctEntities) {
   UnsupportedEntityManager tally;
   EXPECT_TRUE(tally.IsEmpty());
   tally.Add(region);
-  tally.Add(region);  // the same entity met again through a second insert
+  tally.Add(region); // the same entity met again through a second insert
   ASSERT_EQ(tally.GetEntries().size(), 1u);
   EXPECT_EQ(tally.begin()->second.Count(), 2u);
   EXPECT_EQ(tally.begin()->second.EntityCount(), 1u);
@@ -68,7 +68,7 @@ TEST(UnsupportedEntityManager, MergesAndOrdersByCharacterCode) {
   std::vector<std::string> names;
   for (const auto& [name, entry] : document) names.push_back(name.toUtf8());
   std::vector<std::string> sorted = names;
-  std::sort(sorted.begin(), sorted.end());  // byte order: upper case first
+  std::sort(sorted.begin(), sorted.end()); // byte order: upper case first
   EXPECT_EQ(names, sorted);
   ASSERT_EQ(names.size(), 3u);
 

@@ -45,11 +45,11 @@ TEST(ViewportGeometry, SegmentCrossingTouchingAndMissing) {
     Point p, q;
     bool crosses;
   } cases[] = {
-      {{-5, 5}, {5, 5}, true},    // through an edge
-      {{2, 2}, {8, 8}, false},    // wholly inside
-      {{20, 0}, {30, 0}, false},  // collinear with an edge but beyond it
-      {{10, 5}, {20, 5}, true},   // starts on an edge
-      {{5, -5}, {5, 0}, true},    // ends on an edge
+      {{-5, 5}, {5, 5}, true},   // through an edge
+      {{2, 2}, {8, 8}, false},   // wholly inside
+      {{20, 0}, {30, 0}, false}, // collinear with an edge but beyond it
+      {{10, 5}, {20, 5}, true},  // starts on an edge
+      {{5, -5}, {5, 0}, true},   // ends on an edge
       {{-5, -5}, {-1, 20}, false},
   };
   for (const Case& c : cases)
@@ -104,8 +104,8 @@ TEST_F(RectangularClip, FilledShapeAroundTheViewportIsMaskedNotDropped) {
 }
 
 TEST(PolygonalClip, LShapedViewport) {
-  auto clipper = ViewportClipper::MakeClipper(
-      {PolygonCurve({{0, 0}, {100, 0}, {100, 40}, {40, 40}, {40, 100}, {0, 100}}), true});
+  auto clipper =
+      ViewportClipper::MakeClipper({PolygonCurve({{0, 0}, {100, 0}, {100, 40}, {40, 40}, {40, 100}, {0, 100}}), true});
   // Inside the L, its box poking out across the inner corner.
   EXPECT_EQ(clipper->DetermineClipType(NodeOf(Circle(30, 30, 12))), ViewportClipper::Inside);
   // Outside the L, its box overlapping the L's outer corner.

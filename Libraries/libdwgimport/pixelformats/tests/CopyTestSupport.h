@@ -26,8 +26,7 @@ inline Kernel::Counted<Raster::DynamicBMP> NoiseBMP(Format format, int width, in
 }
 
 inline Kernel::Counted<Raster::DynamicBMP> SolidBMP(Format format, int width, int height, bool alphaValid,
-                                                    std::uint8_t b, std::uint8_t g, std::uint8_t r,
-                                                    std::uint8_t a) {
+                                                    std::uint8_t b, std::uint8_t g, std::uint8_t r, std::uint8_t a) {
   auto bmp = Raster::DynamicBMP::Create(format, width, height, alphaValid);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {

@@ -23,8 +23,8 @@ using Kernel::RectT;
 constexpr std::uint8_t kGuard = 0xA5;
 
 Kernel::Counted<Raster::DynamicBitmap> GuardedBitmap(Format format, int w, int h, int mipmapMode = 0) {
-  auto dst = Raster::DynamicBitmap::Create(w, h, format, Raster::MipmapMode{mipmapMode},
-                                           Raster::HardwareCachePolicy{0});
+  auto dst =
+      Raster::DynamicBitmap::Create(w, h, format, Raster::MipmapMode{mipmapMode}, Raster::HardwareCachePolicy{0});
   if (dst->GetBitmap()) dst->GetBitmap()->FillBytes(kGuard);
   return dst;
 }
@@ -87,7 +87,9 @@ TEST(CopyClip, RegionsAgainstA100By100Destination) {
     const auto& calls = dst->GetBitmap()->GetCacheCalls();
     EXPECT_EQ(calls.hostSyncs, c.executed ? 1 : 0);
     EXPECT_EQ(calls.hardwareInvalidations, c.executed ? 1 : 0);
-    if (c.executed) { EXPECT_EQ(calls.lastHardwareInvalidation, c.written); }
+    if (c.executed) {
+      EXPECT_EQ(calls.lastHardwareInvalidation, c.written);
+    }
     EXPECT_EQ(region, c.region) << "the caller's region is not changed";
   }
 }
@@ -102,8 +104,8 @@ TEST(CopyClip, SourceSmallerThanDestinationIsNotReadPastItsEnd) {
 
 // Regression: non-positive sizes (a bottom-up image's negative height) became negative tile indices.
 TEST(CopyClip, NonPositiveSizesMakeEmptyImages) {
-  auto dst = Raster::DynamicBitmap::Create(-40, 10, Format::RGBA8, Raster::MipmapMode{0},
-                                           Raster::HardwareCachePolicy{0});
+  auto dst =
+      Raster::DynamicBitmap::Create(-40, 10, Format::RGBA8, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
   EXPECT_EQ(dst->GetBitmap()->Width(), 0);
   EXPECT_EQ(dst->GetBitmap()->Height(), 0);
   auto src = Raster::DynamicBMP::Create(Format::RGBA8, 10, -10, true);
@@ -257,14 +259,21 @@ TEST(CopyMipmaps, DirtyRegionBookkeeping) {
     Format source;
     bool withRegion;
     RectT<int> region;
-    RectT<int> firstEntry, secondEntry;  // after the copy; the entries start as (0,0,0,0) and (5,5,20,20)
+    RectT<int> firstEntry, secondEntry; // after the copy; the entries start as (0,0,0,0) and (5,5,20,20)
     std::uint8_t flag;
     int updates;
   };
   const Case cases[] = {
       {"mode 0 leaves the table", 0, Format::RGBA8, true, {-10, -10, 5, 5}, {}, {5, 5, 20, 20}, 1, 0},
-      {"mode 4 takes the region unclipped", 4, Format::RGBA8, true, {-10, -10, 5, 5}, {-10, -10, 5, 5},
-       {-10, -10, 20, 20}, 0, 0},
+      {"mode 4 takes the region unclipped",
+       4,
+       Format::RGBA8,
+       true,
+       {-10, -10, 5, 5},
+       {-10, -10, 5, 5},
+       {-10, -10, 20, 20},
+       0,
+       0},
       {"mode 4 without a region", 4, Format::RGBA8, false, {}, {0, 0, 64, 48}, {0, 0, 64, 48}, 0, 0},
       {"empty region only clears flags", 4, Format::RGBA8, true, {3, 3, 3, 9}, {}, {5, 5, 20, 20}, 0, 0},
       {"reversed region as given", 4, Format::RGBA8, true, {10, 10, 0, 0}, {10, 10, 0, 0}, {0, 0, 20, 20}, 0, 0},
@@ -288,7 +297,9 @@ TEST(CopyMipmaps, DirtyRegionBookkeeping) {
     EXPECT_EQ(table[2].rect, c.secondEntry);
     EXPECT_EQ(table[2].flag, c.flag);
     EXPECT_EQ(dst->GetBitmap()->GetCacheCalls().mipmapUpdates, c.updates);
-    if (c.source == Format::None) { EXPECT_EQ(WrittenArea(*dst->GetBitmap()), RectT<int>()); }
+    if (c.source == Format::None) {
+      EXPECT_EQ(WrittenArea(*dst->GetBitmap()), RectT<int>());
+    }
   }
 }
 

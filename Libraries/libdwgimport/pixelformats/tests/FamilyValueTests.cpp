@@ -31,9 +31,9 @@ TEST(IntensityValues, GreyOfColours) {
     std::uint8_t r, g, b;
     std::uint32_t i8, i16;
   };
-  const Case cases[] = {{0, 0, 0, 0, 0},         {255, 255, 255, 255, 65535}, {255, 0, 0, 76, 21845},
-                        {0, 255, 0, 150, 21845}, {0, 0, 255, 29, 21845},      {128, 128, 128, 128, 32896},
-                        {200, 100, 50, 124, 29983}, {1, 1, 1, 1, 257}};
+  const Case cases[] = {
+      {0, 0, 0, 0, 0},        {255, 255, 255, 255, 65535}, {255, 0, 0, 76, 21845},     {0, 255, 0, 150, 21845},
+      {0, 0, 255, 29, 21845}, {128, 128, 128, 128, 32896}, {200, 100, 50, 124, 29983}, {1, 1, 1, 1, 257}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.r) << "," << int(c.g) << "," << int(c.b));
     for (Format s : {Format::RGBA8, Format::RGBA16}) {
@@ -63,7 +63,7 @@ TEST(CmykValues, FromColours) {
   const Case cases[] = {
       {255, 255, 255, 255, {0, 0, 0, 0, 255}},   {0, 0, 0, 255, {0, 0, 0, 255, 255}},
       {255, 0, 0, 255, {0, 255, 255, 0, 255}},   {128, 128, 128, 255, {0, 0, 0, 127, 255}},
-      {200, 100, 50, 77, {0, 128, 191, 55, 77}},  // catches a fused multiply-add: magenta would be 127
+      {200, 100, 50, 77, {0, 128, 191, 55, 77}}, // catches a fused multiply-add: magenta would be 127
       {0, 5, 10, 255, {255, 128, 0, 245, 255}},
   };
   for (const Case& c : cases) {
@@ -123,8 +123,8 @@ TEST(LabValues, AlphaWordsFollowTheSourceAlpha) {
     src16->GetBMP()->MutablePixel(v, 0)[3] = std::uint8_t(v);
   }
   for (auto* src : {src8.Get(), src16.Get()}) {
-    auto dst = Raster::DynamicBitmap::Create(256, 1, Format::LabA16, Raster::MipmapMode{0},
-                                             Raster::HardwareCachePolicy{0});
+    auto dst =
+        Raster::DynamicBitmap::Create(256, 1, Format::LabA16, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
     Raster::CopyConvert(dst.Get(), src);
     for (int v = 0; v < 256; ++v) ASSERT_EQ(dst->GetBitmap()->ReadSample<std::uint16_t>(3, v, 0), v * 257);
   }
@@ -161,7 +161,8 @@ TEST(AlphaValues, EveryByteThroughEverySource) {
       p[0] = std::uint8_t(v * 7), p[1] = std::uint8_t(v * 13), p[2] = std::uint8_t(v * 29), p[3] = std::uint8_t(v);
     }
     auto a8 = Raster::DynamicBitmap::Create(256, 1, Format::A8, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
-    auto a16 = Raster::DynamicBitmap::Create(256, 1, Format::A16, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+    auto a16 =
+        Raster::DynamicBitmap::Create(256, 1, Format::A16, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
     Raster::CopyConvert(a8.Get(), src.Get());
     Raster::CopyConvert(a16.Get(), src.Get());
     for (int v = 0; v < 256; ++v) {

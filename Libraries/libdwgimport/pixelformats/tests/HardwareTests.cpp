@@ -41,11 +41,29 @@ bool AllCopied(const Images& images) {
   return true;
 }
 
-const std::vector<std::string> kFullRun = {
-    "should", "device", "language", "fragment:SourceTraits", "fragment:DestTraits", "fragment:MaskTraits",
-    "fragment:IdentityConversion", "fragment:PerPixel", "fragment:SourceAccess", "fragment:DestAccess",
-    "fragment:Blend", "fragment:Extend", "broken", "sync:dest", "sync:source", "retain:dest", "retain:source",
-    "identity", "identity", "identity", "identity", "params", "execute"};
+const std::vector<std::string> kFullRun = {"should",
+                                           "device",
+                                           "language",
+                                           "fragment:SourceTraits",
+                                           "fragment:DestTraits",
+                                           "fragment:MaskTraits",
+                                           "fragment:IdentityConversion",
+                                           "fragment:PerPixel",
+                                           "fragment:SourceAccess",
+                                           "fragment:DestAccess",
+                                           "fragment:Blend",
+                                           "fragment:Extend",
+                                           "broken",
+                                           "sync:dest",
+                                           "sync:source",
+                                           "retain:dest",
+                                           "retain:source",
+                                           "identity",
+                                           "identity",
+                                           "identity",
+                                           "identity",
+                                           "params",
+                                           "execute"};
 
 TEST(HardwarePath, WithoutADeviceTheSoftwarePathRuns) {
   Images images = MakeImages();
@@ -91,10 +109,10 @@ TEST(HardwarePath, NothingIsHeldPastTheCall) {
 }
 
 TEST(HardwarePath, EveryRefusalFallsBackToSoftware) {
-  for (const char* step : {"should", "fragment:SourceTraits", "fragment:DestTraits", "fragment:MaskTraits",
-                           "fragment:PerPixel", "fragment:SourceAccess", "fragment:DestAccess", "fragment:Blend",
-                           "fragment:Extend", "broken", "sync:dest", "sync:source", "retain:dest", "retain:source",
-                           "identity", "execute"}) {
+  for (const char* step :
+       {"should", "fragment:SourceTraits", "fragment:DestTraits", "fragment:MaskTraits", "fragment:PerPixel",
+        "fragment:SourceAccess", "fragment:DestAccess", "fragment:Blend", "fragment:Extend", "broken", "sync:dest",
+        "sync:source", "retain:dest", "retain:source", "identity", "execute"}) {
     SCOPED_TRACE(step);
     TestDevice device;
     device.refuse = step;
@@ -185,9 +203,9 @@ TEST(HardwarePath, ExecutionModeAndPixelBytesPerFormat) {
     Format format;
     int mode, bytes;
   };
-  const Case cases[] = {{Format::RGBA8, 1, 4},  {Format::RGBA16, 1, 8}, {Format::RGBAF, 1, 16}, {Format::IA8, 0, 2},
-                        {Format::IA16, 1, 4},   {Format::CMYKA8, 0, 5}, {Format::LabA16, 1, 8}, {Format::A8, 0, 1},
-                        {Format::A16, 0, 2},    {Format::AF, 1, 4}};
+  const Case cases[] = {{Format::RGBA8, 1, 4}, {Format::RGBA16, 1, 8}, {Format::RGBAF, 1, 16}, {Format::IA8, 0, 2},
+                        {Format::IA16, 1, 4},  {Format::CMYKA8, 0, 5}, {Format::LabA16, 1, 8}, {Format::A8, 0, 1},
+                        {Format::A16, 0, 2},   {Format::AF, 1, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(Raster::FormatName(c.format));
     TestDevice device;

@@ -22,8 +22,14 @@ enum class Depth { Bits8, Bits16, Float };
 
 Depth DepthOf(Format f) {
   switch (f) {
-    case Format::RGBA8: case Format::IA8: case Format::CMYKA8: case Format::A8: return Depth::Bits8;
-    case Format::RGBA16: case Format::IA16: case Format::LabA16: case Format::A16: return Depth::Bits16;
+    case Format::RGBA8:
+    case Format::IA8:
+    case Format::CMYKA8:
+    case Format::A8: return Depth::Bits8;
+    case Format::RGBA16:
+    case Format::IA16:
+    case Format::LabA16:
+    case Format::A16: return Depth::Bits16;
     default: return Depth::Float;
   }
 }
@@ -31,8 +37,8 @@ Depth DepthOf(Format f) {
 // The nominal values of one source pixel. Integer channels in ints, float channels in floats.
 struct Source {
   Depth depth;
-  std::uint32_t i[4];  // colour channels (byte 2, 1, 0) and alpha, as integers
-  float f[4];          // the same for float formats
+  std::uint32_t i[4]; // colour channels (byte 2, 1, 0) and alpha, as integers
+  float f[4];         // the same for float formats
 };
 
 Source Read(Format s, const std::uint8_t* p, bool alphaValid) {
@@ -58,8 +64,7 @@ float U(const Source& s, int c) {
 }
 
 void LabToRgb(const Source& s, float t[4]) {
-  std::uint16_t words[4] = {std::uint16_t(s.i[0]), std::uint16_t(s.i[1]), std::uint16_t(s.i[2]),
-                            std::uint16_t(s.i[3])};
+  std::uint16_t words[4] = {std::uint16_t(s.i[0]), std::uint16_t(s.i[1]), std::uint16_t(s.i[2]), std::uint16_t(s.i[3])};
   t[3] = N16(s.i[3]);
   Raster::ICCManager::GetInstance()->DoLABA16ToRGBAFTransform(reinterpret_cast<unsigned char*>(words),
                                                               reinterpret_cast<unsigned char*>(t), 1);
@@ -68,14 +73,16 @@ void LabToRgb(const Source& s, float t[4]) {
 // The unit red, green, blue and alpha that the CMYK, intensity and Lab tables start from (not for same-family pairs).
 void UnitColour(Format s, const Source& src, float u[4]) {
   switch (s) {
-    case Format::RGBA8: case Format::RGBA16:
+    case Format::RGBA8:
+    case Format::RGBA16:
       for (int c = 0; c < 4; ++c) u[c] = U(src, c);
       return;
     case Format::RGBAF:
       for (int c = 0; c < 3; ++c) u[c] = C01(src.f[c]);
       u[3] = src.f[3];
       return;
-    case Format::IA8: case Format::IA16:
+    case Format::IA8:
+    case Format::IA16:
       u[0] = u[1] = u[2] = U(src, 0);
       u[3] = U(src, 3);
       return;
@@ -88,9 +95,7 @@ void UnitColour(Format s, const Source& src, float u[4]) {
       u[3] = N8(src.i[3]);
       return;
     }
-    case Format::LabA16:
-      LabToRgb(src, u);
-      return;
+    case Format::LabA16: LabToRgb(src, u); return;
     default:
       u[0] = u[1] = u[2] = 0.0f;
       u[3] = U(src, 3);
@@ -187,15 +192,19 @@ bool AlphaRef(Format d, const Source& src, Samples& out) {
   const Depth dd = DepthOf(d);
   switch (src.depth) {
     case Depth::Bits8:
-      out[0] = dd == Depth::Bits8 ? src.i[3] : dd == Depth::Bits16 ? std::uint32_t(std::int32_t(float(src.i[3]) * k255 * 65535.0f + 0.5f)) : Bits(float(src.i[3]) * k255);
+      out[0] = dd == Depth::Bits8    ? src.i[3]
+               : dd == Depth::Bits16 ? std::uint32_t(std::int32_t(float(src.i[3]) * k255 * 65535.0f + 0.5f))
+                                     : Bits(float(src.i[3]) * k255);
       return true;
     case Depth::Bits16:
-      out[0] = dd == Depth::Bits8 ? std::uint32_t(std::int32_t(float(src.i[3]) * k65535 * 255.0f + 0.5f))
-               : dd == Depth::Bits16 ? src.i[3] : Bits(float(src.i[3]) * k65535);
+      out[0] = dd == Depth::Bits8    ? std::uint32_t(std::int32_t(float(src.i[3]) * k65535 * 255.0f + 0.5f))
+               : dd == Depth::Bits16 ? src.i[3]
+                                     : Bits(float(src.i[3]) * k65535);
       return true;
     case Depth::Float:
-      out[0] = dd == Depth::Bits8 ? std::uint32_t(std::int32_t(src.f[3] * 255.0f + 0.5f))
-               : dd == Depth::Bits16 ? std::uint32_t(std::int32_t(src.f[3] * 65535.0f + 0.5f)) : Bits(src.f[3]);
+      out[0] = dd == Depth::Bits8    ? std::uint32_t(std::int32_t(src.f[3] * 255.0f + 0.5f))
+               : dd == Depth::Bits16 ? std::uint32_t(std::int32_t(src.f[3] * 65535.0f + 0.5f))
+                                     : Bits(src.f[3]);
       return true;
   }
   return false;
@@ -207,11 +216,16 @@ bool ReferencePixel(Format dest, Format source, const std::uint8_t bgra[4], bool
   out = {};
   const Source src = Read(source, bgra, alphaValid);
   switch (dest) {
-    case Format::RGBA8: case Format::RGBA16: case Format::RGBAF: return RgbaRef(dest, source, src, out);
-    case Format::IA8: case Format::IA16: return IntensityRef(dest, source, src, out);
+    case Format::RGBA8:
+    case Format::RGBA16:
+    case Format::RGBAF: return RgbaRef(dest, source, src, out);
+    case Format::IA8:
+    case Format::IA16: return IntensityRef(dest, source, src, out);
     case Format::CMYKA8: return CmykRef(source, src, out);
     case Format::LabA16: return LabRef(source, src, out);
-    case Format::A8: case Format::A16: case Format::AF: return AlphaRef(dest, src, out);
+    case Format::A8:
+    case Format::A16:
+    case Format::AF: return AlphaRef(dest, src, out);
     default: return false;
   }
 }

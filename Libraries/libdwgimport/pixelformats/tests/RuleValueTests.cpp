@@ -35,8 +35,16 @@ TEST(RgbaRuleValues, ExamplesOfTheRules) {
   };
   const Case cases[] = {
       {"rgba16 bytes into rgba8", Format::RGBA8, Format::RGBA16, true, 10, 20, 30, 40, {30, 20, 10, 40}},
-      {"rgba16 bytes into rgbaf", Format::RGBAF, Format::RGBA16, true, 10, 20, 30, 40,
-       {0x3DF0F0F1, FloatBits(5140 * 1.5259022e-05f), FloatBits(2570 * 1.5259022e-05f), FloatBits(10280 * 1.5259022e-05f)}},
+      {"rgba16 bytes into rgbaf",
+       Format::RGBAF,
+       Format::RGBA16,
+       true,
+       10,
+       20,
+       30,
+       40,
+       {0x3DF0F0F1, FloatBits(5140 * 1.5259022e-05f), FloatBits(2570 * 1.5259022e-05f),
+        FloatBits(10280 * 1.5259022e-05f)}},
       {"ia8 ignores blue and green", Format::RGBA8, Format::IA8, true, 1, 2, 200, 255, {200, 200, 200, 255}},
       {"cmyk into rgba8", Format::RGBA8, Format::CMYKA8, true, 0, 128, 255, 255, {0, 127, 255, 255}},
       {"cmyk into rgba16", Format::RGBA16, Format::CMYKA8, true, 0, 128, 255, 255, {0, 32639, 65535, 65535}},

@@ -23,7 +23,8 @@ Kernel::Counted<Raster::DynamicBuffer> NoiseBuffer(Format format, int w, int h, 
 }
 
 Kernel::Counted<Raster::DynamicBitmap> Guarded(Format format, int w, int h, int mipmapMode = 0) {
-  auto dst = Raster::DynamicBitmap::Create(w, h, format, Raster::MipmapMode{mipmapMode}, Raster::HardwareCachePolicy{0});
+  auto dst =
+      Raster::DynamicBitmap::Create(w, h, format, Raster::MipmapMode{mipmapMode}, Raster::HardwareCachePolicy{0});
   if (dst->GetBitmap()) dst->GetBitmap()->FillBytes(kGuard);
   return dst;
 }

@@ -52,8 +52,9 @@ public:
     return Raster::HardwareKernelLanguage::OpenCL;
   }
   const char* GetFragment(Raster::HardwareFragment kind, Raster::Format, Raster::HardwareKernelLanguage) override {
-    static const char* const names[] = {"SourceTraits", "DestTraits", "MaskTraits", "IdentityConversion", "PerPixel",
-                                        "SourceAccess", "DestAccess", "Blend", "Extend"};
+    static const char* const names[] = {"SourceTraits",       "DestTraits", "MaskTraits",
+                                        "IdentityConversion", "PerPixel",   "SourceAccess",
+                                        "DestAccess",         "Blend",      "Extend"};
     const std::string name = std::string("fragment:") + names[int(kind)];
     if (kind == Raster::HardwareFragment::IdentityConversion && noConversionFragment) {
       calls.push_back(name);

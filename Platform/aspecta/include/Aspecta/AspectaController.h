@@ -47,11 +47,21 @@ public:
   Kernel::Consolidated<Raster::ColourProfile> GetCMYKDefaultRasterProfile() const;
   Kernel::Consolidated<Raster::ColourProfile> GetLABDefaultRasterProfile() const;
   Kernel::Consolidated<Raster::ColourProfile> GetRGBUDefaultRasterProfile() const;
-  void SetRGBDefaultRasterProfile(Kernel::Consolidated<Raster::ColourProfile> profile) { m_rgbProfile = std::move(profile); }
-  void SetGreyDefaultRasterProfile(Kernel::Consolidated<Raster::ColourProfile> profile) { m_greyProfile = std::move(profile); }
-  void SetCMYKDefaultRasterProfile(Kernel::Consolidated<Raster::ColourProfile> profile) { m_cmykProfile = std::move(profile); }
-  void SetLABDefaultRasterProfile(Kernel::Consolidated<Raster::ColourProfile> profile) { m_labProfile = std::move(profile); }
-  void SetRGBUDefaultRasterProfile(Kernel::Consolidated<Raster::ColourProfile> profile) { m_rgbuProfile = std::move(profile); }
+  void SetRGBDefaultRasterProfile(Kernel::Consolidated<Raster::ColourProfile> profile) {
+    m_rgbProfile = std::move(profile);
+  }
+  void SetGreyDefaultRasterProfile(Kernel::Consolidated<Raster::ColourProfile> profile) {
+    m_greyProfile = std::move(profile);
+  }
+  void SetCMYKDefaultRasterProfile(Kernel::Consolidated<Raster::ColourProfile> profile) {
+    m_cmykProfile = std::move(profile);
+  }
+  void SetLABDefaultRasterProfile(Kernel::Consolidated<Raster::ColourProfile> profile) {
+    m_labProfile = std::move(profile);
+  }
+  void SetRGBUDefaultRasterProfile(Kernel::Consolidated<Raster::ColourProfile> profile) {
+    m_rgbuProfile = std::move(profile);
+  }
 
   // Switches written directly by the application.
   bool m_canCreatePathText = false;

@@ -9,9 +9,9 @@
 #include "Renderer/RenderTarget.h"
 
 struct RenderOptions {
-  double documentDpi = 72.0;  // resolution of document units
-  double outputDpi = 72.0;    // resolution of PNG output
-  Renderer::Pixel background = 0;  // the page colour under the content (0: transparent)
+  double documentDpi = 72.0;      // resolution of document units
+  double outputDpi = 72.0;        // resolution of PNG output
+  Renderer::Pixel background = 0; // the page colour under the content (0: transparent)
 };
 
 class DocumentRenderer {

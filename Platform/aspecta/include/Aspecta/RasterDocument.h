@@ -84,8 +84,8 @@ class FlattenCommand : public DocumentCommand {};
 
 class AddChildNodesCommand : public DocumentCommand {
 public:
-  AddChildNodesCommand(bool select, int childList, int insertionMode) : m_select(select), m_list(childList),
-                                                                       m_insertionMode(insertionMode) {}
+  AddChildNodesCommand(bool select, int childList, int insertionMode)
+      : m_select(select), m_list(childList), m_insertionMode(insertionMode) {}
   void AddNode(Kernel::Counted<Node> node) { m_nodes.push_back(std::move(node)); }
   const std::vector<Kernel::Counted<Node>>& GetNodes() const noexcept { return m_nodes; }
   bool GetSelect() const noexcept { return m_select; }

@@ -17,8 +17,7 @@ public:
 
   void AddRef() const noexcept { m_refCount.fetch_add(1, std::memory_order_relaxed); }
   void Release() const noexcept {
-    if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-      delete this;
+    if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
   }
   long RefCount() const noexcept { return m_refCount.load(std::memory_order_relaxed); }
 
@@ -41,7 +40,9 @@ public:
   Counted(const Counted& other) noexcept : m_ptr(other.m_ptr) { Retain(); }
   Counted(Counted&& other) noexcept : m_ptr(std::exchange(other.m_ptr, nullptr)) {}
   template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Counted(const Counted<U>& other) noexcept : m_ptr(other.Get()) { Retain(); }
+  Counted(const Counted<U>& other) noexcept : m_ptr(other.Get()) {
+    Retain();
+  }
   template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Counted(Counted<U>&& other) noexcept : m_ptr(other.Detach()) {}
   ~Counted() { Drop(); }

@@ -44,7 +44,7 @@ private:
 
 // One installed font face.
 struct InstalledFont {
-  Font font;  // name = full name, family = first family name, bold/italic from weight and slant
+  Font font; // name = full name, family = first family name, bold/italic from weight and slant
   StringUtf8 filePath;
   int faceIndex = 0;
   // The family as older systems group faces (weights beyond regular and bold, widths get families of their own);

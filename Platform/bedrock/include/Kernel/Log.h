@@ -30,7 +30,9 @@ private:
   static std::string ToText(const char* s) { return s ? s : ""; }
   static std::string ToText(const StringUtf8& s) { return s.Bytes(); }
   template <typename N>
-  static std::string ToText(const N& n) requires std::is_arithmetic_v<N> { return std::to_string(n); }
+  static std::string ToText(const N& n) requires std::is_arithmetic_v<N> {
+    return std::to_string(n);
+  }
 };
 
 // The process-wide log.

@@ -116,8 +116,10 @@ public:
 
   ReflectedEnum(std::uint32_t tag, LocalisedString name, Values values, std::function<int()> getter,
                 std::function<void(int, bool)> setter, std::function<bool()> valid, ReflectedAttributes attributes)
-      : Reflected(tag, std::move(name), std::move(valid), std::move(attributes)), m_values(std::move(values)),
-        m_getter(std::move(getter)), m_setter(std::move(setter)) {}
+      : Reflected(tag, std::move(name), std::move(valid), std::move(attributes)),
+        m_values(std::move(values)),
+        m_getter(std::move(getter)),
+        m_setter(std::move(setter)) {}
 
   const Values& GetValues() const { return m_values; }
   int GetValue() const { return m_getter(); }
@@ -135,7 +137,8 @@ public:
   ReflectedBinding(std::uint32_t tag, LocalisedString name, std::function<T()> getter,
                    std::function<void(const T&, bool)> setter, std::function<bool()> valid,
                    ReflectedAttributes attributes)
-      : Reflected(tag, std::move(name), std::move(valid), std::move(attributes)), m_getter(std::move(getter)),
+      : Reflected(tag, std::move(name), std::move(valid), std::move(attributes)),
+        m_getter(std::move(getter)),
         m_setter(std::move(setter)) {}
 
   T GetValue() const { return m_getter(); }
@@ -151,11 +154,12 @@ template <typename T>
 class ReflectedRangeBinding : public ReflectedBinding<T> {
 public:
   ReflectedRangeBinding(std::uint32_t tag, LocalisedString name, std::function<T()> getter,
-                        std::function<void(const T&, bool)> setter, T minimum, T maximum,
-                        std::function<bool()> valid, ReflectedAttributes attributes)
+                        std::function<void(const T&, bool)> setter, T minimum, T maximum, std::function<bool()> valid,
+                        ReflectedAttributes attributes)
       : ReflectedBinding<T>(tag, std::move(name), std::move(getter), std::move(setter), std::move(valid),
                             std::move(attributes)),
-        m_minimum(minimum), m_maximum(maximum) {}
+        m_minimum(minimum),
+        m_maximum(maximum) {}
 
   T GetMinimum() const { return m_minimum; }
   T GetMaximum() const { return m_maximum; }

@@ -25,8 +25,8 @@ struct Params {
 
   // Composes m after this transform: the result maps p to m(this(p)).
   Params& AddMatrix(const Params& m) {
-    *this = Params(m.a * a + m.b * c, m.a * b + m.b * d, m.a * tx + m.b * ty + m.tx,
-                   m.c * a + m.d * c, m.c * b + m.d * d, m.c * tx + m.d * ty + m.ty);
+    *this = Params(m.a * a + m.b * c, m.a * b + m.b * d, m.a * tx + m.b * ty + m.tx, m.c * a + m.d * c,
+                   m.c * b + m.d * d, m.c * tx + m.d * ty + m.ty);
     return *this;
   }
   Params& AddMatrix(const double m[6]) { return AddMatrix(Params(m)); }

@@ -12,13 +12,34 @@
 class OdCmEntityColor {
 public:
   enum ColorMethod : OdUInt8 {
-    kByLayer = 0xC0, kByBlock = 0xC1, kByColor = 0xC2, kByACI = 0xC3, kByPen = 0xC4, kForeground = 0xC5,
-    kLayerOff = 0xC6, kLayerFrozen = 0xC7, kNone = 0xC8
+    kByLayer = 0xC0,
+    kByBlock = 0xC1,
+    kByColor = 0xC2,
+    kByACI = 0xC3,
+    kByPen = 0xC4,
+    kForeground = 0xC5,
+    kLayerOff = 0xC6,
+    kLayerFrozen = 0xC7,
+    kNone = 0xC8
   };
   enum ACIcolorMethod : OdInt16 {
-    kACIbyBlock = 0, kACIforeground = 7, kACIbyLayer = 256, kACIclear = 0, kACIRed = 1, kACIYellow = 2,
-    kACIGreen = 3, kACICyan = 4, kACIBlue = 5, kACIMagenta = 6, kACIWhite = 7, kACIStandard = 7,
-    kACImax = 255, kACInone = 257, kACIminLayer = -255, kACImaxLayer = -1, kACILayerOff = -1
+    kACIbyBlock = 0,
+    kACIforeground = 7,
+    kACIbyLayer = 256,
+    kACIclear = 0,
+    kACIRed = 1,
+    kACIYellow = 2,
+    kACIGreen = 3,
+    kACICyan = 4,
+    kACIBlue = 5,
+    kACIMagenta = 6,
+    kACIWhite = 7,
+    kACIStandard = 7,
+    kACImax = 255,
+    kACInone = 257,
+    kACIminLayer = -255,
+    kACImaxLayer = -1,
+    kACILayerOff = -1
   };
 
   OdCmEntityColor() = default;
@@ -90,7 +111,10 @@ public:
   OdUInt32 color() const { return m_color.color(); }
   const OdString& colorName() const { return m_name; }
   const OdString& bookName() const { return m_book; }
-  void setNames(const OdString& colorName, const OdString& bookName = OdString()) { m_name = colorName; m_book = bookName; }
+  void setNames(const OdString& colorName, const OdString& bookName = OdString()) {
+    m_name = colorName;
+    m_book = bookName;
+  }
   bool operator==(const OdCmColor& o) const { return m_color == o.m_color && m_name == o.m_name && m_book == o.m_book; }
 
 private:
@@ -125,7 +149,7 @@ public:
   bool operator==(const OdCmTransparency& o) const { return m_value == o.m_value; }
 
 private:
-  OdUInt32 m_value = 0;  // by layer
+  OdUInt32 m_value = 0; // by layer
 };
 
 // The 256-entry ACI palettes (ODCOLORREF: red in the low byte). The dark one is for dark backgrounds: its entry 7
@@ -142,4 +166,6 @@ int odcmLookupACI(ODCOLORREF rgb, const ODCOLORREF* palette);
 inline constexpr OdUInt8 ODGETRED(ODCOLORREF c) { return static_cast<OdUInt8>(c); }
 inline constexpr OdUInt8 ODGETGREEN(ODCOLORREF c) { return static_cast<OdUInt8>(c >> 8); }
 inline constexpr OdUInt8 ODGETBLUE(ODCOLORREF c) { return static_cast<OdUInt8>(c >> 16); }
-inline constexpr ODCOLORREF ODRGB(OdUInt8 r, OdUInt8 g, OdUInt8 b) { return ODCOLORREF(r) | (ODCOLORREF(g) << 8) | (ODCOLORREF(b) << 16); }
+inline constexpr ODCOLORREF ODRGB(OdUInt8 r, OdUInt8 g, OdUInt8 b) {
+  return ODCOLORREF(r) | (ODCOLORREF(g) << 8) | (ODCOLORREF(b) << 16);
+}

@@ -8,8 +8,17 @@
 #include "Ge/GeArrays.h"
 
 namespace OdGe {
-enum EntityId { kEntity2d = 0, kCurve2d = 1, kLineSeg2d = 2, kLine2d = 3, kCircArc2d = 4, kEllipArc2d = 5,
-                kNurbCurve2d = 6, kPolyline2d = 7, kRay2d = 8 };
+enum EntityId {
+  kEntity2d = 0,
+  kCurve2d = 1,
+  kLineSeg2d = 2,
+  kLine2d = 3,
+  kCircArc2d = 4,
+  kEllipArc2d = 5,
+  kNurbCurve2d = 6,
+  kPolyline2d = 7,
+  kRay2d = 8
+};
 }
 
 class OdGeCurve2d {
@@ -37,7 +46,12 @@ public:
   bool intersectWith(const OdGeLinearEnt2d& other, OdGePoint2d& result, const OdGeTol& tol = OdGeContext::gTol) const;
   void getPerpLine(const OdGePoint2d& p, class OdGeLine2d& perp) const;
   bool isParallelTo(const OdGeLinearEnt2d& other, const OdGeTol& tol = OdGeContext::gTol) const;
-  OdGeCurve2d& transformBy(const OdGeMatrix2d& m) override { m_p.transformBy(m); m_q.transformBy(m); return *this; }
+  OdGeCurve2d& transformBy(const OdGeMatrix2d& m) override {
+    m_p.transformBy(m);
+    m_q.transformBy(m);
+    return *this;
+  }
+
 protected:
   OdGePoint2d m_p, m_q{1.0, 0.0};
 };
@@ -47,7 +61,11 @@ public:
   OdGeLine2d() = default;
   OdGeLine2d(const OdGePoint2d& p, const OdGePoint2d& q) : OdGeLinearEnt2d(p, q) {}
   OdGeLine2d(const OdGePoint2d& p, const OdGeVector2d& dir) : OdGeLinearEnt2d(p, p + dir) {}
-  OdGeLine2d& set(const OdGePoint2d& p, const OdGeVector2d& dir) { m_p = p; m_q = p + dir; return *this; }
+  OdGeLine2d& set(const OdGePoint2d& p, const OdGeVector2d& dir) {
+    m_p = p;
+    m_q = p + dir;
+    return *this;
+  }
   OdGe::EntityId type() const override { return OdGe::kLine2d; }
   OdGeCurve2d* copy() const override { return new OdGeLine2d(*this); }
   OdGePoint2d startPoint() const override { return m_p; }
@@ -59,7 +77,11 @@ class OdGeLineSeg2d : public OdGeLinearEnt2d {
 public:
   OdGeLineSeg2d() = default;
   OdGeLineSeg2d(const OdGePoint2d& p, const OdGePoint2d& q) : OdGeLinearEnt2d(p, q) {}
-  OdGeLineSeg2d& set(const OdGePoint2d& p, const OdGePoint2d& q) { m_p = p; m_q = q; return *this; }
+  OdGeLineSeg2d& set(const OdGePoint2d& p, const OdGePoint2d& q) {
+    m_p = p;
+    m_q = q;
+    return *this;
+  }
   OdGe::EntityId type() const override { return OdGe::kLineSeg2d; }
   OdGeCurve2d* copy() const override { return new OdGeLineSeg2d(*this); }
   OdGePoint2d startPoint() const override { return m_p; }
@@ -95,7 +117,10 @@ public:
   bool isClockWise() const { return m_cw; }
   void setCenter(const OdGePoint2d& c) { m_center = c; }
   void setRadius(double r) { m_radius = r; }
-  void setAngles(double s, double e) { m_start = s; m_end = e; }
+  void setAngles(double s, double e) {
+    m_start = s;
+    m_end = e;
+  }
   void setRefVec(const OdGeVector2d& v) { m_ref = v; }
   void setToComplement() { m_cw = !m_cw; }
   bool isClosed() const;
@@ -119,8 +144,13 @@ public:
   OdGeEllipArc2d() = default;
   OdGeEllipArc2d(const OdGePoint2d& center, const OdGeVector2d& majorAxis, const OdGeVector2d& minorAxis,
                  double majorRadius, double minorRadius, double startAng = 0.0, double endAng = Oda2PI)
-      : m_center(center), m_major(majorAxis.normal()), m_minor(minorAxis.normal()), m_majorR(majorRadius),
-        m_minorR(minorRadius), m_start(startAng), m_end(endAng) {}
+      : m_center(center),
+        m_major(majorAxis.normal()),
+        m_minor(minorAxis.normal()),
+        m_majorR(majorRadius),
+        m_minorR(minorRadius),
+        m_start(startAng),
+        m_end(endAng) {}
   OdGe::EntityId type() const override { return OdGe::kEllipArc2d; }
   OdGeCurve2d* copy() const override { return new OdGeEllipArc2d(*this); }
   OdGePoint2d center() const { return m_center; }
@@ -132,7 +162,10 @@ public:
   double endAng() const { return m_end; }
   // Clockwise when the minor axis is the major axis turned clockwise.
   bool isClockWise() const { return m_major.crossProduct(m_minor) < 0.0; }
-  void setAngles(double s, double e) { m_start = s; m_end = e; }
+  void setAngles(double s, double e) {
+    m_start = s;
+    m_end = e;
+  }
   bool isClosed() const;
   OdGePoint2d pointAtParam(double t) const;
   OdGePoint2d startPoint() const override { return pointAtParam(m_start); }
@@ -161,8 +194,8 @@ public:
 
   OdGe::EntityId type() const override { return OdGe::kNurbCurve2d; }
   OdGeCurve2d* copy() const override { return new OdGeNurbCurve2d(*this); }
-  void getDefinitionData(int& degree, bool& rational, bool& periodic, OdGeKnotVector& knots,
-                         OdGePoint2dArray& ctrlPts, OdGeDoubleArray& weights) const;
+  void getDefinitionData(int& degree, bool& rational, bool& periodic, OdGeKnotVector& knots, OdGePoint2dArray& ctrlPts,
+                         OdGeDoubleArray& weights) const;
   int degree() const { return m_degree; }
   int numControlPoints() const { return static_cast<int>(m_ctrl.length()); }
   OdGePoint2d controlPointAt(int i) const { return m_ctrl[static_cast<unsigned>(i)]; }

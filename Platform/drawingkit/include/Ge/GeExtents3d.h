@@ -11,7 +11,10 @@ public:
   OdGeExtents3d(const OdGePoint3d& mn, const OdGePoint3d& mx) : m_min(mn), m_max(mx) {}
   const OdGePoint3d& minPoint() const { return m_min; }
   const OdGePoint3d& maxPoint() const { return m_max; }
-  void set(const OdGePoint3d& mn, const OdGePoint3d& mx) { m_min = mn; m_max = mx; }
+  void set(const OdGePoint3d& mn, const OdGePoint3d& mx) {
+    m_min = mn;
+    m_max = mx;
+  }
   bool isValidExtents() const { return m_min.x <= m_max.x && m_min.y <= m_max.y && m_min.z <= m_max.z; }
   OdGeExtents3d& addPoint(const OdGePoint3d& p) {
     m_min.set(std::min(m_min.x, p.x), std::min(m_min.y, p.y), std::min(m_min.z, p.z));
@@ -19,7 +22,10 @@ public:
     return *this;
   }
   OdGeExtents3d& addExt(const OdGeExtents3d& e) {
-    if (e.isValidExtents()) { addPoint(e.m_min); addPoint(e.m_max); }
+    if (e.isValidExtents()) {
+      addPoint(e.m_min);
+      addPoint(e.m_max);
+    }
     return *this;
   }
   // The extents of the eight transformed corners.
@@ -46,6 +52,7 @@ public:
     m_max.set(std::max(m_max.x, p.x), std::max(m_max.y, p.y));
     return *this;
   }
+
 private:
   OdGePoint2d m_min{1e20, 1e20};
   OdGePoint2d m_max{-1e20, -1e20};

@@ -21,8 +21,14 @@ public:
   double endParam() const { return m_knots.last(); }
   double tolerance() const { return m_tol; }
   void setTolerance(double t) { m_tol = t; }
-  OdGeKnotVector& append(double v) { m_knots.append(v); return *this; }
-  OdGeKnotVector& setLogicalLength(int n) { m_knots.resize(static_cast<unsigned>(n)); return *this; }
+  OdGeKnotVector& append(double v) {
+    m_knots.append(v);
+    return *this;
+  }
+  OdGeKnotVector& setLogicalLength(int n) {
+    m_knots.resize(static_cast<unsigned>(n));
+    return *this;
+  }
   const OdGeDoubleArray& getArray() const { return m_knots; }
   const double* getPtr() const { return m_knots.getPtr(); }
   // Whether the values never decrease.

@@ -15,7 +15,11 @@ public:
   OdGePlane& set(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v) {
     return *this = OdGePlane(origin, u, v);
   }
-  void get(OdGePoint3d& origin, OdGeVector3d& u, OdGeVector3d& v) const { origin = m_origin; u = m_u; v = m_v; }
+  void get(OdGePoint3d& origin, OdGeVector3d& u, OdGeVector3d& v) const {
+    origin = m_origin;
+    u = m_u;
+    v = m_v;
+  }
   OdGePoint3d pointOnPlane() const { return m_origin; }
   OdGePoint3d origin() const { return m_origin; }
   OdGeVector3d normal() const { return m_u.crossProduct(m_v).normal(); }

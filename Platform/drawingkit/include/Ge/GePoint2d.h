@@ -25,16 +25,26 @@ public:
   }
   // Unsigned angle between the vectors, in [0, pi].
   double angleTo(const OdGeVector2d& v) const;
-  OdGeVector2d normal(const OdGeTol& tol = OdGeContext::gTol) const { OdGeVector2d r(*this); r.normalize(tol); return r; }
+  OdGeVector2d normal(const OdGeTol& tol = OdGeContext::gTol) const {
+    OdGeVector2d r(*this);
+    r.normalize(tol);
+    return r;
+  }
   OdGeVector2d& normalize(const OdGeTol& tol = OdGeContext::gTol) {
     double l = length();
-    if (l > tol.equalVector()) { x /= l; y /= l; }
+    if (l > tol.equalVector()) {
+      x /= l;
+      y /= l;
+    }
     return *this;
   }
   // Normalises in place and returns the former length; a vector shorter than `tol` is left alone.
   double normalizeGetLength(double tol = 1e-300) {
     double l = length();
-    if (l > tol) { x /= l; y /= l; }
+    if (l > tol) {
+      x /= l;
+      y /= l;
+    }
     return l;
   }
   OdGeVector2d& rotateBy(double angle) {
@@ -49,7 +59,11 @@ public:
   bool isEqualTo(const OdGeVector2d& v, const OdGeTol& tol = OdGeContext::gTol) const {
     return (*this - v).length() <= tol.equalVector();
   }
-  OdGeVector2d& set(double xx, double yy) { x = xx; y = yy; return *this; }
+  OdGeVector2d& set(double xx, double yy) {
+    x = xx;
+    y = yy;
+    return *this;
+  }
   OdGeVector2d& transformBy(const OdGeMatrix2d& m);
 
   OdGeVector2d operator-() const { return OdGeVector2d(-x, -y); }
@@ -57,9 +71,21 @@ public:
   OdGeVector2d operator-(const OdGeVector2d& v) const { return OdGeVector2d(x - v.x, y - v.y); }
   OdGeVector2d operator*(double s) const { return OdGeVector2d(x * s, y * s); }
   OdGeVector2d operator/(double s) const { return OdGeVector2d(x / s, y / s); }
-  OdGeVector2d& operator+=(const OdGeVector2d& v) { x += v.x; y += v.y; return *this; }
-  OdGeVector2d& operator-=(const OdGeVector2d& v) { x -= v.x; y -= v.y; return *this; }
-  OdGeVector2d& operator*=(double s) { x *= s; y *= s; return *this; }
+  OdGeVector2d& operator+=(const OdGeVector2d& v) {
+    x += v.x;
+    y += v.y;
+    return *this;
+  }
+  OdGeVector2d& operator-=(const OdGeVector2d& v) {
+    x -= v.x;
+    y -= v.y;
+    return *this;
+  }
+  OdGeVector2d& operator*=(double s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
   bool operator==(const OdGeVector2d& v) const { return isEqualTo(v); }
   double operator[](int i) const { return i == 0 ? x : y; }
   double& operator[](int i) { return i == 0 ? x : y; }
@@ -80,14 +106,26 @@ public:
     return distanceTo(p) <= tol.equalPoint();
   }
   OdGeVector2d asVector() const { return OdGeVector2d(x, y); }
-  OdGePoint2d& set(double xx, double yy) { x = xx; y = yy; return *this; }
+  OdGePoint2d& set(double xx, double yy) {
+    x = xx;
+    y = yy;
+    return *this;
+  }
   OdGePoint2d& transformBy(const OdGeMatrix2d& m);
 
   OdGePoint2d operator+(const OdGeVector2d& v) const { return OdGePoint2d(x + v.x, y + v.y); }
   OdGePoint2d operator-(const OdGeVector2d& v) const { return OdGePoint2d(x - v.x, y - v.y); }
   OdGeVector2d operator-(const OdGePoint2d& p) const { return OdGeVector2d(x - p.x, y - p.y); }
-  OdGePoint2d& operator+=(const OdGeVector2d& v) { x += v.x; y += v.y; return *this; }
-  OdGePoint2d& operator-=(const OdGeVector2d& v) { x -= v.x; y -= v.y; return *this; }
+  OdGePoint2d& operator+=(const OdGeVector2d& v) {
+    x += v.x;
+    y += v.y;
+    return *this;
+  }
+  OdGePoint2d& operator-=(const OdGeVector2d& v) {
+    x -= v.x;
+    y -= v.y;
+    return *this;
+  }
   OdGePoint2d operator*(double s) const { return OdGePoint2d(x * s, y * s); }
   bool operator==(const OdGePoint2d& p) const { return isEqualTo(p); }
   bool operator!=(const OdGePoint2d& p) const { return !isEqualTo(p); }
@@ -101,7 +139,12 @@ public:
 class OdGeMatrix2d {
 public:
   double entry[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  static OdGeMatrix2d translation(const OdGeVector2d& v) { OdGeMatrix2d m; m.entry[0][2] = v.x; m.entry[1][2] = v.y; return m; }
+  static OdGeMatrix2d translation(const OdGeVector2d& v) {
+    OdGeMatrix2d m;
+    m.entry[0][2] = v.x;
+    m.entry[1][2] = v.y;
+    return m;
+  }
   static OdGeMatrix2d rotation(double angle, const OdGePoint2d& center = OdGePoint2d::kOrigin);
   static OdGeMatrix2d scaling(double s, const OdGePoint2d& center = OdGePoint2d::kOrigin);
   OdGeMatrix2d operator*(const OdGeMatrix2d& m) const;

@@ -21,15 +21,27 @@ public:
   OdGeVector3d crossProduct(const OdGeVector3d& v) const {
     return OdGeVector3d(y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x);
   }
-  OdGeVector3d normal(const OdGeTol& tol = OdGeContext::gTol) const { OdGeVector3d r(*this); r.normalize(tol); return r; }
+  OdGeVector3d normal(const OdGeTol& tol = OdGeContext::gTol) const {
+    OdGeVector3d r(*this);
+    r.normalize(tol);
+    return r;
+  }
   OdGeVector3d& normalize(const OdGeTol& tol = OdGeContext::gTol) {
     double l = length();
-    if (l > tol.equalVector()) { x /= l; y /= l; z /= l; }
+    if (l > tol.equalVector()) {
+      x /= l;
+      y /= l;
+      z /= l;
+    }
     return *this;
   }
   double normalizeGetLength(double tol = 1e-300) {
     double l = length();
-    if (l > tol) { x /= l; y /= l; z /= l; }
+    if (l > tol) {
+      x /= l;
+      y /= l;
+      z /= l;
+    }
     return l;
   }
   double angleTo(const OdGeVector3d& v) const;
@@ -42,7 +54,12 @@ public:
   bool isParallelTo(const OdGeVector3d& v, const OdGeTol& tol = OdGeContext::gTol) const {
     return crossProduct(v).length() <= tol.equalVector() * length() * v.length();
   }
-  OdGeVector3d& set(double xx, double yy, double zz) { x = xx; y = yy; z = zz; return *this; }
+  OdGeVector3d& set(double xx, double yy, double zz) {
+    x = xx;
+    y = yy;
+    z = zz;
+    return *this;
+  }
   OdGeVector3d& transformBy(const OdGeMatrix3d& m);
   OdGeVector3d& rotateBy(double angle, const OdGeVector3d& axis);
 
@@ -51,9 +68,24 @@ public:
   OdGeVector3d operator-(const OdGeVector3d& v) const { return OdGeVector3d(x - v.x, y - v.y, z - v.z); }
   OdGeVector3d operator*(double s) const { return OdGeVector3d(x * s, y * s, z * s); }
   OdGeVector3d operator/(double s) const { return OdGeVector3d(x / s, y / s, z / s); }
-  OdGeVector3d& operator+=(const OdGeVector3d& v) { x += v.x; y += v.y; z += v.z; return *this; }
-  OdGeVector3d& operator-=(const OdGeVector3d& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-  OdGeVector3d& operator*=(double s) { x *= s; y *= s; z *= s; return *this; }
+  OdGeVector3d& operator+=(const OdGeVector3d& v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    return *this;
+  }
+  OdGeVector3d& operator-=(const OdGeVector3d& v) {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    return *this;
+  }
+  OdGeVector3d& operator*=(double s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
   bool operator==(const OdGeVector3d& v) const { return isEqualTo(v); }
   bool operator!=(const OdGeVector3d& v) const { return !isEqualTo(v); }
   double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
@@ -78,14 +110,29 @@ public:
   }
   OdGeVector3d asVector() const { return OdGeVector3d(x, y, z); }
   OdGePoint2d convert2d() const { return OdGePoint2d(x, y); }
-  OdGePoint3d& set(double xx, double yy, double zz) { x = xx; y = yy; z = zz; return *this; }
+  OdGePoint3d& set(double xx, double yy, double zz) {
+    x = xx;
+    y = yy;
+    z = zz;
+    return *this;
+  }
   OdGePoint3d& transformBy(const OdGeMatrix3d& m);
 
   OdGePoint3d operator+(const OdGeVector3d& v) const { return OdGePoint3d(x + v.x, y + v.y, z + v.z); }
   OdGePoint3d operator-(const OdGeVector3d& v) const { return OdGePoint3d(x - v.x, y - v.y, z - v.z); }
   OdGeVector3d operator-(const OdGePoint3d& p) const { return OdGeVector3d(x - p.x, y - p.y, z - p.z); }
-  OdGePoint3d& operator+=(const OdGeVector3d& v) { x += v.x; y += v.y; z += v.z; return *this; }
-  OdGePoint3d& operator-=(const OdGeVector3d& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
+  OdGePoint3d& operator+=(const OdGeVector3d& v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    return *this;
+  }
+  OdGePoint3d& operator-=(const OdGeVector3d& v) {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    return *this;
+  }
   OdGePoint3d operator*(double s) const { return OdGePoint3d(x * s, y * s, z * s); }
   bool operator==(const OdGePoint3d& p) const { return isEqualTo(p); }
   bool operator!=(const OdGePoint3d& p) const { return !isEqualTo(p); }

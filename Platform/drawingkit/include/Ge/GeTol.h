@@ -10,6 +10,7 @@ public:
   double equalVector() const { return m_vector; }
   void setEqualPoint(double v) { m_point = v; }
   void setEqualVector(double v) { m_vector = v; }
+
 private:
   double m_point, m_vector;
 };

@@ -93,19 +93,19 @@ double BitReader::RD() {
 
 std::int16_t BitReader::BS() {
   switch (BB()) {
-  case 0: return std::int16_t(RS());
-  case 1: return std::int16_t(RC());
-  case 2: return 0;
-  default: return 256;
+    case 0: return std::int16_t(RS());
+    case 1: return std::int16_t(RC());
+    case 2: return 0;
+    default: return 256;
   }
 }
 
 std::int32_t BitReader::BL() {
   switch (BB()) {
-  case 0: return std::int32_t(RL());
-  case 1: return std::int32_t(RC());
-  case 2: return 0;
-  default: m_error = true; return 0;
+    case 0: return std::int32_t(RL());
+    case 1: return std::int32_t(RC());
+    case 2: return 0;
+    default: m_error = true; return 0;
   }
 }
 
@@ -118,10 +118,10 @@ std::uint64_t BitReader::BLL() {
 
 double BitReader::BD() {
   switch (BB()) {
-  case 0: return RD();
-  case 1: return 1.0;
-  case 2: return 0.0;
-  default: m_error = true; return 0.0;
+    case 0: return RD();
+    case 1: return 1.0;
+    case 2: return 0.0;
+    default: m_error = true; return 0.0;
   }
 }
 
@@ -129,17 +129,17 @@ double BitReader::DD(double fallback) {
   std::uint8_t bytes[8];
   std::memcpy(bytes, &fallback, 8);
   switch (BB()) {
-  case 0: return fallback;
-  case 1:
-    for (int i = 0; i < 4; ++i) bytes[i] = RC();
-    break;
-  case 2:
-    // Bytes 4 and 5 come first on disk, then bytes 0..3; 6 and 7 (sign and exponent) stay from the default.
-    bytes[4] = RC();
-    bytes[5] = RC();
-    for (int i = 0; i < 4; ++i) bytes[i] = RC();
-    break;
-  default: return RD();
+    case 0: return fallback;
+    case 1:
+      for (int i = 0; i < 4; ++i) bytes[i] = RC();
+      break;
+    case 2:
+      // Bytes 4 and 5 come first on disk, then bytes 0..3; 6 and 7 (sign and exponent) stay from the default.
+      bytes[4] = RC();
+      bytes[5] = RC();
+      for (int i = 0; i < 4; ++i) bytes[i] = RC();
+      break;
+    default: return RD();
   }
   double d;
   std::memcpy(&d, bytes, 8);
@@ -203,12 +203,16 @@ std::uint64_t BitReader::H(std::uint64_t reference) {
   const HandleRef h = HRaw();
   if (m_error) return 0;
   switch (h.code) {
-  case 0: case 2: case 3: case 4: case 5: return h.value;
-  case 6: return reference + 1;
-  case 8: return reference - 1;
-  case 0xA: return reference + h.value;
-  case 0xC: return reference - h.value;
-  default: m_error = true; return 0;
+    case 0:
+    case 2:
+    case 3:
+    case 4:
+    case 5: return h.value;
+    case 6: return reference + 1;
+    case 8: return reference - 1;
+    case 0xA: return reference + h.value;
+    case 0xC: return reference - h.value;
+    default: m_error = true; return 0;
   }
 }
 
@@ -283,9 +287,9 @@ double BitReader::BT() {
 
 std::uint16_t BitReader::OT() {
   switch (BB()) {
-  case 0: return RC();
-  case 1: return std::uint16_t(RC() + 0x1F0);
-  default: return RS();
+    case 0: return RC();
+    case 1: return std::uint16_t(RC() + 0x1F0);
+    default: return RS();
   }
 }
 

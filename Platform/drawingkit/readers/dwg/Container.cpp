@@ -16,23 +16,18 @@ ContainerStatus ReadContainer(std::vector<std::uint8_t> file, Sections& out, std
   out.maintenance = file[0x0B];
   out.codePage = file[0x13] | (file[0x14] << 8);
   switch (v) {
-  case Version::Unknown:
-    why = "not a DWG file";
-    return ContainerStatus::NotDwg;
-  case Version::PreR13:
-    why = "DWG release " + std::string(magic) + " (before R13) is not supported";
-    return ContainerStatus::PreR13;
-  case Version::R13:
-  case Version::R14:
-  case Version::R2000:
-    return ReadContainerR2000(std::move(file), out, why);
-  case Version::R2007:
-    return ReadContainerR2007(file, out, why);
-  case Version::R2004:
-  case Version::R2010:
-  case Version::R2013:
-  case Version::R2018:
-    return ReadContainerR2004(file, out, why);
+    case Version::Unknown: why = "not a DWG file"; return ContainerStatus::NotDwg;
+    case Version::PreR13:
+      why = "DWG release " + std::string(magic) + " (before R13) is not supported";
+      return ContainerStatus::PreR13;
+    case Version::R13:
+    case Version::R14:
+    case Version::R2000: return ReadContainerR2000(std::move(file), out, why);
+    case Version::R2007: return ReadContainerR2007(file, out, why);
+    case Version::R2004:
+    case Version::R2010:
+    case Version::R2013:
+    case Version::R2018: return ReadContainerR2004(file, out, why);
   }
   return ContainerStatus::NotDwg;
 }

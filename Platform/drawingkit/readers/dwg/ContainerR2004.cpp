@@ -57,8 +57,10 @@ public:
       const std::int32_t number = std::int32_t(Le32(&pageMap[p]));
       const std::uint32_t pageSize = Le32(&pageMap[p + 4]);
       p += 8;
-      if (number < 0) p += 16;
-      else m_pageAddress[number] = m_running;
+      if (number < 0)
+        p += 16;
+      else
+        m_pageAddress[number] = m_running;
       m_running += pageSize;
     }
     const auto sm = m_pageAddress.find(std::int32_t(sectionMapId));
@@ -67,9 +69,9 @@ public:
       return Corrupt(why, "section map unreadable");
     if (!ParseSectionMap(sectionMap)) return Corrupt(why, "section map malformed");
 
-    return CollectNamedSections(m_sections, out, why, [this](const SectionInfo& info, std::vector<std::uint8_t>& bytes) {
-      return BuildSection(info, bytes);
-    });
+    return CollectNamedSections(
+        m_sections, out, why,
+        [this](const SectionInfo& info, std::vector<std::uint8_t>& bytes) { return BuildSection(info, bytes); });
   }
 
 private:

@@ -10,7 +10,6 @@
 namespace Dwg {
 namespace {
 
-
 constexpr std::uint64_t kPagesStart = 0x480;
 
 std::uint64_t RoundUp8(std::uint64_t v) { return (v + 7) & ~std::uint64_t(7); }
@@ -78,9 +77,9 @@ public:
       return Corrupt(why, "section map unreadable");
     if (!ParseSectionMap(sectionMap)) return Corrupt(why, "section map malformed");
 
-    return CollectNamedSections(m_sections, out, why, [this](const SectionInfo& info, std::vector<std::uint8_t>& bytes) {
-      return BuildSection(info, bytes);
-    });
+    return CollectNamedSections(
+        m_sections, out, why,
+        [this](const SectionInfo& info, std::vector<std::uint8_t>& bytes) { return BuildSection(info, bytes); });
   }
 
 private:
@@ -131,8 +130,8 @@ private:
       p += std::size_t(nameBytes);
       if (pageCount > (map.size() - p) / 56) return false;
       for (std::uint64_t k = 0; k < pageCount; ++k, p += 56)
-        s.pages.push_back({Le64(&map[p]), Le64(&map[p + 8]), Le64(&map[p + 16]), Le64(&map[p + 24]),
-                           Le64(&map[p + 32])});
+        s.pages.push_back(
+            {Le64(&map[p]), Le64(&map[p + 8]), Le64(&map[p + 16]), Le64(&map[p + 24]), Le64(&map[p + 32])});
       if (!name.empty()) m_sections[Utf16ToUtf8(name)] = std::move(s);
     }
     return true;

@@ -41,8 +41,7 @@ constexpr std::array<std::array<std::uint8_t, 32>, 32> kTail = {{
     {24, 25, 26, 27, 16, 17, 18, 19, 20, 21, 22, 23, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7},
     {28, 24, 25, 26, 27, 16, 17, 18, 19, 20, 21, 22, 23, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7},
     {29, 28, 24, 25, 26, 27, 16, 17, 18, 19, 20, 21, 22, 23, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7},
-    {30, 26, 27, 28, 29, 18, 19, 20, 21, 22, 23, 24, 25, 10, 11, 12, 13, 14, 15, 16, 17, 2, 3, 4, 5, 6, 7, 8, 9, 1,
-     0},
+    {30, 26, 27, 28, 29, 18, 19, 20, 21, 22, 23, 24, 25, 10, 11, 12, 13, 14, 15, 16, 17, 2, 3, 4, 5, 6, 7, 8, 9, 1, 0},
 }};
 
 class Lz77R2007 {
@@ -107,42 +106,42 @@ private:
 
   void Instruction(int& op, std::size_t& offset, std::size_t& length) {
     switch (op >> 4) {
-    case 0: {
-      length = std::size_t(op & 0x0F) + 0x13;
-      const int b = Byte();
-      op = Byte();
-      length += std::size_t((op >> 3) & 0x10);
-      offset = std::size_t(b) + (std::size_t(op & 0x78) << 5) + 1;
-      break;
-    }
-    case 1: {
-      length = std::size_t(op & 0x0F) + 3;
-      const int b = Byte();
-      op = Byte();
-      offset = std::size_t(b) + (std::size_t(op & 0xF8) << 5) + 1;
-      break;
-    }
-    case 2: {
-      offset = std::size_t(Byte());
-      offset |= std::size_t(Byte()) << 8;
-      length = std::size_t(op & 7);
-      if ((op & 8) == 0) {
+      case 0: {
+        length = std::size_t(op & 0x0F) + 0x13;
+        const int b = Byte();
         op = Byte();
-        length += std::size_t(op & 0xF8);
-      } else {
-        offset += 1;
-        length += std::size_t(Byte()) << 3;
-        op = Byte();
-        length += (std::size_t(op & 0xF8) << 8) + 0x100;
+        length += std::size_t((op >> 3) & 0x10);
+        offset = std::size_t(b) + (std::size_t(op & 0x78) << 5) + 1;
+        break;
       }
-      break;
-    }
-    default:
-      length = std::size_t(op >> 4);
-      offset = std::size_t(op & 0x0F);
-      op = Byte();
-      offset += (std::size_t(op & 0xF8) << 1) + 1;
-      break;
+      case 1: {
+        length = std::size_t(op & 0x0F) + 3;
+        const int b = Byte();
+        op = Byte();
+        offset = std::size_t(b) + (std::size_t(op & 0xF8) << 5) + 1;
+        break;
+      }
+      case 2: {
+        offset = std::size_t(Byte());
+        offset |= std::size_t(Byte()) << 8;
+        length = std::size_t(op & 7);
+        if ((op & 8) == 0) {
+          op = Byte();
+          length += std::size_t(op & 0xF8);
+        } else {
+          offset += 1;
+          length += std::size_t(Byte()) << 3;
+          op = Byte();
+          length += (std::size_t(op & 0xF8) << 8) + 0x100;
+        }
+        break;
+      }
+      default:
+        length = std::size_t(op >> 4);
+        offset = std::size_t(op & 0x0F);
+        op = Byte();
+        offset += (std::size_t(op & 0xF8) << 1) + 1;
+        break;
     }
   }
 

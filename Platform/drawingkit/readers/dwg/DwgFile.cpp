@@ -17,8 +17,7 @@ ContainerStatus DwgFile::Open(std::vector<std::uint8_t> bytes) {
   ReadTemplateMeasurement(m_sections.templ, v, m_header.measurement);
   {
     StreamSet s;
-    if (!OpenSectionStreams(m_sections.classes, kClassesSentinel, v, m_sections.maintenance, m_sections.codePage,
-                            s) ||
+    if (!OpenSectionStreams(m_sections.classes, kClassesSentinel, v, m_sections.maintenance, m_sections.codePage, s) ||
         !m_classes.Read(s)) {
       m_error = "class definitions unreadable";
       return ContainerStatus::Corrupt;
@@ -55,8 +54,8 @@ bool DwgFile::IsEntityType(std::uint16_t type) const {
     return c && c->isEntity;
   }
   if (type == 0x1F2) return true;
-  return (type >= 1 && type <= 0x29 && type != 0x09) || type == 0x2C || type == 0x2D || type == 0x2E ||
-         type == 0x2F || type == 0x4A || type == 0x2B || type == 0x4D || type == 0x4E;
+  return (type >= 1 && type <= 0x29 && type != 0x09) || type == 0x2C || type == 0x2D || type == 0x2E || type == 0x2F ||
+         type == 0x4A || type == 0x2B || type == 0x4D || type == 0x4E;
 }
 
 } // namespace Dwg

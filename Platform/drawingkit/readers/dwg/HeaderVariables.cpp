@@ -9,8 +9,8 @@ void Time(BitReader& d) {
 }
 
 // Insertion base, extents, limits, elevation and the UCS of one space.
-void ReadSpace(BitReader& d, BitReader& h, bool r2000, Point3& insbase, Point3& extmin, Point3& extmax,
-               Point2& limmin, Point2& limmax, double& elevation) {
+void ReadSpace(BitReader& d, BitReader& h, bool r2000, Point3& insbase, Point3& extmin, Point3& extmax, Point2& limmin,
+               Point2& limmax, double& elevation) {
   insbase = d.BD3();
   extmin = d.BD3();
   extmax = d.BD3();

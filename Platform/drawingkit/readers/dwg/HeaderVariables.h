@@ -21,16 +21,16 @@ struct HeaderVariables {
                splinetype = 6, shadedge = 3, shadedif = 70, unitmode = 0, maxactvp = 64, isolines = 4, cmljust = 0,
                textqlty = 50;
   double ltscale = 1, textsize = 0.2, tracewid = 0.05, sketchinc = 0.1, filletrad = 0, thickness = 0, angbase = 0,
-         pdsize = 0, plinewid = 0, chamfera = 0, chamferb = 0, chamferc = 0, chamferd = 0, facetres = 0.5,
-         cmlscale = 1, celtscale = 1, psvpscale = 0, pelevation = 0, elevation = 0;
+         pdsize = 0, plinewid = 0, chamfera = 0, chamferb = 0, chamferc = 0, chamferd = 0, facetres = 0.5, cmlscale = 1,
+         celtscale = 1, psvpscale = 0, pelevation = 0, elevation = 0;
   std::string menu;
   CmColor cecolor;
   std::uint64_t handseed = 0, clayer = 0, textstyle = 0, celtype = 0, cmaterial = 0, dimstyle = 0, cmlstyle = 0;
   Point3 pinsbase, pextmin, pextmax, insbase, extmin, extmax;
   Point2 plimmin, plimmax, limmin, limmax;
   double dimscale = 1, dimasz = 0.18, dimtxt = 0.18, dimgap = 0.09;
-  std::uint64_t blockControl = 0, layerControl = 0, styleControl = 0, ltypeControl = 0, viewControl = 0,
-                ucsControl = 0, vportControl = 0, appidControl = 0, dimstyleControl = 0, vxControl = 0;
+  std::uint64_t blockControl = 0, layerControl = 0, styleControl = 0, ltypeControl = 0, viewControl = 0, ucsControl = 0,
+                vportControl = 0, appidControl = 0, dimstyleControl = 0, vxControl = 0;
   std::uint64_t dictGroup = 0, dictMlinestyle = 0, dictNamedObjects = 0, dictLayout = 0, dictPlotsettings = 0,
                 dictPlotstylename = 0, dictMaterial = 0, dictColor = 0, dictVisualstyle = 0;
   std::int32_t flags = 0x2A1D;

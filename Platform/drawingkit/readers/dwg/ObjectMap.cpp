@@ -31,8 +31,10 @@ bool ObjectMap::Read(const std::vector<std::uint8_t>& bytes) {
       handle += delta;
       offset += offsetDelta;
       const auto [it, inserted] = m_index.emplace(handle, m_locations.size());
-      if (inserted) m_locations.push_back({handle, offset});
-      else m_locations[it->second].offset = offset;
+      if (inserted)
+        m_locations.push_back({handle, offset});
+      else
+        m_locations[it->second].offset = offset;
     }
     anyPage = true;
     pos += pageSize + 2;

@@ -20,8 +20,8 @@ bool ObjectRecord::Open(const std::vector<std::uint8_t>& bytes, std::int64_t off
   if (bytes.size() - dataStartByte - size >= 2) {
     const std::uint8_t* crcAt = &bytes[dataStartByte + size];
     const std::uint16_t stored = std::uint16_t(crcAt[0] | (crcAt[1] << 8));
-    crcOk = Crc16(0xC0C1, &bytes[std::size_t(offset)], std::size_t(dataStartByte + size - std::uint64_t(offset))) ==
-            stored;
+    crcOk =
+        Crc16(0xC0C1, &bytes[std::size_t(offset)], std::size_t(dataStartByte + size - std::uint64_t(offset))) == stored;
   } else {
     crcOk = false;
   }
@@ -155,8 +155,8 @@ bool ReadObjectCommon(ObjectRecord& rec, ObjectCommon& o) {
 }
 
 int LineweightFromIndex(unsigned index) {
-  static const int table[24] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120,
-                                140, 158, 200, 211};
+  static const int table[24] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
+                                53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
   if (index < 24) return table[index];
   if (index == 30) return -2;
   if (index == 31) return -3;

@@ -10,8 +10,7 @@ const std::uint8_t kHeaderSentinel[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x
 const std::uint8_t kClassesSentinel[16] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
                                            0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
 
-bool LocateStringStream(const BitReader& base, std::uint64_t dataStart, std::uint64_t handleStart,
-                        BitReader& strings) {
+bool LocateStringStream(const BitReader& base, std::uint64_t dataStart, std::uint64_t handleStart, BitReader& strings) {
   strings = base;
   strings.SetStringStream(nullptr);
   if (handleStart < dataStart + 1) {
@@ -49,8 +48,7 @@ bool OpenSectionStreams(const std::vector<std::uint8_t>& bytes, const std::uint8
   r.SetCodePage(codePage);
   r.Seek(16 * 8);
   const std::uint64_t size = r.RL();
-  const bool hasHighSize =
-      version >= Version::R2018 || (version >= Version::R2010 && maintenance > 3);
+  const bool hasHighSize = version >= Version::R2018 || (version >= Version::R2010 && maintenance > 3);
   if (hasHighSize) r.RL();
   if (version < Version::R2007) {
     const std::uint64_t start = r.Position();

@@ -33,7 +33,6 @@ bool OpenSectionStreams(const std::vector<std::uint8_t>& bytes, const std::uint8
 // Finds the R2007+ string stream that ends just before bit handleStart of base: the flag bit there says whether
 // there is one, and a 16- or 31-bit length before it says where it begins. strings is left empty when there is
 // none; false when the length points outside [dataStart, handleStart).
-bool LocateStringStream(const BitReader& base, std::uint64_t dataStart, std::uint64_t handleStart,
-                        BitReader& strings);
+bool LocateStringStream(const BitReader& base, std::uint64_t dataStart, std::uint64_t handleStart, BitReader& strings);
 
 } // namespace Dwg

@@ -35,13 +35,12 @@ void AppendUtf8(std::string& out, char32_t c) {
 // page almost every drawing uses.
 const char* IconvName(int codePage) {
   static const std::array<const char*, 45> names = {
-      "CP1252",    "ASCII",     "ISO-8859-1", "ISO-8859-2", "ISO-8859-3", "ISO-8859-4", "ISO-8859-5",
-      "ISO-8859-6", "ISO-8859-7", "ISO-8859-8", "ISO-8859-9", "CP437",     "CP850",      "CP852",
-      "CP855",     "CP857",     "CP860",      "CP861",      "CP863",      "CP864",      "CP865",
-      "CP869",     "CP932",     "MACINTOSH",  "BIG5",       "CP949",      "JOHAB",      "CP866",
-      "CP1250",    "CP1251",    "CP1252",     "GB2312",     "CP1253",     "CP1254",     "CP1255",
-      "CP1256",    "CP1257",    "CP874",      "CP932",      "CP936",      "CP949",      "CP950",
-      "JOHAB",     "UTF-16LE",  "CP1258"};
+      "CP1252",     "ASCII",      "ISO-8859-1", "ISO-8859-2", "ISO-8859-3", "ISO-8859-4", "ISO-8859-5", "ISO-8859-6",
+      "ISO-8859-7", "ISO-8859-8", "ISO-8859-9", "CP437",      "CP850",      "CP852",      "CP855",      "CP857",
+      "CP860",      "CP861",      "CP863",      "CP864",      "CP865",      "CP869",      "CP932",      "MACINTOSH",
+      "BIG5",       "CP949",      "JOHAB",      "CP866",      "CP1250",     "CP1251",     "CP1252",     "GB2312",
+      "CP1253",     "CP1254",     "CP1255",     "CP1256",     "CP1257",     "CP874",      "CP932",      "CP936",
+      "CP949",      "CP950",      "JOHAB",      "UTF-16LE",   "CP1258"};
   if (codePage < 0 || codePage >= int(names.size())) return "CP1252";
   return names[std::size_t(codePage)];
 }

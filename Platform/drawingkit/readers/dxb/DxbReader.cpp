@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr char kSentinel[] = "AutoCAD DXB 1.0\r\n\x1a";  // with its implicit NUL: the 19 header bytes
+constexpr char kSentinel[] = "AutoCAD DXB 1.0\r\n\x1a"; // with its implicit NUL: the 19 header bytes
 constexpr size_t kSentinelSize = sizeof(kSentinel);
 static_assert(kSentinelSize == 19);
 
@@ -71,8 +71,8 @@ public:
           break;
         }
       } catch (const Truncated&) {
-        Kernel::Log().WriteLine("DXB: record type %1 at offset %2 is cut short by the end of the file",
-                                int(type), static_cast<unsigned long long>(start));
+        Kernel::Log().WriteLine("DXB: record type %1 at offset %2 is cut short by the end of the file", int(type),
+                                static_cast<unsigned long long>(start));
         break;
       }
     }
@@ -276,8 +276,10 @@ private:
 
   void addQuad(bool solid, const OdGePoint3d (&p)[4]) {
     OdSmartPtr<OdDbQuadEntity> quad;
-    if (solid) quad = OdDbSolid::createObject();
-    else quad = OdDbTrace::createObject();
+    if (solid)
+      quad = OdDbSolid::createObject();
+    else
+      quad = OdDbTrace::createObject();
     for (int i = 0; i < 4; ++i) quad->setPointAt(i, p[i]);
     addEntity(quad.get());
     for (int i = 0; i < 4; ++i) m_lastQuad[i] = p[i];
@@ -338,9 +340,7 @@ bool sniffDxb(const OdUInt8* head, size_t size) {
   return size >= kSentinelSize && std::memcmp(head, kSentinel, kSentinelSize) == 0;
 }
 
-void readDxb(OdDbDatabaseFiller& fill, const OdUInt8* data, size_t size) {
-  DxbReader(fill, data, size).read();
-}
+void readDxb(OdDbDatabaseFiller& fill, const OdUInt8* data, size_t size) { DxbReader(fill, data, size).read(); }
 
 const OdDbFileFormatRegistration registration({"DXB", 10, sniffDxb, readDxb});
 

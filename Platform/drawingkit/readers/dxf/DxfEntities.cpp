@@ -52,10 +52,14 @@ public:
     return false;
   }
   bool normal(const Group& g, OdGeVector3d& n) {
-    if (g.code == 210) n.x = num(g);
-    else if (g.code == 220) n.y = num(g);
-    else if (g.code == 230) n.z = num(g);
-    else return false;
+    if (g.code == 210)
+      n.x = num(g);
+    else if (g.code == 220)
+      n.y = num(g);
+    else if (g.code == 230)
+      n.z = num(g);
+    else
+      return false;
     return true;
   }
 
@@ -77,18 +81,23 @@ size_t EntityParse::applyCommon(OdDbEntity* e) {
     if (g.code >= 1000) break;
     switch (g.code) {
       case 5: out.handle = g.toHandle(); break;
-      case 330: if (out.owner == 0) out.owner = g.toHandle(); break;
+      case 330:
+        if (out.owner == 0) out.owner = g.toHandle();
+        break;
       case 8: e->setLayer(rd.layerByRaw(g)); break;
       case 6: e->setLinetype(rd.linetypeByName(text(g))); break;
       case 62: {
         std::int64_t v = integer(g);
-        if (v >= 0 && v <= 257) e->setColorIndex(static_cast<OdInt16>(v));
-        else if (v < 0 && v >= -255) e->setColorIndex(static_cast<OdInt16>(-v));
+        if (v >= 0 && v <= 257)
+          e->setColorIndex(static_cast<OdInt16>(v));
+        else if (v < 0 && v >= -255)
+          e->setColorIndex(static_cast<OdInt16>(-v));
         break;
       }
       case 420: {
         std::int64_t v = integer(g);
-        e->setColor(OdCmEntityColor(static_cast<OdUInt8>(v >> 16), static_cast<OdUInt8>(v >> 8), static_cast<OdUInt8>(v)));
+        e->setColor(
+            OdCmEntityColor(static_cast<OdUInt8>(v >> 16), static_cast<OdUInt8>(v >> 8), static_cast<OdUInt8>(v)));
         break;
       }
       case 440: {
@@ -235,15 +244,31 @@ OdDbEntityPtr buildLwPolyline(EntityParse& c) {
         e->setPlinegen((f & 128) != 0);
         break;
       }
-      case 43: constWidth = c.num(g); haveConst = true; break;
+      case 43:
+        constWidth = c.num(g);
+        haveConst = true;
+        break;
       case 38: e->setElevation(c.num(g)); break;
       case 39: e->setThickness(c.num(g)); break;
-      case 10: verts.emplace_back(); verts.back().point.x = c.num(g); break;
-      case 20: if (!verts.empty()) verts.back().point.y = c.num(g); break;
-      case 40: if (!verts.empty()) verts.back().startWidth = c.num(g); break;
-      case 41: if (!verts.empty()) verts.back().endWidth = c.num(g); break;
-      case 42: if (!verts.empty()) verts.back().bulge = c.num(g); break;
-      case 91: if (!verts.empty()) verts.back().id = static_cast<OdInt32>(c.integer(g)); break;
+      case 10:
+        verts.emplace_back();
+        verts.back().point.x = c.num(g);
+        break;
+      case 20:
+        if (!verts.empty()) verts.back().point.y = c.num(g);
+        break;
+      case 40:
+        if (!verts.empty()) verts.back().startWidth = c.num(g);
+        break;
+      case 41:
+        if (!verts.empty()) verts.back().endWidth = c.num(g);
+        break;
+      case 42:
+        if (!verts.empty()) verts.back().bulge = c.num(g);
+        break;
+      case 91:
+        if (!verts.empty()) verts.back().id = static_cast<OdInt32>(c.integer(g));
+        break;
       default: break;
     }
   }
@@ -266,10 +291,14 @@ OdDbEntityPtr buildPolyline(EntityParse& c) {
   for (const Group& g : c.groups())
     if (g.code == 70) flags = static_cast<int>(c.integer(g));
   OdSmartPtr<OdDbPolylineBase> e;
-  if (flags & 64) e = OdDbPolyFaceMesh::createObject();
-  else if (flags & 16) e = OdDbPolygonMesh::createObject();
-  else if (flags & 8) e = OdDb3dPolyline::createObject();
-  else e = OdDb2dPolyline::createObject();
+  if (flags & 64)
+    e = OdDbPolyFaceMesh::createObject();
+  else if (flags & 16)
+    e = OdDbPolygonMesh::createObject();
+  else if (flags & 8)
+    e = OdDb3dPolyline::createObject();
+  else
+    e = OdDb2dPolyline::createObject();
   size_t i0 = c.applyCommon(e.get());
   OdGePoint3d p[1];
   OdGeVector3d n = OdGeVector3d::kZAxis;
@@ -298,7 +327,8 @@ OdDbEntityPtr buildPolyline(EntityParse& c) {
     if (flags & 4) t = curve == 5 ? OdDb::k2dQuadSplinePoly : OdDb::k2dCubicSplinePoly;
     p2->setPolyType(t);
   } else if (auto* p3 = OdDb3dPolyline::cast(e.get()).get()) {
-    p3->setPolyType((flags & 4) ? (curve == 5 ? OdDb::k3dQuadSplinePoly : OdDb::k3dCubicSplinePoly) : OdDb::k3dSimplePoly);
+    p3->setPolyType((flags & 4) ? (curve == 5 ? OdDb::k3dQuadSplinePoly : OdDb::k3dCubicSplinePoly)
+                                : OdDb::k3dSimplePoly);
   } else if (auto* mesh = OdDbPolygonMesh::cast(e.get()).get()) {
     mesh->setSize(static_cast<OdInt16>(std::clamp(m, 0, 32767)), static_cast<OdInt16>(std::clamp(nn, 0, 32767)));
   } else if (auto* pf = OdDbPolyFaceMesh::cast(e.get()).get()) {
@@ -318,7 +348,8 @@ OdDbEntityPtr buildVertex(EntityParse& c) {
   OdInt16 face[4] = {0, 0, 0, 0};
   OdDbEntityPtr e;
   if (owner == OdDbPolyFaceMesh::desc())
-    e = (flags & 64) ? OdDbEntityPtr(OdDbPolyFaceMeshVertex::createObject()) : OdDbEntityPtr(OdDbFaceRecord::createObject());
+    e = (flags & 64) ? OdDbEntityPtr(OdDbPolyFaceMeshVertex::createObject())
+                     : OdDbEntityPtr(OdDbFaceRecord::createObject());
   else if (owner == OdDbPolygonMesh::desc())
     e = OdDbPolygonMeshVertex::createObject();
   else if (owner == OdDb3dPolyline::desc())
@@ -332,8 +363,14 @@ OdDbEntityPtr buildVertex(EntityParse& c) {
       case 40: w0 = c.num(g); break;
       case 41: w1 = c.num(g); break;
       case 42: bulge = c.num(g); break;
-      case 50: tangent = c.num(g); hasTangent = true; break;
-      case 71: case 72: case 73: case 74: face[g.code - 71] = static_cast<OdInt16>(std::clamp<std::int64_t>(c.integer(g), -32767, 32767)); break;
+      case 50:
+        tangent = c.num(g);
+        hasTangent = true;
+        break;
+      case 71:
+      case 72:
+      case 73:
+      case 74: face[g.code - 71] = static_cast<OdInt16>(std::clamp<std::int64_t>(c.integer(g), -32767, 32767)); break;
       default: break;
     }
   }
@@ -345,13 +382,17 @@ OdDbEntityPtr buildVertex(EntityParse& c) {
     v2->setVertexFlags(flags);
     if (hasTangent) v2->setTangent(Radians(tangent));
     OdDb::Vertex2dType t = OdDb::k2dVertex;
-    if (flags & 16) t = OdDb::k2dSplineCtlVertex;
-    else if (flags & 8) t = OdDb::k2dSplineFitVertex;
-    else if (flags & 1) t = OdDb::k2dCurveFitVertex;
+    if (flags & 16)
+      t = OdDb::k2dSplineCtlVertex;
+    else if (flags & 8)
+      t = OdDb::k2dSplineFitVertex;
+    else if (flags & 1)
+      t = OdDb::k2dCurveFitVertex;
     v2->setVertexType(t);
   } else if (auto* v3 = OdDb3dPolylineVertex::cast(e.get()).get()) {
     v3->setPosition(p[0]);
-    v3->setVertexType((flags & 16) ? OdDb::k3dControlVertex : ((flags & 8) ? OdDb::k3dFitVertex : OdDb::k3dSimpleVertex));
+    v3->setVertexType((flags & 16) ? OdDb::k3dControlVertex
+                                   : ((flags & 8) ? OdDb::k3dFitVertex : OdDb::k3dSimpleVertex));
   } else if (auto* f = OdDbFaceRecord::cast(e.get()).get()) {
     for (int k = 0; k < 4; ++k) f->setVertexAt(k, face[k]);
   }
@@ -404,14 +445,25 @@ OdDbEntityPtr buildSpline(EntityParse& c, bool helix) {
       case 40: knots.append(c.num(g)); break;
       case 41: weights.append(c.num(g)); break;
       case 10: ctrl.append(OdGePoint3d(c.num(g), 0, 0)); break;
-      case 20: if (!ctrl.isEmpty()) ctrl.last().y = c.num(g); break;
-      case 30: if (!ctrl.isEmpty()) ctrl.last().z = c.num(g); break;
+      case 20:
+        if (!ctrl.isEmpty()) ctrl.last().y = c.num(g);
+        break;
+      case 30:
+        if (!ctrl.isEmpty()) ctrl.last().z = c.num(g);
+        break;
       case 11: fit.append(OdGePoint3d(c.num(g), 0, 0)); break;
-      case 21: if (!fit.isEmpty()) fit.last().y = c.num(g); break;
-      case 31: if (!fit.isEmpty()) fit.last().z = c.num(g); break;
-      case 12: case 13: tangents[g.code - 12].x = c.num(g); break;
-      case 22: case 23: tangents[g.code - 22].y = c.num(g); break;
-      case 32: case 33: tangents[g.code - 32].z = c.num(g); break;
+      case 21:
+        if (!fit.isEmpty()) fit.last().y = c.num(g);
+        break;
+      case 31:
+        if (!fit.isEmpty()) fit.last().z = c.num(g);
+        break;
+      case 12:
+      case 13: tangents[g.code - 12].x = c.num(g); break;
+      case 22:
+      case 23: tangents[g.code - 22].y = c.num(g); break;
+      case 32:
+      case 33: tangents[g.code - 32].z = c.num(g); break;
       default: break;
     }
   }
@@ -433,9 +485,12 @@ OdDbEntityPtr buildSpline(EntityParse& c, bool helix) {
 // TEXT, ATTRIB and ATTDEF share the text part; attributes keep their vertical mode in group 74.
 OdDbEntityPtr buildText(EntityParse& c, int kind /*0 text, 1 attrib, 2 attdef*/) {
   OdSmartPtr<OdDbText> e;
-  if (kind == 1) e = OdDbAttribute::createObject();
-  else if (kind == 2) e = OdDbAttributeDefinition::createObject();
-  else e = OdDbText::createObject();
+  if (kind == 1)
+    e = OdDbAttribute::createObject();
+  else if (kind == 2)
+    e = OdDbAttributeDefinition::createObject();
+  else
+    e = OdDbText::createObject();
   size_t i0 = c.applyCommon(e.get());
   OdGePoint3d p[2];
   bool haveAlign = false;
@@ -445,7 +500,7 @@ OdDbEntityPtr buildText(EntityParse& c, int kind /*0 text, 1 attrib, 2 attdef*/)
   std::string_view subclass;
   for (size_t i = i0; i < c.groups().size(); ++i) {
     const Group& g = c.groups()[i];
-    if (g.code >= 1000 || g.code == 101) break;  // extended data; an embedded multi-line text follows 101
+    if (g.code >= 1000 || g.code == 101) break; // extended data; an embedded multi-line text follows 101
     if (g.code == 100) {
       subclass = SubclassOf(g);
       continue;
@@ -456,7 +511,11 @@ OdDbEntityPtr buildText(EntityParse& c, int kind /*0 text, 1 attrib, 2 attdef*/)
       case 1: e->setTextString(c.text(g)); break;
       case 40: e->setHeight(c.num(g)); break;
       case 50: e->setRotation(Radians(c.num(g))); break;
-      case 41: { double w = c.num(g); if (w > 0.0) e->setWidthFactor(w); break; }
+      case 41: {
+        double w = c.num(g);
+        if (w > 0.0) e->setWidthFactor(w);
+        break;
+      }
       case 51: e->setOblique(Radians(c.num(g))); break;
       case 7: e->setTextStyle(c.rd.textStyleByName(c.text(g))); break;
       case 39: e->setThickness(c.num(g)); break;
@@ -471,7 +530,8 @@ OdDbEntityPtr buildText(EntityParse& c, int kind /*0 text, 1 attrib, 2 attdef*/)
         if (h >= 0 && h <= 5) e->setHorizontalMode(static_cast<OdDb::TextHorzMode>(h));
         break;
       }
-      case 73: case 74: {
+      case 73:
+      case 74: {
         // TEXT: 73 is the vertical mode. Attributes: 73 is a field length, 74 the vertical mode.
         bool vertical = kind == 0 ? g.code == 73 : g.code == 74;
         std::int64_t v = c.integer(g);
@@ -522,7 +582,11 @@ OdDbEntityPtr buildMText(EntityParse& c) {
       case 41: e->setWidth(c.num(g)); break;
       case 42: e->setActualWidth(c.num(g)); break;
       case 43: e->setActualHeight(c.num(g)); break;
-      case 44: { double f = c.num(g); if (f > 0.0) e->setLineSpacingFactor(f); break; }
+      case 44: {
+        double f = c.num(g);
+        if (f > 0.0) e->setLineSpacingFactor(f);
+        break;
+      }
       case 73: e->setLineSpacingStyle(static_cast<int>(c.integer(g))); break;
       case 71: {
         std::int64_t a = c.integer(g);
@@ -535,7 +599,7 @@ OdDbEntityPtr buildMText(EntityParse& c) {
         break;
       }
       case 7: e->setTextStyle(c.rd.textStyleByName(c.text(g))); break;
-      case 50: rotation = c.num(g); break;  // radians
+      case 50: rotation = c.num(g); break; // radians
       case 90: e->setBackgroundFlags(static_cast<int>(c.integer(g))); break;
       case 63: {
         OdCmColor col;
@@ -560,8 +624,10 @@ OdDbEntityPtr buildMText(EntityParse& c) {
   for (const Group& g : c.groups()) {
     if (g.code == 1000) {
       OdString v = c.text(g);
-      if (v == OdString("ACAD_MTEXT_COLUMNS_BEGIN")) inColumns = true;
-      else if (v == OdString("ACAD_MTEXT_COLUMNS_END")) inColumns = false;
+      if (v == OdString("ACAD_MTEXT_COLUMNS_BEGIN"))
+        inColumns = true;
+      else if (v == OdString("ACAD_MTEXT_COLUMNS_END"))
+        inColumns = false;
     } else if (g.code == 1005 && inColumns) {
       if (std::uint64_t h = g.toHandle()) c.out.linkedColumns.push_back(h);
     }
@@ -584,9 +650,12 @@ OdDbEntityPtr buildInsert(EntityParse& c, bool table) {
     if (g.code == 71 && !table) rows = c.integer(g);
   }
   OdSmartPtr<OdDbBlockReference> e;
-  if (table) e = OdDbTable::createObject();
-  else if (cols > 1 || rows > 1) e = OdDbMInsertBlock::createObject();
-  else e = OdDbBlockReference::createObject();
+  if (table)
+    e = OdDbTable::createObject();
+  else if (cols > 1 || rows > 1)
+    e = OdDbMInsertBlock::createObject();
+  else
+    e = OdDbBlockReference::createObject();
   size_t i0 = c.applyCommon(e.get());
   OdGePoint3d p[2];
   OdGeVector3d n = OdGeVector3d::kZAxis;
@@ -667,8 +736,10 @@ OdDbEntityPtr buildDimension(EntityParse& c, std::string_view type) {
       break;
     }
   OdSmartPtr<OdDbDimension> e;
-  if (type == "ARC_DIMENSION") e = OdDbArcDimension::createObject();
-  else if (type == "LARGE_RADIAL_DIMENSION") e = OdDbRadialDimensionLarge::createObject();
+  if (type == "ARC_DIMENSION")
+    e = OdDbArcDimension::createObject();
+  else if (type == "LARGE_RADIAL_DIMENSION")
+    e = OdDbRadialDimensionLarge::createObject();
   else {
     switch (dimType & 7) {
       case 1: e = OdDbAlignedDimension::createObject(); break;
@@ -717,8 +788,12 @@ OdDbEntityPtr buildLeader(EntityParse& c) {
     if (c.normal(g, n)) continue;
     switch (g.code) {
       case 10: pts.append(OdGePoint3d(c.num(g), 0, 0)); break;
-      case 20: if (!pts.isEmpty()) pts.last().y = c.num(g); break;
-      case 30: if (!pts.isEmpty()) pts.last().z = c.num(g); break;
+      case 20:
+        if (!pts.isEmpty()) pts.last().y = c.num(g);
+        break;
+      case 30:
+        if (!pts.isEmpty()) pts.last().z = c.num(g);
+        break;
       case 3: e->setDimensionStyle(c.rd.dimStyleByName(c.text(g))); break;
       case 71: e->setHasArrowHead(c.integer(g) != 0); break;
       case 72: e->setSplined(c.integer(g) == 1); break;
@@ -739,9 +814,12 @@ OdDbEntityPtr buildLeader(EntityParse& c) {
 // SOLID and TRACE store their corners in the OCS; 3DFACE in world coordinates.
 OdDbEntityPtr buildQuad(EntityParse& c, int kind /*0 solid, 1 trace, 2 face*/) {
   OdDbEntityPtr e;
-  if (kind == 0) e = OdDbSolid::createObject();
-  else if (kind == 1) e = OdDbTrace::createObject();
-  else e = OdDbFace::createObject();
+  if (kind == 0)
+    e = OdDbSolid::createObject();
+  else if (kind == 1)
+    e = OdDbTrace::createObject();
+  else
+    e = OdDbFace::createObject();
   size_t i0 = c.applyCommon(e.get());
   OdGePoint3d p[4];
   bool have4 = false;
@@ -754,7 +832,7 @@ OdDbEntityPtr buildQuad(EntityParse& c, int kind /*0 solid, 1 trace, 2 face*/) {
     if (g.code == 39) thickness = c.num(g);
     if (g.code == 70) invisible = static_cast<int>(c.integer(g));
   }
-  if (!have4) p[3] = p[2];  // three corners given: the fourth is the third
+  if (!have4) p[3] = p[2]; // three corners given: the fourth is the third
   n = SafeNormal(n);
   if (kind == 2) {
     auto* f = static_cast<OdDbFace*>(e.get());
@@ -786,12 +864,19 @@ OdDbEntityPtr buildViewport(EntityParse& c) {
     switch (g.code) {
       case 40: e->setWidth(c.num(g)); break;
       case 41: e->setHeight(c.num(g)); break;
-      case 68: { std::int64_t s = c.integer(g); e->setOn(s != 0); break; }
+      case 68: {
+        std::int64_t s = c.integer(g);
+        e->setOn(s != 0);
+        break;
+      }
       case 69: e->setNumber(static_cast<OdInt16>(std::clamp<std::int64_t>(c.integer(g), -32768, 32767))); break;
       case 42: e->setLensLength(c.num(g)); break;
       case 45: e->setViewHeight(c.num(g)); break;
       case 51: e->setTwistAngle(Radians(c.num(g))); break;
-      case 90: e->setStatusFlags(static_cast<OdInt32>(c.integer(g))); haveStatusFlags = true; break;
+      case 90:
+        e->setStatusFlags(static_cast<OdInt32>(c.integer(g)));
+        haveStatusFlags = true;
+        break;
       case 340: e->setNonRectClipEntityId(c.rd.idFor(g.toHandle())); break;
       case 331: frozen.append(c.rd.idFor(g.toHandle())); break;
       default: break;
@@ -837,8 +922,8 @@ OdDbEntityPtr buildViewport(EntityParse& c) {
 }
 
 OdDbEntityPtr buildImage(EntityParse& c, bool wipeout) {
-  OdSmartPtr<OdDbRasterImage> e = wipeout ? OdSmartPtr<OdDbRasterImage>(OdDbWipeout::createObject())
-                                          : OdDbRasterImage::createObject();
+  OdSmartPtr<OdDbRasterImage> e =
+      wipeout ? OdSmartPtr<OdDbRasterImage>(OdDbWipeout::createObject()) : OdDbRasterImage::createObject();
   size_t i0 = c.applyCommon(e.get());
   OdGePoint3d p[4];
   OdGePoint2dArray clip;
@@ -873,8 +958,8 @@ OdDbEntityPtr buildImage(EntityParse& c, bool wipeout) {
                                static_cast<OdUInt8>(std::clamp<std::int64_t>(ct, 0, 100)),
                                static_cast<OdUInt8>(std::clamp<std::int64_t>(f, 0, 100)));
   if (!clip.isEmpty())
-    e->setClipBoundary(clipType == 1 || (clipType != 2 && clip.length() == 2) ? OdDbRasterImage::kRect : OdDbRasterImage::kPoly,
-                       clip);
+    e->setClipBoundary(
+        clipType == 1 || (clipType != 2 && clip.length() == 2) ? OdDbRasterImage::kRect : OdDbRasterImage::kPoly, clip);
   return e;
 }
 
@@ -898,22 +983,44 @@ OdDbEntityPtr buildMline(EntityParse& c) {
         break;
       }
       case 71: e->setMlineFlags(static_cast<int>(c.integer(g))); break;
-      case 11: verts.emplace_back(); verts.back().position.x = c.num(g); params = nullptr; break;
-      case 21: if (!verts.empty()) verts.back().position.y = c.num(g); break;
-      case 31: if (!verts.empty()) verts.back().position.z = c.num(g); break;
-      case 12: if (!verts.empty()) verts.back().direction.x = c.num(g); break;
-      case 22: if (!verts.empty()) verts.back().direction.y = c.num(g); break;
-      case 32: if (!verts.empty()) verts.back().direction.z = c.num(g); break;
-      case 13: if (!verts.empty()) verts.back().miter.x = c.num(g); break;
-      case 23: if (!verts.empty()) verts.back().miter.y = c.num(g); break;
-      case 33: if (!verts.empty()) verts.back().miter.z = c.num(g); break;
+      case 11:
+        verts.emplace_back();
+        verts.back().position.x = c.num(g);
+        params = nullptr;
+        break;
+      case 21:
+        if (!verts.empty()) verts.back().position.y = c.num(g);
+        break;
+      case 31:
+        if (!verts.empty()) verts.back().position.z = c.num(g);
+        break;
+      case 12:
+        if (!verts.empty()) verts.back().direction.x = c.num(g);
+        break;
+      case 22:
+        if (!verts.empty()) verts.back().direction.y = c.num(g);
+        break;
+      case 32:
+        if (!verts.empty()) verts.back().direction.z = c.num(g);
+        break;
+      case 13:
+        if (!verts.empty()) verts.back().miter.x = c.num(g);
+        break;
+      case 23:
+        if (!verts.empty()) verts.back().miter.y = c.num(g);
+        break;
+      case 33:
+        if (!verts.empty()) verts.back().miter.z = c.num(g);
+        break;
       case 74:
         if (!verts.empty()) {
           verts.back().elementParams.emplace_back();
           params = &verts.back().elementParams.back();
         }
         break;
-      case 41: if (params) params->append(c.num(g)); break;
+      case 41:
+        if (params) params->append(c.num(g));
+        break;
       case 75:
         if (!verts.empty()) verts.back().fillParams.emplace_back();
         break;
@@ -937,7 +1044,7 @@ OdDbEntityPtr buildMline(EntityParse& c) {
 OdDbEntityPtr buildMLeader(EntityParse& c) {
   OdSmartPtr<OdDbMLeader> e = OdDbMLeader::createObject();
   size_t i0 = c.applyCommon(e.get());
-  int depth = 0;  // 1 context, 2 leader, 3 leader line
+  int depth = 0; // 1 context, 2 leader, 3 leader line
   OdDbMLeader::LeaderLine leader;
   bool haveLeader = false;
   std::vector<OdDbMLeader::LeaderLine> lines;
@@ -951,21 +1058,47 @@ OdDbEntityPtr buildMLeader(EntityParse& c) {
     haveLeader = false;
   };
   for (const Group& g : c.body(i0)) {
-    if (g.code == 300) { depth = 1; continue; }
-    if (g.code == 302) { flushLeader(); haveLeader = true; depth = 2; continue; }
+    if (g.code == 300) {
+      depth = 1;
+      continue;
+    }
+    if (g.code == 302) {
+      flushLeader();
+      haveLeader = true;
+      depth = 2;
+      continue;
+    }
     if (g.code == 304 && depth >= 2) {
       // "LEADER_LINE{" opens a line; in the context part 304 is the text.
       OdString v = c.text(g);
-      if (v.find("LEADER_LINE") == 0) { depth = 3; continue; }
+      if (v.find("LEADER_LINE") == 0) {
+        depth = 3;
+        continue;
+      }
     }
-    if (g.code == 305) { depth = 2; continue; }
-    if (g.code == 303) { flushLeader(); depth = 1; continue; }
-    if (g.code == 301) { flushLeader(); depth = 0; continue; }
+    if (g.code == 305) {
+      depth = 2;
+      continue;
+    }
+    if (g.code == 303) {
+      flushLeader();
+      depth = 1;
+      continue;
+    }
+    if (g.code == 301) {
+      flushLeader();
+      depth = 0;
+      continue;
+    }
     if (depth == 3) {
       switch (g.code) {
         case 10: leader.points.append(OdGePoint3d(c.num(g), 0, 0)); break;
-        case 20: if (!leader.points.isEmpty()) leader.points.last().y = c.num(g); break;
-        case 30: if (!leader.points.isEmpty()) leader.points.last().z = c.num(g); break;
+        case 20:
+          if (!leader.points.isEmpty()) leader.points.last().y = c.num(g);
+          break;
+        case 30:
+          if (!leader.points.isEmpty()) leader.points.last().z = c.num(g);
+          break;
         default: break;
       }
       continue;
@@ -977,7 +1110,10 @@ OdDbEntityPtr buildMLeader(EntityParse& c) {
         case 30: leader.landing.z = c.num(g); break;
         case 11: dogleg.x = c.num(g); break;
         case 21: dogleg.y = c.num(g); break;
-        case 31: dogleg.z = c.num(g); leader.doglegDirection = dogleg; break;
+        case 31:
+          dogleg.z = c.num(g);
+          leader.doglegDirection = dogleg;
+          break;
         case 291: leader.hasDogleg = c.integer(g) != 0; break;
         case 40: leader.doglegLength = c.num(g); break;
         default: break;
@@ -1001,7 +1137,12 @@ OdDbEntityPtr buildMLeader(EntityParse& c) {
         case 33: textDir.z = c.num(g); break;
         case 43: e->setTextWidth(c.num(g)); break;
         case 171: e->setTextAttachment(static_cast<int>(c.integer(g))); break;
-        case 90: { OdCmEntityColor col; col.setColor(static_cast<OdUInt32>(c.integer(g))); e->setTextColor(col); break; }
+        case 90: {
+          OdCmEntityColor col;
+          col.setColor(static_cast<OdUInt32>(c.integer(g)));
+          e->setTextColor(col);
+          break;
+        }
         case 341: e->setBlockContentId(c.rd.idFor(g.toHandle())); break;
         case 15: blockPos.x = c.num(g); break;
         case 25: blockPos.y = c.num(g); break;
@@ -1010,7 +1151,8 @@ OdDbEntityPtr buildMLeader(EntityParse& c) {
         case 26: blockScale.sy = c.num(g); break;
         case 36: blockScale.sz = c.num(g); break;
         case 46: e->setBlockRotation(c.num(g)); break;
-        case 111: case 112: break;
+        case 111:
+        case 112: break;
         case 211: planeNormal.x = c.num(g); break;
         default: break;
       }
@@ -1019,15 +1161,24 @@ OdDbEntityPtr buildMLeader(EntityParse& c) {
     switch (g.code) {
       case 340: e->setMLeaderStyle(c.rd.idFor(g.toHandle())); break;
       case 170: e->setLeaderLineType(static_cast<int>(c.integer(g))); break;
-      case 91: { OdCmEntityColor col; col.setColor(static_cast<OdUInt32>(c.integer(g))); e->setLeaderLineColor(col); break; }
+      case 91: {
+        OdCmEntityColor col;
+        col.setColor(static_cast<OdUInt32>(c.integer(g)));
+        e->setLeaderLineColor(col);
+        break;
+      }
       case 342: e->setArrowSymbolId(c.rd.idFor(g.toHandle())); break;
       case 172: {
         std::int64_t t = c.integer(g);
         if (t >= 0 && t <= 3) e->setContentType(static_cast<OdDbMLeader::ContentType>(t));
         break;
       }
-      case 343: if (e->textStyleId().isNull()) e->setTextStyleId(c.rd.idFor(g.toHandle())); break;
-      case 344: if (e->blockContentId().isNull()) e->setBlockContentId(c.rd.idFor(g.toHandle())); break;
+      case 343:
+        if (e->textStyleId().isNull()) e->setTextStyleId(c.rd.idFor(g.toHandle()));
+        break;
+      case 344:
+        if (e->blockContentId().isNull()) e->setBlockContentId(c.rd.idFor(g.toHandle()));
+        break;
       default: break;
     }
   }
@@ -1058,24 +1209,41 @@ void readHatchBody(EntityParse& c, OdDbHatch* h, size_t i0, bool mpolygon = fals
   auto cur = [&]() -> const Group& { return gs[i]; };
   // Reads 2-D point groups (x code, x code + 10) at i.
   auto read2d = [&](int xcode, OdGePoint2d& p) {
-    if (i < gs.size() && gs[i].code == xcode) { p.x = c.num(gs[i]); ++i; }
-    if (i < gs.size() && gs[i].code == xcode + 10) { p.y = c.num(gs[i]); ++i; }
+    if (i < gs.size() && gs[i].code == xcode) {
+      p.x = c.num(gs[i]);
+      ++i;
+    }
+    if (i < gs.size() && gs[i].code == xcode + 10) {
+      p.y = c.num(gs[i]);
+      ++i;
+    }
   };
   while (i < gs.size()) {
     const Group& g = cur();
     if (g.code >= 1000) break;
-    if (c.normal(g, n)) { ++i; continue; }
+    if (c.normal(g, n)) {
+      ++i;
+      continue;
+    }
     switch (g.code) {
       case 10: elevationPoint.x = c.num(g); break;
       case 20: elevationPoint.y = c.num(g); break;
       case 30: elevationPoint.z = c.num(g); break;
       case 2: h->setPattern(h->patternType(), c.text(g)); break;
-      case 70: if (!mpolygon && c.integer(g) == 1) h->setPattern(h->patternType(), "SOLID"); break;
-      case 71:
-        if (!mpolygon) h->setAssociative(c.integer(g) != 0);
-        else if (c.integer(g) == 1) h->setPattern(h->patternType(), "SOLID");
+      case 70:
+        if (!mpolygon && c.integer(g) == 1) h->setPattern(h->patternType(), "SOLID");
         break;
-      case 75: { std::int64_t s = c.integer(g); if (s >= 0 && s <= 2) h->setHatchStyle(static_cast<OdDbHatch::HatchStyle>(s)); break; }
+      case 71:
+        if (!mpolygon)
+          h->setAssociative(c.integer(g) != 0);
+        else if (c.integer(g) == 1)
+          h->setPattern(h->patternType(), "SOLID");
+        break;
+      case 75: {
+        std::int64_t s = c.integer(g);
+        if (s >= 0 && s <= 2) h->setHatchStyle(static_cast<OdDbHatch::HatchStyle>(s));
+        break;
+      }
       case 76: {
         std::int64_t t = c.integer(g);
         if (t >= 0 && t <= 2) h->setPattern(static_cast<OdDbHatch::HatchPatternType>(t), h->patternName());
@@ -1096,10 +1264,17 @@ void readHatchBody(EntityParse& c, OdDbHatch* h, size_t i0, bool mpolygon = fals
           if (v >= 0 && v <= 256) h->setColorIndex(static_cast<OdInt16>(v));
           break;
         }
-        { OdCmColor col; std::int64_t v = c.integer(g); if (v >= 0 && v <= 257) col.setColorIndex(static_cast<OdInt16>(v)); colors.append(col); break; }
+        {
+          OdCmColor col;
+          std::int64_t v = c.integer(g);
+          if (v >= 0 && v <= 257) col.setColorIndex(static_cast<OdInt16>(v));
+          colors.append(col);
+          break;
+        }
       case 421: {
         std::int64_t v = c.integer(g);
-        if (!colors.isEmpty()) colors.last().setRGB(static_cast<OdUInt8>(v >> 16), static_cast<OdUInt8>(v >> 8), static_cast<OdUInt8>(v));
+        if (!colors.isEmpty())
+          colors.last().setRGB(static_cast<OdUInt8>(v >> 16), static_cast<OdUInt8>(v >> 8), static_cast<OdUInt8>(v));
         break;
       }
       case 463: values.append(c.num(g)); break;
@@ -1121,13 +1296,29 @@ void readHatchBody(EntityParse& c, OdDbHatch* h, size_t i0, bool mpolygon = fals
           OdHatchPatternLine line;
           line.m_dLineAngle = Radians(c.num(gs[i]));
           ++i;
-          if (i < gs.size() && gs[i].code == 43) { line.m_basePoint.x = c.num(gs[i]); ++i; }
-          if (i < gs.size() && gs[i].code == 44) { line.m_basePoint.y = c.num(gs[i]); ++i; }
-          if (i < gs.size() && gs[i].code == 45) { line.m_PatternOffset.x = c.num(gs[i]); ++i; }
-          if (i < gs.size() && gs[i].code == 46) { line.m_PatternOffset.y = c.num(gs[i]); ++i; }
+          if (i < gs.size() && gs[i].code == 43) {
+            line.m_basePoint.x = c.num(gs[i]);
+            ++i;
+          }
+          if (i < gs.size() && gs[i].code == 44) {
+            line.m_basePoint.y = c.num(gs[i]);
+            ++i;
+          }
+          if (i < gs.size() && gs[i].code == 45) {
+            line.m_PatternOffset.x = c.num(gs[i]);
+            ++i;
+          }
+          if (i < gs.size() && gs[i].code == 46) {
+            line.m_PatternOffset.y = c.num(gs[i]);
+            ++i;
+          }
           std::int64_t dashes = 0;
-          if (i < gs.size() && gs[i].code == 79) { dashes = c.integer(gs[i]); ++i; }
-          for (std::int64_t d = 0; d < dashes && i < gs.size() && gs[i].code == 49; ++d, ++i) line.m_dashes.append(c.num(gs[i]));
+          if (i < gs.size() && gs[i].code == 79) {
+            dashes = c.integer(gs[i]);
+            ++i;
+          }
+          for (std::int64_t d = 0; d < dashes && i < gs.size() && gs[i].code == 49; ++d, ++i)
+            line.m_dashes.append(c.num(gs[i]));
           pattern.append(line);
         }
         continue;
@@ -1140,24 +1331,36 @@ void readHatchBody(EntityParse& c, OdDbHatch* h, size_t i0, bool mpolygon = fals
           ++i;
           if (type & OdDbHatch::kPolyline) {
             bool hasBulge = false;
-            if (i < gs.size() && gs[i].code == 72) { hasBulge = c.integer(gs[i]) != 0; ++i; }
-            if (i < gs.size() && gs[i].code == 73) ++i;  // closed flag: a hatch loop is closed anyway
+            if (i < gs.size() && gs[i].code == 72) {
+              hasBulge = c.integer(gs[i]) != 0;
+              ++i;
+            }
+            if (i < gs.size() && gs[i].code == 73) ++i; // closed flag: a hatch loop is closed anyway
             std::int64_t count = 0;
-            if (i < gs.size() && gs[i].code == 93) { count = c.integer(gs[i]); ++i; }
+            if (i < gs.size() && gs[i].code == 93) {
+              count = c.integer(gs[i]);
+              ++i;
+            }
             OdGePoint2dArray verts;
             OdGeDoubleArray bulges;
             for (std::int64_t k = 0; k < count && i < gs.size() && gs[i].code == 10; ++k) {
               OdGePoint2d p;
               read2d(10, p);
               double b = 0.0;
-              if (hasBulge && i < gs.size() && gs[i].code == 42) { b = c.num(gs[i]); ++i; }
+              if (hasBulge && i < gs.size() && gs[i].code == 42) {
+                b = c.num(gs[i]);
+                ++i;
+              }
               verts.append(p);
               bulges.append(b);
             }
             h->appendLoop(type, verts, bulges);
           } else {
             std::int64_t edges = 0;
-            if (i < gs.size() && gs[i].code == 93) { edges = c.integer(gs[i]); ++i; }
+            if (i < gs.size() && gs[i].code == 93) {
+              edges = c.integer(gs[i]);
+              ++i;
+            }
             OdDbHatch::EdgeArray list;
             for (std::int64_t k = 0; k < edges && i < gs.size() && gs[i].code == 72; ++k) {
               std::int64_t kind = c.integer(gs[i]);
@@ -1172,10 +1375,22 @@ void readHatchBody(EntityParse& c, OdDbHatch* h, size_t i0, bool mpolygon = fals
                 read2d(10, ctr);
                 double r = 0.0, s = 0.0, e = 360.0;
                 bool ccw = true;
-                if (i < gs.size() && gs[i].code == 40) { r = c.num(gs[i]); ++i; }
-                if (i < gs.size() && gs[i].code == 50) { s = c.num(gs[i]); ++i; }
-                if (i < gs.size() && gs[i].code == 51) { e = c.num(gs[i]); ++i; }
-                if (i < gs.size() && gs[i].code == 73) { ccw = c.integer(gs[i]) != 0; ++i; }
+                if (i < gs.size() && gs[i].code == 40) {
+                  r = c.num(gs[i]);
+                  ++i;
+                }
+                if (i < gs.size() && gs[i].code == 50) {
+                  s = c.num(gs[i]);
+                  ++i;
+                }
+                if (i < gs.size() && gs[i].code == 51) {
+                  e = c.num(gs[i]);
+                  ++i;
+                }
+                if (i < gs.size() && gs[i].code == 73) {
+                  ccw = c.integer(gs[i]) != 0;
+                  ++i;
+                }
                 // A clockwise edge keeps its angles as stored, measured clockwise.
                 double s0 = Radians(s), e0 = Radians(e);
                 if (e0 < s0 || (e0 == s0 && e != s)) e0 += Oda2PI;
@@ -1186,10 +1401,22 @@ void readHatchBody(EntityParse& c, OdDbHatch* h, size_t i0, bool mpolygon = fals
                 read2d(11, major);
                 double ratio = 1.0, s = 0.0, e = 360.0;
                 bool ccw = true;
-                if (i < gs.size() && gs[i].code == 40) { ratio = c.num(gs[i]); ++i; }
-                if (i < gs.size() && gs[i].code == 50) { s = c.num(gs[i]); ++i; }
-                if (i < gs.size() && gs[i].code == 51) { e = c.num(gs[i]); ++i; }
-                if (i < gs.size() && gs[i].code == 73) { ccw = c.integer(gs[i]) != 0; ++i; }
+                if (i < gs.size() && gs[i].code == 40) {
+                  ratio = c.num(gs[i]);
+                  ++i;
+                }
+                if (i < gs.size() && gs[i].code == 50) {
+                  s = c.num(gs[i]);
+                  ++i;
+                }
+                if (i < gs.size() && gs[i].code == 51) {
+                  e = c.num(gs[i]);
+                  ++i;
+                }
+                if (i < gs.size() && gs[i].code == 73) {
+                  ccw = c.integer(gs[i]) != 0;
+                  ++i;
+                }
                 OdGeVector2d majorAxis = major.asVector();
                 double majorR = majorAxis.length();
                 OdGeVector2d minorAxis = majorAxis.perpVector();
@@ -1200,19 +1427,38 @@ void readHatchBody(EntityParse& c, OdDbHatch* h, size_t i0, bool mpolygon = fals
               } else if (kind == 4) {
                 std::int64_t degree = 3, nknots = 0, nctrl = 0;
                 bool rational = false, periodic = false;
-                if (i < gs.size() && gs[i].code == 94) { degree = c.integer(gs[i]); ++i; }
-                if (i < gs.size() && gs[i].code == 73) { rational = c.integer(gs[i]) != 0; ++i; }
-                if (i < gs.size() && gs[i].code == 74) { periodic = c.integer(gs[i]) != 0; ++i; }
-                if (i < gs.size() && gs[i].code == 95) { nknots = c.integer(gs[i]); ++i; }
-                if (i < gs.size() && gs[i].code == 96) { nctrl = c.integer(gs[i]); ++i; }
+                if (i < gs.size() && gs[i].code == 94) {
+                  degree = c.integer(gs[i]);
+                  ++i;
+                }
+                if (i < gs.size() && gs[i].code == 73) {
+                  rational = c.integer(gs[i]) != 0;
+                  ++i;
+                }
+                if (i < gs.size() && gs[i].code == 74) {
+                  periodic = c.integer(gs[i]) != 0;
+                  ++i;
+                }
+                if (i < gs.size() && gs[i].code == 95) {
+                  nknots = c.integer(gs[i]);
+                  ++i;
+                }
+                if (i < gs.size() && gs[i].code == 96) {
+                  nctrl = c.integer(gs[i]);
+                  ++i;
+                }
                 OdGeDoubleArray knots, weights;
                 OdGePoint2dArray ctrl, fit;
-                for (std::int64_t q = 0; q < nknots && i < gs.size() && gs[i].code == 40; ++q, ++i) knots.append(c.num(gs[i]));
+                for (std::int64_t q = 0; q < nknots && i < gs.size() && gs[i].code == 40; ++q, ++i)
+                  knots.append(c.num(gs[i]));
                 for (std::int64_t q = 0; q < nctrl && i < gs.size() && gs[i].code == 10; ++q) {
                   OdGePoint2d p;
                   read2d(10, p);
                   ctrl.append(p);
-                  if (i < gs.size() && gs[i].code == 42) { weights.append(c.num(gs[i])); ++i; }
+                  if (i < gs.size() && gs[i].code == 42) {
+                    weights.append(c.num(gs[i]));
+                    ++i;
+                  }
                 }
                 OdGeVector2d t0, t1;
                 if (i < gs.size() && gs[i].code == 97) {
@@ -1229,14 +1475,14 @@ void readHatchBody(EntityParse& c, OdDbHatch* h, size_t i0, bool mpolygon = fals
                   t0 = a.asVector();
                   t1 = b.asVector();
                 }
-                auto* nurb = new OdGeNurbCurve2d(static_cast<int>(std::clamp<std::int64_t>(degree, 1, 64)),
-                                                 OdGeKnotVector(knots, OdGeContext::gKnotTol), ctrl,
-                                                 rational && weights.length() == ctrl.length() ? weights : OdGeDoubleArray(),
-                                                 periodic);
+                auto* nurb = new OdGeNurbCurve2d(
+                    static_cast<int>(std::clamp<std::int64_t>(degree, 1, 64)),
+                    OdGeKnotVector(knots, OdGeContext::gKnotTol), ctrl,
+                    rational && weights.length() == ctrl.length() ? weights : OdGeDoubleArray(), periodic);
                 if (!fit.isEmpty()) nurb->setFitData(fit, t0, t1);
                 list.append(nurb);
               } else {
-                break;  // unknown edge type: the rest of the loop cannot be followed
+                break; // unknown edge type: the rest of the loop cannot be followed
               }
             }
             h->appendLoop(type, list);

@@ -7,7 +7,7 @@ namespace DxfIn {
 
 namespace {
 
-constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // followed by a zero byte
+constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a"; // followed by a zero byte
 constexpr std::size_t kSentinelSize = 22;
 
 std::string_view trim(std::string_view s) {
@@ -87,7 +87,7 @@ GroupReader::GroupReader(const std::uint8_t* data, std::size_t size) : m_data(da
     // The first group is (0, "SECTION"): a one-byte code is followed directly by the text.
     m_oneByteCodes = m_pos + 1 < m_size && m_data[m_pos] == 0 && m_data[m_pos + 1] != 0;
   } else if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
-    m_pos = 3;  // byte order mark of a UTF-8 file
+    m_pos = 3; // byte order mark of a UTF-8 file
   }
 }
 

@@ -10,11 +10,11 @@ namespace DxfIn {
 
 struct Group {
   int code = 0;
-  std::string_view raw;      // ASCII text, or a binary string / chunk
-  double number = 0.0;       // binary numeric value
-  std::int64_t integer = 0;  // binary integer value
+  std::string_view raw;     // ASCII text, or a binary string / chunk
+  double number = 0.0;      // binary numeric value
+  std::int64_t integer = 0; // binary integer value
   bool binaryNumber = false;
-  int line = 0;  // line number (ASCII) or byte offset (binary) of the group, for messages
+  int line = 0; // line number (ASCII) or byte offset (binary) of the group, for messages
 
   // The value as a number; false (and 0) when it is not one.
   bool toDouble(double& out) const;

@@ -53,7 +53,7 @@ int VersionNumber(std::string_view v) {
     if (c < '0' || c > '9') return 9;
     n = n * 10 + (c - '0');
   }
-  return n - 1000;  // AC1009 -> 9, AC1015 -> 15
+  return n - 1000; // AC1009 -> 9, AC1015 -> 15
 }
 
 std::string_view SubclassOf(const Group& g) { return trimmed(g.raw); }
@@ -131,8 +131,7 @@ bool Reader::nextRecord(Record& r) {
 }
 
 void Reader::skipToEndSec() {
-  while (m_have && !(m_cur.code == 0 && (sameName(m_cur.raw, "ENDSEC") || sameName(m_cur.raw, "EOF"))))
-    nextGroup();
+  while (m_have && !(m_cur.code == 0 && (sameName(m_cur.raw, "ENDSEC") || sameName(m_cur.raw, "EOF")))) nextGroup();
   if (m_have && sameName(m_cur.raw, "ENDSEC")) nextGroup();
 }
 
@@ -231,7 +230,10 @@ void Reader::readHeader() {
         ReadDouble(m_cur, v, bad);
         point = OdResBuf::newRb(code);
         point->setPoint3d(OdGePoint3d(v, 0.0, 0.0));
-        if (head.isNull()) head = point; else tail->setNext(point);
+        if (head.isNull())
+          head = point;
+        else
+          tail->setNext(point);
         tail = point;
         continue;
       }
@@ -240,35 +242,46 @@ void Reader::readHeader() {
         bool bad = false;
         ReadDouble(m_cur, v, bad);
         OdGePoint3d p = point->getPoint3d();
-        if (code < 30) p.y = v; else p.z = v;
+        if (code < 30)
+          p.y = v;
+        else
+          p.z = v;
         point->setPoint3d(p);
         continue;
       }
       OdResBufPtr rb = OdResBuf::newRb(code);
       switch (type) {
-        case OdDxfCode::Double: case OdDxfCode::Angle: {
+        case OdDxfCode::Double:
+        case OdDxfCode::Angle: {
           double v = 0.0;
           bool bad = false;
           ReadDouble(m_cur, v, bad);
           rb->setDouble(v);
           break;
         }
-        case OdDxfCode::Integer8: case OdDxfCode::Integer16: case OdDxfCode::Integer32: case OdDxfCode::Integer64:
+        case OdDxfCode::Integer8:
+        case OdDxfCode::Integer16:
+        case OdDxfCode::Integer32:
+        case OdDxfCode::Integer64:
         case OdDxfCode::Bool: {
           bool bad = false;
           rb->setInt64(ReadInt(m_cur, bad));
           break;
         }
-        case OdDxfCode::Handle: case OdDxfCode::SoftPointerId: case OdDxfCode::HardPointerId:
-        case OdDxfCode::SoftOwnershipId: case OdDxfCode::HardOwnershipId:
+        case OdDxfCode::Handle:
+        case OdDxfCode::SoftPointerId:
+        case OdDxfCode::HardPointerId:
+        case OdDxfCode::SoftOwnershipId:
+        case OdDxfCode::HardOwnershipId:
           rb->setHandle(m_cur.toHandle());
           rb->setString(text(m_cur));
           break;
-        default:
-          rb->setString(text(m_cur));
-          break;
+        default: rb->setString(text(m_cur)); break;
       }
-      if (head.isNull()) head = rb; else tail->setNext(rb);
+      if (head.isNull())
+        head = rb;
+      else
+        tail->setNext(rb);
       tail = rb;
     }
     if (head.isNull()) continue;
@@ -466,8 +479,12 @@ OdDbObjectId Reader::beginBlock(const Record& r) {
   for (const Group& g : r.groups) {
     switch (g.code) {
       case 2: name = text(g); break;
-      case 3: if (name.isEmpty()) name = text(g); break;
-      case 330: if (owner == 0) owner = g.toHandle(); break;
+      case 3:
+        if (name.isEmpty()) name = text(g);
+        break;
+      case 330:
+        if (owner == 0) owner = g.toHandle();
+        break;
       case 10: ReadDouble(g, origin.x, bad); break;
       case 20: ReadDouble(g, origin.y, bad); break;
       case 30: ReadDouble(g, origin.z, bad); break;
@@ -560,7 +577,7 @@ void Reader::addEntityRecord(const Record& r, const OdDbObjectId& block, bool in
 
   if (isVertex || isAttrib || isSeqend) {
     OdDbEntity* parent = !m_openPolyline.isNull() ? static_cast<OdDbEntity*>(m_openPolyline.get())
-                                                   : static_cast<OdDbEntity*>(m_openInsert.get());
+                                                  : static_cast<OdDbEntity*>(m_openInsert.get());
     OdDbObjectId id = addObject(built.entity.get(), built.handle, parent->objectId());
     if (isVertex) {
       m_openPolyline->appendVertexId(id);
@@ -613,7 +630,8 @@ void Reader::readObjects() {
     if (obj.isNull()) continue;
     OdDbObjectId id = addObject(obj.get(), handle, owner);
     // The first object of the section is the root dictionary.
-    if (first && obj->isKindOf(OdDbDictionary::desc())) m_fill.setStandardObject(OdDbDatabaseFiller::kNamedObjectsDictionary, id);
+    if (first && obj->isKindOf(OdDbDictionary::desc()))
+      m_fill.setStandardObject(OdDbDatabaseFiller::kNamedObjectsDictionary, id);
     first = false;
     if (obj->isKindOf(OdDbMlineStyle::desc()))
       m_mlstyles.emplace(UpperKey(static_cast<OdDbMlineStyle*>(obj.get())->name()), id);
@@ -632,7 +650,11 @@ void Reader::readThumbnail() {
       } else {
         std::string_view h = trimmed(m_cur.raw);
         for (size_t i = 0; i + 1 < h.size(); i += 2) {
-          auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1)); };
+          auto hex = [](char c) {
+            return c >= '0' && c <= '9'
+                       ? c - '0'
+                       : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1));
+          };
           int a = hex(h[i]), b = hex(h[i + 1]);
           if (a < 0 || b < 0) {
             bad = true;

@@ -68,7 +68,10 @@ OdResBufPtr xdataChain(Reader& rd, const Record& r) {
     } else {
       rb->setString(rd.text(g));
     }
-    if (head.isNull()) head = rb; else tail->setNext(rb);
+    if (head.isNull())
+      head = rb;
+    else
+      tail->setNext(rb);
     tail = rb;
   }
   return head;
@@ -103,15 +106,24 @@ OdDbSymbolTableRecordPtr BuildTableRecord(Reader& rd, const Record& r, std::uint
   const auto& gs = r.groups;
 
   OdDbSymbolTableRecordPtr rec;
-  if (type == "BLOCK_RECORD") rec = OdDbBlockTableRecord::createObject();
-  else if (type == "LAYER") rec = OdDbLayerTableRecord::createObject();
-  else if (type == "LTYPE") rec = OdDbLinetypeTableRecord::createObject();
-  else if (type == "STYLE") rec = OdDbTextStyleTableRecord::createObject();
-  else if (type == "VIEW") rec = OdDbViewTableRecord::createObject();
-  else if (type == "VPORT") rec = OdDbViewportTableRecord::createObject();
-  else if (dimstyle) rec = OdDbDimStyleTableRecord::createObject();
-  else if (type == "APPID") rec = OdDbRegAppTableRecord::createObject();
-  else if (type == "UCS") rec = OdDbUCSTableRecord::createObject();
+  if (type == "BLOCK_RECORD")
+    rec = OdDbBlockTableRecord::createObject();
+  else if (type == "LAYER")
+    rec = OdDbLayerTableRecord::createObject();
+  else if (type == "LTYPE")
+    rec = OdDbLinetypeTableRecord::createObject();
+  else if (type == "STYLE")
+    rec = OdDbTextStyleTableRecord::createObject();
+  else if (type == "VIEW")
+    rec = OdDbViewTableRecord::createObject();
+  else if (type == "VPORT")
+    rec = OdDbViewportTableRecord::createObject();
+  else if (dimstyle)
+    rec = OdDbDimStyleTableRecord::createObject();
+  else if (type == "APPID")
+    rec = OdDbRegAppTableRecord::createObject();
+  else if (type == "UCS")
+    rec = OdDbUCSTableRecord::createObject();
   else {
     rd.reject(r, "unknown table record");
     return OdDbSymbolTableRecordPtr();
@@ -146,7 +158,10 @@ OdDbSymbolTableRecordPtr BuildTableRecord(Reader& rd, const Record& r, std::uint
           if (!haveRgb) layer->setColor(aciColor(v < 0 ? -v : v));
           break;
         }
-        case 420: layer->setColor(rgbColor(integer(g))); haveRgb = true; break;
+        case 420:
+          layer->setColor(rgbColor(integer(g)));
+          haveRgb = true;
+          break;
         case 6: layer->setLinetypeObjectId(rd.linetypeByName(rd.text(g))); break;
         case 290: layer->setIsPlottable(integer(g) != 0); break;
         case 370: {
@@ -162,7 +177,8 @@ OdDbSymbolTableRecordPtr BuildTableRecord(Reader& rd, const Record& r, std::uint
     OdResBufPtr x = xdataChain(rd, r);
     bool inTransparency = false;
     for (OdResBufPtr rb = x; !rb.isNull(); rb = rb->next()) {
-      if (rb->restype() == 1001) inTransparency = rb->getString().iCompare("AcCmTransparency") == 0;
+      if (rb->restype() == 1001)
+        inTransparency = rb->getString().iCompare("AcCmTransparency") == 0;
       else if (inTransparency && rb->restype() == 1071) {
         OdCmTransparency t;
         t.serializeIn(static_cast<OdUInt32>(rb->getInt64()));
@@ -181,7 +197,11 @@ OdDbSymbolTableRecordPtr BuildTableRecord(Reader& rd, const Record& r, std::uint
       switch (g.code) {
         case 3: lt->setComments(rd.text(g)); break;
         case 40: lt->setPatternLength(num(g)); break;
-        case 49: flush(); dash.length = num(g); inDash = true; break;
+        case 49:
+          flush();
+          dash.length = num(g);
+          inDash = true;
+          break;
         case 74: dash.complexType = static_cast<OdUInt16>(integer(g)); break;
         case 75: dash.shapeNumber = static_cast<OdUInt16>(integer(g)); break;
         case 340: dash.style = rd.idFor(g.toHandle()); break;
@@ -200,7 +220,11 @@ OdDbSymbolTableRecordPtr BuildTableRecord(Reader& rd, const Record& r, std::uint
         case 3: st->setFileName(rd.text(g)); break;
         case 4: st->setBigFontFileName(rd.text(g)); break;
         case 40: st->setTextSize(num(g)); break;
-        case 41: { double w = num(g); if (w > 0.0) st->setXScale(w); break; }
+        case 41: {
+          double w = num(g);
+          if (w > 0.0) st->setXScale(w);
+          break;
+        }
         case 50: st->setObliquingAngle(Radians(num(g))); break;
         case 71: st->setTextGenerationFlags(static_cast<OdUInt16>(integer(g))); break;
         case 42: st->setPriorSize(num(g)); break;
@@ -213,9 +237,12 @@ OdDbSymbolTableRecordPtr BuildTableRecord(Reader& rd, const Record& r, std::uint
     OdString typeface;
     std::int64_t flags = 0;
     for (OdResBufPtr rb = x; !rb.isNull(); rb = rb->next()) {
-      if (rb->restype() == 1001) inAcad = rb->getString().iCompare("ACAD") == 0;
-      else if (inAcad && rb->restype() == 1000 && typeface.isEmpty()) typeface = rb->getString();
-      else if (inAcad && rb->restype() == 1071) flags = rb->getInt64();
+      if (rb->restype() == 1001)
+        inAcad = rb->getString().iCompare("ACAD") == 0;
+      else if (inAcad && rb->restype() == 1000 && typeface.isEmpty())
+        typeface = rb->getString();
+      else if (inAcad && rb->restype() == 1071)
+        flags = rb->getInt64();
     }
     if (!typeface.isEmpty())
       st->setFont(typeface, (flags & 0x02000000) != 0, (flags & 0x01000000) != 0, static_cast<int>((flags >> 8) & 0xFF),
@@ -271,10 +298,13 @@ OdDbSymbolTableRecordPtr BuildTableRecord(Reader& rd, const Record& r, std::uint
       }
       OdResBufPtr rb = OdResBuf::newRb(g.code);
       OdDxfCode::Type t = OdDxfCode::_getType(g.code);
-      if (t == OdDxfCode::Double || t == OdDxfCode::Angle) rb->setDouble(num(g));
-      else if (t == OdDxfCode::Integer16 || t == OdDxfCode::Integer8 || t == OdDxfCode::Integer32 || t == OdDxfCode::Bool)
+      if (t == OdDxfCode::Double || t == OdDxfCode::Angle)
+        rb->setDouble(num(g));
+      else if (t == OdDxfCode::Integer16 || t == OdDxfCode::Integer8 || t == OdDxfCode::Integer32 ||
+               t == OdDxfCode::Bool)
         rb->setInt64(integer(g));
-      else rb->setString(rd.text(g));
+      else
+        rb->setString(rd.text(g));
       ds->setVariable(g.code, rb);
     }
   } else if (auto* ucs = OdDbUCSTableRecord::cast(rec.get()).get()) {
@@ -317,7 +347,8 @@ OdDbObjectPtr BuildObject(Reader& rd, const Record& r, std::uint64_t& handle, Od
         case 280: d->setHardOwner(integer(g) != 0); break;
         case 281: d->setMergeStyle(static_cast<int>(integer(g))); break;
         case 3: name = rd.text(g); break;
-        case 350: case 360:
+        case 350:
+        case 360:
           if (!name.isEmpty()) d->setAt(name, rd.idFor(g.toHandle()));
           name.empty();
           break;
@@ -329,11 +360,12 @@ OdDbObjectPtr BuildObject(Reader& rd, const Record& r, std::uint64_t& handle, Od
     }
     result = d;
   } else if (type == "LAYOUT" || type == "PLOTSETTINGS") {
-    OdSmartPtr<OdDbPlotSettings> ps = type == "LAYOUT" ? OdSmartPtr<OdDbPlotSettings>(OdDbLayout::createObject())
-                                                       : OdDbPlotSettings::createObject();
+    OdSmartPtr<OdDbPlotSettings> ps =
+        type == "LAYOUT" ? OdSmartPtr<OdDbPlotSettings>(OdDbLayout::createObject()) : OdDbPlotSettings::createObject();
     auto* layout = OdDbLayout::cast(ps.get()).get();
     std::string_view sub;
-    double margins[4] = {0, 0, 0, 0}, paper[2] = {0, 0}, origin[2] = {0, 0}, image[2] = {0, 0}, window[4] = {0, 0, 0, 0};
+    double margins[4] = {0, 0, 0, 0}, paper[2] = {0, 0}, origin[2] = {0, 0}, image[2] = {0, 0},
+           window[4] = {0, 0, 0, 0};
     double numerator = 1.0, denominator = 1.0;
     OdGePoint3d p[8];
     for (const Group& g : bodyOf(gs, head.bodyStart)) {
@@ -358,7 +390,10 @@ OdDbObjectPtr BuildObject(Reader& rd, const Record& r, std::uint64_t& handle, Od
         case 1: ps->setPlotSettingsName(rd.text(g)); break;
         case 2: ps->setPlotCfgName(rd.text(g)); break;
         case 4: ps->setCanonicalMediaName(rd.text(g)); break;
-        case 40: case 41: case 42: case 43: margins[g.code - 40] = num(g); break;
+        case 40:
+        case 41:
+        case 42:
+        case 43: margins[g.code - 40] = num(g); break;
         case 44: paper[0] = num(g); break;
         case 45: paper[1] = num(g); break;
         case 46: origin[0] = num(g); break;
@@ -375,9 +410,21 @@ OdDbObjectPtr BuildObject(Reader& rd, const Record& r, std::uint64_t& handle, Od
           ps->setUseStandardScale((f & 16) != 0);
           break;
         }
-        case 72: { std::int64_t u = integer(g); if (u >= 0 && u <= 2) ps->setPlotPaperUnits(static_cast<OdDbPlotSettings::PlotPaperUnits>(u)); break; }
-        case 73: { std::int64_t u = integer(g); if (u >= 0 && u <= 3) ps->setPlotRotation(static_cast<OdDbPlotSettings::PlotRotation>(u)); break; }
-        case 74: { std::int64_t u = integer(g); if (u >= 0 && u <= 5) ps->setPlotType(static_cast<OdDbPlotSettings::PlotType>(u)); break; }
+        case 72: {
+          std::int64_t u = integer(g);
+          if (u >= 0 && u <= 2) ps->setPlotPaperUnits(static_cast<OdDbPlotSettings::PlotPaperUnits>(u));
+          break;
+        }
+        case 73: {
+          std::int64_t u = integer(g);
+          if (u >= 0 && u <= 3) ps->setPlotRotation(static_cast<OdDbPlotSettings::PlotRotation>(u));
+          break;
+        }
+        case 74: {
+          std::int64_t u = integer(g);
+          if (u >= 0 && u <= 5) ps->setPlotType(static_cast<OdDbPlotSettings::PlotType>(u));
+          break;
+        }
         case 75: ps->setStdScaleType(static_cast<int>(integer(g))); break;
         case 147: ps->setStdScale(num(g)); break;
         case 148: image[0] = num(g); break;
@@ -406,7 +453,10 @@ OdDbObjectPtr BuildObject(Reader& rd, const Record& r, std::uint64_t& handle, Od
     OdDbObjectId entity;
     bool afterMarker = false;
     for (const Group& g : bodyOf(gs, head.bodyStart)) {
-      if (g.code == 100) { afterMarker = true; continue; }
+      if (g.code == 100) {
+        afterMarker = true;
+        continue;
+      }
       if (g.code == 330 && afterMarker) st->setBlockId(rd.idFor(g.toHandle()));
       if (g.code == 331) entity = rd.idFor(g.toHandle());
       if (g.code == 5 && !entity.isNull()) {
@@ -429,7 +479,11 @@ OdDbObjectPtr BuildObject(Reader& rd, const Record& r, std::uint64_t& handle, Od
         case 11: pixel.x = num(g); break;
         case 21: pixel.y = num(g); break;
         case 280: d->setLoaded(integer(g) != 0); break;
-        case 281: { std::int64_t u = integer(g); if (u >= 0 && u <= 9) d->setResolutionUnits(static_cast<OdDbRasterImageDef::Units>(u)); break; }
+        case 281: {
+          std::int64_t u = integer(g);
+          if (u >= 0 && u <= 9) d->setResolutionUnits(static_cast<OdDbRasterImageDef::Units>(u));
+          break;
+        }
         default: break;
       }
     }
@@ -465,12 +519,26 @@ OdDbObjectPtr BuildObject(Reader& rd, const Record& r, std::uint64_t& handle, Od
         case 2: s->setName(rd.text(g)); break;
         case 70: s->setFlags(static_cast<int>(integer(g))); break;
         case 3: s->setDescription(rd.text(g)); break;
-        case 62: if (inElements) color = aciColor(integer(g)); else s->setFillColor(aciColor(integer(g))); break;
-        case 420: if (inElements) color = rgbColor(integer(g)); else s->setFillColor(rgbColor(integer(g))); break;
+        case 62:
+          if (inElements)
+            color = aciColor(integer(g));
+          else
+            s->setFillColor(aciColor(integer(g)));
+          break;
+        case 420:
+          if (inElements)
+            color = rgbColor(integer(g));
+          else
+            s->setFillColor(rgbColor(integer(g)));
+          break;
         case 51: a0 = num(g); break;
         case 52: a1 = num(g); break;
         case 71: inElements = true; break;
-        case 49: flush(); offset = num(g); pending = true; break;
+        case 49:
+          flush();
+          offset = num(g);
+          pending = true;
+          break;
         case 6: ltype = rd.text(g); break;
         default: break;
       }
@@ -493,9 +561,12 @@ OdDbObjectPtr BuildObject(Reader& rd, const Record& r, std::uint64_t& handle, Od
     bool started = false;
     for (size_t i = head.bodyStart; i < gs.size(); ++i) {
       const Group& g = gs[i];
-      if (g.code == 100) { started = true; continue; }
+      if (g.code == 100) {
+        started = true;
+        continue;
+      }
       if (!started && head.bodyStart != 0) continue;
-      if (g.code == 280 && h.isNull()) continue;  // cloning flag
+      if (g.code == 280 && h.isNull()) continue; // cloning flag
       OdResBufPtr rb = OdResBuf::newRb(g.code);
       OdDxfCode::Type ty = OdDxfCode::_getType(g.code);
       if (ty == OdDxfCode::Double || ty == OdDxfCode::Angle || ty == OdDxfCode::Point) {
@@ -511,7 +582,10 @@ OdDbObjectPtr BuildObject(Reader& rd, const Record& r, std::uint64_t& handle, Od
         rb->setString(rd.text(g));
         rb->setHandle(g.toHandle());
       }
-      if (h.isNull()) h = rb; else t->setNext(rb);
+      if (h.isNull())
+        h = rb;
+      else
+        t->setNext(rb);
       t = rb;
     }
     x->setFromRbChain(h);

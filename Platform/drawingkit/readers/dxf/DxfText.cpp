@@ -145,7 +145,10 @@ OdString TextDecoder::decodeEscapes(std::string_view raw) {
       bool ok = true;
       for (size_t k = 3; k < 7; ++k) {
         int h = hexValue(raw[i + k]);
-        if (h < 0) { ok = false; break; }
+        if (h < 0) {
+          ok = false;
+          break;
+        }
         v = v * 16 + h;
       }
       if (ok) {

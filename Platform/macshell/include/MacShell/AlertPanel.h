@@ -38,7 +38,10 @@ public:
   // Answers given in order; when they run out, the default button ends the alert.
   void scriptAnswers(std::vector<int> answers) { m_answers.assign(answers.begin(), answers.end()); }
   const std::vector<Alert>& shown() const noexcept { return m_shown; }
-  void clear() { m_shown.clear(); m_answers.clear(); }
+  void clear() {
+    m_shown.clear();
+    m_answers.clear();
+  }
 
 private:
   std::deque<int> m_answers;

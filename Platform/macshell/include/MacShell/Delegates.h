@@ -22,10 +22,13 @@ public:
   virtual ~ToolsKeyboardAcceleratorDelegate() = default;
 
   virtual bool acceptKeyWithModifierMask(const std::string& key, std::uint64_t mask) = 0;
-  virtual void registerKeyWithModifierMaskForToolID(const std::string& key, std::uint64_t mask, std::uint64_t toolID) = 0;
+  virtual void registerKeyWithModifierMaskForToolID(const std::string& key, std::uint64_t mask,
+                                                    std::uint64_t toolID) = 0;
   virtual void registerKeyWithModifierMaskForToolIDAndDescription(const std::string& key, std::uint64_t mask,
-                                                                  std::uint64_t toolID, const std::string& description) = 0;
-  virtual void registerSelectorWithTargetAndDescription(Selector action, Object* target, const std::string& description) = 0;
+                                                                  std::uint64_t toolID,
+                                                                  const std::string& description) = 0;
+  virtual void registerSelectorWithTargetAndDescription(Selector action, Object* target,
+                                                        const std::string& description) = 0;
   virtual std::shared_ptr<KeyEquivalentData> keyForToolID(std::uint64_t toolID) const = 0;
   virtual std::shared_ptr<KeyEquivalentData> keyForSelector(Selector action) const = 0;
   virtual KeyEquivalentList toolKeyEquivalentDatas() const = 0;
@@ -37,7 +40,8 @@ public:
                                                                std::uint64_t mask) = 0;
   virtual bool deactivateKeyCodeForActionWithTarget(Selector action, Object* target) = 0;
   virtual void changeKeyCodeForActionWithTargetToKeyCodeWithModifierMask(Selector action, Object* target,
-                                                                        const std::string& key, std::uint64_t mask) = 0;
+                                                                         const std::string& key,
+                                                                         std::uint64_t mask) = 0;
 
   // Sent when the owning mode becomes, or stops being, the active mode.
   virtual void willAddToActiveAspecta() {}

@@ -55,8 +55,8 @@ public:
   virtual ~WelcomeWindowController() = default;
 
   void setBackgroundAndHeaderAndFooterAndHomeAndLeftRightIndicator(std::string background, std::string header,
-                                                                    std::string footer, std::string home,
-                                                                    std::string leftRightIndicator);
+                                                                   std::string footer, std::string home,
+                                                                   std::string leftRightIndicator);
   // Loads the window on first use.
   Window& window();
   void showWindow(Object* sender);

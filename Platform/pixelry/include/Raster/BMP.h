@@ -21,9 +21,7 @@ public:
   int Height() const { return m_height; }
   int Stride() const { return m_stride; }
   bool AlphaValid() const { return m_alphaValid; }
-  std::uint8_t* MutablePixel(int x, int y) {
-    return m_pixels.data() + (std::ptrdiff_t(y) * m_stride + x) * 4;
-  }
+  std::uint8_t* MutablePixel(int x, int y) { return m_pixels.data() + (std::ptrdiff_t(y) * m_stride + x) * 4; }
   const std::uint8_t* Data() const { return m_pixels.data(); }
 
   // What a pixel reader needs: the pixel data, the row stride in pixels and whether byte 3 holds alpha.

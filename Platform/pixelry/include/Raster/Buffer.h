@@ -30,9 +30,7 @@ public:
   const std::byte* PixelAddress(int x, int y) const {
     return m_bytes.data() + (std::ptrdiff_t(y) * m_width + x) * m_pixelBytes;
   }
-  std::byte* PixelAddress(int x, int y) {
-    return m_bytes.data() + (std::ptrdiff_t(y) * m_width + x) * m_pixelBytes;
-  }
+  std::byte* PixelAddress(int x, int y) { return m_bytes.data() + (std::ptrdiff_t(y) * m_width + x) * m_pixelBytes; }
 
   // Host pixels are the only copy here; the call is counted so that callers' ordering can be checked.
   void SyncHostCache(Kernel::RectT<int>* rect, bool forWriting, bool* cancel) const;

@@ -27,32 +27,84 @@ enum class Format : std::uint32_t {
 };
 
 // Channel types. Sample is the stored element; the placeholders X1..X5 fill unused slots of the five-slot tuple.
-struct Red8 { using Sample = std::uint8_t; };
-struct Green8 { using Sample = std::uint8_t; };
-struct Blue8 { using Sample = std::uint8_t; };
-struct Alpha8 { using Sample = std::uint8_t; };
-struct Intensity8 { using Sample = std::uint8_t; };
-struct Cyan8 { using Sample = std::uint8_t; };
-struct Magenta8 { using Sample = std::uint8_t; };
-struct Yellow8 { using Sample = std::uint8_t; };
-struct Black8 { using Sample = std::uint8_t; };
-struct Red16 { using Sample = std::uint16_t; };
-struct Green16 { using Sample = std::uint16_t; };
-struct Blue16 { using Sample = std::uint16_t; };
-struct Alpha16 { using Sample = std::uint16_t; };
-struct Intensity16 { using Sample = std::uint16_t; };
-struct Lightness16 { using Sample = std::uint16_t; };
-struct AOpponent16 { using Sample = std::uint16_t; };
-struct BOpponent16 { using Sample = std::uint16_t; };
-struct RedUF { using Sample = float; };
-struct GreenUF { using Sample = float; };
-struct BlueUF { using Sample = float; };
-struct AlphaF { using Sample = float; };
-struct X1 { using Sample = void; };
-struct X2 { using Sample = void; };
-struct X3 { using Sample = void; };
-struct X4 { using Sample = void; };
-struct X5 { using Sample = void; };
+struct Red8 {
+  using Sample = std::uint8_t;
+};
+struct Green8 {
+  using Sample = std::uint8_t;
+};
+struct Blue8 {
+  using Sample = std::uint8_t;
+};
+struct Alpha8 {
+  using Sample = std::uint8_t;
+};
+struct Intensity8 {
+  using Sample = std::uint8_t;
+};
+struct Cyan8 {
+  using Sample = std::uint8_t;
+};
+struct Magenta8 {
+  using Sample = std::uint8_t;
+};
+struct Yellow8 {
+  using Sample = std::uint8_t;
+};
+struct Black8 {
+  using Sample = std::uint8_t;
+};
+struct Red16 {
+  using Sample = std::uint16_t;
+};
+struct Green16 {
+  using Sample = std::uint16_t;
+};
+struct Blue16 {
+  using Sample = std::uint16_t;
+};
+struct Alpha16 {
+  using Sample = std::uint16_t;
+};
+struct Intensity16 {
+  using Sample = std::uint16_t;
+};
+struct Lightness16 {
+  using Sample = std::uint16_t;
+};
+struct AOpponent16 {
+  using Sample = std::uint16_t;
+};
+struct BOpponent16 {
+  using Sample = std::uint16_t;
+};
+struct RedUF {
+  using Sample = float;
+};
+struct GreenUF {
+  using Sample = float;
+};
+struct BlueUF {
+  using Sample = float;
+};
+struct AlphaF {
+  using Sample = float;
+};
+struct X1 {
+  using Sample = void;
+};
+struct X2 {
+  using Sample = void;
+};
+struct X3 {
+  using Sample = void;
+};
+struct X4 {
+  using Sample = void;
+};
+struct X5 {
+  using Sample = void;
+};
 
 // Selects every channel of a format (the only selection the copies use).
 struct AllChannels {};
@@ -67,8 +119,8 @@ inline constexpr std::size_t kTileBytes = 65536;
 template <class C1, class C2, class C3, class C4, class C5>
 struct ChannelTuple {
   using Sample = typename C1::Sample;
-  static constexpr int kChannels = int(kIsChannel<C1>) + int(kIsChannel<C2>) + int(kIsChannel<C3>) +
-                                   int(kIsChannel<C4>) + int(kIsChannel<C5>);
+  static constexpr int kChannels =
+      int(kIsChannel<C1>) + int(kIsChannel<C2>) + int(kIsChannel<C3>) + int(kIsChannel<C4>) + int(kIsChannel<C5>);
   static constexpr int kTileWidth = int(256 / sizeof(Sample));
   static constexpr int kPixelBytes = kChannels * int(sizeof(Sample));
 
@@ -79,10 +131,10 @@ struct ChannelTuple {
 template <Format F>
 struct FormatTable;
 
-#define RASTER_FORMAT_ROW(tag, c1, c2, c3, c4, c5)       \
-  template <>                                            \
-  struct FormatTable<Format::tag> {                      \
-    using Tuple = ChannelTuple<c1, c2, c3, c4, c5>;      \
+#define RASTER_FORMAT_ROW(tag, c1, c2, c3, c4, c5)  \
+  template <>                                       \
+  struct FormatTable<Format::tag> {                 \
+    using Tuple = ChannelTuple<c1, c2, c3, c4, c5>; \
   };
 RASTER_FORMAT_ROW(RGBA8, Red8, Green8, Blue8, Alpha8, X5)
 RASTER_FORMAT_ROW(RGBA16, Red16, Green16, Blue16, Alpha16, X5)
@@ -134,9 +186,8 @@ constexpr FormatInfo GetFormatInfo(Format f) {
 constexpr bool IsImageFormat(Format f) { return GetFormatInfo(f).channels != 0; }
 
 // The ten image formats in tag order, for callers that walk them all (tests, tools).
-inline constexpr Format kImageFormats[] = {Format::RGBA8, Format::RGBA16, Format::IA8,    Format::IA16,
-                                           Format::CMYKA8, Format::LabA16, Format::A8,    Format::A16,
-                                           Format::RGBAF, Format::AF};
+inline constexpr Format kImageFormats[] = {Format::RGBA8,  Format::RGBA16, Format::IA8, Format::IA16,  Format::CMYKA8,
+                                           Format::LabA16, Format::A8,     Format::A16, Format::RGBAF, Format::AF};
 
 const char* FormatName(Format f);
 

@@ -105,8 +105,8 @@ public:
   virtual void* RetainHardwareBuffer(const void* image, void* device, int queue, bool asSource, bool second,
                                      Kernel::RectT<int>* rect, Kernel::Interlocked** interlocked,
                                      Kernel::Semaphore** semaphore, Kernel::Interlocked** secondInterlocked,
-                                     Kernel::Semaphore** secondSemaphore, Kernel::Counted<const Kernel::Countable>* owner,
-                                     bool* cancel) = 0;
+                                     Kernel::Semaphore** secondSemaphore,
+                                     Kernel::Counted<const Kernel::Countable>* owner, bool* cancel) = 0;
   virtual void* GetIdentityBuffer(void* device) = 0;
   // Writes at most `capacity` floats and returns how many parameters the bitmap has (possibly more).
   virtual int GetHardwareParams(const void* bitmap, float* out, int capacity) = 0;

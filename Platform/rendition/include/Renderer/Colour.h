@@ -32,10 +32,14 @@ public:
   // device RGB, so it changes nothing.
   virtual Pixel GetRGBA8() const = 0;
   template <typename ProfileSet>
-  Pixel GetRGBA8(const ProfileSet&) const { return GetRGBA8(); }
+  Pixel GetRGBA8(const ProfileSet&) const {
+    return GetRGBA8();
+  }
   HSLA GetHSLA() const;
   template <typename ProfileSet>
-  HSLA GetHSLA(const ProfileSet&) const { return GetHSLA(); }
+  HSLA GetHSLA(const ProfileSet&) const {
+    return GetHSLA();
+  }
 
 protected:
   ~Colour() override = default;

@@ -35,8 +35,7 @@ private:
 // A colour stop: colour, position (0 to 1), the midpoint to the next stop (0.5 = linear blend) and a fourth
 // value kept as given.
 struct ColourPosition {
-  ColourPosition(Kernel::Consolidated<ColourRGB> colour_, double position_, double midpoint_ = 0.5,
-                 double extra_ = 0.0)
+  ColourPosition(Kernel::Consolidated<ColourRGB> colour_, double position_, double midpoint_ = 0.5, double extra_ = 0.0)
       : colour(std::move(colour_)), position(position_), midpoint(midpoint_), extra(extra_) {}
 
   Kernel::Consolidated<ColourRGB> colour;

@@ -14,10 +14,10 @@
 namespace Renderer {
 
 struct Glyph {
-  bool found = false;                           // the face has a glyph for the character
-  double advance = 0.0;                         // horizontal advance at size 1
-  Kernel::Counted<const Geometry::PolyCurveDbl> outline;  // never null; empty for blank glyphs
-  Kernel::RectT<double> bounds = Kernel::EmptyRectDbl();   // exact bounds of the outline; empty value when none
+  bool found = false;                                    // the face has a glyph for the character
+  double advance = 0.0;                                  // horizontal advance at size 1
+  Kernel::Counted<const Geometry::PolyCurveDbl> outline; // never null; empty for blank glyphs
+  Kernel::RectT<double> bounds = Kernel::EmptyRectDbl(); // exact bounds of the outline; empty value when none
 };
 
 class FontFace : public Kernel::Countable {

@@ -72,7 +72,7 @@ private:
   cairo_surface_t* m_surface = nullptr;
   // The page transform last set with SetTransform. Strokes are drawn in it: a line's width and dashes are page
   // lengths, which the transforms of the nodes above it move and scale the outline by, never the pen.
-  double m_penMatrix[6] = {1, 0, 0, 1, 0, 0};  // xx, yx, xy, yy, x0, y0
+  double m_penMatrix[6] = {1, 0, 0, 1, 0, 0}; // xx, yx, xy, yy, x0, y0
   bool m_hasPenMatrix = false;
 };
 

@@ -12,7 +12,8 @@ namespace Tessary {
 using AspectaID = std::uint32_t;
 
 constexpr AspectaID FourCharCode(const char (&code)[5]) noexcept {
-  return (AspectaID(static_cast<unsigned char>(code[0])) << 24) | (AspectaID(static_cast<unsigned char>(code[1])) << 16) |
+  return (AspectaID(static_cast<unsigned char>(code[0])) << 24) |
+         (AspectaID(static_cast<unsigned char>(code[1])) << 16) |
          (AspectaID(static_cast<unsigned char>(code[2])) << 8) | AspectaID(static_cast<unsigned char>(code[3]));
 }
 

@@ -14,94 +14,93 @@
 #include "Kernel/String.h"
 #include "Tessary/RasterAdjustmentEntries.h"
 
-
 // The entry points that take only the current tool, and the tests of a tool, by name.
-#define CAD_RASTER_TOOL_ENTRIES(X) \
-  X(EnqueueAddRasterNodeWithTool) \
-  X(EnqueueAddPatternRasterNodeFromSelectionWithTool) \
-  X(EnqueueAddFillRasterNodeWithTool) \
-  X(EnqueueAddGroupNodeWithTool) \
-  X(EnqueueAddMaskRasterNodeWithTool) \
-  X(EnqueueAddEmptyMaskRasterNodeWithTool) \
-  X(EnqueueAddMotionBlurFilterRasterNodeWithTool) \
-  X(EnqueueAddGaussianBlurFilterRasterNodeWithTool) \
-  X(EnqueueAddMaximumBlurFilterRasterNodeWithTool) \
-  X(EnqueueAddMinimumBlurFilterRasterNodeWithTool) \
-  X(EnqueueAddBoxBlurFilterRasterNodeWithTool) \
-  X(EnqueueAddNoiseFilterRasterNodeWithTool) \
-  X(EnqueueAddLightingFilterRasterNodeWithTool) \
-  X(EnqueueAddRippleFilterRasterNodeWithTool) \
-  X(EnqueueAddDepthOfFieldFilterRasterNodeWithTool) \
-  X(EnqueueAddClarityFilterRasterNodeWithTool) \
-  X(EnqueueAddBilateralBlurFilterRasterNodeWithTool) \
-  X(EnqueueAddUnsharpMaskFilterRasterNodeWithTool) \
-  X(EnqueueAddMedianBlurFilterRasterNodeWithTool) \
-  X(EnqueueAddDustAndScratchesFilterRasterNodeWithTool) \
-  X(EnqueueAddDiffuseGlowFilterRasterNodeWithTool) \
-  X(EnqueueAddDisplacementMapFilterRasterNodeWithTool) \
-  X(EnqueueAddSphericalFilterRasterNodeWithTool) \
-  X(EnqueueAddVignetteFilterRasterNodeWithTool) \
-  X(EnqueueAddLensBlurFilterRasterNodeWithTool) \
-  X(EnqueueAddRadialBlurFilterRasterNodeWithTool) \
-  X(EnqueueAddTwirlFilterRasterNodeWithTool) \
-  X(EnqueueAddHighPassFilterRasterNodeWithTool) \
-  X(EnqueueAddDiffuseFilterRasterNodeWithTool) \
-  X(EnqueueAddPinchPunchFilterRasterNodeWithTool) \
-  X(EnqueueAddLensDistortionFilterRasterNodeWithTool) \
-  X(EnqueueAddNoiseReductionFilterRasterNodeWithTool) \
-  X(EnqueueAddDefringeFilterRasterNodeWithTool) \
+#define CAD_RASTER_TOOL_ENTRIES(X)                       \
+  X(EnqueueAddRasterNodeWithTool)                        \
+  X(EnqueueAddPatternRasterNodeFromSelectionWithTool)    \
+  X(EnqueueAddFillRasterNodeWithTool)                    \
+  X(EnqueueAddGroupNodeWithTool)                         \
+  X(EnqueueAddMaskRasterNodeWithTool)                    \
+  X(EnqueueAddEmptyMaskRasterNodeWithTool)               \
+  X(EnqueueAddMotionBlurFilterRasterNodeWithTool)        \
+  X(EnqueueAddGaussianBlurFilterRasterNodeWithTool)      \
+  X(EnqueueAddMaximumBlurFilterRasterNodeWithTool)       \
+  X(EnqueueAddMinimumBlurFilterRasterNodeWithTool)       \
+  X(EnqueueAddBoxBlurFilterRasterNodeWithTool)           \
+  X(EnqueueAddNoiseFilterRasterNodeWithTool)             \
+  X(EnqueueAddLightingFilterRasterNodeWithTool)          \
+  X(EnqueueAddRippleFilterRasterNodeWithTool)            \
+  X(EnqueueAddDepthOfFieldFilterRasterNodeWithTool)      \
+  X(EnqueueAddClarityFilterRasterNodeWithTool)           \
+  X(EnqueueAddBilateralBlurFilterRasterNodeWithTool)     \
+  X(EnqueueAddUnsharpMaskFilterRasterNodeWithTool)       \
+  X(EnqueueAddMedianBlurFilterRasterNodeWithTool)        \
+  X(EnqueueAddDustAndScratchesFilterRasterNodeWithTool)  \
+  X(EnqueueAddDiffuseGlowFilterRasterNodeWithTool)       \
+  X(EnqueueAddDisplacementMapFilterRasterNodeWithTool)   \
+  X(EnqueueAddSphericalFilterRasterNodeWithTool)         \
+  X(EnqueueAddVignetteFilterRasterNodeWithTool)          \
+  X(EnqueueAddLensBlurFilterRasterNodeWithTool)          \
+  X(EnqueueAddRadialBlurFilterRasterNodeWithTool)        \
+  X(EnqueueAddTwirlFilterRasterNodeWithTool)             \
+  X(EnqueueAddHighPassFilterRasterNodeWithTool)          \
+  X(EnqueueAddDiffuseFilterRasterNodeWithTool)           \
+  X(EnqueueAddPinchPunchFilterRasterNodeWithTool)        \
+  X(EnqueueAddLensDistortionFilterRasterNodeWithTool)    \
+  X(EnqueueAddNoiseReductionFilterRasterNodeWithTool)    \
+  X(EnqueueAddDefringeFilterRasterNodeWithTool)          \
   X(EnqueueAddProceduralTextureFilterRasterNodeWithTool) \
   X(EnqueueAddShadowsHighlightsFilterRasterNodeWithTool) \
-  X(EnqueueAddFieldBlurFilterRasterNodeWithTool) \
-  X(EnqueueAddPerspectiveFilterRasterNodeWithTool) \
-  X(EnqueueAddHalftoneFilterRasterNodeWithTool) \
-  X(EnqueueAddVoronoiFilterRasterNodeWithTool) \
-  X(EnqueueAddLiquifyFilterRasterNodeWithTool) \
-  X(EnqueueMergeVisibleWithTool) \
-  X(EnqueueMergeDownWithTool) \
-  X(EnqueueMergeSelectedWithTool) \
-  X(EnqueueRasterSelectionFromObjectWithTool) \
-  X(EnqueueRasterSelectionFromObjectAndDeleteWithTool) \
-  X(EnqueueRasterReselectWithTool) \
-  X(DetectEdges) \
-  X(DetectHorizontalEdges) \
-  X(DetectVerticalEdges) \
-  X(DeinterlaceEven) \
-  X(DeinterlaceOdd) \
-  X(ApplyAutoLevels) \
-  X(ApplyAutoContrast) \
-  X(ApplyAutoColours) \
-  X(ApplyAutoWhiteBalance) \
-  X(EraseWhitePaper) \
-  X(Invert) \
-  X(ChromaticAberration) \
-  X(RectangularToPolar) \
-  X(PolarToRectangular) \
-  X(RefineMask) \
-  X(ApplyAverageBlur) \
-  X(MonochromeDither) \
-  X(WebSafeDither) \
-  X(Solarise) \
-  X(RemoveWhiteMatte) \
-  X(RemoveBlackMatte) \
-  X(PreMultiply) \
-  X(PostDivide) \
-  X(EnqueueConvertToEquirectangularProjection) \
-  X(EnqueueConvertToPerspectiveProjection) \
-  X(EnqueueRemoveProjection) \
-  X(EditLiveProjection) \
+  X(EnqueueAddFieldBlurFilterRasterNodeWithTool)         \
+  X(EnqueueAddPerspectiveFilterRasterNodeWithTool)       \
+  X(EnqueueAddHalftoneFilterRasterNodeWithTool)          \
+  X(EnqueueAddVoronoiFilterRasterNodeWithTool)           \
+  X(EnqueueAddLiquifyFilterRasterNodeWithTool)           \
+  X(EnqueueMergeVisibleWithTool)                         \
+  X(EnqueueMergeDownWithTool)                            \
+  X(EnqueueMergeSelectedWithTool)                        \
+  X(EnqueueRasterSelectionFromObjectWithTool)            \
+  X(EnqueueRasterSelectionFromObjectAndDeleteWithTool)   \
+  X(EnqueueRasterReselectWithTool)                       \
+  X(DetectEdges)                                         \
+  X(DetectHorizontalEdges)                               \
+  X(DetectVerticalEdges)                                 \
+  X(DeinterlaceEven)                                     \
+  X(DeinterlaceOdd)                                      \
+  X(ApplyAutoLevels)                                     \
+  X(ApplyAutoContrast)                                   \
+  X(ApplyAutoColours)                                    \
+  X(ApplyAutoWhiteBalance)                               \
+  X(EraseWhitePaper)                                     \
+  X(Invert)                                              \
+  X(ChromaticAberration)                                 \
+  X(RectangularToPolar)                                  \
+  X(PolarToRectangular)                                  \
+  X(RefineMask)                                          \
+  X(ApplyAverageBlur)                                    \
+  X(MonochromeDither)                                    \
+  X(WebSafeDither)                                       \
+  X(Solarise)                                            \
+  X(RemoveWhiteMatte)                                    \
+  X(RemoveBlackMatte)                                    \
+  X(PreMultiply)                                         \
+  X(PostDivide)                                          \
+  X(EnqueueConvertToEquirectangularProjection)           \
+  X(EnqueueConvertToPerspectiveProjection)               \
+  X(EnqueueRemoveProjection)                             \
+  X(EditLiveProjection)                                  \
   X(SaveSelectionAsSpareChannel)
 
 #define CAD_RASTER_TOOL_CHECKS(X) \
-  X(CanApplyFilter) \
-  X(CanChromaticAberration) \
-  X(CanInvert) \
-  X(CanAddLiveProjection) \
-  X(CanEditLiveProjection) \
-  X(CanRemoveLiveProjection) \
-  X(CanRefineMask) \
-  X(CanReselect) \
-  X(CanMergeDown) \
+  X(CanApplyFilter)               \
+  X(CanChromaticAberration)       \
+  X(CanInvert)                    \
+  X(CanAddLiveProjection)         \
+  X(CanEditLiveProjection)        \
+  X(CanRemoveLiveProjection)      \
+  X(CanRefineMask)                \
+  X(CanReselect)                  \
+  X(CanMergeDown)                 \
   X(CanMergeSelected)
 
 namespace Tessary {
@@ -133,12 +132,12 @@ public:
   static void LoadSelectionFromFile(const Kernel::Counted<Tool>& tool, const Kernel::StringUtf8& path);
 
   // Entry points that add an adjustment layer with its starting record, opacity and blend mode.
-#define CAD_DECLARE_ADJUSTMENT(name, RecordType) \
+#define CAD_DECLARE_ADJUSTMENT(name, RecordType)                                                \
   static void name(const Kernel::Counted<Tool>& tool, const RecordType& params, double opacity, \
                    Renderer::FillBlendMode::BlendMode blendMode);
   CAD_RASTER_ADJUSTMENT_ENTRIES(CAD_DECLARE_ADJUSTMENT)
 #undef CAD_DECLARE_ADJUSTMENT
-#define CAD_DECLARE_SPACED_ADJUSTMENT(name, RecordType) \
+#define CAD_DECLARE_SPACED_ADJUSTMENT(name, RecordType)                                                    \
   static void name(const Kernel::Counted<Tool>& tool, const RecordType& params, Raster::ColourSpace space, \
                    double opacity, Renderer::FillBlendMode::BlendMode blendMode);
   CAD_RASTER_SPACED_ADJUSTMENT_ENTRIES(CAD_DECLARE_SPACED_ADJUSTMENT)

@@ -37,8 +37,8 @@ private:
 // One drawable piece of a laid-out story: outlines in story space with how to paint them.
 struct StoryShape {
   Kernel::Counted<Geometry::PolyCurveDbl> curves;
-  Kernel::Counted<const Renderer::FillDescriptor> fill;          // null: not filled
-  Kernel::Counted<const Renderer::FillDescriptor> outlineFill;   // null: not stroked
+  Kernel::Counted<const Renderer::FillDescriptor> fill;        // null: not filled
+  Kernel::Counted<const Renderer::FillDescriptor> outlineFill; // null: not stroked
   Kernel::Counted<const Renderer::LineStyleDescriptor> outlineStyle;
 };
 

@@ -13,22 +13,22 @@ constexpr std::size_t kChainLimitSlack = 16;
 
 const char* CodePageName(int codePage) {
   switch (codePage) {
-  case 28: return "ANSI_1250";
-  case 29: return "ANSI_1251";
-  case 31: return "ANSI_936";
-  case 32: return "ANSI_1253";
-  case 33: return "ANSI_1254";
-  case 34: return "ANSI_1255";
-  case 35: return "ANSI_1256";
-  case 36: return "ANSI_1257";
-  case 37: return "ANSI_874";
-  case 38: return "ANSI_932";
-  case 39: return "ANSI_936";
-  case 40: return "ANSI_949";
-  case 41: return "ANSI_950";
-  case 42: return "ANSI_1361";
-  case 44: return "ANSI_1258";
-  default: return "ANSI_1252";
+    case 28: return "ANSI_1250";
+    case 29: return "ANSI_1251";
+    case 31: return "ANSI_936";
+    case 32: return "ANSI_1253";
+    case 33: return "ANSI_1254";
+    case 34: return "ANSI_1255";
+    case 35: return "ANSI_1256";
+    case 36: return "ANSI_1257";
+    case 37: return "ANSI_874";
+    case 38: return "ANSI_932";
+    case 39: return "ANSI_936";
+    case 40: return "ANSI_949";
+    case 41: return "ANSI_950";
+    case 42: return "ANSI_1361";
+    case 44: return "ANSI_1258";
+    default: return "ANSI_1252";
   }
 }
 
@@ -46,12 +46,12 @@ OdCmColor DatabaseReader::Color(const CmColor& c) const {
   const unsigned method = c.rgb >> 24;
   if (m_version >= Version::R2004 && method >= 0xC0 && method <= 0xC8) {
     switch (method) {
-    case 0xC0: color.setColorIndex(256); break;
-    case 0xC1: color.setColorIndex(0); break;
-    case 0xC2: color.setRGB(OdUInt8(c.rgb >> 16), OdUInt8(c.rgb >> 8), OdUInt8(c.rgb)); break;
-    case 0xC3: color.setColorIndex(OdInt16(c.rgb & 0xFF)); break;
-    case 0xC8: color.setColorIndex(257); break;
-    default: color.setColorIndex(c.index); break;
+      case 0xC0: color.setColorIndex(256); break;
+      case 0xC1: color.setColorIndex(0); break;
+      case 0xC2: color.setRGB(OdUInt8(c.rgb >> 16), OdUInt8(c.rgb >> 8), OdUInt8(c.rgb)); break;
+      case 0xC3: color.setColorIndex(OdInt16(c.rgb & 0xFF)); break;
+      case 0xC8: color.setColorIndex(257); break;
+      default: color.setColorIndex(c.index); break;
     }
   } else {
     color.setColorIndex(c.index);
@@ -66,10 +66,11 @@ int DatabaseReader::Read() {
     OdDb::DwgVersion kit;
     const char* magic;
   };
-  static const Release releases[] = {{Version::R13, OdDb::kDHL_1012, "AC1012"}, {Version::R14, OdDb::kDHL_1014, "AC1014"},
-                                     {Version::R2000, OdDb::kDHL_1015, "AC1015"}, {Version::R2004, OdDb::kDHL_1018, "AC1018"},
-                                     {Version::R2007, OdDb::kDHL_1021, "AC1021"}, {Version::R2010, OdDb::kDHL_1024, "AC1024"},
-                                     {Version::R2013, OdDb::kDHL_1027, "AC1027"}, {Version::R2018, OdDb::kDHL_1032, "AC1032"}};
+  static const Release releases[] = {
+      {Version::R13, OdDb::kDHL_1012, "AC1012"},   {Version::R14, OdDb::kDHL_1014, "AC1014"},
+      {Version::R2000, OdDb::kDHL_1015, "AC1015"}, {Version::R2004, OdDb::kDHL_1018, "AC1018"},
+      {Version::R2007, OdDb::kDHL_1021, "AC1021"}, {Version::R2010, OdDb::kDHL_1024, "AC1024"},
+      {Version::R2013, OdDb::kDHL_1027, "AC1027"}, {Version::R2018, OdDb::kDHL_1032, "AC1032"}};
   for (const Release& r : releases)
     if (r.version == m_version) m_fill.setVersion(r.kit, OdString(r.magic));
   FillHeader();
@@ -131,10 +132,10 @@ void DatabaseReader::ApplyEntityCommon(OdDbEntity* e, const EntityCommon& c, Obj
     if (c.byLayerLinetype) linetype = h.ltypeByLayer;
   } else {
     switch (c.linetypeFlags) {
-    case 0: linetype = h.ltypeByLayer; break;
-    case 1: linetype = h.ltypeByBlock; break;
-    case 2: linetype = h.ltypeContinuous; break;
-    default: break;
+      case 0: linetype = h.ltypeByLayer; break;
+      case 1: linetype = h.ltypeByBlock; break;
+      case 2: linetype = h.ltypeContinuous; break;
+      default: break;
     }
   }
   e->setLinetype(Id(linetype));
@@ -263,8 +264,10 @@ void DatabaseReader::Link() {
     layout->setViewportArray(viewports);
   }
   const HeaderVariables& hv = m_file.Header();
-  if (m_added.count(hv.blockRecordModelSpace)) m_fill.setStandardObject(OdDbDatabaseFiller::kModelSpace, Id(hv.blockRecordModelSpace));
-  if (m_added.count(hv.blockRecordPaperSpace)) m_fill.setStandardObject(OdDbDatabaseFiller::kPaperSpace, Id(hv.blockRecordPaperSpace));
+  if (m_added.count(hv.blockRecordModelSpace))
+    m_fill.setStandardObject(OdDbDatabaseFiller::kModelSpace, Id(hv.blockRecordModelSpace));
+  if (m_added.count(hv.blockRecordPaperSpace))
+    m_fill.setStandardObject(OdDbDatabaseFiller::kPaperSpace, Id(hv.blockRecordPaperSpace));
   if (m_added.count(hv.dictNamedObjects))
     m_fill.setStandardObject(OdDbDatabaseFiller::kNamedObjectsDictionary, Id(hv.dictNamedObjects));
 }
@@ -327,8 +330,8 @@ void DatabaseReader::FillHeaderNames() {
   auto setName = [&](const char* name, std::uint64_t handle) {
     if (!m_added.count(handle)) return;
     OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(Id(handle).openObject().get());
-    if (!rec.isNull()) m_fill.setSysVar(name, OdResBuf::newRb(rec->isKindOf(OdDbLayerTableRecord::desc()) ? 8 : 7,
-                                                                rec->getName()));
+    if (!rec.isNull())
+      m_fill.setSysVar(name, OdResBuf::newRb(rec->isKindOf(OdDbLayerTableRecord::desc()) ? 8 : 7, rec->getName()));
   };
   setName("CLAYER", h.clayer);
   setName("TEXTSTYLE", h.textstyle);

@@ -95,8 +95,10 @@ OdDbObjectPtr DatabaseReader::ReadEntity(ObjectRecord& rec, const std::string& t
     }
   } else if (type == "SOLID" || type == "TRACE") {
     OdSmartPtr<OdDbQuadEntity> quad;
-    if (type == "SOLID") quad = OdDbSolid::createObject();
-    else quad = OdDbTrace::createObject();
+    if (type == "SOLID")
+      quad = OdDbSolid::createObject();
+    else
+      quad = OdDbTrace::createObject();
     quad->setThickness(d.BT());
     const double elevation = d.BD();
     Point2 corners[4];
@@ -241,9 +243,12 @@ void DatabaseReader::ReadChildList(ObjectRecord& rec, std::int32_t owned, ChildL
 OdDbObjectPtr DatabaseReader::ReadText(ObjectRecord& rec, int kind) {
   BitReader& d = rec.Data();
   OdSmartPtr<OdDbText> text;
-  if (kind == 0) text = OdDbText::createObject();
-  else if (kind == 1) text = OdDbAttribute::createObject();
-  else text = OdDbAttributeDefinition::createObject();
+  if (kind == 0)
+    text = OdDbText::createObject();
+  else if (kind == 1)
+    text = OdDbAttribute::createObject();
+  else
+    text = OdDbAttributeDefinition::createObject();
   double elevation = 0, oblique = 0, rotation = 0, height = 0, widthFactor = 1;
   Point2 insertion, alignment;
   bool hasAlignment = true;
@@ -269,8 +274,10 @@ OdDbObjectPtr DatabaseReader::ReadText(ObjectRecord& rec, int kind) {
     const std::uint8_t flags = d.RC();
     if (!(flags & 0x01)) elevation = d.RD();
     insertion = d.RD2();
-    if (!(flags & 0x02)) alignment = d.DD2(insertion);
-    else hasAlignment = false;
+    if (!(flags & 0x02))
+      alignment = d.DD2(insertion);
+    else
+      hasAlignment = false;
     extrusion = d.BE();
     thickness = d.BT();
     if (!(flags & 0x04)) oblique = d.RD();
@@ -362,9 +369,12 @@ OdDbObjectPtr DatabaseReader::ReadMText(ObjectRecord& rec) {
 OdDbObjectPtr DatabaseReader::ReadInsert(ObjectRecord& rec, bool minsert) {
   BitReader& d = rec.Data();
   OdSmartPtr<OdDbBlockReference> ref;
-  if (minsert) ref = OdDbMInsertBlock::createObject();
-  else if (m_file.TypeName(rec.type) == "ACAD_TABLE") ref = OdDbTable::createObject();
-  else ref = OdDbBlockReference::createObject();
+  if (minsert)
+    ref = OdDbMInsertBlock::createObject();
+  else if (m_file.TypeName(rec.type) == "ACAD_TABLE")
+    ref = OdDbTable::createObject();
+  else
+    ref = OdDbBlockReference::createObject();
   const Point3 insertion = d.BD3();
   OdGeScale3d scale;
   if (m_version <= Version::R14) {
@@ -372,19 +382,19 @@ OdDbObjectPtr DatabaseReader::ReadInsert(ObjectRecord& rec, bool minsert) {
     scale = OdGeScale3d(s.x, s.y, s.z);
   } else {
     switch (d.BB()) {
-    case 0: {
-      const double x = d.RD();
-      const double y = d.DD(x);
-      scale = OdGeScale3d(x, y, d.DD(x));
-      break;
-    }
-    case 1: {
-      const double y = d.DD(1.0);
-      scale = OdGeScale3d(1.0, y, d.DD(1.0));
-      break;
-    }
-    case 2: scale = OdGeScale3d(d.RD()); break;
-    default: break;
+      case 0: {
+        const double x = d.RD();
+        const double y = d.DD(x);
+        scale = OdGeScale3d(x, y, d.DD(x));
+        break;
+      }
+      case 1: {
+        const double y = d.DD(1.0);
+        scale = OdGeScale3d(1.0, y, d.DD(1.0));
+        break;
+      }
+      case 2: scale = OdGeScale3d(d.RD()); break;
+      default: break;
     }
   }
   ref->setScaleFactors(scale);
@@ -422,9 +432,10 @@ OdDbObjectPtr DatabaseReader::ReadPolyline(ObjectRecord& rec, int kind) {
     const double sw = d.BD();
     const double ew = d.BD();
     p2->setPolylineFlags(flags);
-    p2->setPolyType(curve == 5 ? OdDb::k2dQuadSplinePoly
-                               : curve == 6 ? OdDb::k2dCubicSplinePoly
-                                            : (flags & 2) ? OdDb::k2dFitCurvePoly : OdDb::k2dSimplePoly);
+    p2->setPolyType(curve == 5    ? OdDb::k2dQuadSplinePoly
+                    : curve == 6  ? OdDb::k2dCubicSplinePoly
+                    : (flags & 2) ? OdDb::k2dFitCurvePoly
+                                  : OdDb::k2dSimplePoly);
     p2->setDefaultWidths(sw, ew);
     p2->setThickness(d.BT());
     p2->setElevation(d.BD());
@@ -438,8 +449,9 @@ OdDbObjectPtr DatabaseReader::ReadPolyline(ObjectRecord& rec, int kind) {
     if (closedFlags & 1) flags |= 1;
     if (splineFlags & 3) flags |= 4;
     p3->setPolylineFlags(flags);
-    p3->setPolyType((splineFlags & 1) ? OdDb::k3dQuadSplinePoly
-                                      : (splineFlags & 2) ? OdDb::k3dCubicSplinePoly : OdDb::k3dSimplePoly);
+    p3->setPolyType((splineFlags & 1)   ? OdDb::k3dQuadSplinePoly
+                    : (splineFlags & 2) ? OdDb::k3dCubicSplinePoly
+                                        : OdDb::k3dSimplePoly);
     pl = p3;
   } else if (kind == 2) {
     auto pf = OdDbPolyFaceMesh::createObject();
@@ -485,23 +497,29 @@ OdDbObjectPtr DatabaseReader::ReadVertex(ObjectRecord& rec, int kind) {
     double start = d.BD();
     double end = start;
     // A negative start width stands for equal start and end widths, and the end width is not stored.
-    if (start < 0) start = end = -start;
-    else end = d.BD();
+    if (start < 0)
+      start = end = -start;
+    else
+      end = d.BD();
     v->setStartWidth(start);
     v->setEndWidth(end);
     v->setBulge(d.BD());
     if (m_version >= Version::R2010) d.BL();
     const double tangent = d.BD();
     if (flags & 2) v->setTangent(tangent);
-    v->setVertexType((flags & 16) ? OdDb::k2dSplineCtlVertex
-                                  : (flags & 8) ? OdDb::k2dSplineFitVertex
-                                                : (flags & 1) ? OdDb::k2dCurveFitVertex : OdDb::k2dVertex);
+    v->setVertexType((flags & 16)  ? OdDb::k2dSplineCtlVertex
+                     : (flags & 8) ? OdDb::k2dSplineFitVertex
+                     : (flags & 1) ? OdDb::k2dCurveFitVertex
+                                   : OdDb::k2dVertex);
     return v;
   }
   OdSmartPtr<OdDb3dPolylineVertex> v;
-  if (kind == 1) v = OdDb3dPolylineVertex::createObject();
-  else if (kind == 2) v = OdDbPolygonMeshVertex::createObject();
-  else v = OdDbPolyFaceMeshVertex::createObject();
+  if (kind == 1)
+    v = OdDb3dPolylineVertex::createObject();
+  else if (kind == 2)
+    v = OdDbPolygonMeshVertex::createObject();
+  else
+    v = OdDbPolyFaceMeshVertex::createObject();
   v->setPosition(ToPoint(p));
   v->setVertexType((flags & 16) ? OdDb::k3dControlVertex : (flags & 8) ? OdDb::k3dFitVertex : OdDb::k3dSimpleVertex);
   return v;
@@ -555,15 +573,24 @@ OdDbObjectPtr DatabaseReader::ReadDimension(ObjectRecord& rec, const std::string
   BitReader& d = rec.Data();
   OdDbDimensionPtr dim;
   int dxfType = 0;
-  if (type == "DIMENSION_ORDINATE") dim = OdDbOrdinateDimension::createObject(), dxfType = 6;
-  else if (type == "DIMENSION_LINEAR") dim = OdDbRotatedDimension::createObject(), dxfType = 0;
-  else if (type == "DIMENSION_ALIGNED") dim = OdDbAlignedDimension::createObject(), dxfType = 1;
-  else if (type == "DIMENSION_ANG3PT") dim = OdDb3PointAngularDimension::createObject(), dxfType = 5;
-  else if (type == "DIMENSION_ANG2LN") dim = OdDb2LineAngularDimension::createObject(), dxfType = 2;
-  else if (type == "DIMENSION_RADIUS") dim = OdDbRadialDimension::createObject(), dxfType = 4;
-  else if (type == "DIMENSION_DIAMETER") dim = OdDbDiametricDimension::createObject(), dxfType = 3;
-  else if (type == "ARC_DIMENSION") dim = OdDbArcDimension::createObject(), dxfType = 8;
-  else return OdDbObjectPtr();
+  if (type == "DIMENSION_ORDINATE")
+    dim = OdDbOrdinateDimension::createObject(), dxfType = 6;
+  else if (type == "DIMENSION_LINEAR")
+    dim = OdDbRotatedDimension::createObject(), dxfType = 0;
+  else if (type == "DIMENSION_ALIGNED")
+    dim = OdDbAlignedDimension::createObject(), dxfType = 1;
+  else if (type == "DIMENSION_ANG3PT")
+    dim = OdDb3PointAngularDimension::createObject(), dxfType = 5;
+  else if (type == "DIMENSION_ANG2LN")
+    dim = OdDb2LineAngularDimension::createObject(), dxfType = 2;
+  else if (type == "DIMENSION_RADIUS")
+    dim = OdDbRadialDimension::createObject(), dxfType = 4;
+  else if (type == "DIMENSION_DIAMETER")
+    dim = OdDbDiametricDimension::createObject(), dxfType = 3;
+  else if (type == "ARC_DIMENSION")
+    dim = OdDbArcDimension::createObject(), dxfType = 8;
+  else
+    return OdDbObjectPtr();
   if (m_version >= Version::R2010) d.RC();
   const OdGeVector3d normal = Normal(d.BD3());
   dim->setNormal(normal);
@@ -673,8 +700,7 @@ OdDbObjectPtr DatabaseReader::ReadSpline(ObjectRecord& rec) {
       ctrl.append(ToPoint(d.BD3()));
       if (weighted) weights.append(d.BD());
     }
-    spline->setNurbsData(degree, rational || weighted, closed, periodic, ctrl, OdGeKnotVector(knots), weights,
-                         ctrlTol);
+    spline->setNurbsData(degree, rational || weighted, closed, periodic, ctrl, OdGeKnotVector(knots), weights, ctrlTol);
   }
   return spline;
 }
@@ -732,8 +758,10 @@ OdDbObjectPtr DatabaseReader::ReadViewport(ObjectRecord& rec) {
 OdDbObjectPtr DatabaseReader::ReadImage(ObjectRecord& rec, bool wipeout) {
   BitReader& d = rec.Data();
   OdDbRasterImagePtr image;
-  if (wipeout) image = OdDbWipeout::createObject();
-  else image = OdDbRasterImage::createObject();
+  if (wipeout)
+    image = OdDbWipeout::createObject();
+  else
+    image = OdDbRasterImage::createObject();
   d.BL();
   const Point3 origin = d.BD3();
   const Point3 u = d.BD3();

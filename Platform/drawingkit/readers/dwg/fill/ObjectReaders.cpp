@@ -339,8 +339,10 @@ OdDbObjectPtr DatabaseReader::ReadLinetype(ObjectRecord& rec) {
   }
   // The text area holds the texts of text dashes at the byte offsets their shape codes give.
   std::vector<std::uint8_t> area;
-  if (m_version <= Version::R2004) area.resize(256);
-  else if (hasText) area.resize(512);
+  if (m_version <= Version::R2004)
+    area.resize(256);
+  else if (hasText)
+    area.resize(512);
   if (!area.empty()) d.Bytes(area.data(), area.size());
   for (int i = 0; i < n; ++i) {
     const int at = textOffsets[std::size_t(i)];
@@ -407,8 +409,10 @@ OdDbObjectPtr DatabaseReader::ReadDimStyle(ObjectRecord& rec) {
 OdDbObjectPtr DatabaseReader::ReadDictionary(ObjectRecord& rec, bool withDefault) {
   BitReader& d = rec.Data();
   OdDbDictionaryPtr dict;
-  if (withDefault) dict = OdDbDictionaryWithDefault::createObject();
-  else dict = OdDbDictionary::createObject();
+  if (withDefault)
+    dict = OdDbDictionaryWithDefault::createObject();
+  else
+    dict = OdDbDictionary::createObject();
   const std::int32_t n = d.BL();
   if (m_version == Version::R14) d.RC();
   if (m_version >= Version::R2000) {
@@ -427,8 +431,10 @@ OdDbObjectPtr DatabaseReader::ReadDictionary(ObjectRecord& rec, bool withDefault
 OdDbObjectPtr DatabaseReader::ReadLayout(ObjectRecord& rec, bool isLayout) {
   BitReader& d = rec.Data();
   OdDbPlotSettingsPtr ps;
-  if (isLayout) ps = OdDbLayout::createObject();
-  else ps = OdDbPlotSettings::createObject();
+  if (isLayout)
+    ps = OdDbLayout::createObject();
+  else
+    ps = OdDbPlotSettings::createObject();
   ps->setPlotSettingsName(ToString(d.T()));
   ps->setPlotCfgName(ToString(d.T()));
   const int flags = d.BS();
@@ -525,8 +531,9 @@ OdDbObjectPtr DatabaseReader::ReadImageDef(ObjectRecord& rec) {
   def->setSourceFileName(ToString(d.T()));
   def->setLoaded(d.B());
   const int units = d.RC();
-  def->setResolutionUnits(units == 2 ? OdDbRasterImageDef::kCentimeter
-                                     : units == 5 ? OdDbRasterImageDef::kInch : OdDbRasterImageDef::kNone);
+  def->setResolutionUnits(units == 2   ? OdDbRasterImageDef::kCentimeter
+                          : units == 5 ? OdDbRasterImageDef::kInch
+                                       : OdDbRasterImageDef::kNone);
   const Point2 pixel = d.RD2();
   def->setResolutionMMPerPixel(OdGeVector2d(pixel.x, pixel.y));
   return def;
@@ -539,8 +546,8 @@ OdDbObjectPtr DatabaseReader::ReadMlineStyle(ObjectRecord& rec) {
   style->setDescription(ToString(d.T()));
   // DWG and DXF number the flag bits differently.
   const int stored = d.BS();
-  static const std::pair<int, int> kBits[] = {{1, 2},     {2, 1},     {16, 16},    {32, 64},
-                                              {64, 32},   {256, 256}, {512, 1024}, {1024, 512}};
+  static const std::pair<int, int> kBits[] = {{1, 2},   {2, 1},     {16, 16},    {32, 64},
+                                              {64, 32}, {256, 256}, {512, 1024}, {1024, 512}};
   int flags = 0;
   for (const auto& [dwg, dxf] : kBits)
     if (stored & dwg) flags |= dxf;
@@ -558,8 +565,10 @@ OdDbObjectPtr DatabaseReader::ReadMlineStyle(ObjectRecord& rec) {
     } else {
       // An index into the linetype table; ByLayer and ByBlock are the two special values.
       const int index = d.BS();
-      if (index == 32767) linetype = Id(m_file.Header().ltypeByLayer);
-      else if (index == 32766) linetype = Id(m_file.Header().ltypeByBlock);
+      if (index == 32767)
+        linetype = Id(m_file.Header().ltypeByLayer);
+      else if (index == 32766)
+        linetype = Id(m_file.Header().ltypeByBlock);
     }
     style->addElement(offset, color, linetype);
   }

@@ -36,7 +36,7 @@ class IntegerCodes : public ::testing::TestWithParam<IntCase> {};
 TEST_P(IntegerCodes, DecodeAndConsumeExactly) {
   BitWriter w;
   GetParam().write(w);
-  w.Bits(0x5, 3);  // a marker after the value shows that exactly the value's bits were taken
+  w.Bits(0x5, 3); // a marker after the value shows that exactly the value's bits were taken
   BitReader r = ReaderOf(w);
   EXPECT_EQ(GetParam().read(r), GetParam().expected);
   EXPECT_EQ(ThreeBits(r), 0x5);
@@ -53,31 +53,30 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"BL_raw", [](BitWriter& w) { w.Bits(0, 2).RL(0x12345678); }, [](BitReader& r) { return r.BL(); },
                 0x12345678},
         IntCase{"BL_byte", [](BitWriter& w) { w.Bits(1, 2).RC(7); }, [](BitReader& r) { return r.BL(); }, 7},
-        IntCase{"BLL", [](BitWriter& w) { w.Bits(3, 3).RC(1).RC(2).RC(3); }, [](BitReader& r) {
-                  return std::int64_t(r.BLL()); }, 0x030201},
+        IntCase{"BLL", [](BitWriter& w) { w.Bits(3, 3).RC(1).RC(2).RC(3); },
+                [](BitReader& r) { return std::int64_t(r.BLL()); }, 0x030201},
         IntCase{"MC_130", [](BitWriter& w) { w.RC(0x82).RC(0x01); }, [](BitReader& r) { return r.MC(); }, 130},
         IntCase{"MC_minus1", [](BitWriter& w) { w.RC(0x41); }, [](BitReader& r) { return r.MC(); }, -1},
-        IntCase{"MC_negative_two_bytes", [](BitWriter& w) { w.RC(0x85).RC(0x41); }, [](BitReader& r) {
-                  return r.MC(); }, -(5 + (1 << 7))},
+        IntCase{"MC_negative_two_bytes", [](BitWriter& w) { w.RC(0x85).RC(0x41); }, [](BitReader& r) { return r.MC(); },
+                -(5 + (1 << 7))},
         IntCase{"UMC_six_bytes", [](BitWriter& w) { w.RC(0x81).RC(0x80).RC(0x80).RC(0x80).RC(0x80).RC(0x01); },
                 [](BitReader& r) { return std::int64_t(r.UMC()); }, 1 + (std::int64_t(1) << 35)},
-        IntCase{"MS_two_words", [](BitWriter& w) { w.RS(0x8001).RS(0x0002); }, [](BitReader& r) {
-                  return std::int64_t(r.MS()); }, 1 + (2 << 15)},
+        IntCase{"MS_two_words", [](BitWriter& w) { w.RS(0x8001).RS(0x0002); },
+                [](BitReader& r) { return std::int64_t(r.MS()); }, 1 + (2 << 15)},
         IntCase{"OT_byte", [](BitWriter& w) { w.Bits(0, 2).RC(0x13); }, [](BitReader& r) { return r.OT(); }, 0x13},
         IntCase{"OT_class_range", [](BitWriter& w) { w.Bits(1, 2).RC(0x10); }, [](BitReader& r) { return r.OT(); },
                 0x200},
-        IntCase{"OT_short", [](BitWriter& w) { w.Bits(2, 2).RS(0x1F3); }, [](BitReader& r) { return r.OT(); },
-                0x1F3},
-        IntCase{"H_hard_owner", [](BitWriter& w) { w.RC(0x32).RC(0x01).RC(0x02); }, [](BitReader& r) {
-                  return std::int64_t(r.H(0x500)); }, 0x102},
-        IntCase{"H_plus_one", [](BitWriter& w) { w.RC(0x60); }, [](BitReader& r) {
-                  return std::int64_t(r.H(0x500)); }, 0x501},
-        IntCase{"H_minus_one", [](BitWriter& w) { w.RC(0x80); }, [](BitReader& r) {
-                  return std::int64_t(r.H(0x500)); }, 0x4FF},
-        IntCase{"H_plus_offset", [](BitWriter& w) { w.RC(0xA1).RC(0x10); }, [](BitReader& r) {
-                  return std::int64_t(r.H(0x500)); }, 0x510},
-        IntCase{"H_minus_offset", [](BitWriter& w) { w.RC(0xC1).RC(0x10); }, [](BitReader& r) {
-                  return std::int64_t(r.H(0x500)); }, 0x4F0}),
+        IntCase{"OT_short", [](BitWriter& w) { w.Bits(2, 2).RS(0x1F3); }, [](BitReader& r) { return r.OT(); }, 0x1F3},
+        IntCase{"H_hard_owner", [](BitWriter& w) { w.RC(0x32).RC(0x01).RC(0x02); },
+                [](BitReader& r) { return std::int64_t(r.H(0x500)); }, 0x102},
+        IntCase{"H_plus_one", [](BitWriter& w) { w.RC(0x60); }, [](BitReader& r) { return std::int64_t(r.H(0x500)); },
+                0x501},
+        IntCase{"H_minus_one", [](BitWriter& w) { w.RC(0x80); }, [](BitReader& r) { return std::int64_t(r.H(0x500)); },
+                0x4FF},
+        IntCase{"H_plus_offset", [](BitWriter& w) { w.RC(0xA1).RC(0x10); },
+                [](BitReader& r) { return std::int64_t(r.H(0x500)); }, 0x510},
+        IntCase{"H_minus_offset", [](BitWriter& w) { w.RC(0xC1).RC(0x10); },
+                [](BitReader& r) { return std::int64_t(r.H(0x500)); }, 0x4F0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DwgBitReader, UnalignedRawValuesSpanBytes) {
@@ -94,10 +93,10 @@ TEST(DwgBitReader, DoubleWithDefaultPatchesTheRightBytes) {
   std::uint8_t base[8];
   std::memcpy(base, &fallback, 8);
   BitWriter w;
-  w.Bits(0, 2);                                    // the default itself
-  w.Bits(1, 2).RC(1).RC(2).RC(3).RC(4);            // bytes 0..3 replaced
-  w.Bits(2, 2).RC(5).RC(6).RC(1).RC(2).RC(3).RC(4);  // bytes 4..5 first, then 0..3
-  w.Bits(3, 2).RD(-2.5);                           // a full double
+  w.Bits(0, 2);                                     // the default itself
+  w.Bits(1, 2).RC(1).RC(2).RC(3).RC(4);             // bytes 0..3 replaced
+  w.Bits(2, 2).RC(5).RC(6).RC(1).RC(2).RC(3).RC(4); // bytes 4..5 first, then 0..3
+  w.Bits(3, 2).RD(-2.5);                            // a full double
   BitReader r = ReaderOf(w);
   EXPECT_EQ(r.DD(fallback), fallback);
   std::uint8_t expect[8];
@@ -120,7 +119,7 @@ TEST(DwgBitReader, BitDoubleCodes) {
   EXPECT_EQ(r.BD(), 1.0);
   EXPECT_EQ(r.BD(), 0.0);
   EXPECT_TRUE(r.Ok());
-  r.BD();  // code 11 does not exist
+  r.BD(); // code 11 does not exist
   EXPECT_FALSE(r.Ok());
 }
 
@@ -131,12 +130,12 @@ TEST(DwgBitReader, ExtrusionAndThicknessShortcutsFromR2000) {
   const Dwg::Point3 up = r.BE();
   EXPECT_EQ(up.z, 1.0);
   EXPECT_EQ(r.BT(), 0.0);
-  const Dwg::Point3 down = r.BE();  // x = y = 0: z is normalised, its sign kept
+  const Dwg::Point3 down = r.BE(); // x = y = 0: z is normalised, its sign kept
   EXPECT_EQ(down.z, -1.0);
   EXPECT_EQ(r.BT(), 1.0);
   EXPECT_TRUE(r.Ok());
 
-  BitWriter plain;  // R13/R14: no shortcut bit
+  BitWriter plain; // R13/R14: no shortcut bit
   plain.Bits(2, 2).Bits(2, 2).Bits(1, 2).Bits(1, 2);
   BitReader r14 = ReaderOf(plain, Version::R14);
   EXPECT_EQ(r14.BE().z, 1.0);
@@ -147,11 +146,14 @@ TEST(DwgBitReader, ExtrusionAndThicknessShortcutsFromR2000) {
 TEST(DwgBitReader, TextInCodePageAndUtf16) {
   BitWriter w;
   w.Bits(1, 2).RC(5);
-  for (std::uint8_t c : {std::uint8_t('A'), std::uint8_t(0xE9), std::uint8_t('b'), std::uint8_t('c'), std::uint8_t(0)}) w.RC(c);  // trailing NUL stripped, 0xE9 is e-acute in 1252
+  for (std::uint8_t c : {std::uint8_t('A'), std::uint8_t(0xE9), std::uint8_t('b'), std::uint8_t('c'), std::uint8_t(0)})
+    w.RC(c); // trailing NUL stripped, 0xE9 is e-acute in 1252
   w.Bits(1, 2).RC(9);
   for (char c : std::string("x\\U+00B0y")) w.RC(std::uint8_t(c));
   BitReader r = ReaderOf(w, Version::R2000);
-  EXPECT_EQ(r.T(), "A\xC3\xA9" "bc");
+  EXPECT_EQ(r.T(),
+            "A\xC3\xA9"
+            "bc");
   EXPECT_EQ(r.T(), "x\xC2\xB0y");
 
   BitWriter u;
@@ -195,7 +197,7 @@ TEST(DwgBitReader, ColoursFromR2004CarryRgbAndNames) {
 
 TEST(DwgBitReader, ReadsPastTheEndFailAndYieldZero) {
   BitWriter w;
-  w.Bits(0, 2).RC(0x12);  // a BS that promises an RS but holds one byte
+  w.Bits(0, 2).RC(0x12); // a BS that promises an RS but holds one byte
   BitReader r = ReaderOf(w);
   EXPECT_EQ(r.BS(), 0);
   EXPECT_FALSE(r.Ok());
@@ -203,19 +205,19 @@ TEST(DwgBitReader, ReadsPastTheEndFailAndYieldZero) {
   EXPECT_EQ(r.T(), "");
 
   BitWriter s;
-  s.Bits(0, 2).RS(60000).RC('a');  // a string longer than its stream
+  s.Bits(0, 2).RS(60000).RC('a'); // a string longer than its stream
   BitReader rs = ReaderOf(s);
   EXPECT_EQ(rs.TV(), "");
   EXPECT_FALSE(rs.Ok());
 
   BitWriter h;
-  h.RC(0x79);  // counter 9 and code 7: not a handle
+  h.RC(0x79); // counter 9 and code 7: not a handle
   BitReader rh = ReaderOf(h);
   rh.H(1);
   EXPECT_FALSE(rh.Ok());
 
   BitWriter m;
-  for (int i = 0; i < 6; ++i) m.RC(0x80);  // an MC that never ends within 5 bytes
+  for (int i = 0; i < 6; ++i) m.RC(0x80); // an MC that never ends within 5 bytes
   BitReader rm = ReaderOf(m);
   rm.MC();
   EXPECT_FALSE(rm.Ok());

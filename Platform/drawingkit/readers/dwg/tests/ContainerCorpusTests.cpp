@@ -21,8 +21,8 @@ std::vector<std::uint8_t> LoadOrSkip(const std::string& relative) {
   return bytes;
 }
 
-#define LOAD_OR_SKIP(var, rel)                                               \
-  std::vector<std::uint8_t> var = LoadOrSkip(rel);                           \
+#define LOAD_OR_SKIP(var, rel)                     \
+  std::vector<std::uint8_t> var = LoadOrSkip(rel); \
   if (var.empty()) GTEST_SKIP() << "corpus file " << (rel) << " not present"
 
 // Every record must frame, pass its checksum and parse its common data.
@@ -124,7 +124,7 @@ TEST(DwgContainer, PasswordProtectedFilesAreRefused) {
   std::vector<std::uint8_t> bytes(0x200, 0);
   const std::string magic = "AC1018";
   std::copy(magic.begin(), magic.end(), bytes.begin());
-  bytes[0x18] = 1;  // security flags: data encrypted
+  bytes[0x18] = 1; // security flags: data encrypted
   DwgFile file;
   EXPECT_EQ(file.Open(bytes), ContainerStatus::Encrypted);
 }

@@ -46,7 +46,7 @@ class R2004Lz77 : public ::testing::TestWithParam<Lz77Case> {};
 
 TEST_P(R2004Lz77, Decodes) {
   const Lz77Case& c = GetParam();
-  Bytes out(c.outSize + 8, 0xEE);  // guard bytes past the output must stay untouched
+  Bytes out(c.outSize + 8, 0xEE); // guard bytes past the output must stay untouched
   std::size_t written = 0;
   EXPECT_EQ(Dwg::DecompressR2004(c.stream.data(), c.stream.size(), out.data(), c.outSize, written), c.ok);
   if (c.ok) {
@@ -98,11 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Lz77Case{"EightLiterals", Concat({{0x00}, Ascii("ABCDEFGH")}), 16, true, "ABCDEFGH"},
         Lz77Case{"LiteralsThenCopy", Concat({{0x00}, Ascii("ABCDEFGH"), {0x30, 0x00}}), 16, true, "ABCDEFGHHHH"},
-        Lz77Case{"BlockOfThirtyTwoIsShuffled",
-                 Concat({{0x0F, 0x09}, Ascii("33333333222222221111111100000000")}), 40, true,
-                 "00000000111111112222222233333333"},
-        Lz77Case{"ThreeByteTailIsReversed", Concat({{0x00}, Ascii("ABCDEFGH"), {0x30, 0x03}, Ascii("zyx")}), 16,
-                 true, "ABCDEFGHHHHxyz"},
+        Lz77Case{"BlockOfThirtyTwoIsShuffled", Concat({{0x0F, 0x09}, Ascii("33333333222222221111111100000000")}), 40,
+                 true, "00000000111111112222222233333333"},
+        Lz77Case{"ThreeByteTailIsReversed", Concat({{0x00}, Ascii("ABCDEFGH"), {0x30, 0x03}, Ascii("zyx")}), 16, true,
+                 "ABCDEFGHHHHxyz"},
         Lz77Case{"CopyBeforeStart", Concat({{0x00}, Ascii("ABCDEFGH"), {0x3F, 0x08}}), 32, false, ""},
         Lz77Case{"OutputTooSmall", Concat({{0x00}, Ascii("ABCDEFGH"), {0x30, 0x00}}), 9, false, ""},
         Lz77Case{"LiteralsCutShort", Concat({{0x00}, Ascii("ABC")}), 16, false, ""}),

@@ -48,8 +48,8 @@ protected:
   OdStaticRxObject<OdDbHostAppServices> m_host;
 };
 
-#define READ_OR_SKIP(db, rel)                        \
-  OdDbDatabasePtr db = Read(rel);                    \
+#define READ_OR_SKIP(db, rel)     \
+  OdDbDatabasePtr db = Read(rel); \
   if (db.isNull()) GTEST_SKIP() << "corpus file " << (rel) << " not present"
 
 // One drawing saved by every release from R14 to R2018: the same entities in the same layouts, as many as its
@@ -239,8 +239,7 @@ TEST_F(DwgFill, DamagedDrawingsReadOrFailCleanly) {
       }
       try {
         m_host.readBuffer(damaged.data(), damaged.size(), OdString(rel));
-      } catch (const OdError&) {
-      }
+      } catch (const OdError&) {}
     }
   }
   Kernel::TakeRecentLogLines();

@@ -21,7 +21,10 @@ struct Dxb {
     static const char sentinel[] = "AutoCAD DXB 1.0\r\n\x1a";
     bytes.assign(sentinel, sentinel + sizeof sentinel);
   }
-  Dxb& type(int t) { bytes.push_back(OdUInt8(t)); return *this; }
+  Dxb& type(int t) {
+    bytes.push_back(OdUInt8(t));
+    return *this;
+  }
   Dxb& w(int v) {
     bytes.push_back(OdUInt8(v & 0xFF));
     bytes.push_back(OdUInt8((v >> 8) & 0xFF));
@@ -108,8 +111,8 @@ TEST(DxbReaderTest, EveryEntityRecordBecomesItsEntity) {
          expectPoint(c->center(), 10, 20);
          EXPECT_DOUBLE_EQ(c->radius(), 5);
        }},
-      {"arc with angles in millionths of a degree",
-       [](Dxb& d) { d.type(8).w(0).w(0).w(2).l(90000000).l(180000000); }, "AcDbArc",
+      {"arc with angles in millionths of a degree", [](Dxb& d) { d.type(8).w(0).w(0).w(2).l(90000000).l(180000000); },
+       "AcDbArc",
        [](const OdDbEntityPtr& e) {
          OdSmartPtr<OdDbArc> a = OdSmartPtr<OdDbArc>(e);
          EXPECT_DOUBLE_EQ(a->radius(), 2);
@@ -122,8 +125,7 @@ TEST(DxbReaderTest, EveryEntityRecordBecomesItsEntity) {
          OdSmartPtr<OdDbTrace>(e)->getPointAt(3, p);
          expectPoint(p, 1, 1);
        }},
-      {"3-D face", [](Dxb& d) { d.type(22).w(0).w(0).w(1).w(2).w(0).w(1).w(2).w(2).w(1).w(0).w(2).w(1); },
-       "AcDbFace",
+      {"3-D face", [](Dxb& d) { d.type(22).w(0).w(0).w(1).w(2).w(0).w(1).w(2).w(2).w(1).w(0).w(2).w(1); }, "AcDbFace",
        [](const OdDbEntityPtr& e) {
          OdGePoint3d p;
          OdSmartPtr<OdDbFace>(e)->getVertexAt(2, p);
@@ -145,11 +147,11 @@ TEST(DxbReaderTest, EveryEntityRecordBecomesItsEntity) {
 
 TEST(DxbReaderTest, ExtensionsContinueFromTheLastLineAndTrace) {
   Dxb d;
-  d.type(1).w(0).w(0).w(1).w(0);  // line (0,0)-(1,0)
-  d.type(130).w(1).w(1);           // line (1,0)-(1,1)
-  d.type(137).w(0).w(1).w(5);      // 3-D line (1,1,0)-(0,1,5)
+  d.type(1).w(0).w(0).w(1).w(0); // line (0,0)-(1,0)
+  d.type(130).w(1).w(1);         // line (1,0)-(1,1)
+  d.type(137).w(0).w(1).w(5);    // 3-D line (1,1,0)-(0,1,5)
   d.type(11).w(0).w(0).w(1).w(0).w(0).w(1).w(1).w(1);
-  d.type(131).w(0).w(2).w(1).w(2);  // solid continuing from the last edge
+  d.type(131).w(0).w(2).w(1).w(2); // solid continuing from the last edge
   d.end();
   Drawing drawing(d.bytes);
   auto& e = drawing.entities;
@@ -168,14 +170,14 @@ TEST(DxbReaderTest, ExtensionsContinueFromTheLastLineAndTrace) {
 
 TEST(DxbReaderTest, PolylinesCarryClosureBulgesAndWidths) {
   Dxb d;
-  d.type(19).w(1);            // closed polyline
-  d.type(134).w(2).w(3);      // default widths (before any vertex)
+  d.type(19).w(1);       // closed polyline
+  d.type(134).w(2).w(3); // default widths (before any vertex)
   d.type(20).w(0).w(0);
-  d.type(133).l(65536);       // bulge 1.0 on the first vertex
+  d.type(133).l(65536); // bulge 1.0 on the first vertex
   d.type(20).w(4).w(0);
-  d.type(134).w(5).w(6);      // widths of the second vertex
+  d.type(134).w(5).w(6); // widths of the second vertex
   d.type(17);
-  d.type(19).w(0);            // left open: the next entity ends it
+  d.type(19).w(0); // left open: the next entity ends it
   d.type(20).w(1).w(1);
   d.type(2).w(0).w(0);
   d.end();
@@ -202,13 +204,13 @@ TEST(DxbReaderTest, PolylinesCarryClosureBulgesAndWidths) {
 TEST(DxbReaderTest, ScaleFactorAppliesToIntegersAndFloatModeReadsDoubles) {
   Dxb d;
   d.type(128).f(0.5);
-  d.type(2).w(3).w(-4);                                            // integer mode, scaled
-  d.type(135).w(1);                                                // float mode: no scaling
+  d.type(2).w(3).w(-4); // integer mode, scaled
+  d.type(135).w(1);     // float mode: no scaling
   d.type(2).f(1.25).f(2.5);
-  d.type(8).f(0).f(0).f(1.5).f(45.0).f(90.0);                      // angles in degrees
-  d.type(19).w(0).type(20).f(1).f(1).type(133).f(-0.5).type(17);  // bulge as a double
+  d.type(8).f(0).f(0).f(1.5).f(45.0).f(90.0);                    // angles in degrees
+  d.type(19).w(0).type(20).f(1).f(1).type(133).f(-0.5).type(17); // bulge as a double
   d.type(135).w(0);
-  d.type(2).w(2).w(2);                                             // back to integers, still scaled
+  d.type(2).w(2).w(2); // back to integers, still scaled
   d.end();
   Drawing drawing(d.bytes);
   auto& e = drawing.entities;
@@ -226,9 +228,9 @@ TEST(DxbReaderTest, LayersAndColoursApplyToTheEntitiesThatFollow) {
   d.type(2).w(0).w(0);
   d.type(129).str("WALLS").type(136).w(3);
   d.type(2).w(0).w(0);
-  d.type(136).w(0).type(129).str("");  // by block; an empty name is layer 0
+  d.type(136).w(0).type(129).str(""); // by block; an empty name is layer 0
   d.type(2).w(0).w(0);
-  d.type(136).w(999);                   // out of range: by layer
+  d.type(136).w(999); // out of range: by layer
   d.type(2).w(0).w(0);
   d.end();
   OdDbDatabasePtr db = read(d.bytes);
@@ -266,7 +268,7 @@ TEST(DxbReaderTest, TruncatedOrUnknownInputKeepsWhatWasReadAndEndsCleanly) {
   unknown.type(2).w(1).w(1).type(77).w(0).type(2).w(2).w(2).end();
   EXPECT_EQ(modelEntities(read(unknown.bytes)).size(), 1u);
 
-  Dxb runaway;  // a layer name without its terminator
+  Dxb runaway; // a layer name without its terminator
   runaway.type(2).w(1).w(1).type(129);
   runaway.bytes.insert(runaway.bytes.end(), 5000, OdUInt8('A'));
   EXPECT_EQ(modelEntities(read(runaway.bytes)).size(), 1u);
@@ -284,7 +286,7 @@ TEST(DxbReaderTest, CorpusFilesGiveTheirSolidsAndColours) {
   struct Expect {
     const char* file;
     size_t solids;
-    std::vector<int> colours;  // empty: any
+    std::vector<int> colours; // empty: any
   };
   const std::vector<Expect> files = {
       {"text_mono.dxb", 35, {7}},

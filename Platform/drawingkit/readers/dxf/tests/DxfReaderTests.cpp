@@ -38,13 +38,35 @@ std::string binary(const Groups& groups, bool oneByteCodes) {
       put(&c, 2);
     }
     switch (DxfIn::BinaryValueOf(code)) {
-      case DxfIn::BinaryValue::Double: { double d = std::stod(value); put(&d, 8); break; }
-      case DxfIn::BinaryValue::Int16: { std::int16_t v = static_cast<std::int16_t>(std::stol(value)); put(&v, 2); break; }
-      case DxfIn::BinaryValue::Int32: { std::int32_t v = static_cast<std::int32_t>(std::stol(value)); put(&v, 4); break; }
-      case DxfIn::BinaryValue::Int64: { std::int64_t v = std::stoll(value); put(&v, 8); break; }
+      case DxfIn::BinaryValue::Double: {
+        double d = std::stod(value);
+        put(&d, 8);
+        break;
+      }
+      case DxfIn::BinaryValue::Int16: {
+        std::int16_t v = static_cast<std::int16_t>(std::stol(value));
+        put(&v, 2);
+        break;
+      }
+      case DxfIn::BinaryValue::Int32: {
+        std::int32_t v = static_cast<std::int32_t>(std::stol(value));
+        put(&v, 4);
+        break;
+      }
+      case DxfIn::BinaryValue::Int64: {
+        std::int64_t v = std::stoll(value);
+        put(&v, 8);
+        break;
+      }
       case DxfIn::BinaryValue::Bool: s.push_back(static_cast<char>(std::stoi(value))); break;
-      case DxfIn::BinaryValue::Chunk: s.push_back(static_cast<char>(value.size())); s += value; break;
-      case DxfIn::BinaryValue::String: s += value; s.push_back('\0'); break;
+      case DxfIn::BinaryValue::Chunk:
+        s.push_back(static_cast<char>(value.size()));
+        s += value;
+        break;
+      case DxfIn::BinaryValue::String:
+        s += value;
+        s.push_back('\0');
+        break;
     }
   }
   return s;
@@ -72,26 +94,27 @@ std::vector<OdSmartPtr<T>> entitiesOf(OdDbDatabase* db, const OdDbObjectId& bloc
 }
 
 const Groups kR12 = {
-    {0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {9, "$LTSCALE"}, {40, "2.5"},
-    {9, "$EXTMIN"}, {10, "1.0"}, {20, "2.0"}, {30, "3.0"}, {0, "ENDSEC"},
-    {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {70, "1"},
-    {0, "LAYER"}, {2, "WALLS"}, {70, "0"}, {62, "-3"}, {6, "CONTINUOUS"}, {0, "ENDTAB"}, {0, "ENDSEC"},
-    {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, "DOOR"}, {70, "2"}, {10, "1.0"}, {20, "0.0"}, {30, "0.0"},
-    {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"},
-    {0, "ATTDEF"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}, {1, "x"}, {3, "Number?"}, {2, "NUM"}, {70, "0"},
-    {0, "ENDBLK"}, {8, "0"}, {0, "ENDSEC"},
-    {0, "SECTION"}, {2, "ENTITIES"},
-    {0, "LINE"}, {8, "WALLS"}, {62, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "10"}, {21, "0"}, {31, "0"},
-    {0, "CIRCLE"}, {8, "UNDECLARED"}, {10, "5"}, {20, "5"}, {30, "0"}, {40, "2"}, {210, "0"}, {220, "0"}, {230, "-1"},
-    {0, "POLYLINE"}, {8, "0"}, {66, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "1"},
-    {0, "VERTEX"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {42, "1"},
-    {0, "VERTEX"}, {8, "0"}, {10, "2"}, {20, "0"}, {30, "0"},
-    {0, "SEQEND"}, {8, "0"},
-    {0, "INSERT"}, {8, "0"}, {66, "1"}, {2, "DOOR"}, {10, "5"}, {20, "5"}, {30, "0"}, {50, "90"},
-    {0, "ATTRIB"}, {8, "0"}, {10, "5"}, {20, "5"}, {30, "0"}, {40, "1"}, {1, "42"}, {2, "NUM"}, {70, "0"},
-    {0, "SEQEND"}, {8, "0"},
-    {0, "TEXT"}, {8, "0"}, {67, "1"}, {10, "1"}, {20, "1"}, {30, "0"}, {40, "2.5"}, {1, "on paper"},
-    {0, "ENDSEC"}, {0, "EOF"}};
+    {0, "SECTION"},  {2, "HEADER"},   {9, "$ACADVER"},   {1, "AC1009"}, {9, "$LTSCALE"}, {40, "2.5"},
+    {9, "$EXTMIN"},  {10, "1.0"},     {20, "2.0"},       {30, "3.0"},   {0, "ENDSEC"},   {0, "SECTION"},
+    {2, "TABLES"},   {0, "TABLE"},    {2, "LAYER"},      {70, "1"},     {0, "LAYER"},    {2, "WALLS"},
+    {70, "0"},       {62, "-3"},      {6, "CONTINUOUS"}, {0, "ENDTAB"}, {0, "ENDSEC"},   {0, "SECTION"},
+    {2, "BLOCKS"},   {0, "BLOCK"},    {8, "0"},          {2, "DOOR"},   {70, "2"},       {10, "1.0"},
+    {20, "0.0"},     {30, "0.0"},     {0, "LINE"},       {8, "0"},      {10, "0"},       {20, "0"},
+    {30, "0"},       {11, "1"},       {21, "1"},         {31, "0"},     {0, "ATTDEF"},   {8, "0"},
+    {10, "0"},       {20, "0"},       {30, "0"},         {40, "1"},     {1, "x"},        {3, "Number?"},
+    {2, "NUM"},      {70, "0"},       {0, "ENDBLK"},     {8, "0"},      {0, "ENDSEC"},   {0, "SECTION"},
+    {2, "ENTITIES"}, {0, "LINE"},     {8, "WALLS"},      {62, "1"},     {10, "0"},       {20, "0"},
+    {30, "0"},       {11, "10"},      {21, "0"},         {31, "0"},     {0, "CIRCLE"},   {8, "UNDECLARED"},
+    {10, "5"},       {20, "5"},       {30, "0"},         {40, "2"},     {210, "0"},      {220, "0"},
+    {230, "-1"},     {0, "POLYLINE"}, {8, "0"},          {66, "1"},     {10, "0"},       {20, "0"},
+    {30, "0"},       {70, "1"},       {0, "VERTEX"},     {8, "0"},      {10, "0"},       {20, "0"},
+    {30, "0"},       {42, "1"},       {0, "VERTEX"},     {8, "0"},      {10, "2"},       {20, "0"},
+    {30, "0"},       {0, "SEQEND"},   {8, "0"},          {0, "INSERT"}, {8, "0"},        {66, "1"},
+    {2, "DOOR"},     {10, "5"},       {20, "5"},         {30, "0"},     {50, "90"},      {0, "ATTRIB"},
+    {8, "0"},        {10, "5"},       {20, "5"},         {30, "0"},     {40, "1"},       {1, "42"},
+    {2, "NUM"},      {70, "0"},       {0, "SEQEND"},     {8, "0"},      {0, "TEXT"},     {8, "0"},
+    {67, "1"},       {10, "1"},       {20, "1"},         {30, "0"},     {40, "2.5"},     {1, "on paper"},
+    {0, "ENDSEC"},   {0, "EOF"}};
 
 TEST_F(Kit, R12DrawingGetsLayoutsLayersAndOwnedSequences) {
   OdDbDatabasePtr db = read(ascii(kR12));
@@ -116,7 +139,7 @@ TEST_F(Kit, R12DrawingGetsLayoutsLayersAndOwnedSequences) {
 
   auto circles = entitiesOf<OdDbCircle>(db.get(), model);
   ASSERT_EQ(circles.size(), 1u);
-  EXPECT_EQ(circles[0]->layer(), OdString("UNDECLARED"));  // created: the table lacked it
+  EXPECT_EQ(circles[0]->layer(), OdString("UNDECLARED")); // created: the table lacked it
   EXPECT_NEAR(circles[0]->center().x, -5.0, 1e-12);       // OCS (0,0,-1) flips x
 
   auto polys = entitiesOf<OdDb2dPolyline>(db.get(), model);
@@ -133,7 +156,7 @@ TEST_F(Kit, R12DrawingGetsLayoutsLayersAndOwnedSequences) {
   auto att = inserts[0]->attributeIterator();
   ASSERT_FALSE(att->done());
   EXPECT_EQ(OdDbAttributePtr(att->entity())->textString(), OdString("42"));
-  OdGePoint3d p = inserts[0]->blockTransform() * OdGePoint3d(2, 0, 0);  // block origin is (1,0,0)
+  OdGePoint3d p = inserts[0]->blockTransform() * OdGePoint3d(2, 0, 0); // block origin is (1,0,0)
   EXPECT_NEAR(p.x, 5.0, 1e-12);
   EXPECT_NEAR(p.y, 6.0, 1e-12);
 
@@ -187,9 +210,10 @@ TEST_F(Kit, TextDecodingByVersionCodePageAndEscapes) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    Groups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, r.version}, {9, "$DWGCODEPAGE"}, {3, r.codepage},
-                {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "TEXT"}, {100, "AcDbEntity"}, {8, "0"},
-                {100, "AcDbText"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}, {1, r.raw}, {0, "ENDSEC"}, {0, "EOF"}};
+    Groups g = {{0, "SECTION"},      {2, "HEADER"}, {9, "$ACADVER"},   {1, r.version},  {9, "$DWGCODEPAGE"},
+                {3, r.codepage},     {0, "ENDSEC"}, {0, "SECTION"},    {2, "ENTITIES"}, {0, "TEXT"},
+                {100, "AcDbEntity"}, {8, "0"},      {100, "AcDbText"}, {10, "0"},       {20, "0"},
+                {30, "0"},           {40, "1"},     {1, r.raw},        {0, "ENDSEC"},   {0, "EOF"}};
     OdDbDatabasePtr db = read(r.binaryFile ? binary(g, false) : ascii(g));
     auto texts = entitiesOf<OdDbText>(db.get(), db->getModelSpaceId());
     ASSERT_EQ(texts.size(), 1u);
@@ -199,12 +223,12 @@ TEST_F(Kit, TextDecodingByVersionCodePageAndEscapes) {
 
 TEST_F(Kit, MalformedRecordsAreLeftOutAndTheRestIsRead) {
   Kernel::TakeRecentLogLines();
-  Groups g = {{0, "SECTION"}, {2, "ENTITIES"},
-              {0, "LINE"}, {8, "0"}, {10, "not a number"}, {20, "0"}, {11, "1"}, {21, "1"},
-              {0, "VERTEX"}, {8, "0"}, {10, "0"}, {20, "0"},  // no polyline
-              {0, "LWPOLYLINE"}, {8, "0"}, {90, "2147483647"}, {70, "0"}, {10, "1"}, {20, "2"},
-              {0, "POINT"}, {8, "0"}, {10, "1"}, {20, "2"}, {30, "3"},
-              {0, "ENDSEC"}};  // no EOF
+  Groups g = {{0, "SECTION"},    {2, "ENTITIES"}, {0, "LINE"},        {8, "0"},      {10, "not a number"},
+              {20, "0"},         {11, "1"},       {21, "1"},          {0, "VERTEX"}, {8, "0"},
+              {10, "0"},         {20, "0"}, // no polyline
+              {0, "LWPOLYLINE"}, {8, "0"},        {90, "2147483647"}, {70, "0"},     {10, "1"},
+              {20, "2"},         {0, "POINT"},    {8, "0"},           {10, "1"},     {20, "2"},
+              {30, "3"},         {0, "ENDSEC"}}; // no EOF
   OdDbDatabasePtr db = read(ascii(g));
   OdDbBlockTableRecordPtr ms = OdDbBlockTableRecordPtr(db->getModelSpaceId().openObject());
   std::vector<std::string> names;
@@ -217,36 +241,38 @@ TEST_F(Kit, MalformedRecordsAreLeftOutAndTheRestIsRead) {
   EXPECT_EQ(leftOut, 2);
 
   EXPECT_THROW(read("this is not a drawing"), OdError);
-  EXPECT_THROW(read("0\nLINE\n8\n0\n"), OdError);  // groups, but no section
+  EXPECT_THROW(read("0\nLINE\n8\n0\n"), OdError); // groups, but no section
   EXPECT_THROW(read(std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SEC", 27)), OdError);
 }
 
 TEST_F(Kit, DuplicateHandlesKeepBothObjects) {
-  Groups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "100"}, {0, "ENDSEC"},
-              {0, "SECTION"}, {2, "ENTITIES"},
-              {0, "POINT"}, {5, "2A"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPoint"}, {10, "1"}, {20, "0"}, {30, "0"},
-              {0, "POINT"}, {5, "2A"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPoint"}, {10, "2"}, {20, "0"}, {30, "0"},
-              {0, "ENDSEC"}, {0, "EOF"}};
+  Groups g = {{0, "SECTION"}, {2, "HEADER"},       {9, "$ACADVER"}, {1, "AC1015"},      {9, "$HANDSEED"},
+              {5, "100"},     {0, "ENDSEC"},       {0, "SECTION"},  {2, "ENTITIES"},    {0, "POINT"},
+              {5, "2A"},      {100, "AcDbEntity"}, {8, "0"},        {100, "AcDbPoint"}, {10, "1"},
+              {20, "0"},      {30, "0"},           {0, "POINT"},    {5, "2A"},          {100, "AcDbEntity"},
+              {8, "0"},       {100, "AcDbPoint"},  {10, "2"},       {20, "0"},          {30, "0"},
+              {0, "ENDSEC"},  {0, "EOF"}};
   OdDbDatabasePtr db = read(ascii(g));
   auto points = entitiesOf<OdDbPoint>(db.get(), db->getModelSpaceId());
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[0]->getDbHandle(), OdDbHandle(0x2A));
   EXPECT_NE(points[1]->getDbHandle(), OdDbHandle(0x2A));
-  EXPECT_GE(points[1]->getDbHandle().value(), 0x100u);  // new handles start at the file's seed
+  EXPECT_GE(points[1]->getDbHandle().value(), 0x100u); // new handles start at the file's seed
 }
 
 TEST_F(Kit, HatchLoopsEdgesAndPatternLines) {
-  Groups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"},
-              {0, "SECTION"}, {2, "ENTITIES"}, {0, "HATCH"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbHatch"},
-              {10, "0"}, {20, "0"}, {30, "0"}, {210, "0"}, {220, "0"}, {230, "1"}, {2, "ANSI31"}, {70, "0"}, {71, "0"},
-              {91, "2"},
-              {92, "7"}, {72, "1"}, {73, "1"}, {93, "3"}, {10, "0"}, {20, "0"}, {42, "0"}, {10, "10"}, {20, "0"}, {42, "0.5"},
-              {10, "10"}, {20, "10"}, {42, "0"}, {97, "0"},
-              {92, "0"}, {93, "2"}, {72, "1"}, {10, "2"}, {20, "2"}, {11, "4"}, {21, "2"},
-              {72, "2"}, {10, "3"}, {20, "2"}, {40, "1"}, {50, "0"}, {51, "180"}, {73, "0"}, {97, "0"},
-              {75, "1"}, {76, "1"}, {52, "45"}, {41, "1"}, {77, "0"}, {78, "1"},
-              {53, "45"}, {43, "0"}, {44, "0"}, {45, "-2.2"}, {46, "2.2"}, {79, "0"}, {98, "1"}, {10, "1"}, {20, "1"},
-              {0, "ENDSEC"}, {0, "EOF"}};
+  Groups g = {{0, "SECTION"},  {2, "HEADER"}, {9, "$ACADVER"},     {1, "AC1015"}, {0, "ENDSEC"},      {0, "SECTION"},
+              {2, "ENTITIES"}, {0, "HATCH"},  {100, "AcDbEntity"}, {8, "0"},      {100, "AcDbHatch"}, {10, "0"},
+              {20, "0"},       {30, "0"},     {210, "0"},          {220, "0"},    {230, "1"},         {2, "ANSI31"},
+              {70, "0"},       {71, "0"},     {91, "2"},           {92, "7"},     {72, "1"},          {73, "1"},
+              {93, "3"},       {10, "0"},     {20, "0"},           {42, "0"},     {10, "10"},         {20, "0"},
+              {42, "0.5"},     {10, "10"},    {20, "10"},          {42, "0"},     {97, "0"},          {92, "0"},
+              {93, "2"},       {72, "1"},     {10, "2"},           {20, "2"},     {11, "4"},          {21, "2"},
+              {72, "2"},       {10, "3"},     {20, "2"},           {40, "1"},     {50, "0"},          {51, "180"},
+              {73, "0"},       {97, "0"},     {75, "1"},           {76, "1"},     {52, "45"},         {41, "1"},
+              {77, "0"},       {78, "1"},     {53, "45"},          {43, "0"},     {44, "0"},          {45, "-2.2"},
+              {46, "2.2"},     {79, "0"},     {98, "1"},           {10, "1"},     {20, "1"},          {0, "ENDSEC"},
+              {0, "EOF"}};
   OdDbDatabasePtr db = read(ascii(g));
   auto hatches = entitiesOf<OdDbHatch>(db.get(), db->getModelSpaceId());
   ASSERT_EQ(hatches.size(), 1u);
@@ -273,13 +299,24 @@ TEST_F(Kit, HatchLoopsEdgesAndPatternLines) {
 // colour of the fill.
 TEST_F(Kit, MPolygonReadsItsOwnFillFlagAndColour) {
   auto mpolygon = [](const char* solid) {
-    return Groups{{0, "MPOLYGON"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbMPolygon"}, {70, "1"},
-                  {10, "0"}, {20, "0"}, {30, "0"}, {210, "0"}, {220, "0"}, {230, "1"}, {2, "ANSI31"}, {71, solid},
-                  {91, "1"}, {92, "2"}, {72, "0"}, {73, "1"}, {93, "3"}, {10, "0"}, {20, "0"}, {10, "10"}, {20, "0"},
-                  {10, "10"}, {20, "10"}, {75, "0"}, {76, "1"}, {63, "3"}, {11, "0"}, {21, "0"}, {99, "0"}};
+    return Groups{{0, "MPOLYGON"}, {100, "AcDbEntity"},
+                  {8, "0"},        {100, "AcDbMPolygon"},
+                  {70, "1"},       {10, "0"},
+                  {20, "0"},       {30, "0"},
+                  {210, "0"},      {220, "0"},
+                  {230, "1"},      {2, "ANSI31"},
+                  {71, solid},     {91, "1"},
+                  {92, "2"},       {72, "0"},
+                  {73, "1"},       {93, "3"},
+                  {10, "0"},       {20, "0"},
+                  {10, "10"},      {20, "0"},
+                  {10, "10"},      {20, "10"},
+                  {75, "0"},       {76, "1"},
+                  {63, "3"},       {11, "0"},
+                  {21, "0"},       {99, "0"}};
   };
-  Groups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}, {0, "SECTION"},
-              {2, "ENTITIES"}};
+  Groups g = {{0, "SECTION"}, {2, "HEADER"},  {9, "$ACADVER"}, {1, "AC1015"},
+              {0, "ENDSEC"},  {0, "SECTION"}, {2, "ENTITIES"}};
   for (const char* solid : {"0", "1"})
     for (const auto& group : mpolygon(solid)) g.push_back(group);
   g.push_back({0, "ENDSEC"});
@@ -299,10 +336,34 @@ TEST_F(Kit, MPolygonReadsItsOwnFillFlagAndColour) {
 // The text attachment of a multileader sits in its context data as code 171 (top centre here): the text is
 // placed around its location by it.
 TEST_F(Kit, MLeaderTextKeepsItsAttachment) {
-  Groups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1018"}, {0, "ENDSEC"}, {0, "SECTION"},
-              {2, "ENTITIES"}, {0, "MULTILEADER"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbMLeader"},
-              {300, "CONTEXT_DATA{"}, {40, "1"}, {41, "4"}, {290, "1"}, {304, "NOTE"}, {12, "1"}, {22, "2"}, {32, "0"},
-              {13, "1"}, {23, "0"}, {33, "0"}, {43, "0"}, {171, "2"}, {172, "5"}, {301, "}"}, {0, "ENDSEC"}, {0, "EOF"}};
+  Groups g = {{0, "SECTION"},
+              {2, "HEADER"},
+              {9, "$ACADVER"},
+              {1, "AC1018"},
+              {0, "ENDSEC"},
+              {0, "SECTION"},
+              {2, "ENTITIES"},
+              {0, "MULTILEADER"},
+              {100, "AcDbEntity"},
+              {8, "0"},
+              {100, "AcDbMLeader"},
+              {300, "CONTEXT_DATA{"},
+              {40, "1"},
+              {41, "4"},
+              {290, "1"},
+              {304, "NOTE"},
+              {12, "1"},
+              {22, "2"},
+              {32, "0"},
+              {13, "1"},
+              {23, "0"},
+              {33, "0"},
+              {43, "0"},
+              {171, "2"},
+              {172, "5"},
+              {301, "}"},
+              {0, "ENDSEC"},
+              {0, "EOF"}};
   OdDbDatabasePtr db = read(ascii(g));
   auto leaders = entitiesOf<OdDbMLeader>(db.get(), db->getModelSpaceId());
   ASSERT_EQ(leaders.size(), 1u);
@@ -310,13 +371,14 @@ TEST_F(Kit, MLeaderTextKeepsItsAttachment) {
 }
 
 TEST_F(Kit, DimensionsKeepTheirBlockAndExplodeToIt) {
-  Groups g = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, "*D1"}, {70, "1"}, {10, "0"}, {20, "0"}, {30, "0"},
-              {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "5"}, {21, "0"}, {31, "0"},
-              {0, "SOLID"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0.2"}, {12, "1"}, {22, "-0.2"},
-              {0, "ENDBLK"}, {0, "ENDSEC"},
-              {0, "SECTION"}, {2, "ENTITIES"}, {0, "DIMENSION"}, {8, "0"}, {2, "*D1"}, {10, "5"}, {20, "0"}, {30, "0"},
-              {11, "2.5"}, {21, "1"}, {31, "0"}, {70, "32"}, {13, "0"}, {23, "0"}, {33, "0"}, {14, "5"}, {24, "0"},
-              {34, "0"}, {0, "ENDSEC"}, {0, "EOF"}};
+  Groups g = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},  {8, "0"},       {2, "*D1"},      {70, "1"},
+              {10, "0"},      {20, "0"},     {30, "0"},     {0, "LINE"},    {8, "0"},        {10, "0"},
+              {20, "0"},      {30, "0"},     {11, "5"},     {21, "0"},      {31, "0"},       {0, "SOLID"},
+              {8, "0"},       {10, "0"},     {20, "0"},     {11, "1"},      {21, "0.2"},     {12, "1"},
+              {22, "-0.2"},   {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "DIMENSION"},
+              {8, "0"},       {2, "*D1"},    {10, "5"},     {20, "0"},      {30, "0"},       {11, "2.5"},
+              {21, "1"},      {31, "0"},     {70, "32"},    {13, "0"},      {23, "0"},       {33, "0"},
+              {14, "5"},      {24, "0"},     {34, "0"},     {0, "ENDSEC"},  {0, "EOF"}};
   OdDbDatabasePtr db = read(ascii(g));
   auto dims = entitiesOf<OdDbDimension>(db.get(), db->getModelSpaceId());
   ASSERT_EQ(dims.size(), 1u);
@@ -328,14 +390,41 @@ TEST_F(Kit, DimensionsKeepTheirBlockAndExplodeToIt) {
 }
 
 TEST_F(Kit, MTextColumnsWrittenAsSeparateEntitiesJoinTheFirst) {
-  Groups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"},
-              {0, "SECTION"}, {2, "ENTITIES"},
-              {0, "MTEXT"}, {5, "2D"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbMText"}, {10, "0"}, {20, "0"}, {30, "0"},
-              {40, "1"}, {1, "first\\N"}, {1001, "ACAD"}, {1000, "ACAD_MTEXT_COLUMNS_BEGIN"}, {1070, "47"},
-              {1070, "2"}, {1005, "2E"}, {1000, "ACAD_MTEXT_COLUMNS_END"},
-              {0, "MTEXT"}, {5, "2E"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbMText"}, {10, "21"}, {20, "0"}, {30, "0"},
-              {40, "1"}, {1, "second"},
-              {0, "ENDSEC"}, {0, "EOF"}};
+  Groups g = {{0, "SECTION"},
+              {2, "HEADER"},
+              {9, "$ACADVER"},
+              {1, "AC1015"},
+              {0, "ENDSEC"},
+              {0, "SECTION"},
+              {2, "ENTITIES"},
+              {0, "MTEXT"},
+              {5, "2D"},
+              {100, "AcDbEntity"},
+              {8, "0"},
+              {100, "AcDbMText"},
+              {10, "0"},
+              {20, "0"},
+              {30, "0"},
+              {40, "1"},
+              {1, "first\\N"},
+              {1001, "ACAD"},
+              {1000, "ACAD_MTEXT_COLUMNS_BEGIN"},
+              {1070, "47"},
+              {1070, "2"},
+              {1005, "2E"},
+              {1000, "ACAD_MTEXT_COLUMNS_END"},
+              {0, "MTEXT"},
+              {5, "2E"},
+              {100, "AcDbEntity"},
+              {8, "0"},
+              {100, "AcDbMText"},
+              {10, "21"},
+              {20, "0"},
+              {30, "0"},
+              {40, "1"},
+              {1, "second"},
+              {0, "ENDSEC"},
+              {0, "EOF"}};
   OdDbDatabasePtr db = read(ascii(g));
   auto texts = entitiesOf<OdDbMText>(db.get(), db->getModelSpaceId());
   ASSERT_EQ(texts.size(), 1u);
@@ -348,18 +437,13 @@ namespace {
 
 // Layers name their linetypes while the tables are still being read; they used to fall back to continuous.
 TEST_F(Kit, LayerKeepsTheLinetypeItNamesInTheTables) {
-  const Groups groups = {
-      {0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"},
-      {0, "SECTION"}, {2, "TABLES"},
-      {0, "TABLE"}, {2, "LTYPE"}, {70, "1"},
-      {0, "LTYPE"}, {2, "DASHED"}, {70, "0"}, {3, "__ __"}, {72, "65"}, {73, "2"}, {40, "0.75"},
-      {49, "0.5"}, {49, "-0.25"}, {0, "ENDTAB"},
-      {0, "TABLE"}, {2, "LAYER"}, {70, "1"},
-      {0, "LAYER"}, {2, "HIDDEN"}, {70, "0"}, {62, "2"}, {6, "DASHED"}, {0, "ENDTAB"},
-      {0, "ENDSEC"},
-      {0, "SECTION"}, {2, "ENTITIES"},
-      {0, "LINE"}, {8, "HIDDEN"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "10"}, {21, "0"}, {31, "0"},
-      {0, "ENDSEC"}, {0, "EOF"}};
+  const Groups groups = {{0, "SECTION"}, {2, "HEADER"},   {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"}, {0, "SECTION"},
+                         {2, "TABLES"},  {0, "TABLE"},    {2, "LTYPE"},    {70, "1"},     {0, "LTYPE"},  {2, "DASHED"},
+                         {70, "0"},      {3, "__ __"},    {72, "65"},      {73, "2"},     {40, "0.75"},  {49, "0.5"},
+                         {49, "-0.25"},  {0, "ENDTAB"},   {0, "TABLE"},    {2, "LAYER"},  {70, "1"},     {0, "LAYER"},
+                         {2, "HIDDEN"},  {70, "0"},       {62, "2"},       {6, "DASHED"}, {0, "ENDTAB"}, {0, "ENDSEC"},
+                         {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"},     {8, "HIDDEN"}, {10, "0"},     {20, "0"},
+                         {30, "0"},      {11, "10"},      {21, "0"},       {31, "0"},     {0, "ENDSEC"}, {0, "EOF"}};
   OdDbDatabasePtr db = read(ascii(groups));
   auto lines = entitiesOf<OdDbLine>(db.get(), db->getModelSpaceId());
   ASSERT_EQ(lines.size(), 1u);
