@@ -7,7 +7,7 @@
 
 #include "Aspecta/CanvasTools.h"
 #include "Aspecta/ObjectCommands.h"
-#include "ContextMenuController.h"
+#include "menus/ContextMenuController.h"
 #include "MacShell/AppPanelManager.h"
 #include "MacShell/ContextMenuRequest.h"
 #include "MacShell/Event.h"
@@ -15,7 +15,7 @@
 #include "MacShell/SpellChecker.h"
 #include "MacShell/StudioManager.h"
 #include "MacShell/StudioPages.h"
-#include "NodeMenuItem.h"
+#include "menus/NodeMenuItem.h"
 #include "ShellFixture.h"
 
 class ContextMenus : public LaunchedShell {

@@ -10,7 +10,7 @@
 #include "Kernel/Diagnostics.h"
 #include "MacShell/NotificationCenter.h"
 #include "ShellFixture.h"
-#include "ToolsKeyboardAcceleratorPopulator.h"
+#include "keys/ToolsKeyboardAcceleratorPopulator.h"
 
 namespace {
 

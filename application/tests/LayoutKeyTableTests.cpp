@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "LayoutToolsKeyboardAcceleratorPopulator.h"
-#include "LayoutWorkspace.h"
+#include "keys/LayoutToolsKeyboardAcceleratorPopulator.h"
+#include "modes/LayoutWorkspace.h"
 #include "MacShell/Format.h"
 #include "MacShell/NotificationCenter.h"
 #include "ShellFixture.h"

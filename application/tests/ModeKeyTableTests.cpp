@@ -4,10 +4,10 @@
 #include "Aspecta/AspectaController.h"
 #include "Kernel/Diagnostics.h"
 #include "MacShell/Format.h"
-#include "RasterToolsKeyboardAcceleratorPopulator.h"
+#include "keys/RasterToolsKeyboardAcceleratorPopulator.h"
 #include "ShellFixture.h"
 #include "Tessary/Aspecta.h"
-#include "VectorToolsKeyboardAcceleratorPopulator.h"
+#include "keys/VectorToolsKeyboardAcceleratorPopulator.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <memory>
 #include <string>
 
-#include "CommonSharedCommandController.h"
-#include "LayoutWorkspace.h"
+#include "app/CommonSharedCommandController.h"
+#include "modes/LayoutWorkspace.h"
 #include "MacShell/Menu.h"
-#include "RasterWorkspace.h"
+#include "modes/RasterWorkspace.h"
 #include "ShellFixture.h"
 #include "Tessary/Application.h"
-#include "VectorWorkspace.h"
+#include "modes/VectorWorkspace.h"
 
 namespace {
 

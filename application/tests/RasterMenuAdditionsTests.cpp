@@ -13,7 +13,7 @@
 #include "MacShell/NewPatternWindowController.h"
 #include "MacShell/RunInputSheetHelper.h"
 #include "Raster/ICCManager.h"
-#include "MenuBarRasterController.h"
+#include "menus/MenuBarRasterController.h"
 #include "ShellFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "Aspecta/RasterDocument.h"
 #include "Aspecta/RasterTools.h"
 #include "MacShell/MenuResource.h"
-#include "MenuBarRasterController.h"
+#include "menus/MenuBarRasterController.h"
 #include "ShellFixture.h"
 #include "Tessary/Aspecta.h"
 
@@ -80,7 +80,7 @@ TEST_F(RasterMenu, RulesRowByRow) {
     std::function<void(RasterMenu&)> setUp;
     bool enabled;
   };
-  auto format = [](int f) { return [f](RasterMenu& t) { t.document->SetFormat(f); }; };
+  auto format = [](Raster::Format f) { return [f](RasterMenu& t) { t.document->SetFormat(f); }; };
   auto check = [](const char* name, bool answer) {
     return
         [name, answer](RasterMenu&) { RasterBaseTarget::SetToolCheck(name, [answer](const auto&) { return answer; }); };
@@ -110,17 +110,17 @@ TEST_F(RasterMenu, RulesRowByRow) {
          t.Select({Kernel::MakeCounted<GroupNode>(), Kernel::MakeCounted<RasterNode>()});
        },
        true},
-      {"MedianLayerFloat", "addMedianBlurFilterRasterLayer:", format(9), false},
+      {"MedianLayerFloat", "addMedianBlurFilterRasterLayer:", format(Raster::Format::RGBAF), false},
       {"MedianLayerEightBitGoesToBase", "addMedianBlurFilterRasterLayer:",
        [&](RasterMenu& t) {
-         format(0)(t);
+         format(Raster::Format::RGBA8)(t);
          check("CanApplyFilter", false)(t);
        },
        true},
-      {"MedianFloat", "medianBlur:", format(9), false},
+      {"MedianFloat", "medianBlur:", format(Raster::Format::RGBAF), false},
       {"MedianEightBitFollowsFilterTest", "medianBlur:",
        [&](RasterMenu& t) {
-         format(0)(t);
+         format(Raster::Format::RGBA8)(t);
          check("CanApplyFilter", false)(t);
        },
        false},
@@ -140,13 +140,13 @@ TEST_F(RasterMenu, RulesRowByRow) {
          check("CanInvert", true)(t);
        },
        true},
-      {"DefringeCMYK", "defringe:", format(4), false},
-      {"DefringeIntensity16", "defringe:", format(3), false},
-      {"DefringeRGBA16", "defringe:", format(1), true},
-      {"RemoveVignetteCMYK", "removeVignette:", format(4), false},
-      {"AstroIntensity", "removeAstroBackground:", format(2), false},
-      {"AstroLab", "removeAstroBackground:", format(5), false},
-      {"AstroFloat", "removeAstroBackground:", format(9), true},
+      {"DefringeCMYK", "defringe:", format(Raster::Format::CMYKA8), false},
+      {"DefringeIntensity16", "defringe:", format(Raster::Format::IA16), false},
+      {"DefringeRGBA16", "defringe:", format(Raster::Format::RGBA16), true},
+      {"RemoveVignetteCMYK", "removeVignette:", format(Raster::Format::CMYKA8), false},
+      {"AstroIntensity", "removeAstroBackground:", format(Raster::Format::IA8), false},
+      {"AstroLab", "removeAstroBackground:", format(Raster::Format::LabA16), false},
+      {"AstroFloat", "removeAstroBackground:", format(Raster::Format::RGBAF), true},
       {"MergeDown", "mergeDown:", check("CanMergeDown", false), false},
       {"MergeSelected", "mergeSelected:", none, true},
       {"FlattenEmptyList", "flatten:", none, true},
@@ -157,7 +157,7 @@ TEST_F(RasterMenu, RulesRowByRow) {
        },
        false},
       {"FlattenWithoutSpread", "flatten:", [](RasterMenu& t) { t.document->SetCurrentSpread(nullptr); }, false},
-      {"MergeVisibleHasNoRule", "mergeVisible:", format(9), true},
+      {"MergeVisibleHasNoRule", "mergeVisible:", format(Raster::Format::RGBAF), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -300,13 +300,26 @@ TEST_F(RasterMenu, DocumentCommandsAreQueuedForTheViewsDocument) {
   ASSERT_TRUE(fill(queued[0]) && fill(queued[1]));
   EXPECT_EQ(fill(queued[0])->GetMode(), 1);
   EXPECT_EQ(fill(queued[1])->GetMode(), 2);
-  EXPECT_EQ(fill(queued[1])->GetOpacity(), 1.0);
+  for (int i : {0, 1}) {
+    EXPECT_FALSE(fill(queued[i])->GetColour()) << "the mode's own colour, not a given one";
+    EXPECT_EQ(fill(queued[i])->GetOpacity(), 1.0);
+    EXPECT_EQ(fill(queued[i])->GetBlendMode(), 0);
+  }
   EXPECT_NE(dynamic_cast<FlattenCommand*>(queued[2].Get()), nullptr);
   auto* scope = dynamic_cast<AddChildNodesCommand*>(queued[3].Get());
   ASSERT_NE(scope, nullptr);
   ASSERT_EQ(scope->GetNodes().size(), 1u);
   EXPECT_NE(dynamic_cast<SelectionGroupNode*>(scope->GetNodes()[0].Get()), nullptr);
+  EXPECT_TRUE(scope->GetSelect());
+  EXPECT_EQ(scope->GetChildList(), 0);
+  EXPECT_FALSE(scope->GetPlacement().keepPosition);
+  EXPECT_TRUE(scope->GetPlacement().undoable);
+  EXPECT_FALSE(scope->GetPlacement().fitToView);
+  EXPECT_FALSE(scope->GetClip());
+  EXPECT_FALSE(scope->GetTarget());
   EXPECT_EQ(scope->GetInsertionMode(), 6);
+  EXPECT_EQ(scope->GetInsertionIndex(), 0);
+  EXPECT_FALSE(scope->GetDeferred());
   EXPECT_TRUE(scope->m_makeScope);
   EXPECT_TRUE(dynamic_cast<ShowAllTextCommand*>(queued[4].Get())->GetShow());
   EXPECT_FALSE(dynamic_cast<ShowAllTextCommand*>(queued[5].Get())->GetShow());

@@ -10,7 +10,7 @@
 
 #include "Aspecta/AspectaController.h"
 #include "Aspecta/DocumentController.h"
-#include "FolianApp.h"
+#include "app/FolianApp.h"
 #include "Kernel/Hacks.h"
 #include "Kernel/Log.h"
 #include "MacShell/AlertPanel.h"

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "FolianAppController.h"
+#include "app/FolianAppController.h"
 #include "MacShell/WelcomeWindowController.h"
 #include "ShellFixture.h"
 #include "Tessary/Application.h"

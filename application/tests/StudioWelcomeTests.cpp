@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "FolianAppController.h"
+#include "app/FolianAppController.h"
 #include "ShellFixture.h"
-#include "StudioLayout.h"
-#include "StudioRaster.h"
-#include "StudioVector.h"
+#include "studio/StudioLayout.h"
+#include "studio/StudioRaster.h"
+#include "studio/StudioVector.h"
 
 namespace {
 

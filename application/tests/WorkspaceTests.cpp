@@ -1,10 +1,10 @@
 #include <functional>
 #include <memory>
 
-#include "LayoutWorkspace.h"
-#include "RasterWorkspace.h"
+#include "modes/LayoutWorkspace.h"
+#include "modes/RasterWorkspace.h"
 #include "ShellFixture.h"
-#include "VectorWorkspace.h"
+#include "modes/VectorWorkspace.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "Aspecta/Tool.h"
 #include "Aspecta/Nodes.h"
 #include "Kernel/Units.h"
+#include "Raster/Format.h"
 
 // What the document view shows besides the content.
 class VisibilityOptions {
@@ -58,9 +59,9 @@ public:
   // The first tool with that ID, or an empty reference.
   Kernel::Counted<Tool> GetToolByID(ToolID id) const;
 
-  // Raster state. The format is a Raster::Format number (0 RGBA 8-bit ... 9 RGBA float).
-  int GetFormat() const noexcept { return m_format; }
-  void SetFormat(int format) noexcept { m_format = format; }
+  // Raster state: the pixel format of the document's raster layers.
+  Raster::Format GetFormat() const noexcept { return m_format; }
+  void SetFormat(Raster::Format format) noexcept { m_format = format; }
   Kernel::Counted<SelectionRasterNode> GetRasterSelection() const;
   bool GetSaveHistory() const noexcept { return m_saveHistory; }
   void SetSaveHistory(bool save) noexcept { m_saveHistory = save; }
@@ -82,7 +83,7 @@ public:
   Kernel::Counted<DocumentSpellChecker> GetSpellChecker() const;
 
 private:
-  int m_format = 0;
+  Raster::Format m_format = Raster::Format::RGBA8;
   Kernel::Counted<SelectionRasterNode> m_rasterSelection;
   bool m_saveHistory = false;
   Kernel::Counted<DocumentHistory> m_history;

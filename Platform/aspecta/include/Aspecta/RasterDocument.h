@@ -9,7 +9,10 @@
 #include "Aspecta/Commands.h"
 #include "Aspecta/Nodes.h"
 #include "Aspecta/Selection.h"
+#include "Geometry/CurveDbl.h"
+#include "Kernel/Consolidated.h"
 #include "Kernel/LocalisedString.h"
+#include "Renderer/Colour.h"
 
 class MutableRasterInterface : public virtual Kernel::Countable {
 protected:
@@ -69,35 +72,65 @@ private:
 // Document commands of the raster menu. Their work belongs to the document model; they keep their arguments.
 class RasterFillCommand : public DocumentCommand {
 public:
-  RasterFillCommand(int mode, double opacity, int blendMode) : m_mode(mode), m_opacity(opacity), m_blend(blendMode) {}
+  // An empty colour fills with the mode's own colour (1 the primary, 2 the secondary).
+  RasterFillCommand(int mode, Kernel::Consolidated<Renderer::Colour> colour, double opacity, int blendMode)
+      : m_mode(mode), m_colour(std::move(colour)), m_opacity(opacity), m_blend(blendMode) {}
   int GetMode() const noexcept { return m_mode; }
+  const Kernel::Consolidated<Renderer::Colour>& GetColour() const noexcept { return m_colour; }
   double GetOpacity() const noexcept { return m_opacity; }
   int GetBlendMode() const noexcept { return m_blend; }
 
 private:
   int m_mode;
+  Kernel::Consolidated<Renderer::Colour> m_colour;
   double m_opacity;
   int m_blend;
 };
 
 class FlattenCommand : public DocumentCommand {};
 
+// Inserts nodes into the document. The arguments are kept as given; the document model gives them their meaning.
 class AddChildNodesCommand : public DocumentCommand {
 public:
-  AddChildNodesCommand(bool select, int childList, int insertionMode)
-      : m_select(select), m_list(childList), m_insertionMode(insertionMode) {}
+  struct Placement {
+    bool keepPosition;
+    bool undoable;
+    bool fitToView;
+  };
+
+  AddChildNodesCommand(bool select, int childList, bool keepPosition, bool undoable, bool fitToView,
+                       Kernel::Counted<Geometry::CurveDbl> clip, Kernel::Counted<Selection const> target,
+                       int insertionMode, int insertionIndex, bool deferred)
+      : m_select(select),
+        m_list(childList),
+        m_placement{keepPosition, undoable, fitToView},
+        m_clip(std::move(clip)),
+        m_target(std::move(target)),
+        m_insertionMode(insertionMode),
+        m_insertionIndex(insertionIndex),
+        m_deferred(deferred) {}
   void AddNode(Kernel::Counted<Node> node) { m_nodes.push_back(std::move(node)); }
   const std::vector<Kernel::Counted<Node>>& GetNodes() const noexcept { return m_nodes; }
   bool GetSelect() const noexcept { return m_select; }
   int GetChildList() const noexcept { return m_list; }
+  const Placement& GetPlacement() const noexcept { return m_placement; }
+  const Kernel::Counted<Geometry::CurveDbl>& GetClip() const noexcept { return m_clip; }
+  const Kernel::Counted<Selection const>& GetTarget() const noexcept { return m_target; }
   int GetInsertionMode() const noexcept { return m_insertionMode; }
+  int GetInsertionIndex() const noexcept { return m_insertionIndex; }
+  bool GetDeferred() const noexcept { return m_deferred; }
   // Set after the nodes are added: the new nodes become the scope of later edits.
   bool m_makeScope = false;
 
 private:
   bool m_select;
   int m_list;
+  Placement m_placement;
+  Kernel::Counted<Geometry::CurveDbl> m_clip;
+  Kernel::Counted<Selection const> m_target;
   int m_insertionMode;
+  int m_insertionIndex;
+  bool m_deferred;
   std::vector<Kernel::Counted<Node>> m_nodes;
 };
 

@@ -1,9 +1,0 @@
-#pragma once
-// The layout work mode's default shortcuts.
-
-#include "ToolsKeyboardAcceleratorPopulator.h"
-
-class LayoutToolsKeyboardAcceleratorPopulator : public ToolsKeyboardAcceleratorPopulator {
-public:
-  void initialise() override;
-};

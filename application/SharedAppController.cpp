@@ -1,8 +1,0 @@
-#include "SharedAppController.h"
-
-#include "ModeActions.h"
-
-bool SharedAppController::isSelectorAllowed(MacShell::Selector action) const {
-  if (const ModeAction* mode = FindModeAction(action)) return supportsWorkspace(mode->code);
-  return true;
-}

@@ -1,9 +1,0 @@
-#pragma once
-// The studio panel layout of the layout work mode, made when the mode starts.
-
-#include "StudioLayouts.h"
-
-class StudioLayout : public StudioTableLayout {
-public:
-  StudioLayout();
-};

@@ -1,9 +1,0 @@
-#pragma once
-// The studio panel layout of the raster work mode, made when the mode starts.
-
-#include "StudioLayouts.h"
-
-class StudioRaster : public StudioTableLayout {
-public:
-  StudioRaster();
-};

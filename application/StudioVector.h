@@ -1,9 +1,0 @@
-#pragma once
-// The studio panel layout of the vector work mode, made when the mode starts.
-
-#include "StudioLayouts.h"
-
-class StudioVector : public StudioTableLayout {
-public:
-  StudioVector();
-};

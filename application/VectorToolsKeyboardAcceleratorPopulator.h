@@ -1,9 +1,0 @@
-#pragma once
-// The vector work mode's default shortcuts.
-
-#include "ToolsKeyboardAcceleratorPopulator.h"
-
-class VectorToolsKeyboardAcceleratorPopulator : public ToolsKeyboardAcceleratorPopulator {
-public:
-  void initialise() override;
-};
