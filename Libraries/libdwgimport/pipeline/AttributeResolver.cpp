@@ -169,4 +169,14 @@ bool AttributeResolver::IsInHiddenLayer(const OdDbEntityPtr& entity) const {
   return layer->isOff() || IsInFrozenLayer(entity);
 }
 
+bool AttributeResolver::IsInUnplottedLayer(const OdDbEntityPtr& entity) const {
+  if (entity.isNull()) return false;
+  const OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(entity->layerId().openObject().get());
+  return !layer.isNull() && !LayerIsPlotted(*layer);
+}
+
+bool LayerIsPlotted(const OdDbLayerTableRecord& layer) {
+  return layer.isPlottable() && layer.getName().iCompare(OdString("Defpoints")) != 0;
+}
+
 } // namespace DwgImport

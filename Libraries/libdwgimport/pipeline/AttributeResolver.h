@@ -19,6 +19,10 @@
 
 namespace DwgImport {
 
+// False for a layer whose plot flag is off and for "Defpoints", which holds the definition points of dimensions
+// and is never plotted whatever its flag says.
+bool LayerIsPlotted(const OdDbLayerTableRecord& layer);
+
 class AttributeResolver {
 public:
   // The dark palette when dark is true.
@@ -50,6 +54,8 @@ public:
 
   bool IsInFrozenLayer(const OdDbEntityPtr& entity) const;
   bool IsInHiddenLayer(const OdDbEntityPtr& entity) const;
+  // On a layer that is never plotted (see LayerIsPlotted).
+  bool IsInUnplottedLayer(const OdDbEntityPtr& entity) const;
 
   int GetDefaultLineWeight() const { return m_defaultLineWeight; }
 

@@ -104,7 +104,8 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   wrapper.GetPlotInfo(info);
 
   m_resolver.Reset();
-  m_resolver.SetPalette(options->BackgroundColour ? OdConv(*options->BackgroundColour) : 0xFFFFFFFFu);
+  m_background = options->BackgroundColour ? OdConv(*options->BackgroundColour) : 0xFFFFFFFFu;
+  m_resolver.SetPalette(m_background);
   m_showHandles = options->ShowHandles;
   m_buildLayers = options->BuildLayers;
   m_strokeColours = MakeStrokeColourFactory(options->OverrideColour);

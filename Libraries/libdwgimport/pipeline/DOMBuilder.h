@@ -10,6 +10,7 @@
 // The visits of each entity family live in their own DOMBuilder<Family>.cpp file.
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "Aspecta/Nodes.h"
@@ -74,6 +75,8 @@ public:
   void OnVisit(OdSmartPtr<OdDbHelix> const& entity) override;
   void OnVisit(OdSmartPtr<OdDb2dPolyline> const& entity) override;
   void OnVisit(OdSmartPtr<OdDb3dPolyline> const& entity) override;
+  // 3-D faces: the stroked visible edges.
+  void OnVisit(OdSmartPtr<OdDbFace> const& face) override;
 
   // Lightweight polylines (DOMBuilderPolylines.cpp).
   void OnVisit(OdSmartPtr<OdDbPolyline> const& entity) override;
@@ -81,7 +84,6 @@ public:
   // Hatches and filled entities (DOMBuilderHatches.cpp).
   void OnVisit(OdSmartPtr<OdDbHatch> const& hatch) override;
   void OnVisit(OdSmartPtr<OdDbMPolygon> const& polygon) override;
-  void OnVisit(OdSmartPtr<OdDbFace> const& face) override;
   void OnVisit(OdSmartPtr<OdDbSolid> const& solid) override;
   void OnVisit(OdSmartPtr<OdDbTrace> const& trace) override;
   void ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch, Kernel::StringT<Kernel::TEncUtf8> const& description);
@@ -127,6 +129,7 @@ public:
   // Raster images (DOMBuilderImages.cpp): the picture file as an image node, or a drawn placeholder of the same
   // pixel size when the file cannot be read.
   void OnVisit(OdSmartPtr<OdDbRasterImage> const& image) override;
+  void VisitWipeout(const OdSmartPtr<OdDbRasterImage>& wipeout);
 
   // False when the node lies wholly outside the viewport being walked; a node crossing its edge gets a mask.
   // While an exploded entity's group is open only the outside test applies: the group is masked as a whole.
@@ -182,8 +185,15 @@ private:
   template <typename E>
   void AddStrokedCurve(const OdSmartPtr<E>& entity, Kernel::Counted<Geometry::CurveDbl> curve, const char* description,
                        bool isCircle = false);
+  template <typename E>
+  void AddStrokedCurves(const OdSmartPtr<E>& entity, Kernel::Counted<Geometry::PolyCurveDbl> curves,
+                        const char* description, bool isCircle = false);
 
-  // One filled outline node for a 3DFACE, SOLID or TRACE (DOMBuilderHatches.cpp).
+  // One unstroked node filling the outline (nothing for an empty one), for a SOLID, TRACE or wipeout
+  // (DOMBuilderHatches.cpp).
+  void AddFilledOutline(const OdSmartPtr<OdDbEntity>& entity, Kernel::Counted<Geometry::CurveDbl> outline,
+                        Kernel::Counted<const Renderer::FillDescriptor> fill, const char* description);
+  // One filled outline node for a SOLID or TRACE.
   template <typename E>
   void VisitFilledOutline(const OdSmartPtr<E>& entity, const char* description);
 
@@ -197,6 +207,8 @@ private:
   NodeStore<SelectionGroupNode> m_nodeStore;
   Kernel::Counted<ColourFactory> m_strokeColours;
   Kernel::Counted<ColourFactory> m_fillColours;
+  // The page's background colour (RGBA8), which wipeouts are filled with.
+  std::uint32_t m_background = 0xFFFFFFFFu;
   double m_dpi = 72.0;
   double m_pixelsPerMm = 72.0 / 25.4;
   bool m_paperSpaceLinetypeScaling = false;
@@ -234,6 +246,10 @@ Kernel::Counted<Node> DOMBuilder::GetParentNode(const OdSmartPtr<E>& entity) {
 
 template <typename E>
 void DOMBuilder::AddNode(const OdSmartPtr<E>& entity, Kernel::Counted<Node> node) {
+  // The group of a reference or a viewport holds entities of their own layers, which plot whatever the layer of
+  // the reference or viewport (viewports often live on "Defpoints").
+  if constexpr (!std::is_base_of_v<OdDbBlockReference, E> && !std::is_same_v<OdDbViewport, E>)
+    if (m_resolver.IsInUnplottedLayer(OdSmartPtr<OdDbEntity>(entity))) m_nodeStore.MarkUnplotted(*node);
   if (Kernel::Counted<Node> parent = GetParentNode(entity))
     parent->AddChildBack(StructureInterface::ChildListChildren, std::move(node), nullptr, false, false);
   else
@@ -251,14 +267,17 @@ void DOMBuilder::SetNodeDescription(const Kernel::StringUtf8& text, const OdSmar
 
 template <typename E, typename N>
 void DOMBuilder::SetNodeVisibility(const OdSmartPtr<E>& entity, Kernel::Counted<N>& node) const {
-  node->SetVisible(!m_frozenReference && entity->visibility() == OdDb::kVisible);
+  // What is never plotted (dimension definition points, layout aids) is kept as a hidden node.
+  node->SetVisible(!m_frozenReference && entity->visibility() == OdDb::kVisible &&
+                   !m_resolver.IsInUnplottedLayer(OdSmartPtr<OdDbEntity>(entity)));
 }
 
 template <typename E>
 bool DOMBuilder::ShouldRemoveInvisible(const OdSmartPtr<E>& entity) const {
   if (!m_removeHiddenItems) return false;
   if (entity->visibility() == OdDb::kInvisible) return true;
-  return m_resolver.IsInHiddenLayer(OdSmartPtr<OdDbEntity>(entity));
+  const OdSmartPtr<OdDbEntity> asEntity(entity);
+  return m_resolver.IsInHiddenLayer(asEntity) || m_resolver.IsInUnplottedLayer(asEntity);
 }
 
 } // namespace DwgImport

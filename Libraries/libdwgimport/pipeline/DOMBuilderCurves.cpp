@@ -9,8 +9,15 @@ template <typename E>
 void DOMBuilder::AddStrokedCurve(const OdSmartPtr<E>& entity, Kernel::Counted<Geometry::CurveDbl> curve,
                                  const char* description, bool isCircle) {
   if (!curve || curve->IsEmpty()) return;
+  AddStrokedCurves(entity, Kernel::MakeCounted<Geometry::PolyCurveDbl>(std::move(curve)), description, isCircle);
+}
+
+template <typename E>
+void DOMBuilder::AddStrokedCurves(const OdSmartPtr<E>& entity, Kernel::Counted<Geometry::PolyCurveDbl> curves,
+                                  const char* description, bool isCircle) {
+  if (!curves || curves->IsEmpty()) return;
   auto node = Kernel::MakeCounted<PolyCurveNode>();
-  node->SetPolyCurve(Kernel::MakeCounted<Geometry::PolyCurveDbl>(std::move(curve)));
+  node->SetPolyCurve(std::move(curves));
   if (!ClipToViewport(node)) return;
   if (isCircle) node->SetCompoundOperation(0);
   node->SetLineStyleDescriptor(CreateLineStyleDescriptor(entity, false, false));
@@ -55,6 +62,49 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbHelix> const& entity) {
   if (ShouldRemoveInvisible(entity)) return;
   const OdSmartPtr<OdDbSpline> spline(entity);
   AddStrokedCurve(entity, m_curveCache.GetSpline(spline, m_matrix), "HELIX");
+}
+
+// A 3-D face shows in a plan or a plot as its visible edges, never filled: each run of consecutive visible edges
+// is one open curve, four visible edges one closed curve, and a face whose edges are all invisible draws nothing.
+void DOMBuilder::OnVisit(OdSmartPtr<OdDbFace> const& face) {
+  if (ShouldRemoveInvisible(face)) return;
+  OdGePoint2dArray corners;
+  for (int i = 0; i < 4; ++i) {
+    OdGePoint3d p;
+    face->getVertexAt(i, p);
+    const OdGePoint3d q = m_matrix * p;
+    corners.append(OdGePoint2d(q.x, q.y));
+  }
+  auto edges = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+  int first = 0;
+  while (first < 4 && face->isEdgeVisibleAt(first)) ++first;
+  if (first == 4) {
+    CurveBuilder builder;
+    builder.AddCurve(corners, OdGeDoubleArray(), true);
+    edges->AddCurve(builder.GetCurve());
+  } else {
+    // Runs start after the invisible edge `first`, so that none is cut in two at corner 0.
+    OdGePoint2dArray run;
+    const auto endRun = [&] {
+      if (run.length() >= 2) {
+        CurveBuilder builder;
+        builder.AddCurve(run, OdGeDoubleArray(), false);
+        if (!builder.GetCurve()->IsEmpty()) edges->AddCurve(builder.GetCurve());
+      }
+      run.clear();
+    };
+    for (int k = 1; k <= 4; ++k) {
+      const int edge = (first + k) % 4;
+      if (!face->isEdgeVisibleAt(edge)) {
+        endRun();
+        continue;
+      }
+      if (run.isEmpty()) run.append(corners[edge]);
+      run.append(corners[(edge + 1) % 4]);
+    }
+    endRun();
+  }
+  AddStrokedCurves(face, edges, "FACE");
 }
 
 } // namespace DwgImport

@@ -84,25 +84,29 @@ void DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch,
   AddNode(hatch, result);
 }
 
-template <typename E>
-void DOMBuilder::VisitFilledOutline(const OdSmartPtr<E>& entity, const char* description) {
-  if (ShouldRemoveInvisible(entity)) return;
-  CurveBuilder builder;
-  builder.AddCurve(OdSmartPtr<OdDbEntity>(entity), m_matrix);
-  auto outline = builder.GetCurve();
+void DOMBuilder::AddFilledOutline(const OdSmartPtr<OdDbEntity>& entity, Kernel::Counted<Geometry::CurveDbl> outline,
+                                  Kernel::Counted<const Renderer::FillDescriptor> fill, const char* description) {
   if (!outline || outline->GetNodeCount() == 0) return;
   auto node = Kernel::MakeCounted<PolyCurveNode>();
   node->SetPolyCurve(Kernel::MakeCounted<Geometry::PolyCurveDbl>(std::move(outline)));
   if (!ClipToViewport(node)) return;
   node->SetLineStyleDescriptor(Renderer::LineStyleDescriptor::CreateNone());
   node->SetPenFillDescriptor(Renderer::FillDescriptor::CreateNone());
-  node->SetBrushFillDescriptor(GetFillDescriptor(entity));
+  node->SetBrushFillDescriptor(std::move(fill));
   SetNodeDescription(description, entity, node);
   SetNodeVisibility(entity, node);
   AddNode(entity, node);
 }
 
-void DOMBuilder::OnVisit(OdSmartPtr<OdDbFace> const& face) { VisitFilledOutline(face, "FACE"); }
+template <typename E>
+void DOMBuilder::VisitFilledOutline(const OdSmartPtr<E>& entity, const char* description) {
+  if (ShouldRemoveInvisible(entity)) return;
+  const OdSmartPtr<OdDbEntity> asEntity(entity);
+  CurveBuilder builder;
+  builder.AddCurve(asEntity, m_matrix);
+  AddFilledOutline(asEntity, builder.GetCurve(), GetFillDescriptor(asEntity), description);
+}
+
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbSolid> const& solid) { VisitFilledOutline(solid, "SOLID"); }
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbTrace> const& trace) { VisitFilledOutline(trace, "TRACE"); }
 

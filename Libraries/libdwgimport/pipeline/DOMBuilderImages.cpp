@@ -143,9 +143,28 @@ void FitPictureToPixelSize(Node& node, const OdGeVector2d& size) {
 
 } // namespace
 
+// A wipeout masks what was drawn before it: its clip polygon filled with the page's background colour, unstroked,
+// at its place in the draw order. It has no picture of its own.
+void DOMBuilder::VisitWipeout(const OdSmartPtr<OdDbRasterImage>& wipeout) {
+  const OdGePoint2dArray points = wipeout->clipBoundary();
+  if (points.length() < 3) return;
+  OdGeMatrix3d pixelToModel;
+  wipeout->getPixelToModelTransform(pixelToModel);
+  CurveBuilder builder;
+  builder.AddCurve(points, OdGeDoubleArray(), true);
+  builder.TransformInPlace(m_matrix * pixelToModel);
+  AddFilledOutline(OdSmartPtr<OdDbEntity>(wipeout), builder.GetCurve(),
+                   Renderer::FillDescriptor::CreateSolid(m_background), "WIPEOUT");
+  // Layer groups stack in the order their layers were first used, so walls drawn before a door's wipeout may sit
+  // in a group above it: its layer's group goes on top, to mask what was drawn before it. What other layers draw
+  // after it then lies below it too, the price of keeping one group per layer.
+  if (m_buildLayers && m_explodeGroups.empty()) m_nodeStore.RaiseLayer(LayerOf(wipeout));
+}
+
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbRasterImage> const& image) {
   try {
     if (ShouldRemoveInvisible(image)) return;
+    if (!OdDbWipeout::cast(image.get()).isNull()) return VisitWipeout(image);
     OdSmartPtr<OdDbRasterImageDef> def = image->imageDefId().safeOpenObject(OdDb::kForRead, false);
     if (def.isNull()) return;
 

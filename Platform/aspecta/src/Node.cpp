@@ -29,8 +29,13 @@ Kernel::StringUtf8 Node::GetDescription(bool userFallback) const {
 }
 
 Kernel::RectT<double> Node::GetBoundingBox(bool inParentSpace) const {
+  return GetBoundingBox(inParentSpace, [](const Node&) { return false; });
+}
+
+Kernel::RectT<double> Node::GetBoundingBox(bool inParentSpace, const std::function<bool(const Node&)>& leaveOut) const {
+  if (leaveOut(*this)) return Kernel::EmptyRectDbl();
   Kernel::RectT<double> box = GetLocalGeometryBounds();
-  for (const auto& child : GetChildren(ChildListChildren)) ExtendBounds(box, child->GetBoundingBox(true));
+  for (const auto& child : GetChildren(ChildListChildren)) ExtendBounds(box, child->GetBoundingBox(true, leaveOut));
   if (!inParentSpace) return box;
   box = TransformRect(box, GetTransform());
   const auto& masks = GetChildren(ChildListClipMasks);

@@ -69,5 +69,10 @@ OD_DECLARE_DIMENSION(OdDbRadialDimension)
 OD_DECLARE_DIMENSION(OdDbDiametricDimension)
 OD_DECLARE_DIMENSION(OdDbOrdinateDimension)
 OD_DECLARE_DIMENSION(OdDbArcDimension)
-OD_DECLARE_DIMENSION(OdDbRadialDimensionLarge)
 #undef OD_DECLARE_DIMENSION
+
+// A jogged radius is a radial dimension drawn with a jog: everything that takes radial dimensions takes it.
+class OdDbRadialDimensionLarge : public OdDbRadialDimension {
+  ODRX_DECLARE_MEMBERS(OdDbRadialDimensionLarge);
+};
+using OdDbRadialDimensionLargePtr = OdSmartPtr<OdDbRadialDimensionLarge>;

@@ -93,7 +93,7 @@ ODRX_DEFINE_MEMBERS(OdDbRadialDimension, OdDbDimension, "AcDbRadialDimension", "
 ODRX_DEFINE_MEMBERS(OdDbDiametricDimension, OdDbDimension, "AcDbDiametricDimension", "DIMENSION")
 ODRX_DEFINE_MEMBERS(OdDbOrdinateDimension, OdDbDimension, "AcDbOrdinateDimension", "DIMENSION")
 ODRX_DEFINE_MEMBERS(OdDbArcDimension, OdDbDimension, "AcDbArcDimension", "ARC_DIMENSION")
-ODRX_DEFINE_MEMBERS(OdDbRadialDimensionLarge, OdDbDimension, "AcDbRadialDimensionLarge", "LARGE_RADIAL_DIMENSION")
+ODRX_DEFINE_MEMBERS(OdDbRadialDimensionLarge, OdDbRadialDimension, "AcDbRadialDimensionLarge", "LARGE_RADIAL_DIMENSION")
 ODRX_DEFINE_MEMBERS(OdDbHatch, OdDbEntity, "AcDbHatch", "HATCH")
 ODRX_DEFINE_MEMBERS(OdDbMPolygon, OdDbEntity, "AcDbMPolygon", "MPOLYGON")
 ODRX_DEFINE_MEMBERS(OdDbPoint, OdDbEntity, "AcDbPoint", "POINT")

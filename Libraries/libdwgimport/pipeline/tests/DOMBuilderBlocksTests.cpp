@@ -316,7 +316,8 @@ OdSmartPtr<OdDbDimension> MakeDimension(int kind) {
     case 4: return OdDbOrdinateDimension::createObject();
     case 5: return OdDbArcDimension::createObject();
     case 6: return OdDb2LineAngularDimension::createObject();
-    default: return OdDb3PointAngularDimension::createObject();
+    case 7: return OdDb3PointAngularDimension::createObject();
+    default: return OdDbRadialDimensionLarge::createObject(); // a jogged radius
   }
 }
 
@@ -325,7 +326,7 @@ TEST_F(Blocks, ExplodedDimensionsBecomeGroupsNamedAfterTheirType) {
   const OdDbObjectId drawn = d.NewBlock("*D1");
   AddLine({0, 0, 0}, {10, 0, 0}, drawn);
   Reference<OdDbBlockReference>(Door(), {0, 5, 0}, 0.0, drawn); // an arrowhead block inside
-  for (int kind = 0; kind < 8; ++kind) {
+  for (int kind = 0; kind < 9; ++kind) {
     OdSmartPtr<OdDbDimension> dimension = MakeDimension(kind);
     dimension->setDimBlockId(drawn);
     dimension->setDimBlockPosition(OdGePoint3d(0, 100 * kind, 0));
@@ -347,9 +348,10 @@ TEST_F(Blocks, ExplodedDimensionsBecomeGroupsNamedAfterTheirType) {
     const auto& nodes = buildLayers ? r.Roots()[0]->GetChildren(0) : r.Roots();
     std::vector<std::string> names;
     for (const auto& node : nodes) names.push_back(node->GetUserDescription().Bytes());
-    EXPECT_EQ(names, (std::vector<std::string>{"LINE", "ROTATED DIMENSION", "ALIGNED DIMENSION", "DIAMETRIC DIMENSION",
-                                               "RADIAL DIMENSION", "ORDINATE DIMENSION", "ARC DIMENSION",
-                                               "ANGULAR DIMENSION", "ANGULAR DIMENSION", "ROTATED DIMENSION"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"LINE", "ROTATED DIMENSION", "ALIGNED DIMENSION", "DIAMETRIC DIMENSION",
+                                        "RADIAL DIMENSION", "ORDINATE DIMENSION", "ARC DIMENSION", "ANGULAR DIMENSION",
+                                        "ANGULAR DIMENSION", "RADIAL DIMENSION", "ROTATED DIMENSION"}));
     // The pieces in explosion order, the arrowhead block's line among them, no transform added.
     const auto& pieces = nodes[1]->GetChildren(0);
     ASSERT_GE(pieces.size(), 2u);
@@ -358,13 +360,16 @@ TEST_F(Blocks, ExplodedDimensionsBecomeGroupsNamedAfterTheirType) {
     EXPECT_FALSE(nodes.back()->IsVisible());
     ExpectLine(builder.lines[3], {0, 100, 0}, {10, 100, 0});
     ExpectLine(builder.lines[4], {0, 105, 0}, {10, 105, 0});
+    // The jogged radius draws its block's pieces like every other dimension.
+    ASSERT_GE(nodes[9]->GetChildren(0).size(), 2u);
+    ExpectLine(builder.lines[17], {0, 800, 0}, {10, 800, 0});
     // A dimension without its block cannot be drawn: reported rather than lost unseen.
     ASSERT_EQ(builder.GetUnsupportedEntities().GetEntries().size(), 1u);
     EXPECT_EQ(builder.GetUnsupportedEntities().begin()->first, OdString("AcDbRotatedDimension"));
   }
   Recorder builder(d.db);
   Result r = Build(builder, false, true);
-  EXPECT_EQ(r.Roots().size(), 9u);
+  EXPECT_EQ(r.Roots().size(), 10u);
 }
 
 TEST_F(Blocks, ADimensionDrawnByItselfEndsAtTheNestingLimit) {

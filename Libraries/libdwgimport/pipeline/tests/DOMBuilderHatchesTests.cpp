@@ -225,7 +225,7 @@ TEST_F(FilledVisits, HiddenHatchIsKeptHiddenUnlessHiddenItemsAreRemoved) {
   EXPECT_TRUE(Build().empty());
 }
 
-TEST_F(FilledVisits, QuadrilateralsAreFilledOutlines) {
+TEST_F(FilledVisits, SolidsAndTracesAreFilledOutlines) {
   // Corners in the zig-zag order the files use: the outline visits them 1-2-4-3.
   const OdGePoint3d corners[4] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}};
   auto solid = OdDbSolid::createObject();
@@ -236,22 +236,18 @@ TEST_F(FilledVisits, QuadrilateralsAreFilledOutlines) {
   }
   Add(solid);
   Add(trace);
-  auto face = OdDbFace::createObject();
-  for (int i = 0; i < 4; ++i) face->setVertexAt(i, OdGePoint3d(20 + (i == 1 || i == 2) * 10, (i >= 2) * 10, 0));
-  face->setInvisibleEdgeFlags(0xF); // invisible edges still fill
-  Add(face);
   const auto nodes = Build();
-  ASSERT_EQ(nodes.size(), 3u);
+  ASSERT_EQ(nodes.size(), 2u);
 
   struct Expected {
     const char* description;
     std::size_t corners;
     double areaRatio; // to the square's
   };
-  const Expected expected[3] = {{"SOLID", 4, 1.0}, {"TRACE", 3, 0.5}, {"FACE", 4, 1.0}};
+  const Expected expected[2] = {{"SOLID", 4, 1.0}, {"TRACE", 3, 0.5}};
   const double square = std::fabs(SignedArea(*nodes[0]->GetPolyCurve()->GetCurve(0)));
   EXPECT_GT(square, 0.0); // in the order 1-2-3-4 the outline would cross itself and enclose nothing
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(expected[i].description);
     const auto& node = nodes[i];
     EXPECT_EQ(node->GetUserDescription().Bytes(), expected[i].description);
@@ -265,6 +261,50 @@ TEST_F(FilledVisits, QuadrilateralsAreFilledOutlines) {
     EXPECT_TRUE(curve.IsClosed());
     EXPECT_EQ(curve.GetNodeCount(), expected[i].corners);
     EXPECT_NEAR(std::fabs(SignedArea(curve)) / square, expected[i].areaRatio, 1e-9);
+  }
+}
+
+// A 3-D face is drawn as its visible edges, stroked and never filled: the runs of visible edges, in corner order
+// from the edge after an invisible one; a face with no visible edge draws nothing.
+TEST_F(FilledVisits, FacesAreTheirVisibleEdges) {
+  struct Case {
+    const char* name;
+    int invisible;
+    std::size_t curves;
+    std::vector<std::size_t> nodesPerCurve;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"all visible", 0x0, 1, {5}, true},        // back to corner 0
+      {"first edge hidden", 0x1, 1, {4}, false}, // corners 1-2-3-0
+      {"opposite edges hidden", 0x5, 2, {2, 2}, false},
+      {"three hidden", 0xE, 1, {2}, false},
+      {"all hidden", 0xF, 0, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::KitDrawing drawing;
+    auto face = OdDbFace::createObject();
+    for (int i = 0; i < 4; ++i) face->setVertexAt(i, OdGePoint3d((i == 1 || i == 2) * 10, (i >= 2) * 10, 0));
+    face->setInvisibleEdgeFlags(c.invisible);
+    face->setLayer(drawing.db->getLayerZeroId());
+    face->setColor(OdCmEntityColor(200, 10, 10));
+    drawing.Add(face.get());
+    options->BuildLayers = false;
+    const auto nodes = Testing::TopCurveNodes(*Testing::TranslateModel(drawing.db, options));
+    ASSERT_EQ(nodes.size(), c.curves == 0 ? 0u : 1u);
+    if (c.curves == 0) continue;
+    const auto& node = nodes[0];
+    EXPECT_EQ(node->GetUserDescription().Bytes(), "FACE");
+    EXPECT_TRUE(node->GetBrushFillDescriptor()->IsNone());
+    Renderer::Pixel pixel = 0;
+    ASSERT_TRUE(node->GetPenFillDescriptor()->GetSolidPixel(pixel));
+    EXPECT_EQ(pixel, Renderer::MakePixel(200, 10, 10, 255));
+    ASSERT_EQ(node->GetCurveCount(), c.curves);
+    for (std::size_t k = 0; k < c.curves; ++k) {
+      EXPECT_EQ(node->GetPolyCurve()->GetCurve(k)->GetNodeCount(), c.nodesPerCurve[k]);
+      EXPECT_EQ(node->GetPolyCurve()->GetCurve(k)->IsClosed(), c.closed);
+    }
   }
 }
 

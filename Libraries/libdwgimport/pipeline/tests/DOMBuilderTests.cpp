@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -189,6 +190,138 @@ TEST_F(Translator, EntityOnALayerThatDoesNotOpenGoesToLayerZero) {
   ASSERT_TRUE(r.ok);
   ASSERT_EQ(Children(r.parent).size(), 1u);
   EXPECT_EQ(Children(r.parent)[0]->GetUserDescription().Bytes(), "0");
+}
+
+// A wipeout: a 10 x 10 square from (0, 0), stored as drawings store it (a one-pixel picture whose clip
+// polygon runs over -0.5 .. 0.5).
+OdDbObjectId Wipeout(Testing::KitDrawing& d, const char* layer, OdDbObjectId into = OdDbObjectId()) {
+  OdSmartPtr<OdDbWipeout> wipeout = OdDbWipeout::createObject();
+  wipeout->setOrientation(OdGePoint3d(0, 0, 0), OdGeVector3d(10, 0, 0), OdGeVector3d(0, 10, 0));
+  wipeout->setImageSize(OdGeVector2d(1, 1));
+  OdGePoint2dArray clip;
+  for (const auto& [x, y] : {std::pair{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}})
+    clip.append(OdGePoint2d(x, y));
+  wipeout->setClipBoundary(OdDbRasterImage::kPoly, clip);
+  wipeout->setDisplayOptions(OdDbRasterImage::kShow | OdDbRasterImage::kClip);
+  wipeout->setClipped(true);
+  wipeout->setLayer(d.fill.layerIdFor(OdString(layer)));
+  return d.Add(wipeout.get(), into);
+}
+
+const PolyCurveNode* FindCurve(const Node& root, const char* description) {
+  if (root.GetUserDescription().Bytes() == description) return dynamic_cast<const PolyCurveNode*>(&root);
+  for (const auto& child : root.GetChildren(0))
+    if (const PolyCurveNode* found = FindCurve(*child, description)) return found;
+  return nullptr;
+}
+
+// Every node in drawing order, as the page paints them.
+void PaintOrder(const Node& root, std::vector<const Node*>& order) {
+  order.push_back(&root);
+  for (const auto& child : root.GetChildren(0)) PaintOrder(*child, order);
+}
+
+// A wipeout masks what was drawn before it: its square filled with the page's background, unstroked, painted
+// after the line it covers and before the one drawn over it.
+TEST_F(Translator, WipeoutIsItsPolygonFilledWithTheBackgroundAboveWhatCameBefore) {
+  Line({-5, 5, 0}, {15, 5, 0});
+  Wipeout(d, "0");
+  Line({5, -5, 0}, {5, 15, 0});
+  for (const bool background : {false, true}) {
+    SCOPED_TRACE(background ? "background option" : "white page");
+    auto options = Options();
+    options->BuildLayers = false;
+    if (background) options->BackgroundColour = Renderer::ColourRGB::Create(Renderer::MakePixel(10, 20, 30, 255));
+    Result r = Build("Model", options);
+    ASSERT_TRUE(r.ok);
+    const auto& nodes = Children(r.parent);
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes[0]->GetUserDescription().Bytes(), "LINE");
+    EXPECT_EQ(nodes[1]->GetUserDescription().Bytes(), "WIPEOUT");
+    EXPECT_EQ(nodes[2]->GetUserDescription().Bytes(), "LINE");
+    const auto* wipeout = dynamic_cast<const PolyCurveNode*>(nodes[1].Get());
+    ASSERT_NE(wipeout, nullptr);
+    Renderer::Pixel pixel = 0;
+    ASSERT_TRUE(wipeout->GetBrushFillDescriptor()->GetSolidPixel(pixel));
+    EXPECT_EQ(pixel, background ? Renderer::MakePixel(10, 20, 30, 255) : Renderer::MakePixel(255, 255, 255, 255));
+    EXPECT_TRUE(wipeout->GetPenFillDescriptor()->IsNone());
+    EXPECT_TRUE(wipeout->GetLineStyleDescriptor()->IsNone());
+    ASSERT_EQ(wipeout->GetCurveCount(), 1u);
+    EXPECT_TRUE(wipeout->GetPolyCurve()->GetCurve(0)->IsClosed());
+    // The square covers the middle half of the first line, which runs from x = -5 to 15.
+    const auto line = nodes[0]->GetBoundingBox(), square = wipeout->GetBoundingBox();
+    EXPECT_NEAR(square.left, line.left + line.Width() / 4, 1e-6);
+    EXPECT_NEAR(square.right, line.left + line.Width() * 3 / 4, 1e-6);
+    EXPECT_NEAR(square.Height(), square.Width(), 1e-6);
+    EXPECT_NEAR((square.top + square.bottom) / 2, line.top, 1e-6);
+  }
+}
+
+// With layer groups, a door block's wipeout still masks the wall drawn before it on another layer, though its
+// layer's group was made first.
+TEST_F(Translator, WipeoutInABlockMasksAnEarlierLayerWithLayerGroups) {
+  Line({20, 20, 0}, {30, 20, 0}, "0");
+  Line({-5, 5, 0}, {15, 5, 0}, "Walls");
+  const OdDbObjectId door = d.NewBlock(OdString("door"));
+  Wipeout(d, "0", door);
+  Line({0, 0, 0}, {0, 10, 0}, "0", door);
+  OdSmartPtr<OdDbBlockReference> reference = OdDbBlockReference::createObject();
+  reference->setBlockTableRecord(door);
+  reference->setLayer(d.db->getLayerZeroId());
+  d.Add(reference.get());
+  Result r = Build("Model", Options());
+  ASSERT_TRUE(r.ok);
+  std::vector<const Node*> order;
+  PaintOrder(*r.parent, order);
+  const PolyCurveNode* wipeout = FindCurve(*r.parent, "WIPEOUT");
+  ASSERT_NE(wipeout, nullptr);
+  const auto wipeoutAt = std::find(order.begin(), order.end(), wipeout);
+  std::size_t wallAt = order.size();
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i]->GetUserDescription().Bytes() == "Walls") wallAt = i;
+  ASSERT_LT(wallAt, order.size());
+  EXPECT_GT(wipeoutAt - order.begin(), static_cast<std::ptrdiff_t>(wallAt + 1)); // after the wall group's line
+  EXPECT_TRUE(wipeout->IsVisible());
+}
+
+// Dimension definition points and whatever else lies on a layer that does not plot stay in the document as
+// hidden nodes, and a far one does not shrink the drawing into a corner of the page.
+TEST_F(Translator, UnplottedLayersAreHiddenAndLeftOutOfTheFit) {
+  Line({0, 0, 0}, {100, 50, 0});
+  OdSmartPtr<OdDbPoint> far = OdDbPoint::createObject();
+  far->setPosition(OdGePoint3d(5000, 5000, 0));
+  far->setLayer(d.fill.layerIdFor(OdString("DEFPOINTS")));
+  d.Add(far.get());
+  Line({-3000, 0, 0}, {-2000, 0, 0}, "NoPlot");
+  OdSmartPtr<OdDbLayerTableRecord>(d.fill.layerIdFor("NoPlot").openObject())->setIsPlottable(false);
+  const double k = 72 / 25.4;
+  for (const bool layers : {true, false}) {
+    SCOPED_TRACE(layers ? "layer groups" : "no layer groups");
+    auto options = Options();
+    options->BuildLayers = layers;
+    Result r = Build("Model", options);
+    ASSERT_TRUE(r.ok);
+    std::vector<const Node*> order;
+    PaintOrder(*r.parent, order);
+    Kernel::RectT<double> plotted = Kernel::EmptyRectDbl();
+    int hidden = 0;
+    for (const Node* n : order) {
+      // A layer group carries the fit; without groups the node itself does.
+      if (n->GetUserDescription().Bytes() == "LINE" && n->IsVisible() && n->GetParent()->IsVisible())
+        Kernel::ExtendBounds(
+            plotted, layers ? TransformRect(n->GetBoundingBox(), n->GetParent()->GetTransform()) : n->GetBoundingBox());
+      if (n->GetUserDescription().Bytes() == "POINT" || n->GetUserDescription().Bytes() == "NoPlot" ||
+          n->GetUserDescription().Bytes() == "DEFPOINTS")
+        hidden += n->IsVisible() ? 100 : 1;
+    }
+    EXPECT_EQ(hidden, layers ? 3 : 1); // the point, and with layer groups its group and the unplotted layer's
+    EXPECT_NEAR(plotted.Width(), kA4W * k, 1e-6); // the plotted line alone fills the page
+    options->RemoveHiddenItems = true;
+    Result removed = Build("Model", options);
+    std::vector<const Node*> kept;
+    PaintOrder(*removed.parent, kept);
+    for (const Node* n : kept) EXPECT_NE(n->GetUserDescription().Bytes(), "POINT");
+  }
 }
 
 TEST_F(Translator, ModelIsFittedOrCentredInThePage) {

@@ -2,6 +2,8 @@
 // A node of the document tree. Every node has child lists, a transform, a description, visibility and
 // editability; its kind adds geometry and styles.
 
+#include <functional>
+
 #include "Aspecta/Interfaces.h"
 #include "Aspecta/Selectable.h"
 #include "Kernel/Rect.h"
@@ -27,6 +29,8 @@ public:
   // is taken through the node's transform (clip masks live in that space); otherwise it is in the local space
   // and masks are not applied. EmptyRectDbl() when there is nothing.
   Kernel::RectT<double> GetBoundingBox(bool inParentSpace = true) const;
+  // The same box with the nodes that leaveOut answers true for (and everything under them) counted as empty.
+  Kernel::RectT<double> GetBoundingBox(bool inParentSpace, const std::function<bool(const Node&)>& leaveOut) const;
 
   // Composes m after the transform and moves the clip masks by m too, so that they keep masking the same part.
   void Transform(const Raster::AffineTransform::Params& m) override;
