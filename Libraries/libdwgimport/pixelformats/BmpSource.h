@@ -1,12 +1,23 @@
 #pragma once
-// The source kernel of a converting copy from a BMP: reads the 32-bit pixels of one row run and applies the
-// pair's per-pixel rule, writing each destination channel to its plane.
+// The source kernel of a converting copy from a BMP: reads the 32-bit pixels of one row run and writes each
+// destination channel to its plane, by the pair's plan (PairPlan.h) where it has one, through the colour manager
+// a run at a time for Lab, and pixel by pixel through the pair's rule otherwise. All three give the rule's values.
+//
+// A run that fills a whole row of its tile is written with streaming stores (the tile is not read back soon, and
+// they skip reading the destination's lines into the cache); Flush orders them before the work unit ends. Each
+// run asks for the source of the run two rows down, which the processor's prefetcher does not guess across the
+// image's stride.
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 #include "Raster/BMP.h"
 #include "Raster/Bitmap.h"
+#include "pixelformats/PairPlan.h"
+#include "pixelformats/RowKernels.h"
 #include "pixelformats/SourcePixel.h"
 
 namespace PixelFormats {
@@ -20,24 +31,152 @@ public:
   static constexpr int kChannels = Dest::kChannels;
 
   explicit BmpSource(const Raster::BMPBase* bmp)
-      : m_reader(bmp, kNominalChannels, kNominalChannels - 1), m_width(bmp->Width()), m_height(bmp->Height()) {}
+      : m_reader(bmp, kNominalChannels, kNominalChannels - 1),
+        m_width(bmp->Width()),
+        m_height(bmp->Height()),
+        m_kernels(&ActiveRowKernels()) {}
 
   int Width() const { return m_width; }
   int Height() const { return m_height; }
 
   void Convert(int x, int y, int n, Out* const* planes) const {
     const std::uint8_t* p = m_reader.data + (std::ptrdiff_t(y) * m_reader.stride + x) * 4;
+    if (y + 2 < m_height) {
+      const std::uint8_t* ahead = p + std::ptrdiff_t(m_reader.stride) * 8;
+      for (int i = 0; i < n * 4; i += 64) __builtin_prefetch(ahead + i);
+    }
     if (m_reader.alphaValid)
       Run<true>(p, n, planes);
     else
       Run<false>(p, n, planes);
   }
 
+  // Orders the streaming stores of this thread before the work unit counts as done.
+  void Flush() const { _mm_sfence(); }
+
 private:
   static constexpr int kNominalChannels = Raster::TupleOf<S>::kChannels;
+  static constexpr int kTileWidth = Dest::kTileWidth;
+  static constexpr bool kLabFromOther = D == Format::LabA16 && S != Format::LabA16;
+  static constexpr bool kOtherFromLab =
+      S == Format::LabA16 && D != Format::LabA16 && D != Format::A8 && D != Format::A16 && D != Format::AF;
 
   template <bool kAlpha>
-  static void Run(const std::uint8_t* __restrict p, int n, Out* const* planes) {
+  void Run(const std::uint8_t* __restrict p, int n, Out* const* planes) const {
+    if constexpr (kLabFromOther || kOtherFromLab) {
+      RunLab<kAlpha>(p, n, planes);
+    } else {
+      const PairPlan<D, S, kAlpha>& plan = PairPlan<D, S, kAlpha>::Get();
+      if (!plan.planned) return RunRule<kAlpha>(p, n, planes);
+      const bool stream = n == kTileWidth && Aligned(planes);
+      alignas(64) Out staging[kChannels][kTileWidth];
+      Out* out[kChannels];
+      for (int c = 0; c < kChannels; ++c) out[c] = stream ? staging[c] : planes[c];
+      RunPlan(plan, p, n, out);
+      if (stream)
+        for (int c = 0; c < kChannels; ++c) StreamRow(planes[c], staging[c]);
+    }
+  }
+
+  static bool Aligned(Out* const* planes) {
+    for (int c = 0; c < kChannels; ++c)
+      if (reinterpret_cast<std::uintptr_t>(planes[c]) % 16 != 0) return false;
+    return true;
+  }
+
+  // One whole tile row (256 bytes) with streaming stores.
+  static void StreamRow(Out* to, const Out* from) {
+    auto* d = reinterpret_cast<__m128i*>(to);
+    const auto* s = reinterpret_cast<const __m128i*>(from);
+    for (int i = 0; i < 16; ++i) _mm_stream_si128(d + i, _mm_load_si128(s + i));
+  }
+
+  template <bool kAlpha>
+  void RunPlan(const PairPlan<D, S, kAlpha>& plan, const std::uint8_t* __restrict p, int n, Out* const* out) const {
+    for (int c = 0; c < kChannels; ++c) {
+      const ChannelPlan<Out>& channel = plan.channels[c];
+      Out* __restrict d = out[c];
+      switch (channel.way) {
+        case ChannelWay::Constant: std::fill(d, d + n, channel.constant); break;
+        case ChannelWay::Byte:
+          if constexpr (std::is_same_v<Out, std::uint8_t>) m_kernels->byte8(p, n, channel.byte, d);
+          break;
+        case ChannelWay::Wide:
+          if constexpr (std::is_same_v<Out, std::uint16_t>) m_kernels->byte16(p, n, channel.byte, d);
+          break;
+        case ChannelWay::Scaled:
+          if constexpr (std::is_same_v<Out, float>)
+            m_kernels->byteFloat(p, n, channel.byte, channel.mul, channel.scale, d);
+          break;
+        case ChannelWay::Table:
+          for (int i = 0; i < n; ++i) d[i] = channel.table[p[4 * i + channel.byte]];
+          break;
+        case ChannelWay::Grey:
+          if constexpr (D == Format::IA8)
+            m_kernels->grey8(p, n, channel.mul, channel.scale, channel.clamp, d);
+          else if constexpr (D == Format::IA16)
+            m_kernels->grey16(p, n, channel.mul, channel.scale, channel.clamp, d);
+          break;
+        case ChannelWay::Cmyk:
+          if constexpr (kChannels == 5) {
+            if (c == 0) RunInks(plan, p, n, out);
+          }
+          break;
+      }
+    }
+  }
+
+  template <bool kAlpha>
+  static void RunInks(const PairPlan<D, S, kAlpha>& plan, const std::uint8_t* __restrict p, int n, Out* const* out) {
+    Out* __restrict c = out[0];
+    Out* __restrict m = out[1];
+    Out* __restrict y = out[2];
+    Out* __restrict k = out[3];
+    const std::uint8_t* inks = plan.inks.get();
+    for (int i = 0; i < n; ++i) {
+      const std::uint8_t b = p[4 * i], g = p[4 * i + 1], r = p[4 * i + 2];
+      const std::uint8_t max = std::max(std::max(b, g), r);
+      const std::uint8_t* row = inks + std::size_t(max) * 256;
+      c[i] = row[r], m[i] = row[g], y[i] = row[b], k[i] = plan.black[max];
+    }
+  }
+
+  // A run through the colour manager in one call: the rule's first half per pixel, the call, the second half.
+  template <bool kAlpha>
+  static void RunLab(const std::uint8_t* __restrict p, int n, Out* const* planes) {
+    constexpr int kRun = 256;
+    UnitRGBA units[kRun];
+    for (int start = 0; start < n; start += kRun) {
+      const int count = std::min(kRun, n - start);
+      const std::uint8_t* q = p + std::ptrdiff_t(start) * 4;
+      if constexpr (kLabFromOther) {
+        LabWords words[kRun];
+        for (int i = 0; i < count; ++i)
+          units[i] = PixelRule<D, S>::ToUnitRGBA(ReadNominal<SampleOf<S>, kAlpha>(q + std::ptrdiff_t(i) * 4));
+        UnitRGBAToLab(units, words, count);
+        for (int i = 0; i < count; ++i) {
+          planes[0][start + i] = words[i].l, planes[1][start + i] = words[i].a;
+          planes[2][start + i] = words[i].b, planes[3][start + i] = words[i].alpha;
+        }
+      } else {
+        std::uint16_t words[kRun * 4];
+        for (int i = 0; i < count; ++i) {
+          const Nominal<std::uint16_t> lab = ReadNominal<std::uint16_t, kAlpha>(q + std::ptrdiff_t(i) * 4);
+          words[4 * i] = lab.c0, words[4 * i + 1] = lab.c1, words[4 * i + 2] = lab.c2, words[4 * i + 3] = lab.a;
+        }
+        LabToUnitRGBA(words, units, count);
+        for (int i = 0; i < count; ++i) {
+          Out o[kChannels];
+          PixelRule<D, S>::FromLabUnit(units[i], o);
+          for (int c = 0; c < kChannels; ++c) planes[c][start + i] = o[c];
+        }
+      }
+    }
+  }
+
+  // The pair's rule pixel by pixel.
+  template <bool kAlpha>
+  static void RunRule(const std::uint8_t* __restrict p, int n, Out* const* planes) {
     // Separate restrict-qualified plane pointers let the compiler vectorise the loop.
     Out* __restrict d0 = planes[0];
     Out* __restrict d1 = kChannels > 1 ? planes[1] : nullptr;
@@ -58,6 +197,7 @@ private:
   Raster::BMPBase::BaseConstPixelAccessor m_reader;
   int m_width;
   int m_height;
+  const RowKernels* m_kernels;
 };
 
 } // namespace PixelFormats

@@ -64,18 +64,31 @@ struct Nominal {
   T c0, c1, c2, c3, a;
 };
 
-// Red, green, blue and alpha of a LabA16 pixel through the colour manager, one pixel per call; alpha is preset
-// to the unit value of the pixel's alpha and read back after the call.
+// Red, green, blue and alpha of LabA16 pixels through the colour manager; alpha is preset to the unit value of
+// the pixel's alpha and read back after the call. The colour manager keeps no state between pixels, so a run of
+// pixels in one call gives what one call per pixel gives.
 struct UnitRGBA {
   float r, g, b, a;
 };
-UnitRGBA LabToUnitRGBA(const Nominal<std::uint16_t>& lab);
+// words: n pixels of L, a, b and alpha.
+void LabToUnitRGBA(const std::uint16_t* words, UnitRGBA* out, int n);
+inline UnitRGBA LabToUnitRGBA(const Nominal<std::uint16_t>& lab) {
+  const std::uint16_t words[4] = {lab.c0, lab.c1, lab.c2, lab.a};
+  UnitRGBA out;
+  LabToUnitRGBA(words, &out, 1);
+  return out;
+}
 
-// A unit RGBA pixel through the colour manager into Lab words; the alpha word is preset to q16(alpha) and kept.
+// Unit RGBA pixels through the colour manager into Lab words; the alpha word is preset to q16(alpha) and kept.
 struct LabWords {
   std::uint16_t l, a, b, alpha;
 };
-LabWords UnitRGBAToLab(UnitRGBA pixel);
+void UnitRGBAToLab(const UnitRGBA* in, LabWords* out, int n);
+inline LabWords UnitRGBAToLab(UnitRGBA pixel) {
+  LabWords out;
+  UnitRGBAToLab(&pixel, &out, 1);
+  return out;
+}
 
 template <Format D, Format S>
 struct PixelRule;

@@ -29,6 +29,12 @@ struct CmykRule {
     o[3] = Quant<Out>(k);
   }
 
+  // The second half of the rule from LabA16: the colour manager's unit RGBA into the destination.
+  static void FromLabUnit(const UnitRGBA& t, Out* o) {
+    FromRGB(t.r, t.g, t.b, o);
+    o[4] = Quant<Out>(t.a);
+  }
+
   static void Convert(const Nominal<In>& s, Out* o) {
     if constexpr (S == Format::CMYKA8) {
       o[0] = s.c0, o[1] = s.c1, o[2] = s.c2, o[3] = 0, o[4] = s.a;
@@ -43,9 +49,7 @@ struct CmykRule {
       o[3] = Quant<Out>(1.0f - Unit(s.c0));
       o[4] = Quant<Out>(Unit(s.a));
     } else if constexpr (S == Format::LabA16) {
-      const UnitRGBA t = LabToUnitRGBA(s);
-      FromRGB(t.r, t.g, t.b, o);
-      o[4] = Quant<Out>(t.a);
+      FromLabUnit(LabToUnitRGBA(s), o);
     } else {
       static_assert(S == Format::A8 || S == Format::A16 || S == Format::AF);
       o[0] = o[1] = o[2] = 0;

@@ -32,6 +32,12 @@ struct IntensityRule {
     }
   }
 
+  // The second half of the rule from LabA16: the colour manager's unit RGBA into the destination.
+  static void FromLabUnit(const UnitRGBA& t, Out* o) {
+    o[0] = Grey(t.r, t.g, t.b);
+    o[1] = Quant<Out>(t.a);
+  }
+
   static void Convert(const Nominal<In>& s, Out* o) {
     if constexpr (S == D) {
       o[0] = s.c0, o[1] = s.a;
@@ -50,9 +56,7 @@ struct IntensityRule {
       o[0] = Grey(InkToColour(Unit(s.c0), k), InkToColour(Unit(s.c1), k), InkToColour(Unit(s.c2), k));
       o[1] = Quant<Out>(Unit(s.a));
     } else if constexpr (S == Format::LabA16) {
-      const UnitRGBA t = LabToUnitRGBA(s);
-      o[0] = Grey(t.r, t.g, t.b);
-      o[1] = Quant<Out>(t.a);
+      FromLabUnit(LabToUnitRGBA(s), o);
     } else {
       static_assert(S == Format::A8 || S == Format::A16 || S == Format::AF);
       o[0] = Out(0);

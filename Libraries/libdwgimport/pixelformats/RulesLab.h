@@ -1,7 +1,7 @@
 #pragma once
 // Per-pixel rules into LabA16: every source but LabA16 becomes a unit RGBA pixel (RGBAF colour clamped, alpha
 // not; grey into all three; CMYK through the subtractive rule; alpha-only as black), which the colour manager
-// turns into Lab one pixel per call. The alpha word is q16 of the unit alpha. A LabA16 source is copied bit for bit.
+// turns into Lab (a run of pixels per call, see BmpSource.h). The alpha word is q16 of the unit alpha. A LabA16 source is copied bit for bit.
 
 #include "pixelformats/PixelRules.h"
 

@@ -12,6 +12,11 @@ struct RgbaRule {
   using In = SampleOf<S>;
   using Out = SampleOf<D>;
 
+  // The second half of the rule from LabA16: the colour manager's unit RGBA into the destination.
+  static void FromLabUnit(const UnitRGBA& t, Out* o) {
+    o[0] = Quant<Out>(t.r), o[1] = Quant<Out>(t.g), o[2] = Quant<Out>(t.b), o[3] = Quant<Out>(t.a);
+  }
+
   static void Convert(const Nominal<In>& s, Out* o) {
     if constexpr (S == D) {
       o[0] = s.c0, o[1] = s.c1, o[2] = s.c2, o[3] = s.a;
@@ -31,8 +36,7 @@ struct RgbaRule {
       o[2] = Quant<Out>(InkToColour(Unit(s.c2), k));
       o[3] = Quant<Out>(Unit(s.a));
     } else if constexpr (S == Format::LabA16) {
-      const UnitRGBA t = LabToUnitRGBA(s);
-      o[0] = Quant<Out>(t.r), o[1] = Quant<Out>(t.g), o[2] = Quant<Out>(t.b), o[3] = Quant<Out>(t.a);
+      FromLabUnit(LabToUnitRGBA(s), o);
     } else {
       static_assert(S == Format::A8 || S == Format::A16 || S == Format::AF);
       o[0] = o[1] = o[2] = Out(0);

@@ -1,0 +1,35 @@
+#pragma once
+// Vector row kernels of the converting copy, built once for SSE2 and once for AVX2; the widest one the processor
+// runs is chosen on first use. Each reads n 32-bit BMP pixels (bytes blue, green, red, alpha) and writes one
+// destination plane. They do exactly the arithmetic of the scalar rules (integer steps, or single-precision
+// products and sums in the same order, each rounded on its own), so every path gives the same bits.
+
+#include <cstdint>
+
+namespace PixelFormats {
+
+struct RowKernels {
+  // d[i] = byte b of pixel i.
+  void (*byte8)(const std::uint8_t* s, int n, int b, std::uint8_t* d);
+  // d[i] = byte b of pixel i times 257.
+  void (*byte16)(const std::uint8_t* s, int n, int b, std::uint16_t* d);
+  // d[i] = float(byte b of pixel i * mul) * scale.
+  void (*byteFloat)(const std::uint8_t* s, int n, int b, std::uint32_t mul, float scale, float* d);
+  // Intensity of red (byte 2), green (byte 1) and blue (byte 0), each unit value u = float(v * mul) * scale, clamped
+  // to 1 when `clamp`: IA8 weights them, q8((g * wg + r * wr) + b * wb); IA16 averages, q16(((r + b) + g) / 3).
+  void (*grey8)(const std::uint8_t* s, int n, std::uint32_t mul, float scale, bool clamp, std::uint8_t* d);
+  void (*grey16)(const std::uint8_t* s, int n, std::uint32_t mul, float scale, bool clamp, std::uint16_t* d);
+};
+
+enum class KernelIsa { Sse2, Avx2 };
+
+const RowKernels& RowKernelsFor(KernelIsa isa);
+// The kernels in use: AVX2 where the processor has it, unless a test forced the other set.
+const RowKernels& ActiveRowKernels();
+// Whether the processor runs the AVX2 set.
+bool ProcessorHasAvx2();
+// For tests: run every later copy with the given set (AVX2 only where the processor has it).
+void ForceKernelIsa(KernelIsa isa);
+KernelIsa ActiveKernelIsa();
+
+} // namespace PixelFormats
