@@ -9,14 +9,14 @@ function(cad_platform_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# cad_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# cad_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [ENVIRONMENT <VAR=value>])
 #   A GoogleTest executable registered with CTest. Label "sanitize" marks tests of readers and kernels that
-#   the sanitizer preset runs.
+#   the sanitizer preset runs. ENVIRONMENT is set for each of its tests.
 function(cad_test name)
   if(NOT CAD_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ENVIRONMENT" "SOURCES;LIBS;LABELS" ${ARGN})
   # The sanitizer build runs only the tests of readers and kernels.
   if(CAD_SANITIZE AND NOT "sanitize" IN_LIST ARG_LABELS)
     return()
@@ -26,7 +26,18 @@ function(cad_test name)
   target_compile_definitions(${name} PRIVATE
     CAD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     CAD_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
+  set(properties "")
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  if(properties)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  endif()
 endfunction()
 
 # cad_fuzz_target(<name> SOURCES <files...> LIBS <targets...>)

@@ -1,4 +1,3 @@
-#include "app/FolianApp.h"
-#include "MacShell/ApplicationMain.h"
+#include "host/StartFolian.h"
 
-int main(int argc, char** argv) { return MacShell::ApplicationMain(argc, argv, &FolianApp::Make); }
+int main(int argc, char** argv) { return StartFolian(argc, argv); }

@@ -105,6 +105,12 @@ void AppController::closeDocument(Document* document) {
   std::erase_if(m_documents, [document](const auto& d) { return d.get() == document; });
 }
 
+std::vector<Document*> AppController::documents() const {
+  std::vector<Document*> open;
+  for (const auto& document : m_documents) open.push_back(document.get());
+  return open;
+}
+
 DocumentView* AppController::getCurrentView() const noexcept {
   Document* document = getCurrentDocument();
   return document ? &document->view() : nullptr;

@@ -47,6 +47,7 @@ void Application::releaseAppController() {
 Object* Application::targetForAction(Selector action) const {
   if (m_controller && m_controller->RespondsToSelector(action)) return m_controller.get();
   if (RespondsToSelector(action)) return const_cast<Application*>(this);
+  if (m_windowSystemResponder && m_windowSystemResponder->RespondsToSelector(action)) return m_windowSystemResponder;
   return nullptr;
 }
 

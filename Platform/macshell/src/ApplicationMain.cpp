@@ -10,7 +10,9 @@ namespace MacShell {
 
 namespace {
 
-int Run(bool headless, const PrincipalClass& principalClass, const LaunchObserver& observer) {
+int Run(bool headless, const std::vector<std::string>& documents, const PrincipalClass& principalClass,
+        const LaunchObserver& observer, WindowSystem* windowSystem) {
+  if (windowSystem) windowSystem->install();
   std::unique_ptr<Application> application = principalClass ? principalClass() : nullptr;
   if (!application) {
     std::fprintf(stderr, "no application object\n");
@@ -24,16 +26,23 @@ int Run(bool headless, const PrincipalClass& principalClass, const LaunchObserve
   application->adoptAppController(std::move(made));
   AppController& controller = LaunchApplication(*application, observer);
   const std::string name = application->applicationName();
-  if (headless) {
-    const WorkspaceInfo* current = controller.currentWorkspace();
-    std::printf("%s: launched headless, work mode %s\n", name.c_str(),
-                current ? current->localisedName().c_str() : "(none)");
+  int rc = 0;
+  if (windowSystem) {
+    windowSystem->launched(*application, documents);
+    rc = windowSystem->run(*application);
+    windowSystem->quitting(*application);
+  } else {
+    if (headless) {
+      const WorkspaceInfo* current = controller.currentWorkspace();
+      std::printf("%s: launched headless, work mode %s\n", name.c_str(),
+                  current ? current->localisedName().c_str() : "(none)");
+    }
+    // Without a window system there is no event source: the loop has nothing to wait for.
+    application->terminate();
   }
-  // Without a window system there is no event source: the loop has nothing to wait for.
-  application->terminate();
   QuitApplication(*application, observer);
   if (headless) std::printf("%s: quit\n", name.c_str());
-  return 0;
+  return rc;
 }
 
 } // namespace
@@ -62,12 +71,20 @@ void QuitApplication(Application& application, const LaunchObserver& observer) {
   application.releaseAppController();
 }
 
-int ApplicationMain(int argc, char** argv, const PrincipalClass& principalClass, const LaunchObserver& observer) {
-  bool headless = false;
+bool WantsHeadless(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
-    if (std::string_view(argv[i]) == "--headless") headless = true;
+    if (std::string_view(argv[i]) == "--headless") return true;
+  return false;
+}
+
+int ApplicationMain(int argc, char** argv, const PrincipalClass& principalClass, const LaunchObserver& observer,
+                    WindowSystem* windowSystem) {
+  const bool headless = WantsHeadless(argc, argv);
+  std::vector<std::string> documents;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] != '-') documents.emplace_back(argv[i]);
   try {
-    return Run(headless, principalClass, observer);
+    return Run(headless, documents, principalClass, observer, headless ? nullptr : windowSystem);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "start-up failed: %s\n", e.what());
     return 1;

@@ -4,6 +4,19 @@
 
 namespace MacShell {
 
+namespace {
+
+WelcomeWindowPresenter* g_presenter = nullptr;
+
+} // namespace
+
+WelcomeWindowPresenter* WelcomeWindowPresenter::current() noexcept { return g_presenter; }
+void WelcomeWindowPresenter::setCurrent(WelcomeWindowPresenter* presenter) noexcept { g_presenter = presenter; }
+
+WelcomeWindowController::~WelcomeWindowController() {
+  if (g_presenter) g_presenter->forget(*this);
+}
+
 void WelcomeWindowController::setBackgroundAndHeaderAndFooterAndHomeAndLeftRightIndicator(
     std::string background, std::string header, std::string footer, std::string home, std::string leftRightIndicator) {
   m_images = {std::move(background), std::move(header), std::move(footer), std::move(home),
@@ -19,6 +32,7 @@ Window& WelcomeWindowController::window() {
 void WelcomeWindowController::showWindow(Object* sender) {
   window().orderFront(sender);
   ++m_shows;
+  if (g_presenter) g_presenter->show(*this);
 }
 
 std::vector<std::string> WelcomeWindowController::missingImages() const {

@@ -74,6 +74,8 @@ public:
   Document* openDocument(Kernel::Counted<DocumentController const> controller);
   void closeDocument(Document* document);
   Document* getCurrentDocument() const noexcept { return m_documents.empty() ? nullptr : m_documents.back().get(); }
+  // The open documents, oldest first.
+  std::vector<Document*> documents() const;
   DocumentView* getCurrentView() const noexcept;
   // The current document's window; null without a document.
   DocumentWindow* getCurrentWindow() const noexcept;

@@ -34,9 +34,11 @@ public:
   ApplicationDefaults* defaults() const noexcept { return m_defaults.get(); }
   void setDefaults(std::unique_ptr<ApplicationDefaults> defaults) { m_defaults = std::move(defaults); }
 
-  // The first object that answers the action: the application controller, then this object. Null when
-  // nobody answers it.
+  // The first object that answers the action: the application controller, this object, then the window
+  // system's responder (documents opened from files). Null when nobody answers it.
   Object* targetForAction(Selector action) const;
+  // The window system's responder, not owned; null for none.
+  void setWindowSystemResponder(Object* responder) noexcept { m_windowSystemResponder = responder; }
   // Sends an action to its target, or along the responder chain when target is null; false when nobody
   // answers it.
   bool sendAction(Selector action, Object* target, Object* sender);
@@ -81,6 +83,7 @@ private:
   std::unique_ptr<AppController> m_controller;
   std::unique_ptr<ApplicationDefaults> m_defaults;
   bool m_terminating = false;
+  Object* m_windowSystemResponder = nullptr;
 };
 
 } // namespace MacShell

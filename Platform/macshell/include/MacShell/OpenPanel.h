@@ -16,6 +16,10 @@ enum ModalResponse : int { NSModalResponseCancel = 0, NSModalResponseOK = 1 };
 
 class OpenPanel {
 public:
+  virtual ~OpenPanel() = default;
+  OpenPanel() = default;
+  OpenPanel(const OpenPanel&) = default;
+  OpenPanel& operator=(const OpenPanel&) = default;
   static std::shared_ptr<OpenPanel> openPanel() { return std::make_shared<OpenPanel>(); }
 
   bool canChooseFiles = true;

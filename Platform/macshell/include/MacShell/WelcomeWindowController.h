@@ -52,7 +52,7 @@ public:
     std::string background, header, footer, home, leftRightIndicator;
   };
 
-  virtual ~WelcomeWindowController() = default;
+  virtual ~WelcomeWindowController();
 
   void setBackgroundAndHeaderAndFooterAndHomeAndLeftRightIndicator(std::string background, std::string header,
                                                                    std::string footer, std::string home,
@@ -80,6 +80,19 @@ private:
   int m_shows = 0;
   std::string m_frontSample;
   bool m_shutDown = false;
+};
+
+// Puts welcome windows on a screen: told when a controller shows its window and when the controller goes. The
+// headless framework has none.
+class WelcomeWindowPresenter {
+public:
+  virtual ~WelcomeWindowPresenter() = default;
+  virtual void show(WelcomeWindowController& controller) = 0;
+  virtual void forget(WelcomeWindowController& controller) = 0;
+
+  // Null when there is none; the presenter is not owned.
+  static WelcomeWindowPresenter* current() noexcept;
+  static void setCurrent(WelcomeWindowPresenter* presenter) noexcept;
 };
 
 } // namespace MacShell

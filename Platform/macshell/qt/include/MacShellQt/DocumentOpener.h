@@ -1,0 +1,61 @@
+#pragma once
+// Opening documents from files. File > Open (the action "openDocument:", answered by the window system at the end
+// of the responder chain) runs an open panel for the file types that have an import panel; the file's import
+// panel then shows as a dialog over its controller (skipped for files named on the command line, which import
+// with the panel's saved state), and the file is loaded by the load function registered for its extension, on a
+// worker thread behind a progress dialog. The result becomes a document of the application controller and a tab
+// of the main window; a failure shows its reason in an alert.
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Aspecta/LoadDocumentOptions.h"
+#include "Kernel/Counted.h"
+#include "Tessary/UIController.h"
+
+namespace MacShell {
+class Document;
+class Object;
+} // namespace MacShell
+
+namespace MacShellQt {
+
+class ReflectedDialog;
+
+// The import options panel of a file type, as the host drives it.
+class ImportPanel {
+public:
+  virtual ~ImportPanel() = default;
+  virtual QString title() const = 0;
+  virtual Tessary::WindowController& controller() = 0;
+  // Restores the panel's saved state, then reads the file into it; false with the reason when it cannot.
+  virtual bool loadFile(const std::string& path, std::string& reason) = 0;
+  // Keeps the panel's state for the next import.
+  virtual void saveState() = 0;
+  // The options the load function gets.
+  virtual Kernel::Counted<const LoadDocumentOptions> options() const = 0;
+};
+
+using ImportPanelFactory = std::function<std::unique_ptr<ImportPanel>()>;
+
+// Extensions without the dot, any case.
+void RegisterImportPanel(const std::vector<std::string>& extensions, ImportPanelFactory factory);
+std::vector<std::string> ImportPanelExtensions();
+
+// The responder of "openDocument:" the window system puts at the end of the responder chain.
+MacShell::Object& DocumentOpenerResponder();
+
+// Opens a file as above; the import runs on after this returns.
+void OpenDocumentAtPath(const std::string& path, bool askForOptions);
+// Waits for every import still running (their documents are dropped when the application is quitting).
+void WaitForImports();
+// Whether an import is running now.
+bool ImportRunning();
+
+// Called with each import panel dialog before it runs (tests answer it); it runs modally when the hook is empty.
+void SetImportDialogHook(std::function<int(ReflectedDialog&)> hook);
+
+} // namespace MacShellQt

@@ -1,0 +1,50 @@
+#pragma once
+// The framework's services on a screen: alerts as message boxes, open and save panels as file dialogs, pop-up
+// menus, input sheets, user defaults in the user's configuration folder (QSettings, under the XDG config
+// folder), and the locale and date formats of the system. Install puts every one of them in place.
+
+#include <QSettings>
+#include <memory>
+#include <string>
+
+#include "MacShell/UserDefaults.h"
+
+class QMenu;
+
+namespace MacShell {
+class Menu;
+}
+
+namespace MacShellQt {
+
+// Installs every service below for the application named; the widgets are made when they are first needed.
+void InstallQtServices(const std::string& applicationName);
+
+class QtUserDefaults : public MacShell::UserDefaults {
+public:
+  explicit QtUserDefaults(const std::string& applicationName);
+
+  bool hasObjectForKey(std::string_view key) const override;
+  bool boolForKey(std::string_view key) const override;
+  long long integerForKey(std::string_view key) const override;
+  void setBool(bool value, std::string_view key) override;
+  void setInteger(long long value, std::string_view key) override;
+  void setString(std::string value, std::string_view key) override;
+  void removeObjectForKey(std::string_view key) override;
+
+  QString fileName() const { return m_settings->fileName(); }
+
+private:
+  std::unique_ptr<QSettings> m_settings;
+};
+
+// Builds a Qt menu over a framework menu: the validation pass runs each time it opens, the items show their
+// enabled, checked, hidden and retitled state and their key equivalents, and choosing one sends its action.
+// The framework menu is kept alive by the Qt menu.
+void FillQMenu(QMenu& qmenu, std::shared_ptr<MacShell::Menu> menu);
+// Runs the validation pass and shows its result in the Qt menu (FillQMenu calls it when the menu opens).
+void RefreshQMenu(QMenu& qmenu, const std::shared_ptr<MacShell::Menu>& menu);
+// What the last pop-up menu offered: its titles, "-" for separators (for tests and the journal).
+std::vector<std::string> LastPopUpMenuTitles();
+
+} // namespace MacShellQt

@@ -1,0 +1,243 @@
+#include "MacShellQt/DocumentOpener.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QProgressDialog>
+#include <QStatusBar>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <exception>
+#include <map>
+
+#include "Aspecta/AspectaController.h"
+#include "Aspecta/CanvasTools.h"
+#include "Aspecta/Commands.h"
+#include "MacShell/AlertPanel.h"
+#include "MacShell/AppController.h"
+#include "MacShell/Application.h"
+#include "MacShell/Object.h"
+#include "MacShell/OpenPanel.h"
+#include "MacShellQt/DocumentCanvas.h"
+#include "MacShellQt/MainWindow.h"
+#include "MacShellQt/ReflectedDialog.h"
+
+namespace MacShellQt {
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Extension(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const auto dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return Lower(path.substr(dot + 1));
+}
+
+std::map<std::string, ImportPanelFactory>& Panels() {
+  static std::map<std::string, ImportPanelFactory> panels;
+  return panels;
+}
+
+std::function<int(ReflectedDialog&)>& DialogHook() {
+  static std::function<int(ReflectedDialog&)> hook;
+  return hook;
+}
+
+// What an import left behind for the interface thread.
+struct ImportResult {
+  Kernel::Counted<DocumentController> controller;
+  int resultCode = 0;
+  std::vector<std::string> warnings;
+  std::string exception;
+};
+
+struct RunningImport {
+  QFutureWatcher<ImportResult>* watcher = nullptr;
+  bool abandoned = false;
+};
+
+std::vector<std::shared_ptr<RunningImport>>& Running() {
+  static std::vector<std::shared_ptr<RunningImport>> running;
+  return running;
+}
+
+QString FileName(const std::string& path) { return QFileInfo(QFile::decodeName(path.c_str())).fileName(); }
+
+void ShowFailure(const std::string& path, const std::string& reason) {
+  MacShell::RunAlertPanel("The drawing could not be opened.", "%@\n\n%@", "OK", "", "",
+                          {FileName(path).toStdString(), reason});
+}
+
+// What the load function's result code means to this host.
+std::string ReasonFor(const ImportResult& result) {
+  if (!result.exception.empty()) return "The import stopped: " + result.exception;
+  std::string reason;
+  switch (result.resultCode) {
+    case 10: reason = "The file could not be read as a drawing, or it has none of the layouts asked for."; break;
+    case 40: reason = "The import failed while it built the document."; break;
+    case 0: reason = "The drawing has nothing to show on a page."; break;
+    default: reason = "The import failed (failure code " + std::to_string(result.resultCode) + ")."; break;
+  }
+  for (const std::string& warning : result.warnings) reason += "\n" + warning;
+  return reason;
+}
+
+ImportResult RunLoad(const std::string& path, Kernel::Counted<const LoadDocumentOptions> options) {
+  ImportResult result;
+  try {
+    auto command = Kernel::MakeCounted<LoadDocumentCommand>(path, true, LoadDocumentModeConvert, false,
+                                                            AspectaController::GetInstance().GetLoadRAWLinear(),
+                                                            std::move(options));
+    command->Execute();
+    result.resultCode = command->GetNotification().GetResultCode();
+    for (const auto& warning : command->GetNotification().GetWarnings()) result.warnings.push_back(warning.Bytes());
+    if (command->GetController() && command->GetController()->GetDocument())
+      result.controller = command->GetController();
+  } catch (const std::exception& e) {
+    result.exception = e.what();
+  } catch (...) {
+    result.exception = "an unknown error";
+  }
+  return result;
+}
+
+// The canvas tools a document from a file starts with, by tool ID: select (1), node (3), zoom (138) and view (0).
+// The key tables and context menus find them in the controller's tool list.
+void AddCanvasTools(DocumentController& controller) {
+  controller.AddTool(Kernel::MakeCounted<SelectTool>(1));
+  controller.AddTool(Kernel::MakeCounted<NodeTool>(3));
+  controller.AddTool(Kernel::MakeCounted<ZoomTool>(138));
+  controller.AddTool(Kernel::MakeCounted<ViewTool>(0));
+}
+
+void Finish(const std::string& path, const ImportResult& result) {
+  MacShell::AppController* controller = MacShell::AppController::controller();
+  if (!controller) return;
+  if (!result.controller) {
+    ShowFailure(path, ReasonFor(result));
+    return;
+  }
+  AddCanvasTools(*result.controller);
+  MacShell::Document* document = controller->openDocument(Kernel::Counted<DocumentController const>(result.controller));
+  if (!document) return;
+  SetDocumentTitle(document, FileName(path));
+  // Said on standard output so that a script driving the window knows when the drawing is on screen.
+  std::printf("%s: opened %s\n", QApplication::applicationName().toUtf8().constData(), path.c_str());
+  std::fflush(stdout);
+  if (MainWindow* window = MainWindow::instance()) {
+    window->sync();
+    // Entities the import had to leave out are worth knowing, not worth a dialog.
+    if (!result.warnings.empty())
+      window->statusBar()->showMessage(QString::fromStdString(result.warnings.front()).section('\n', 0, 0), 15000);
+  }
+}
+
+void StartImport(const std::string& path, Kernel::Counted<const LoadDocumentOptions> options) {
+  auto running = std::make_shared<RunningImport>();
+  running->watcher = new QFutureWatcher<ImportResult>(qApp);
+  QWidget* parent = MainWindow::instance();
+  auto* progress = new QProgressDialog("Importing " + FileName(path) + "…", "Cancel", 0, 0, parent);
+  progress->setObjectName("ImportProgress");
+  progress->setWindowModality(Qt::WindowModal);
+  progress->setMinimumDuration(300);
+  // The load function has no point at which it can stop: cancelling leaves it to finish on its own and drops
+  // its document.
+  QObject::connect(progress, &QProgressDialog::canceled, progress, [running] { running->abandoned = true; });
+  QObject::connect(running->watcher, &QFutureWatcher<ImportResult>::finished, running->watcher,
+                   [running, progress, path] {
+                     progress->reset();
+                     progress->deleteLater();
+                     const ImportResult result = running->watcher->result();
+                     running->watcher->deleteLater();
+                     std::erase(Running(), running);
+                     const MacShell::Application* app = MacShell::Application::shared();
+                     if (running->abandoned || !app || app->isTerminating()) return;
+                     Finish(path, result);
+                   });
+  Running().push_back(running);
+  running->watcher->setFuture(QtConcurrent::run([path, options] { return RunLoad(path, options); }));
+}
+
+class OpenerResponder : public MacShell::Object {
+public:
+  bool RespondsToSelector(MacShell::Selector action) const override { return action == OpenAction(); }
+  bool PerformSelector(MacShell::Selector action, MacShell::Object*) override {
+    if (action != OpenAction()) return false;
+    auto panel = MacShell::OpenPanel::openPanel();
+    panel->allowedFileTypes = ImportPanelExtensions();
+    panel->beginSheetModalForMainWindow([panel](int response) {
+      if (response == MacShell::NSModalResponseOK && !panel->path().empty()) OpenDocumentAtPath(panel->path(), true);
+    });
+    return true;
+  }
+
+private:
+  static MacShell::Selector OpenAction() {
+    static const MacShell::Selector action = MacShell::Selector::Named("openDocument:");
+    return action;
+  }
+};
+
+} // namespace
+
+void RegisterImportPanel(const std::vector<std::string>& extensions, ImportPanelFactory factory) {
+  for (const std::string& extension : extensions) Panels()[Lower(extension)] = factory;
+}
+
+std::vector<std::string> ImportPanelExtensions() {
+  std::vector<std::string> extensions;
+  for (const auto& [extension, factory] : Panels()) extensions.push_back(extension);
+  return extensions;
+}
+
+MacShell::Object& DocumentOpenerResponder() {
+  static OpenerResponder responder;
+  return responder;
+}
+
+void SetImportDialogHook(std::function<int(ReflectedDialog&)> hook) { DialogHook() = std::move(hook); }
+
+void OpenDocumentAtPath(const std::string& path, bool askForOptions) {
+  const QFileInfo info(QFile::decodeName(path.c_str()));
+  // Only regular files: a folder or a device named here is nothing to import.
+  if (!info.isFile()) {
+    ShowFailure(path, info.exists() ? "It is not a regular file." : "There is no such file.");
+    return;
+  }
+  auto found = Panels().find(Extension(path));
+  if (found == Panels().end() || !found->second) {
+    ShowFailure(path, "Files of this type cannot be opened.");
+    return;
+  }
+  std::unique_ptr<ImportPanel> panel = found->second();
+  std::string reason;
+  if (!panel || !panel->loadFile(path, reason)) {
+    ShowFailure(path, reason.empty() ? "The drawing could not be read." : reason);
+    return;
+  }
+  if (askForOptions) {
+    ReflectedDialog dialog(panel->controller(), panel->title(), MainWindow::instance());
+    const int answer = DialogHook() ? DialogHook()(dialog) : dialog.exec();
+    if (answer != QDialog::Accepted) return;
+    panel->saveState();
+  }
+  StartImport(path, panel->options());
+}
+
+void WaitForImports() {
+  for (const auto& running : std::vector<std::shared_ptr<RunningImport>>(Running())) {
+    running->abandoned = true;
+    running->watcher->waitForFinished();
+  }
+}
+
+bool ImportRunning() { return !Running().empty(); }
+
+} // namespace MacShellQt

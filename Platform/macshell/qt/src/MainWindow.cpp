@@ -1,0 +1,317 @@
+#include "MacShellQt/MainWindow.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+
+#include "MacShell/AppController.h"
+#include "MacShell/Application.h"
+#include "MacShell/Delegates.h"
+#include "MacShell/Document.h"
+#include "MacShell/MenuResource.h"
+#include "MacShell/WorkspaceInfo.h"
+#include "MacShellQt/DocumentCanvas.h"
+#include "MacShellQt/QtServices.h"
+#include "MacShellQt/WelcomeWindow.h"
+#include "Tessary/ToolCatalogue.h"
+
+namespace MacShellQt {
+
+namespace {
+
+MainWindow* g_window = nullptr;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+MacShell::Object* ChainTarget(MacShell::Selector action) {
+  MacShell::Application* app = MacShell::Application::shared();
+  return app ? app->targetForAction(action) : nullptr;
+}
+
+// Widgets that take typed text keep their keys: a letter typed into a field is not a tool shortcut.
+bool TakesText(QObject* object) {
+  return qobject_cast<QLineEdit*>(object) || qobject_cast<QTextEdit*>(object) ||
+         qobject_cast<QPlainTextEdit*>(object) || qobject_cast<QAbstractSpinBox*>(object) ||
+         (qobject_cast<QComboBox*>(object) && static_cast<QComboBox*>(object)->isEditable());
+}
+
+// The first item of the menu (submenus included) whose key equivalent is this key.
+std::pair<MacShell::Menu*, std::size_t> FindKeyEquivalent(MacShell::Menu& menu, const TranslatedKey& key) {
+  const auto& items = menu.itemArray();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const MacShell::MenuItem& item = *items[i];
+    if (item.submenu()) {
+      if (auto found = FindKeyEquivalent(*item.submenu(), key); found.first) return found;
+      continue;
+    }
+    if (!item.isSeparatorItem() && !item.keyEquivalent().empty() && item.keyEquivalent() == key.key &&
+        item.keyEquivalentModifierMask() == key.modifierMask)
+      return {&menu, i};
+  }
+  return {nullptr, 0};
+}
+
+} // namespace
+
+MainWindow::MainWindow(MacShell::Application& application) : m_application(application) {
+  g_window = this;
+  setObjectName("MainWindow");
+  setWindowTitle(QApplication::applicationDisplayName());
+  resize(1280, 820);
+  setDockNestingEnabled(true);
+  m_tabs = new QTabWidget(this);
+  m_tabs->setDocumentMode(true);
+  m_tabs->setTabsClosable(true);
+  setCentralWidget(m_tabs);
+  QObject::connect(m_tabs, &QTabWidget::tabCloseRequested, this, [this](int index) {
+    auto* canvas = dynamic_cast<DocumentCanvas*>(m_tabs->widget(index));
+    MacShell::AppController* controller = m_application.appController();
+    if (canvas && controller) controller->closeDocument(canvas->document());
+    sync();
+  });
+  m_modeBar = addToolBar("Work Modes");
+  m_modeBar->setObjectName("WorkModes");
+  m_modeBar->setMovable(false);
+  m_modeLabel = new QLabel(this);
+  m_toolLabel = new QLabel(this);
+  statusBar()->addWidget(m_modeLabel);
+  statusBar()->addWidget(m_toolLabel, 1);
+  qApp->installEventFilter(this);
+  auto* timer = new QTimer(this);
+  QObject::connect(timer, &QTimer::timeout, this, [this] { sync(); });
+  timer->start(200);
+  sync();
+}
+
+MainWindow::~MainWindow() {
+  qApp->removeEventFilter(this);
+  if (g_window == this) g_window = nullptr;
+}
+
+MainWindow* MainWindow::instance() noexcept { return g_window; }
+
+void AfterAction() {
+  if (g_window) g_window->sync();
+}
+
+void MainWindow::sync() {
+  if (m_syncing) return;
+  m_syncing = true;
+  if (m_application.isTerminating()) QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+  MacShell::AppController* controller = m_application.appController();
+  MacShell::WorkspaceInfo* workspace = controller ? controller->currentWorkspace() : nullptr;
+  MacShell::MenuResource* resource = workspace ? workspace->menuResource() : nullptr;
+  if (workspace != m_shownWorkspace || resource != m_shownMenuResource) rebuildMenuBar(workspace);
+  if (workspace != m_shownWorkspace) rebuildDocks(workspace);
+  m_shownWorkspace = workspace;
+  m_shownMenuResource = resource;
+  syncDocuments();
+  updateStatus();
+  SyncWelcomeWindows();
+  m_syncing = false;
+}
+
+void MainWindow::rebuildMenuBar(MacShell::WorkspaceInfo* workspace) {
+  QMenuBar* bar = menuBar();
+  bar->clear();
+  // Later, not now: the switch may have been chosen from one of these menus, which is still sending its signal.
+  for (QMenu* old : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+    old->setParent(nullptr);
+    old->deleteLater();
+  }
+  MacShell::MenuResource* resource = workspace ? workspace->menuResource() : nullptr;
+  m_menuBarMenu = resource ? resource->mainMenu() : nullptr;
+  if (!m_menuBarMenu) return;
+  for (const auto& item : m_menuBarMenu->itemArray()) {
+    if (!item->submenu()) continue;
+    auto* menu = new QMenu(bar);
+    FillQMenu(*menu, item->submenu());
+    menu->setTitle(QString::fromStdString(item->title()).replace('&', "&&"));
+    RefreshQMenu(*menu, item->submenu());
+    bar->addMenu(menu)->setVisible(!item->isHidden());
+  }
+  rebuildModeBar();
+}
+
+void MainWindow::rebuildModeBar() {
+  for (QAction* old : m_modeBar->actions()) {
+    m_modeBar->removeAction(old);
+    old->deleteLater();
+  }
+  if (!m_menuBarMenu) return;
+  // The three modes of the application, as its menus name them.
+  for (const char* name : {"layoutAspecta:", "drawAspecta:", "imagraAspecta:"}) {
+    const MacShell::Selector action = MacShell::Selector::Named(name);
+    if (!m_menuBarMenu->itemWithAction(action)) continue;
+    std::shared_ptr<MacShell::Menu> menu = m_menuBarMenu;
+    menu->update(&ChainTarget);
+    MacShell::MenuItem* item = menu->itemWithAction(action);
+    QAction* button = m_modeBar->addAction(Q(item->title()).replace('&', "&&"));
+    button->setCheckable(true);
+    button->setChecked(item->state() == MacShell::NSOnState);
+    button->setEnabled(item->isEnabled());
+    QObject::connect(button, &QAction::triggered, this, [this, menu, action] {
+      if (MacShell::MenuItem* chosen = menu->itemWithAction(action))
+        MacShell::Menu::performActionForItem(*chosen, &ChainTarget);
+      // A refused switch leaves the buttons as the modes are.
+      QTimer::singleShot(0, this, [this] {
+        sync();
+        rebuildModeBar();
+      });
+    });
+  }
+}
+
+void MainWindow::rebuildDocks(MacShell::WorkspaceInfo* workspace) {
+  for (QDockWidget* dock : m_docks) {
+    removeDockWidget(dock);
+    delete dock;
+  }
+  m_docks.clear();
+  MacShell::StudioDelegate* studio = workspace ? workspace->studioController() : nullptr;
+  if (!studio) return;
+  auto makeDock = [&](unsigned page) {
+    auto* dock = new QDockWidget(StudioPageName(page), this);
+    dock->setObjectName("studio." + StudioPageName(page));
+    auto* content = new QLabel(StudioPageName(page), dock);
+    content->setAlignment(Qt::AlignCenter);
+    content->setMinimumSize(180, 90);
+    content->setEnabled(false);
+    dock->setWidget(content);
+    m_docks.push_back(dock);
+    return dock;
+  };
+  // One book: its pages tabbed in one place, the first in front; below the shelf's previous book.
+  auto addBook = [&](Qt::DockWidgetArea area, const std::optional<MacShell::StudioDelegate::PageList>& pages,
+                     QDockWidget*& previousBook, bool floating) {
+    if (!pages || pages->empty()) return;
+    QDockWidget* first = nullptr;
+    for (unsigned page : *pages) {
+      QDockWidget* dock = makeDock(page);
+      if (!first) {
+        if (previousBook && !floating)
+          splitDockWidget(previousBook, dock, Qt::Vertical);
+        else
+          addDockWidget(area, dock);
+        first = dock;
+      } else {
+        tabifyDockWidget(first, dock);
+      }
+      dock->setFloating(floating);
+      dock->setVisible(studio->isVisibleOnStartUp(page));
+    }
+    first->raise();
+    previousBook = first;
+  };
+  QDockWidget* previous = nullptr;
+  QList<QDockWidget*> east, west;
+  for (unsigned book = 0; book < studio->numberOfBookInEastShelf(); ++book)
+    addBook(Qt::RightDockWidgetArea, studio->populateEastForBook(book), previous, false);
+  if (previous) east << previous;
+  previous = nullptr;
+  for (unsigned book = 0; book < studio->numberOfBookInWestShelf(); ++book)
+    addBook(Qt::LeftDockWidgetArea, studio->populateWestForBook(book), previous, false);
+  if (previous) west << previous;
+  // The shelves stay narrow: the document gets the room.
+  if (!east.isEmpty()) resizeDocks(east, QList<int>(east.size(), 320), Qt::Horizontal);
+  if (!west.isEmpty()) resizeDocks(west, QList<int>(west.size(), 200), Qt::Horizontal);
+  for (unsigned shelf = 0; shelf < studio->numberOfFloatingShelves(); ++shelf) {
+    previous = nullptr;
+    for (unsigned book = 0; book < studio->numberOfBookInFloatingShelf(shelf); ++book)
+      addBook(Qt::RightDockWidgetArea, studio->populateFloatingForBook(shelf, book), previous, true);
+  }
+}
+
+void MainWindow::syncDocuments() {
+  MacShell::AppController* controller = m_application.appController();
+  const std::vector<MacShell::Document*> open =
+      controller ? controller->documents() : std::vector<MacShell::Document*>();
+  for (auto it = m_canvases.begin(); it != m_canvases.end();) {
+    if (std::find(open.begin(), open.end(), it->first) == open.end()) {
+      if (it->second) delete it->second.data();
+      it = m_canvases.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (MacShell::Document* document : open) {
+    if (m_canvases.count(document)) continue;
+    auto* canvas = new DocumentCanvas(*document, m_tabs);
+    m_canvases[document] = canvas;
+    m_tabs->setCurrentIndex(m_tabs->addTab(canvas, canvas->title()));
+  }
+}
+
+DocumentCanvas* MainWindow::canvasFor(const MacShell::Document* document) const {
+  auto it = m_canvases.find(document);
+  return it == m_canvases.end() ? nullptr : it->second.data();
+}
+
+void MainWindow::updateStatus() {
+  MacShell::AppController* controller = m_application.appController();
+  MacShell::WorkspaceInfo* workspace = controller ? controller->currentWorkspace() : nullptr;
+  m_modeLabel->setText(workspace ? Q(workspace->localisedName()) : QString());
+  Kernel::Counted<Tool> tool = controller ? controller->getCurrentTool() : Kernel::Counted<Tool>();
+  if (!tool) {
+    m_toolLabel->setText("No document open");
+    return;
+  }
+  m_toolLabel->setText("Tool: " + Q(Tessary::GetToolIDDescription(tool->GetID()).ToString().Bytes()));
+}
+
+QString MainWindow::statusText() const { return m_modeLabel->text() + " | " + m_toolLabel->text(); }
+
+bool MainWindow::handleKey(const TranslatedKey& key) {
+  MacShell::AppController* controller = m_application.appController();
+  MacShell::WorkspaceInfo* workspace = controller ? controller->currentWorkspace() : nullptr;
+  bool taken = false;
+  if (workspace)
+    if (auto* keys = workspace->keyboardAcceleratorController())
+      taken = keys->acceptKeyWithModifierMask(key.key, key.modifierMask);
+  if (!taken && m_menuBarMenu) {
+    auto [menu, index] = FindKeyEquivalent(*m_menuBarMenu, key);
+    if (menu) {
+      // Kept alive across the action: a mode switch replaces the menu bar's menus.
+      std::shared_ptr<MacShell::Menu> holder = m_menuBarMenu;
+      menu->update(&ChainTarget);
+      taken = menu->performActionForItemAtIndex(index, &ChainTarget);
+    }
+  }
+  if (taken) sync();
+  return taken;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
+  auto* widget = qobject_cast<QWidget*>(watched);
+  // Only keys meant for this window, and not while a menu or a dialog has them.
+  if (!widget || widget->window() != this || QApplication::activePopupWidget() || QApplication::activeModalWidget() ||
+      TakesText(watched))
+    return false;
+  // An ignored key travels on to the parent widgets; the key table hears it once, from its first receiver.
+  QWidget* first = QApplication::focusWidget();
+  if (watched != (first ? first : this)) return false;
+  auto* keyEvent = static_cast<QKeyEvent*>(event);
+  const std::optional<TranslatedKey> key = TranslateKey(keyEvent->key(), keyEvent->modifiers());
+  return key && handleKey(*key);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  m_application.terminate();
+  event->accept();
+  QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+}
+
+} // namespace MacShellQt

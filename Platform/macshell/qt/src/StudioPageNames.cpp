@@ -1,0 +1,88 @@
+#include <QString>
+#include <array>
+
+#include "MacShell/StudioPages.h"
+#include "MacShellQt/MainWindow.h"
+
+namespace MacShellQt {
+
+QString StudioPageName(unsigned pageID) {
+  // In the order of MacShell::StudioPageID.
+  static constexpr std::array<const char*, MacShell::kStudioPageCount> kNames = {"Colour",
+                                                                                 "Line",
+                                                                                 "Histogram",
+                                                                                 "Navigator",
+                                                                                 "Brush",
+                                                                                 "Layer",
+                                                                                 "History",
+                                                                                 "Styles",
+                                                                                 "Adjustment",
+                                                                                 "Transform",
+                                                                                 "Effects",
+                                                                                 "Channels",
+                                                                                 "Swatches",
+                                                                                 "Liquify Brush",
+                                                                                 "Liquify Mesh",
+                                                                                 "Liquify Mask",
+                                                                                 "Develop Basic",
+                                                                                 "Develop Overlays",
+                                                                                 "Develop Lens",
+                                                                                 "Develop Details",
+                                                                                 "Develop Tones",
+                                                                                 "Develop Snapshots",
+                                                                                 "XMP",
+                                                                                 "Debug",
+                                                                                 "Export",
+                                                                                 "Exportable Items",
+                                                                                 "Export Layer",
+                                                                                 "Macro",
+                                                                                 "Waveform",
+                                                                                 "Snapshots",
+                                                                                 "Macros",
+                                                                                 "Develop Map",
+                                                                                 "Develop Focus",
+                                                                                 "Stock",
+                                                                                 "Information",
+                                                                                 "Develop Camera",
+                                                                                 "Character",
+                                                                                 "Paragraph",
+                                                                                 "Filesystem",
+                                                                                 "Keywords",
+                                                                                 "Presets",
+                                                                                 "Symbols",
+                                                                                 "Pages",
+                                                                                 "Constraints",
+                                                                                 "Hyperlink",
+                                                                                 "Assets",
+                                                                                 "Text Styles",
+                                                                                 "Toc",
+                                                                                 "Index",
+                                                                                 "Tone Map",
+                                                                                 "Tone Map Overlays",
+                                                                                 "Tone Map Presets",
+                                                                                 "Batch",
+                                                                                 "Clone Brush Sources",
+                                                                                 "HDR Preview",
+                                                                                 "Text Frame",
+                                                                                 "Glyph Browser",
+                                                                                 "Find And Replace",
+                                                                                 "Fields",
+                                                                                 "Place Tool Sources",
+                                                                                 "Table",
+                                                                                 "Table Format",
+                                                                                 "GPU",
+                                                                                 "Planes",
+                                                                                 "Appearance",
+                                                                                 "Pinning",
+                                                                                 "Anchors",
+                                                                                 "Preflight",
+                                                                                 "Astro Stack Files",
+                                                                                 "Astro Stack Options",
+                                                                                 "Astro Stack RAW Options",
+                                                                                 "Astro Stack Results",
+                                                                                 "Links"};
+  if (pageID >= kNames.size()) return QString("Page %1").arg(pageID);
+  return QString(kNames[pageID]);
+}
+
+} // namespace MacShellQt

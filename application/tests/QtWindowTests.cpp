@@ -1,0 +1,413 @@
+// The Folian window on the Qt back end, run on the offscreen platform: start, menus validated as they open, keys
+// reaching the mode's key table, mode switches, context menus, the drawing import panel, documents opened from
+// drawings, and alerts answered by a click.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "Aspecta/DocumentController.h"
+#include "Kernel/Serialiser.h"
+#include "MacShell/AlertPanel.h"
+#include "MacShell/AppController.h"
+#include "MacShell/ApplicationMain.h"
+#include "MacShell/Document.h"
+#include "MacShellQt/DocumentCanvas.h"
+#include "MacShellQt/DocumentOpener.h"
+#include "MacShellQt/KeyTranslation.h"
+#include "MacShellQt/MainWindow.h"
+#include "MacShellQt/QtServices.h"
+#include "MacShellQt/QtWindowSystem.h"
+#include "MacShellQt/ReflectedDialog.h"
+#include "MacShellQt/WelcomeWindow.h"
+#include "app/FolianApp.h"
+#include "host/DrawingImportPanel.h"
+
+namespace {
+
+using MacShellQt::MainWindow;
+
+// One QApplication for the process, with the user's settings and the panel's state file in a folder of its own.
+QTemporaryDir& SettingsFolder() {
+  static QTemporaryDir folder;
+  return folder;
+}
+
+void EnsureQApplication() {
+  if (QApplication::instance()) return;
+  qputenv("XDG_CONFIG_HOME", SettingsFolder().path().toUtf8());
+  qputenv("CAD_SETTINGS_DIR", (SettingsFolder().path() + "/panel/").toUtf8());
+  static int argc = 1;
+  static char name[] = "folian_qt_tests";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv); // lives as long as the process
+}
+
+// Runs the event loop until the condition holds or the time runs out; answers the condition.
+bool WaitFor(const std::function<bool()>& condition, int milliseconds = 60000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition() && timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  return condition();
+}
+
+// Runs act on the modal widget (or the pop-up) once one shows, retrying for a few seconds until act says it is done.
+void WhenShown(std::function<bool(QWidget*)> act, bool popup = false, int triesLeft = 250) {
+  QTimer::singleShot(triesLeft == 250 ? 0 : 20, [act, popup, triesLeft] {
+    QWidget* shown = popup ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+    if (shown && act(shown)) return;
+    if (triesLeft > 0) WhenShown(act, popup, triesLeft - 1);
+  });
+}
+
+// Clicks the button of the next message box that has this text, once it shows; the box's texts go to text.
+void ClickInNextMessageBox(const QString& button, QString* text = nullptr) {
+  WhenShown([button, text](QWidget* shown) {
+    auto* box = qobject_cast<QMessageBox*>(shown);
+    if (!box) return false;
+    if (text) *text = box->text() + "\n" + box->informativeText();
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == button) b->click();
+    return true;
+  });
+}
+
+std::string SampleDrawing() { return std::string(CAD_SOURCE_DIR) + "/samples/bracket-plan.dxf"; }
+
+// Opens a drawing with the saved options and answers its document canvas.
+MacShellQt::DocumentCanvas* OpenDrawing(MainWindow& window, MacShell::AppController& controller,
+                                        const std::string& path) {
+  const std::size_t before = controller.documents().size();
+  MacShellQt::OpenDocumentAtPath(path, false);
+  if (!WaitFor([&] { return controller.documents().size() > before && !MacShellQt::ImportRunning(); })) return nullptr;
+  return window.canvasFor(controller.documents().back());
+}
+
+class QtWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureQApplication();
+    QDir(SettingsFolder().path()).removeRecursively();
+    QDir().mkpath(SettingsFolder().path() + "/panel");
+    static int argc = 1;
+    static char name[] = "folian_qt_tests";
+    static char* argv[] = {name, nullptr};
+    system = std::make_unique<MacShellQt::QtWindowSystem>(argc, argv, "Folian");
+    system->install();
+    DrawingImportPanel::Register();
+    app = std::make_unique<FolianApp>();
+    app->adoptAppController(app->createAppController());
+    MacShell::LaunchApplication(*app);
+    system->launched(*app, {});
+    window = system->mainWindow();
+  }
+
+  void TearDown() override {
+    MacShellQt::SetImportDialogHook({});
+    system->quitting(*app);
+    MacShell::QuitApplication(*app);
+    app.reset();
+    system.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  MacShell::AppController& controller() { return *app->appController(); }
+
+  QStringList MenuBarTitles() const {
+    QStringList titles;
+    for (QAction* action : window->menuBar()->actions())
+      if (action->isVisible()) titles << action->text();
+    return titles;
+  }
+
+  QMenu* OpenMenu(const QString& title) const {
+    for (QAction* action : window->menuBar()->actions())
+      if (action->text() == title && action->menu()) {
+        emit action->menu()->aboutToShow();
+        return action->menu();
+      }
+    return nullptr;
+  }
+
+  static QAction* Item(QMenu& menu, const QString& title) {
+    for (QAction* action : menu.actions())
+      if (action->text().section('\t', 0, 0) == title) return action;
+    return nullptr;
+  }
+
+  QStringList DockNames() const {
+    QStringList names;
+    for (QDockWidget* dock : window->studioDocks()) names << dock->windowTitle();
+    return names;
+  }
+
+  MacShell::Document* OpenEmptyDocument() {
+    MacShell::Document* document =
+        controller().openDocument(Kernel::Counted<DocumentController const>(Kernel::MakeCounted<DocumentController>()));
+    window->sync();
+    return document;
+  }
+
+  ToolID CurrentTool() {
+    auto tool = controller().getCurrentTool();
+    return tool ? tool->GetID() : ToolID(-1);
+  }
+
+  std::unique_ptr<MacShellQt::QtWindowSystem> system;
+  std::unique_ptr<FolianApp> app;
+  MainWindow* window = nullptr;
+};
+
+TEST_F(QtWindow, StartsWithTheLayoutModesMenusDocksAndWelcomeWindow) {
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(MenuBarTitles(), QStringList({"Folian", "File", "Text", "View", "Aspecta", "Window"}));
+  EXPECT_FALSE(DockNames().isEmpty());
+  EXPECT_TRUE(DockNames().contains("Pages")) << DockNames().join(", ").toStdString();
+  EXPECT_TRUE(window->statusText().startsWith("Folian")) << window->statusText().toStdString();
+  QWidget* welcome = MacShellQt::VisibleWelcomeWindow();
+  ASSERT_NE(welcome, nullptr);
+  EXPECT_EQ(welcome->findChildren<QWidget*>("WelcomeSample").size(), 4);
+}
+
+TEST_F(QtWindow, WelcomeSwitchIsKeptInTheUserSettings) {
+  QWidget* welcome = MacShellQt::VisibleWelcomeWindow();
+  ASSERT_NE(welcome, nullptr);
+  auto* showAtStart = welcome->findChild<QAbstractButton*>("ShowAtStartUp");
+  ASSERT_NE(showAtStart, nullptr);
+  EXPECT_TRUE(showAtStart->isChecked());
+  showAtStart->click();
+  // A fresh store over the same file reads the switch back as the framework reads a stored truth value.
+  MacShellQt::QtUserDefaults reread("Folian");
+  EXPECT_TRUE(reread.hasObjectForKey(MacShellQt::kShowWelcomeAtStartKey));
+  EXPECT_FALSE(reread.boolForKey(MacShellQt::kShowWelcomeAtStartKey));
+  welcome->close();
+  window->sync();
+  EXPECT_EQ(MacShellQt::VisibleWelcomeWindow(), nullptr);
+}
+
+TEST_F(QtWindow, MenusAreValidatedWhenTheyOpen) {
+  QMenu* modes = OpenMenu("Aspecta");
+  ASSERT_NE(modes, nullptr);
+  QAction* layout = Item(*modes, "Folian");
+  QAction* vector = Item(*modes, "Draftel");
+  QAction* pixel = Item(*modes, "Pixel");
+  ASSERT_TRUE(layout && vector && pixel);
+  EXPECT_TRUE(layout->isChecked());
+  EXPECT_FALSE(vector->isChecked());
+  // A mode this application does not have is hidden.
+  EXPECT_FALSE(pixel->isVisible());
+  // Key equivalents show beside the titles.
+  EXPECT_TRUE(layout->text().contains('\t')) << layout->text().toStdString();
+  QMenu* file = OpenMenu("File");
+  ASSERT_NE(file, nullptr);
+  QAction* open = Item(*file, "Open…");
+  ASSERT_NE(open, nullptr);
+  EXPECT_TRUE(open->isEnabled());
+  EXPECT_EQ(open->text().section('\t', 1), QKeySequence("Ctrl+O").toString(QKeySequence::NativeText));
+}
+
+TEST_F(QtWindow, KeyPressesReachTheModesKeyTableBeforeTheWidgets) {
+  MacShell::Document* document = OpenEmptyDocument();
+  MacShellQt::DocumentCanvas* canvas = window->canvasFor(document);
+  ASSERT_NE(canvas, nullptr);
+  canvas->setFocus();
+  QTest::keyClick(canvas, Qt::Key_Z);
+  EXPECT_EQ(CurrentTool(), 138u);
+  EXPECT_TRUE(window->statusText().contains("Tool:")) << window->statusText().toStdString();
+  const QString zoomStatus = window->statusText();
+  QTest::keyClick(canvas, Qt::Key_V);
+  EXPECT_EQ(CurrentTool(), 1u);
+  EXPECT_NE(window->statusText(), zoomStatus);
+}
+
+TEST_F(QtWindow, AModeSwitchSwapsMenusAndDocks) {
+  const QStringList layoutDocks = DockNames();
+  QMenu* modes = OpenMenu("Aspecta");
+  ASSERT_NE(modes, nullptr);
+  QAction* vector = Item(*modes, "Draftel");
+  ASSERT_NE(vector, nullptr);
+  vector->trigger();
+  ASSERT_NE(controller().currentWorkspace(), nullptr);
+  EXPECT_EQ(controller().currentWorkspace()->menuName().Bytes(), "MainMenuVector");
+  EXPECT_TRUE(MenuBarTitles().contains("Edit")) << MenuBarTitles().join(", ").toStdString();
+  EXPECT_NE(DockNames(), layoutDocks);
+  EXPECT_TRUE(window->statusText().startsWith("Draftel")) << window->statusText().toStdString();
+  // The key equivalent of the layout mode's item switches back.
+  MainWindow& w = *window;
+  EXPECT_TRUE(w.handleKey({"1", MacShell::NSControlKeyMask | MacShell::NSCommandKeyMask}));
+  EXPECT_EQ(controller().currentWorkspace()->menuName().Bytes(), "MainMenuLayout");
+  EXPECT_EQ(DockNames(), layoutDocks);
+  // And the tool bar's button does what the menu item does.
+  QAction* button = nullptr;
+  for (QAction* action : window->modeBar()->actions())
+    if (action->text() == "Draftel") button = action;
+  ASSERT_NE(button, nullptr);
+  button->trigger();
+  EXPECT_EQ(controller().currentWorkspace()->menuName().Bytes(), "MainMenuVector");
+  ASSERT_TRUE(WaitFor([&] { return DockNames() != layoutDocks; }, 2000));
+}
+
+TEST_F(QtWindow, ARightClickShowsTheModesContextMenu) {
+  MacShellQt::DocumentCanvas* canvas = OpenDrawing(*window, controller(), SampleDrawing());
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_EQ(CurrentTool(), 1u);
+  bool closed = false;
+  WhenShown(
+      [&closed](QWidget* popup) {
+        popup->close();
+        closed = true;
+        return true;
+      },
+      true);
+  canvas->requestContextMenu(canvas->mapToGlobal(QPoint(20, 20)));
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(MacShellQt::LastPopUpMenuTitles().empty());
+}
+
+TEST_F(QtWindow, TheImportPanelReflectsTheDrawingsLayouts) {
+  QStringList selections, pages;
+  MacShellQt::SetImportDialogHook([&](MacShellQt::ReflectedDialog& dialog) {
+    auto* selection = qobject_cast<QComboBox*>(dialog.controlForTag(Kernel::FourCC("LyTp")));
+    if (!selection) return int(QDialog::Rejected);
+    for (int i = 0; i < selection->count(); ++i) selections << selection->itemText(i);
+    selection->setCurrentIndex(selection->findText("Single Page"));
+    emit selection->activated(selection->currentIndex());
+    QCoreApplication::processEvents();
+    if (auto* page = qobject_cast<QComboBox*>(dialog.controlForTag(Kernel::FourCC("LyNm"))))
+      for (int i = 0; i < page->count(); ++i) pages << page->itemText(i);
+    dialog.accept();
+    return dialog.result();
+  });
+  MacShellQt::OpenDocumentAtPath(SampleDrawing(), true);
+  EXPECT_EQ(selections, QStringList({"All Pages", "Single Page", "Model"}));
+  EXPECT_EQ(pages, QStringList({"Layout1"}));
+  ASSERT_TRUE(WaitFor([&] { return !MacShellQt::ImportRunning(); }));
+  // The choice is kept: the panel's next use starts from a single page.
+  DrawingImportPanel again;
+  std::string reason;
+  ASSERT_TRUE(again.loadFile(SampleDrawing(), reason)) << reason;
+  auto* record = dynamic_cast<const DwgImport::ImportOptions*>(again.options().Get());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->LayoutSelectionType, DwgImport::SinglePage);
+  EXPECT_EQ(record->LayoutName.Bytes(), "Layout1");
+}
+
+TEST_F(QtWindow, ADrawingOpensIntoADocumentWindowShowingItsSheet) {
+  MacShellQt::DocumentCanvas* canvas = OpenDrawing(*window, controller(), SampleDrawing());
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(window->documentTabs()->tabText(window->documentTabs()->currentIndex()), "bracket-plan.dxf");
+  EXPECT_GE(canvas->spreadCount(), 1);
+  const QImage& image = canvas->image();
+  ASSERT_FALSE(image.isNull());
+  // The page is white with the drawing's dark strokes on it.
+  int dark = 0, white = 0;
+  for (int y = 0; y < image.height(); y += 3)
+    for (int x = 0; x < image.width(); x += 3) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.lightness() > 250) ++white;
+      if (c.lightness() < 100) ++dark;
+    }
+  EXPECT_GT(white, 1000);
+  EXPECT_GT(dark, 10);
+  const QSize before = image.size();
+  canvas->setZoom(canvas->zoom() * 2);
+  EXPECT_GT(canvas->image().width(), before.width());
+}
+
+TEST_F(QtWindow, ACorpusDrawingOpensIntoADocumentWindow) {
+  const char* env = std::getenv("CAD_CORPUS_DIR");
+  const std::filesystem::path corpus = env ? env : CAD_CORPUS_DIR;
+  const std::filesystem::path drawing = corpus / "libredwg" / "example_2018.dwg";
+  if (!std::filesystem::exists(drawing)) GTEST_SKIP() << "corpus drawing absent: " << drawing;
+  MacShellQt::DocumentCanvas* canvas = OpenDrawing(*window, controller(), drawing.string());
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_GE(canvas->spreadCount(), 1);
+}
+
+TEST_F(QtWindow, AnAlertIsAnsweredByAClick) {
+  QString shown;
+  ClickInNextMessageBox("Discard", &shown);
+  const int answer =
+      MacShell::RunAlertPanel("Close the <b>file</b>?", "%@ has changes.", "Save", "Discard", "Cancel", {"a & b <i>"});
+  EXPECT_EQ(answer, MacShell::NSAlertAlternateReturn);
+  // Texts show as written, never as markup.
+  EXPECT_TRUE(shown.contains("<b>file</b>")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("a & b <i> has changes.")) << shown.toStdString();
+}
+
+TEST_F(QtWindow, AFailedImportShowsItsReason) {
+  QTemporaryDir folder;
+  const QString bad = folder.path() + "/broken.dxf";
+  QFile file(bad);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("this is no drawing at all\n");
+  file.close();
+  bool dialogShown = false;
+  MacShellQt::SetImportDialogHook([&dialogShown](MacShellQt::ReflectedDialog& dialog) {
+    dialogShown = true;
+    dialog.accept();
+    return dialog.result();
+  });
+  QString shown;
+  ClickInNextMessageBox("OK", &shown);
+  MacShellQt::OpenDocumentAtPath(bad.toStdString(), true);
+  ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 10000));
+  EXPECT_FALSE(dialogShown);
+  EXPECT_TRUE(shown.contains("broken.dxf")) << shown.toStdString();
+  EXPECT_TRUE(controller().documents().empty());
+  ClickInNextMessageBox("OK", &shown);
+  MacShellQt::OpenDocumentAtPath((folder.path() + "/absent.dwg").toStdString(), false);
+  EXPECT_TRUE(shown.contains("There is no such file.")) << shown.toStdString();
+}
+
+struct KeyCase {
+  const char* name;
+  int qtKey;
+  Qt::KeyboardModifiers modifiers;
+  const char* key;
+  std::uint64_t mask;
+};
+
+TEST(QtKeyTranslation, KeysAreNamedAsTheKeyTablesNameThem) {
+  const KeyCase cases[] = {
+      {"letter", Qt::Key_M, Qt::NoModifier, "m", 0},
+      {"shifted letter", Qt::Key_M, Qt::ShiftModifier, "m", MacShell::NSShiftKeyMask},
+      {"command", Qt::Key_O, Qt::ControlModifier, "o", MacShell::NSCommandKeyMask},
+      {"control and command", Qt::Key_1, Qt::ControlModifier | Qt::MetaModifier, "1",
+       MacShell::NSControlKeyMask | MacShell::NSCommandKeyMask},
+      {"option", Qt::Key_X, Qt::AltModifier, "x", MacShell::NSAlternateKeyMask},
+      {"shifted punctuation is its key with Shift", Qt::Key_AsciiTilde, Qt::ShiftModifier | Qt::ControlModifier, "`",
+       MacShell::NSShiftKeyMask | MacShell::NSCommandKeyMask},
+      {"function key", Qt::Key_F15, Qt::NoModifier, "\xEF\x9C\x92", 0},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto key = MacShellQt::TranslateKey(c.qtKey, c.modifiers);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(key->key, c.key);
+    EXPECT_EQ(key->modifierMask, c.mask);
+  }
+  EXPECT_FALSE(MacShellQt::TranslateKey(Qt::Key_Shift, Qt::ShiftModifier).has_value());
+}
+
+} // namespace
