@@ -326,14 +326,22 @@ OdResult OdDbMLeader::explodeGeometry(OdRxObjectPtrArray& pieces) const {
 
 // ---- leaders (curve entity, exploded here with the other annotation) ----------------------------------------
 
+// A spline leader is the curve through its vertices, fitted as a spline saved with fit points alone is.
 OdResult OdDbLeader::explodeGeometry(OdRxObjectPtrArray& pieces) const {
-  for (unsigned i = 1; i < m_vertices.length(); ++i) {
-    OdSmartPtr<OdDbLine> l = OdDbLine::createObject();
-    l->setPropertiesFrom(this);
-    l->setStartPoint(m_vertices[i - 1]);
-    l->setEndPoint(m_vertices[i]);
-    l->setNormal(m_normal);
-    pieces.append(OdRxObjectPtr(l.get()));
+  if (m_splined && m_vertices.length() >= 3) {
+    OdSmartPtr<OdDbSpline> curve = OdDbSpline::createObject();
+    curve->setPropertiesFrom(this);
+    curve->setFitData(m_vertices, 3, 0.0, OdGeVector3d(), OdGeVector3d());
+    pieces.append(OdRxObjectPtr(curve.get()));
+  } else {
+    for (unsigned i = 1; i < m_vertices.length(); ++i) {
+      OdSmartPtr<OdDbLine> l = OdDbLine::createObject();
+      l->setPropertiesFrom(this);
+      l->setStartPoint(m_vertices[i - 1]);
+      l->setEndPoint(m_vertices[i]);
+      l->setNormal(m_normal);
+      pieces.append(OdRxObjectPtr(l.get()));
+    }
   }
   if (m_arrow && m_vertices.length() >= 2 && m_arrowSize > 0.0) {
     OdGeVector3d d = m_vertices[1] - m_vertices[0];

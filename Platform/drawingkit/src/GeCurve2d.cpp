@@ -1,5 +1,7 @@
 #include "Ge/GeCurve2d.h"
 
+#include "SplineFit.h"
+
 #include <cmath>
 #include <vector>
 
@@ -93,6 +95,35 @@ void OdGeNurbCurve2d::setFitData(const OdGePoint2dArray& fitPoints, const OdGeVe
   m_fit = fitPoints;
   m_startTangent = startTangent;
   m_endTangent = endTangent;
+  if (!m_ctrl.isEmpty()) return;
+  OdGePoint3dArray fit, ctrl;
+  for (const OdGePoint2d& p : fitPoints) fit.append(OdGePoint3d(p.x, p.y, 0.0));
+  OdGeDoubleArray knots;
+  if (!DrawingKitDetail::InterpolateCubicFit(fit, OdGeVector3d(startTangent.x, startTangent.y, 0.0),
+                                             OdGeVector3d(endTangent.x, endTangent.y, 0.0),
+                                             DrawingKitDetail::FitKnotSpacing::Chord, ctrl, knots))
+    return;
+  m_degree = 3;
+  m_knots = OdGeKnotVector(knots, m_knots.tolerance());
+  m_weights.clear();
+  for (const OdGePoint3d& p : ctrl) m_ctrl.append(OdGePoint2d(p.x, p.y));
+}
+
+void OdGeNurbCurve2d::unwrapPeriodic() {
+  const int p = m_degree, n = numControlPoints();
+  if (p < 1 || n < p + 1 || m_knots.length() != n + 1 || !m_knots.isValid()) return;
+  if (!m_weights.isEmpty() && static_cast<int>(m_weights.length()) != n) return;
+  const double period = m_knots[n] - m_knots[0];
+  if (!(period > 0.0)) return;
+  OdGeKnotVector knots(m_knots.tolerance());
+  for (int i = n - p; i < n; ++i) knots.append(m_knots[i] - period);
+  for (int i = 0; i <= n; ++i) knots.append(m_knots[i]);
+  for (int i = 1; i <= p; ++i) knots.append(m_knots[i] + period);
+  for (int i = 0; i < p; ++i) {
+    m_ctrl.append(OdGePoint2d(m_ctrl[static_cast<unsigned>(i)]));
+    if (!m_weights.isEmpty()) m_weights.append(double(m_weights[static_cast<unsigned>(i)]));
+  }
+  m_knots = knots;
 }
 
 void OdGeNurbCurve2d::getDefinitionData(int& degree, bool& rational, bool& periodic, OdGeKnotVector& knots,

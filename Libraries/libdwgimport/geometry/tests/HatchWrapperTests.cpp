@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "DbHatch.h"
@@ -68,6 +69,83 @@ TEST(HatchWrapper, StylesChooseLoops) {
     h->appendLoop(HatchWrapper::kPolylineLoop, Square(2), OdGeDoubleArray());
     h->setHatchStyle(c.style);
     EXPECT_EQ(HatchWrapper(h).LoadOcsHatchLoops().size(), c.loops) << c.style;
+  }
+}
+
+// The distance from p to the nearest point of the flattened curve.
+double DistanceToCurve(const std::vector<Kernel::PointT<double>>& polyline, const OdGePoint2d& p) {
+  double best = 1e300;
+  for (std::size_t i = 0; i + 1 < polyline.size(); ++i) {
+    const auto& a = polyline[i];
+    const auto& b = polyline[i + 1];
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    best = std::min(best, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+  }
+  return best;
+}
+
+// A spline edge bounds the fill along the curve its own knots, weights and fit points define, the same curve the
+// kit evaluates: knots that do not start at 0, rational and periodic edges, and edges given by fit points alone.
+TEST(HatchWrapper, SplineEdgesFollowTheirOwnCurve) {
+  struct Case {
+    const char* name;
+    OdGeNurbCurve2d* edge;
+    double tolerance;
+    std::vector<OdGePoint2d> through; // points the boundary must pass through
+  };
+  const auto points = [](std::initializer_list<OdGePoint2d> list) { return OdGePoint2dArray(list); };
+  const auto knots = [](std::initializer_list<double> list) { return OdGeKnotVector(OdGeDoubleArray(list)); };
+  const double w = std::sqrt(0.5);
+  auto* fitted = new OdGeNurbCurve2d();
+  fitted->setFitData(points({{0, 0}, {10, 8}, {25, -4}, {40, 3}}), OdGeVector2d(), OdGeVector2d());
+  const Case cases[] = {
+      {"knots from 2.8 to 59.6",
+       new OdGeNurbCurve2d(3, knots({2.8, 2.8, 2.8, 2.8, 11.0, 37.5, 59.6, 59.6, 59.6, 59.6}),
+                           points({{0, 0}, {5, 20}, {15, -10}, {25, 25}, {35, -5}, {40, 0}})),
+       1e-6,
+       {}},
+      {"rational quarter circle",
+       new OdGeNurbCurve2d(2, knots({0, 0, 0, 1, 1, 1}), points({{10, 0}, {10, 10}, {0, 10}}),
+                           OdGeDoubleArray({1.0, w, 1.0})),
+       2e-4 * 10, // rational pieces are replaced by plain cubics within the spline conversion's tolerance
+       {{10 * w, 10 * w}}},
+      {"periodic",
+       new OdGeNurbCurve2d(3, knots({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
+                           points({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}}), OdGeDoubleArray(),
+                           true),
+       1e-6,
+       {}},
+      {"periodic, one knot per control point and the period",
+       new OdGeNurbCurve2d(3, knots({0, 1, 2.5, 3, 4}), points({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), OdGeDoubleArray(),
+                           true),
+       1e-6,
+       {}},
+      {"fit points only", fitted, 1e-6, {{0, 0}, {10, 8}, {25, -4}, {40, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto h = Hatch("SOLID");
+    OdDbHatch::EdgeArray edges;
+    edges.append(c.edge);
+    edges.append(new OdGeLineSeg2d(c.edge->endPoint(), c.edge->startPoint()));
+    h->appendLoop(0, edges);
+    const auto loops = HatchWrapper(h).LoadOcsHatchLoops();
+    ASSERT_EQ(loops.size(), 1u);
+    ASSERT_FALSE(loops[0]->curve->IsEmpty());
+    const auto boundary = loops[0]->curve->ExpandAdaptive(1e-8);
+    OdDbHatch::EdgeArray stored;
+    h->getLoopAt(0, stored);
+    const auto& spline = static_cast<const OdGeNurbCurve2d&>(*stored[0]);
+    ASSERT_GT(spline.numControlPoints(), 0);
+    const OdGeKnotVector& k = spline.knots();
+    const double a = k[spline.degree()], b = k[spline.numControlPoints()];
+    double worst = 0.0;
+    for (int i = 0; i <= 200; ++i)
+      worst = std::max(worst, DistanceToCurve(boundary, spline.evalPoint(a + (b - a) * i / 200)));
+    EXPECT_LT(worst, c.tolerance);
+    for (const OdGePoint2d& p : c.through) EXPECT_LT(DistanceToCurve(boundary, p), c.tolerance) << p.x << "," << p.y;
   }
 }
 

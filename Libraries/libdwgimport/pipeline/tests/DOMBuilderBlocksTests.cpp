@@ -372,6 +372,43 @@ TEST_F(Blocks, ExplodedDimensionsBecomeGroupsNamedAfterTheirType) {
   EXPECT_EQ(r.Roots().size(), 10u);
 }
 
+// A dimension inside a block draws from its own block through every reference to the block that holds it:
+// rotated, scaled in one direction only, nested two deep, as a grid copy, with and without layer groups.
+TEST_F(Blocks, DimensionsNestedInBlocksExplodeThroughEveryReference) {
+  AddLine({0, 0, 0}, {1, 0, 0});
+  const OdDbObjectId drawn = d.NewBlock("*D1");
+  AddLine({0, 0, 0}, {10, 0, 0}, drawn);
+  const OdDbObjectId part = d.NewBlock("PART");
+  for (int kind : {0, 8}) {
+    OdSmartPtr<OdDbDimension> dimension = MakeDimension(kind);
+    dimension->setDimBlockId(drawn);
+    dimension->setDimBlockPosition(OdGePoint3d(0, 5 * kind, 0));
+    dimension->setLayer(d.db->getLayerZeroId());
+    d.Add(dimension.get(), part);
+  }
+  const OdDbObjectId assembly = d.NewBlock("ASSEMBLY");
+  Reference<OdDbBlockReference>(part, {100, 0, 0}, 0.0, assembly);
+  Reference<OdDbBlockReference>(part, {0, 0, 0}, M_PI / 2);
+  Reference<OdDbBlockReference>(part, {0, 200, 0})->setScaleFactors(OdGeScale3d(2, 1, 1));
+  Reference<OdDbBlockReference>(assembly, {0, 400, 0});
+  auto grid = Reference<OdDbMInsertBlock>(part, {0, 600, 0});
+  grid->setColumns(2);
+  grid->setColumnSpacing(50);
+
+  for (bool buildLayers : {false, true}) {
+    SCOPED_TRACE(buildLayers ? "layers" : "structure");
+    Recorder builder(d.db);
+    Build(builder, buildLayers);
+    EXPECT_TRUE(builder.GetUnsupportedEntities().GetEntries().empty());
+    ASSERT_EQ(builder.lines.size(), 1u + 2 * 5);
+    ExpectLine(builder.lines[1], {0, 0, 0}, {0, 10, 0});        // rotated
+    ExpectLine(builder.lines[2], {-40, 0, 0}, {-40, 10, 0});    // the jogged radius, 40 further up the block's y
+    ExpectLine(builder.lines[3], {0, 200, 0}, {20, 200, 0});    // stretched along x
+    ExpectLine(builder.lines[5], {100, 400, 0}, {110, 400, 0}); // two references deep
+    ExpectLine(builder.lines[9], {50, 600, 0}, {60, 600, 0});   // the grid's second column
+  }
+}
+
 TEST_F(Blocks, ADimensionDrawnByItselfEndsAtTheNestingLimit) {
   AddLine({0, 0, 0}, {1, 0, 0});
   const OdDbObjectId drawn = d.NewBlock("*D1");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "TranslateModel.h"
@@ -81,6 +83,50 @@ TEST_F(CurveVisits, CurveEntitiesBecomeStrokedUnfilledCurves) {
     }
   }
   EXPECT_EQ(nodes.find("LINE")->second->GetPolyCurve()->GetCurve(0)->GetNodeCount(), 2u);
+}
+
+// A spline leader is drawn as the curve through its vertices: the inner vertices, taken to the page as the
+// curve's ends show the drawing was (a uniform scale with y turned down), lie on the drawn curve, and the curve
+// bends rather than running straight from vertex to vertex.
+TEST_F(CurveVisits, SplineLeaderPassesThroughItsVertices) {
+  const OdGePoint3d vertices[] = {{0, 0, 0}, {20, 30, 0}, {50, 35, 0}, {60, 35, 0}};
+  auto leader = OdDbLeader::createObject();
+  for (const OdGePoint3d& v : vertices) leader->appendVertex(v);
+  leader->setSplined(true);
+  leader->setHasArrowHead(false);
+  Add(leader);
+  const auto root = BuildModel(false);
+  ASSERT_EQ(root->GetChildren(0).size(), 1u);
+  const Node& group = *root->GetChildren(0)[0];
+  EXPECT_EQ(group.GetUserDescription().Bytes(), "LEADER");
+  ASSERT_EQ(group.GetChildren(0).size(), 1u);
+  const auto* curveNode = dynamic_cast<const PolyCurveNode*>(group.GetChildren(0)[0].Get());
+  ASSERT_NE(curveNode, nullptr);
+  EXPECT_EQ(curveNode->GetUserDescription().Bytes(), "SPLINE");
+  const auto& curve = *curveNode->GetPolyCurve()->GetCurve(0);
+  const auto& nodes = curve.Nodes();
+  ASSERT_GE(nodes.size(), 4u);
+  const double scale = (nodes.back().x - nodes.front().x) / (vertices[3].x - vertices[0].x);
+  EXPECT_NEAR(nodes.back().y - nodes.front().y, -scale * (vertices[3].y - vertices[0].y), 1e-9);
+  const auto toPage = [&](const OdGePoint3d& v) {
+    return Kernel::PointT<double>{nodes.front().x + scale * (v.x - vertices[0].x),
+                                  nodes.front().y - scale * (v.y - vertices[0].y)};
+  };
+  const auto path = curve.ExpandAdaptive(1e-8);
+  const auto distance = [&](Kernel::PointT<double> p) {
+    double best = 1e300;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+      const auto a = path[i], b = path[i + 1];
+      const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+      const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+      best = std::min(best, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+    }
+    return best;
+  };
+  for (int i : {1, 2}) EXPECT_LT(distance(toPage(vertices[i])), 1e-6) << "vertex " << i;
+  bool hasCubic = false;
+  for (const auto& n : nodes) hasCubic = hasCubic || n.kind == Geometry::CurveDbl::Control;
+  EXPECT_TRUE(hasCubic);
 }
 
 TEST_F(CurveVisits, LightweightPolylinesThinAndWide) {

@@ -184,12 +184,15 @@ public:
   OdGeNurbCurve2d() = default;
   OdGeNurbCurve2d(int degree, const OdGeKnotVector& knots, const OdGePoint2dArray& ctrlPts,
                   const OdGeDoubleArray& weights = OdGeDoubleArray(), bool isPeriodic = false)
-      : m_degree(degree), m_knots(knots), m_ctrl(ctrlPts), m_weights(weights), m_periodic(isPeriodic) {}
+      : m_degree(degree), m_knots(knots), m_ctrl(ctrlPts), m_weights(weights), m_periodic(isPeriodic) {
+    if (isPeriodic) unwrapPeriodic();
+  }
   void set(int degree, const OdGeKnotVector& knots, const OdGePoint2dArray& ctrlPts,
            const OdGeDoubleArray& weights = OdGeDoubleArray(), bool isPeriodic = false) {
     *this = OdGeNurbCurve2d(degree, knots, ctrlPts, weights, isPeriodic);
   }
-  // A curve through fit points (kept as given; evaluation uses the control points when there are any).
+  // A curve through fit points (kept as given; evaluation uses the control points when there are any). Without
+  // control points the curve becomes the clamped cubic through the fit points, spaced by chord length.
   void setFitData(const OdGePoint2dArray& fitPoints, const OdGeVector2d& startTangent, const OdGeVector2d& endTangent);
 
   OdGe::EntityId type() const override { return OdGe::kNurbCurve2d; }
@@ -211,6 +214,11 @@ public:
   OdGeCurve2d& transformBy(const OdGeMatrix2d& m) override;
 
 private:
+  // A periodic curve may come with one knot more than control points, one per span and the period: its control
+  // points are repeated and its knots extended by the period, so that it evaluates as an ordinary curve over
+  // the same span.
+  void unwrapPeriodic();
+
   int m_degree = 3;
   OdGeKnotVector m_knots;
   OdGePoint2dArray m_ctrl, m_fit;
