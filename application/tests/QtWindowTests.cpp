@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -329,9 +330,40 @@ TEST_F(QtWindow, ADrawingOpensIntoADocumentWindowShowingItsSheet) {
     }
   EXPECT_GT(white, 1000);
   EXPECT_GT(dark, 10);
+  // The layer dock shows the document's tree: the spread, its artboard and the drawing's layers.
+  QTreeWidget* layers = nullptr;
+  for (QDockWidget* dock : window->studioDocks())
+    if (dock->windowTitle() == "Layer") layers = qobject_cast<QTreeWidget*>(dock->widget());
+  ASSERT_NE(layers, nullptr);
+  int items = 0;
+  for (QTreeWidgetItemIterator it(layers); *it; ++it) ++items;
+  EXPECT_GT(items, 3);
+  // View > Zoom In zooms the document.
   const QSize before = image.size();
-  canvas->setZoom(canvas->zoom() * 2);
+  const double zoom = canvas->zoom();
+  QMenu* view = OpenMenu("View");
+  ASSERT_NE(view, nullptr);
+  QAction* zoomIn = Item(*view, "Zoom In");
+  ASSERT_TRUE(zoomIn && zoomIn->isEnabled());
+  zoomIn->trigger();
+  EXPECT_DOUBLE_EQ(canvas->zoom(), zoom * 1.25);
   EXPECT_GT(canvas->image().width(), before.width());
+}
+
+TEST_F(QtWindow, WindowMenuShowsAndHidesStudioDocks) {
+  QDockWidget* layers = nullptr;
+  for (QDockWidget* dock : window->studioDocks())
+    if (dock->windowTitle() == "Layer") layers = dock;
+  ASSERT_NE(layers, nullptr);
+  const bool shown = layers->isVisible();
+  QMenu* menu = OpenMenu("Window");
+  ASSERT_NE(menu, nullptr);
+  QAction* toggle = Item(*menu, "Layers");
+  ASSERT_NE(toggle, nullptr);
+  toggle->trigger();
+  EXPECT_NE(layers->isVisible(), shown);
+  toggle->trigger();
+  EXPECT_EQ(layers->isVisible(), shown);
 }
 
 TEST_F(QtWindow, ACorpusDrawingOpensIntoADocumentWindow) {

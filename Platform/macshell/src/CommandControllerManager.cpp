@@ -74,6 +74,7 @@ bool CommandObject::PerformSelector(Selector action, Object* argument) {
     message.tag = item->tag();
   }
   m_messages.push_back(std::move(message));
+  if (m_performer) m_performer(action, argument);
   return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The framework's command objects, the targets of view, studio and other commands. Each answers a fixed
 // family of actions; what the commands do belongs to the framework's views and panels, so these keep a
-// journal of the actions they were sent (the window shows it, tests read it).
+// journal of the actions they were sent (tests read it) and hand each to the window system's performer when it
+// installed one.
 
 #include <cstdint>
 #include <functional>
@@ -40,11 +41,16 @@ public:
   // Sends an action of several arguments, given as texts; false when the object does not answer it.
   bool sendMessage(Selector action, std::vector<std::string> arguments);
 
+  // What carries the actions out on a screen (after they are journalled); empty for none.
+  using Performer = std::function<void(Selector action, Object* sender)>;
+  void setPerformer(Performer performer) { m_performer = std::move(performer); }
+
 private:
   std::string m_name;
   std::function<bool(std::string_view)> m_answers;
   std::vector<Selector> m_journal;
   std::vector<Message> m_messages;
+  Performer m_performer;
 };
 
 class CommandControllerManager {

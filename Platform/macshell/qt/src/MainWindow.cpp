@@ -18,6 +18,7 @@
 
 #include "MacShell/AppController.h"
 #include "MacShell/Application.h"
+#include "MacShell/CommandControllerManager.h"
 #include "MacShell/Delegates.h"
 #include "MacShell/Document.h"
 #include "MacShell/MenuResource.h"
@@ -88,6 +89,11 @@ MainWindow::MainWindow(MacShell::Application& application) : m_application(appli
   m_toolLabel = new QLabel(this);
   statusBar()->addWidget(m_modeLabel);
   statusBar()->addWidget(m_toolLabel, 1);
+  // The view and studio commands act on this window.
+  auto& commands = MacShell::CommandControllerManager::GetInstance();
+  commands.viewCommands()->setPerformer([this](MacShell::Selector action, MacShell::Object*) { viewCommand(action); });
+  commands.studioCommands()->setPerformer(
+      [this](MacShell::Selector action, MacShell::Object*) { studioCommand(action); });
   qApp->installEventFilter(this);
   auto* timer = new QTimer(this);
   QObject::connect(timer, &QTimer::timeout, this, [this] { sync(); });
@@ -96,6 +102,9 @@ MainWindow::MainWindow(MacShell::Application& application) : m_application(appli
 }
 
 MainWindow::~MainWindow() {
+  auto& commands = MacShell::CommandControllerManager::GetInstance();
+  commands.viewCommands()->setPerformer({});
+  commands.studioCommands()->setPerformer({});
   qApp->removeEventFilter(this);
   if (g_window == this) g_window = nullptr;
 }
@@ -118,6 +127,12 @@ void MainWindow::sync() {
   m_shownWorkspace = workspace;
   m_shownMenuResource = resource;
   syncDocuments();
+  MacShell::Document* current = controller ? controller->getCurrentDocument() : nullptr;
+  if (!m_docksFilled || current != m_docksShowDocument) {
+    for (std::size_t i = 0; i < m_docks.size(); ++i) FillStudioPage(*m_docks[i], m_dockPages[i], current);
+    m_docksShowDocument = current;
+    m_docksFilled = true;
+  }
   updateStatus();
   SyncWelcomeWindows();
   m_syncing = false;
@@ -180,17 +195,15 @@ void MainWindow::rebuildDocks(MacShell::WorkspaceInfo* workspace) {
     delete dock;
   }
   m_docks.clear();
+  m_dockPages.clear();
+  m_docksFilled = false;
   MacShell::StudioDelegate* studio = workspace ? workspace->studioController() : nullptr;
   if (!studio) return;
   auto makeDock = [&](unsigned page) {
     auto* dock = new QDockWidget(StudioPageName(page), this);
     dock->setObjectName("studio." + StudioPageName(page));
-    auto* content = new QLabel(StudioPageName(page), dock);
-    content->setAlignment(Qt::AlignCenter);
-    content->setMinimumSize(180, 90);
-    content->setEnabled(false);
-    dock->setWidget(content);
     m_docks.push_back(dock);
+    m_dockPages.push_back(page);
     return dock;
   };
   // One book: its pages tabbed in one place, the first in front; below the shelf's previous book.
@@ -251,6 +264,30 @@ void MainWindow::syncDocuments() {
     auto* canvas = new DocumentCanvas(*document, m_tabs);
     m_canvases[document] = canvas;
     m_tabs->setCurrentIndex(m_tabs->addTab(canvas, canvas->title()));
+  }
+}
+
+void MainWindow::viewCommand(MacShell::Selector action) {
+  const std::string_view name = action.Name();
+  auto* canvas = dynamic_cast<DocumentCanvas*>(m_tabs->currentWidget());
+  if (name == "zoomInDefault:" && canvas) canvas->setZoom(canvas->zoom() * 1.25);
+  if (name == "zoomOutDefault:" && canvas) canvas->setZoom(canvas->zoom() / 1.25);
+  const int tabs = m_tabs->count();
+  if (name == "switchToNextView" && tabs > 1) m_tabs->setCurrentIndex((m_tabs->currentIndex() + 1) % tabs);
+  if (name == "switchToPreviousView" && tabs > 1) m_tabs->setCurrentIndex((m_tabs->currentIndex() + tabs - 1) % tabs);
+}
+
+void MainWindow::studioCommand(MacShell::Selector action) {
+  // "toggleTextStylesPage" shows or hides the dock of the page "Text Styles".
+  std::string_view name = action.Name();
+  if (!name.starts_with("toggle") || !name.ends_with("Page")) return;
+  name = name.substr(6, name.size() - 10);
+  for (QDockWidget* dock : m_docks) {
+    if (dock->windowTitle().remove(' ') != QString::fromUtf8(name.data(), qsizetype(name.size()))) continue;
+    const bool show = dock->isHidden() || !dock->isVisible();
+    dock->setVisible(show);
+    if (show) dock->raise();
+    return;
   }
 }
 

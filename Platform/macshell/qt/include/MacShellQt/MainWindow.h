@@ -4,7 +4,9 @@
 // floating shelves as floating docks); the status bar shows the mode and the current tool. Key presses go to the
 // current mode's key table before any widget sees them, then to the menus' key equivalents. Open documents show
 // as tabs of document views. sync() brings the window in line with the framework after anything that may have
-// changed it (an action, a key, a mode switched by the application model); a timer calls it too.
+// changed it (an action, a key, a mode switched by the application model); a timer calls it too. The framework's
+// view commands zoom the current document and step through the open ones; its studio commands show and hide
+// the docks of their pages.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -63,6 +65,8 @@ private:
   void rebuildMenuBar(MacShell::WorkspaceInfo* workspace);
   void rebuildDocks(MacShell::WorkspaceInfo* workspace);
   void rebuildModeBar();
+  void viewCommand(MacShell::Selector action);
+  void studioCommand(MacShell::Selector action);
   void syncDocuments();
   void updateStatus();
 
@@ -71,6 +75,9 @@ private:
   const void* m_shownMenuResource = nullptr;
   std::shared_ptr<MacShell::Menu> m_menuBarMenu;
   std::vector<QDockWidget*> m_docks;
+  std::vector<unsigned> m_dockPages;
+  const MacShell::Document* m_docksShowDocument = nullptr;
+  bool m_docksFilled = false;
   QTabWidget* m_tabs = nullptr;
   QToolBar* m_modeBar = nullptr;
   QLabel* m_modeLabel = nullptr;
@@ -82,7 +89,10 @@ private:
 // Called after a menu item's action ran: the window catches up with what it changed.
 void AfterAction();
 
-// The display name of a studio page ("Layers"); "Page N" for an ID the framework does not know.
+// The display name of a studio page ("Layer"); "Page N" for an ID the framework does not know.
 QString StudioPageName(unsigned pageID);
+// What a page's dock shows for the current document (null for none): the layer page the document's node tree,
+// the pages page its spreads; every other page only its name.
+void FillStudioPage(QDockWidget& dock, unsigned pageID, const MacShell::Document* document);
 
 } // namespace MacShellQt
