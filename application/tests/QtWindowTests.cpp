@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -32,6 +33,7 @@
 #include "MacShell/AppController.h"
 #include "MacShell/ApplicationMain.h"
 #include "MacShell/Document.h"
+#include "MacShell/OpenPanel.h"
 #include "MacShellQt/DocumentCanvas.h"
 #include "MacShellQt/DocumentOpener.h"
 #include "MacShellQt/KeyTranslation.h"
@@ -364,6 +366,40 @@ TEST_F(QtWindow, WindowMenuShowsAndHidesStudioDocks) {
   EXPECT_NE(layers->isVisible(), shown);
   toggle->trigger();
   EXPECT_EQ(layers->isVisible(), shown);
+}
+
+TEST_F(QtWindow, FileOpenRunsThePanelsAndImportsTheChosenDrawing) {
+  auto panels = std::make_unique<MacShell::HeadlessPanelPresenter>();
+  panels->scriptAnswers({{MacShell::NSModalResponseOK, SampleDrawing()}});
+  MacShell::HeadlessPanelPresenter* shownPanels = panels.get();
+  MacShell::PanelPresenter::setCurrent(std::move(panels));
+  int dialogs = 0;
+  MacShellQt::SetImportDialogHook([&dialogs](MacShellQt::ReflectedDialog& dialog) {
+    ++dialogs;
+    dialog.accept();
+    return dialog.result();
+  });
+  QMenu* file = OpenMenu("File");
+  ASSERT_NE(file, nullptr);
+  QAction* open = Item(*file, "Open…");
+  ASSERT_NE(open, nullptr);
+  open->trigger();
+  ASSERT_EQ(shownPanels->shown().size(), 1u);
+  EXPECT_EQ(shownPanels->shown().front().allowedFileTypes, (std::vector<std::string>{"dwg", "dxb", "dxf"}));
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(WaitFor([&] { return controller().documents().size() == 1 && !MacShellQt::ImportRunning(); }));
+}
+
+TEST_F(QtWindow, ACancelledImportLeavesNoDocument) {
+  MacShellQt::OpenDocumentAtPath(SampleDrawing(), false);
+  auto* progress = window->findChild<QProgressDialog*>("ImportProgress");
+  ASSERT_NE(progress, nullptr);
+  auto* cancel = progress->findChild<QPushButton*>();
+  ASSERT_NE(cancel, nullptr);
+  cancel->click();
+  ASSERT_TRUE(WaitFor([] { return !MacShellQt::ImportRunning(); }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(controller().documents().empty());
 }
 
 TEST_F(QtWindow, ACorpusDrawingOpensIntoADocumentWindow) {

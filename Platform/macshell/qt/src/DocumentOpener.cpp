@@ -152,6 +152,7 @@ void StartImport(const std::string& path, Kernel::Counted<const LoadDocumentOpti
   QObject::connect(progress, &QProgressDialog::canceled, progress, [running] { running->abandoned = true; });
   QObject::connect(running->watcher, &QFutureWatcher<ImportResult>::finished, running->watcher,
                    [running, progress, path] {
+                     if (progress->wasCanceled()) running->abandoned = true;
                      progress->reset();
                      progress->deleteLater();
                      const ImportResult result = running->watcher->result();
