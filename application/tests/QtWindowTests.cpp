@@ -236,11 +236,16 @@ TEST_F(QtWindow, KeyPressesReachTheModesKeyTableBeforeTheWidgets) {
   canvas->setFocus();
   QTest::keyClick(canvas, Qt::Key_Z);
   EXPECT_EQ(CurrentTool(), 138u);
-  EXPECT_TRUE(window->statusText().contains("Tool:")) << window->statusText().toStdString();
+  EXPECT_TRUE(window->statusText().contains("(key Z)")) << window->statusText().toStdString();
   const QString zoomStatus = window->statusText();
   QTest::keyClick(canvas, Qt::Key_V);
   EXPECT_EQ(CurrentTool(), 1u);
   EXPECT_NE(window->statusText(), zoomStatus);
+}
+
+TEST_F(QtWindow, QuitFromItsKeyEquivalentEndsTheApplication) {
+  EXPECT_TRUE(window->handleKey({"q", MacShell::NSCommandKeyMask}));
+  EXPECT_TRUE(app->isTerminating());
 }
 
 TEST_F(QtWindow, AModeSwitchSwapsMenusAndDocks) {

@@ -118,7 +118,8 @@ void AfterAction() {
 void MainWindow::sync() {
   if (m_syncing) return;
   m_syncing = true;
-  if (m_application.isTerminating()) QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+  // Ends the loop once the action that terminated the application has returned; not after the window has gone.
+  if (m_application.isTerminating()) QTimer::singleShot(0, this, [] { QApplication::quit(); });
   MacShell::AppController* controller = m_application.appController();
   MacShell::WorkspaceInfo* workspace = controller ? controller->currentWorkspace() : nullptr;
   MacShell::MenuResource* resource = workspace ? workspace->menuResource() : nullptr;
@@ -305,7 +306,12 @@ void MainWindow::updateStatus() {
     m_toolLabel->setText("No document open");
     return;
   }
-  m_toolLabel->setText("Tool: " + Q(Tessary::GetToolIDDescription(tool->GetID()).ToString().Bytes()));
+  QString text = "Tool: " + Q(Tessary::GetToolIDDescription(tool->GetID()).ToString().Bytes());
+  // The key that selects it, as the mode's key table has it.
+  if (auto* keys = workspace ? workspace->keyboardAcceleratorController() : nullptr)
+    if (auto key = keys->keyForToolID(tool->GetID()); key && key->hasValidKey())
+      text += "  (key " + Q(KeyEquivalentText(key->key, key->modifierMask)) + ")";
+  m_toolLabel->setText(text);
 }
 
 QString MainWindow::statusText() const { return m_modeLabel->text() + " | " + m_toolLabel->text(); }
