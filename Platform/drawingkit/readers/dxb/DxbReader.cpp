@@ -57,15 +57,15 @@ public:
   DxbReader(OdDbDatabaseFiller& fill, const OdUInt8* data, size_t size)
       : m_fill(fill), m_data(data), m_size(size), m_pos(kSentinelSize) {}
 
-  void read() {
-    makeModelSpace();
+  void Read() {
+    MakeModelSpace();
     m_layer = m_fill.layerIdFor("0");
     while (m_pos < m_size) {
       size_t start = m_pos;
       OdUInt8 type = m_data[m_pos++];
       if (type == kEnd) break;
       try {
-        if (!record(type)) {
+        if (!ReadRecord(type)) {
           Kernel::Log().WriteLine("DXB: unknown record type %1 at offset %2; the rest of the file is ignored",
                                   int(type), static_cast<unsigned long long>(start));
           break;
@@ -76,28 +76,28 @@ public:
         break;
       }
     }
-    endPolyline();
+    EndPolyline();
   }
 
 private:
   // Reading items. Every read checks the bytes left first.
-  const OdUInt8* take(size_t n) {
+  const OdUInt8* Take(size_t n) {
     if (m_size - m_pos < n) throw Truncated();
     const OdUInt8* p = m_data + m_pos;
     m_pos += n;
     return p;
   }
-  OdInt16 w() {
-    const OdUInt8* p = take(2);
+  OdInt16 Word() {
+    const OdUInt8* p = Take(2);
     return static_cast<OdInt16>(OdUInt16(p[0] | (p[1] << 8)));
   }
-  OdInt32 l() {
-    const OdUInt8* p = take(4);
+  OdInt32 Long() {
+    const OdUInt8* p = Take(4);
     return static_cast<OdInt32>(OdUInt32(p[0]) | (OdUInt32(p[1]) << 8) | (OdUInt32(p[2]) << 16) |
                                 (OdUInt32(p[3]) << 24));
   }
-  double f() {
-    const OdUInt8* p = take(8);
+  double Double() {
+    const OdUInt8* p = Take(8);
     OdUInt64 bits = 0;
     for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
     double v;
@@ -105,103 +105,103 @@ private:
     // Non-finite numbers would poison every computation downstream; they count as zero.
     return std::isfinite(v) ? v : 0.0;
   }
-  double n() { return m_floatMode ? f() : w() * m_scale; }
-  double u() { return m_floatMode ? f() : l() / 65536.0; }
-  double a() {
-    double degrees = m_floatMode ? f() : l() / 1e6;
+  double Number() { return m_floatMode ? Double() : Word() * m_scale; }
+  double Fixed() { return m_floatMode ? Double() : Long() / 65536.0; }
+  double Angle() {
+    double degrees = m_floatMode ? Double() : Long() / 1e6;
     return degrees * (M_PI / 180.0);
   }
-  OdGePoint3d p2() {
-    double x = n();
-    double y = n();
+  OdGePoint3d Point2d() {
+    double x = Number();
+    double y = Number();
     return OdGePoint3d(x, y, 0.0);
   }
-  OdGePoint3d p3() {
-    double x = n();
-    double y = n();
-    double z = n();
+  OdGePoint3d Point3d() {
+    double x = Number();
+    double y = Number();
+    double z = Number();
     return OdGePoint3d(x, y, z);
   }
 
   // Handles one record; false for a type this format does not have.
-  bool record(OdUInt8 type) {
+  bool ReadRecord(OdUInt8 type) {
     switch (type) {
       case kLine: {
-        OdGePoint3d from = p2(), to = p2();
-        addLine(from, to);
+        OdGePoint3d from = Point2d(), to = Point2d();
+        AddLine(from, to);
         return true;
       }
       case kLine3d: {
-        OdGePoint3d from = p3(), to = p3();
-        addLine(from, to);
+        OdGePoint3d from = Point3d(), to = Point3d();
+        AddLine(from, to);
         return true;
       }
-      case kLineExtension: addLine(m_lastLineEnd, p2()); return true;
-      case kLineExtension3d: addLine(m_lastLineEnd, p3()); return true;
+      case kLineExtension: AddLine(m_lastLineEnd, Point2d()); return true;
+      case kLineExtension3d: AddLine(m_lastLineEnd, Point3d()); return true;
       case kPoint: {
-        OdGePoint3d at = p2();
+        OdGePoint3d at = Point2d();
         OdSmartPtr<OdDbPoint> point = OdDbPoint::createObject();
         point->setPosition(at);
-        addEntity(point.get());
+        AddEntity(point.get());
         return true;
       }
       case kCircle: {
-        OdGePoint3d center = p2();
-        double radius = n();
+        OdGePoint3d center = Point2d();
+        double radius = Number();
         OdSmartPtr<OdDbCircle> circle = OdDbCircle::createObject();
         circle->setCenter(center);
         circle->setRadius(std::fabs(radius));
-        addEntity(circle.get());
+        AddEntity(circle.get());
         return true;
       }
       case kArc: {
-        OdGePoint3d center = p2();
-        double radius = n();
-        double start = a(), end = a();
+        OdGePoint3d center = Point2d();
+        double radius = Number();
+        double start = Angle(), end = Angle();
         OdSmartPtr<OdDbArc> arc = OdDbArc::createObject();
         arc->setCenter(center);
         arc->setRadius(std::fabs(radius));
         arc->setStartAngle(start);
         arc->setEndAngle(end);
-        addEntity(arc.get());
+        AddEntity(arc.get());
         return true;
       }
       case kTrace:
       case kSolid: {
         OdGePoint3d p[4];
-        for (auto& q : p) q = p2();
-        addQuad(type == kSolid, p);
+        for (auto& q : p) q = Point2d();
+        AddQuad(type == kSolid, p);
         return true;
       }
       case kTraceExtension: {
         OdGePoint3d p[4] = {m_lastQuad[2], m_lastQuad[3], OdGePoint3d(), OdGePoint3d()};
-        p[2] = p2();
-        p[3] = p2();
-        addQuad(m_lastQuadSolid, p);
+        p[2] = Point2d();
+        p[3] = Point2d();
+        AddQuad(m_lastQuadSolid, p);
         return true;
       }
       case kFace: {
         OdGePoint3d p[4];
-        for (auto& q : p) q = p3();
+        for (auto& q : p) q = Point3d();
         OdSmartPtr<OdDbFace> face = OdDbFace::createObject();
         for (int i = 0; i < 4; ++i) face->setVertexAt(i, p[i]);
-        addEntity(face.get());
+        AddEntity(face.get());
         return true;
       }
       case kPolyline: {
-        OdInt16 closed = w();
-        startPolyline(closed != 0);
+        OdInt16 closed = Word();
+        StartPolyline(closed != 0);
         return true;
       }
-      case kVertex: addVertex(p2()); return true;
-      case kSeqend: endPolyline(); return true;
+      case kVertex: AddVertex(Point2d()); return true;
+      case kSeqend: EndPolyline(); return true;
       case kBulge: {
-        double bulge = u();
+        double bulge = Fixed();
         if (!m_vertex.isNull()) m_vertex->setBulge(bulge);
         return true;
       }
       case kWidth: {
-        double start = n(), end = n();
+        double start = Number(), end = Number();
         // Before the first vertex the widths are the polyline's default; after a vertex, that vertex's own.
         if (!m_vertex.isNull()) {
           m_vertex->setStartWidth(std::fabs(start));
@@ -212,13 +212,13 @@ private:
         return true;
       }
       case kScaleFactor: {
-        double scale = f();
+        double scale = Double();
         if (scale != 0.0) m_scale = scale;
         return true;
       }
-      case kNumberMode: m_floatMode = w() != 0; return true;
+      case kNumberMode: m_floatMode = Word() != 0; return true;
       case kNewColor: {
-        OdInt16 colour = w();
+        OdInt16 colour = Word();
         // 0 is by block, 256 by layer; anything outside the colour index range falls back to by layer.
         m_colour = (colour >= 0 && colour <= 256) ? colour : 256;
         return true;
@@ -234,7 +234,7 @@ private:
         return true;
       }
       case kBlockBase: {
-        OdGePoint3d base = p2();
+        OdGePoint3d base = Point2d();
         m_fill.setSysVar("INSBASE", OdResBuf::newRb(10, base));
         return true;
       }
@@ -242,7 +242,7 @@ private:
     }
   }
 
-  void makeModelSpace() {
+  void MakeModelSpace() {
     OdDbObjectId tableId = m_fill.add(OdDbBlockTable::createObject().get());
     m_fill.setStandardObject(OdDbDatabaseFiller::kBlockTable, tableId);
     OdSmartPtr<OdDbBlockTableRecord> model = OdDbBlockTableRecord::createObject();
@@ -253,47 +253,47 @@ private:
     m_modelRecord = model;
   }
 
-  void style(OdDbEntity* entity) {
+  void Style(OdDbEntity* entity) {
     entity->setLayer(m_layer);
     entity->setColorIndex(m_colour);
   }
 
   // Any record other than the parts of a polyline ends the polyline before it.
-  void addEntity(OdDbEntity* entity) {
-    endPolyline();
-    style(entity);
+  void AddEntity(OdDbEntity* entity) {
+    EndPolyline();
+    Style(entity);
     OdDbObjectId id = m_fill.add(entity, OdDbHandle(), m_model);
     m_modelRecord->appendEntityId(id);
   }
 
-  void addLine(const OdGePoint3d& from, const OdGePoint3d& to) {
+  void AddLine(const OdGePoint3d& from, const OdGePoint3d& to) {
     OdSmartPtr<OdDbLine> line = OdDbLine::createObject();
     line->setStartPoint(from);
     line->setEndPoint(to);
-    addEntity(line.get());
+    AddEntity(line.get());
     m_lastLineEnd = to;
   }
 
-  void addQuad(bool solid, const OdGePoint3d (&p)[4]) {
+  void AddQuad(bool solid, const OdGePoint3d (&p)[4]) {
     OdSmartPtr<OdDbQuadEntity> quad;
     if (solid)
       quad = OdDbSolid::createObject();
     else
       quad = OdDbTrace::createObject();
     for (int i = 0; i < 4; ++i) quad->setPointAt(i, p[i]);
-    addEntity(quad.get());
+    AddEntity(quad.get());
     for (int i = 0; i < 4; ++i) m_lastQuad[i] = p[i];
     m_lastQuadSolid = solid;
   }
 
-  void startPolyline(bool closed) {
+  void StartPolyline(bool closed) {
     OdSmartPtr<OdDb2dPolyline> polyline = OdDb2dPolyline::createObject();
     polyline->setClosed(closed);
-    addEntity(polyline.get());
+    AddEntity(polyline.get());
     m_polyline = polyline;
   }
 
-  void addVertex(const OdGePoint3d& at) {
+  void AddVertex(const OdGePoint3d& at) {
     if (m_polyline.isNull()) {
       Kernel::Log().WriteLine("DXB: vertex outside a polyline at offset %1 ignored",
                               static_cast<unsigned long long>(m_pos));
@@ -303,15 +303,15 @@ private:
     vertex->setPosition(at);
     vertex->setStartWidth(m_polyline->defaultStartWidth());
     vertex->setEndWidth(m_polyline->defaultEndWidth());
-    style(vertex.get());
+    Style(vertex.get());
     m_polyline->appendVertexId(m_fill.add(vertex.get(), OdDbHandle(), m_polyline->objectId()));
     m_vertex = vertex;
   }
 
-  void endPolyline() {
+  void EndPolyline() {
     if (m_polyline.isNull()) return;
     OdSmartPtr<OdDbSequenceEnd> seqend = OdDbSequenceEnd::createObject();
-    style(seqend.get());
+    Style(seqend.get());
     m_polyline->setSeqendId(m_fill.add(seqend.get(), OdDbHandle(), m_polyline->objectId()));
     m_polyline.release();
     m_vertex.release();
@@ -336,12 +336,12 @@ private:
   OdSmartPtr<OdDb2dVertex> m_vertex;
 };
 
-bool sniffDxb(const OdUInt8* head, size_t size) {
+bool SniffDxb(const OdUInt8* head, size_t size) {
   return size >= kSentinelSize && std::memcmp(head, kSentinel, kSentinelSize) == 0;
 }
 
-void readDxb(OdDbDatabaseFiller& fill, const OdUInt8* data, size_t size) { DxbReader(fill, data, size).read(); }
+void ReadDxb(OdDbDatabaseFiller& fill, const OdUInt8* data, size_t size) { DxbReader(fill, data, size).Read(); }
 
-const OdDbFileFormatRegistration registration({"DXB", 10, sniffDxb, readDxb});
+const OdDbFileFormatRegistration registration({"DXB", 10, SniffDxb, ReadDxb});
 
 } // namespace

@@ -10,7 +10,7 @@ namespace {
 constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a"; // followed by a zero byte
 constexpr std::size_t kSentinelSize = 22;
 
-std::string_view trim(std::string_view s) {
+std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
@@ -18,12 +18,12 @@ std::string_view trim(std::string_view s) {
 
 } // namespace
 
-bool Group::toDouble(double& out) const {
+bool Group::ToDouble(double& out) const {
   if (binaryNumber) {
     out = number;
     return true;
   }
-  std::string_view s = trim(raw);
+  std::string_view s = Trim(raw);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   if (ec != std::errc() || p != s.data() + s.size() || s.empty()) {
@@ -33,18 +33,18 @@ bool Group::toDouble(double& out) const {
   return true;
 }
 
-bool Group::toInt(std::int64_t& out) const {
+bool Group::ToInt(std::int64_t& out) const {
   if (binaryNumber) {
     out = integer;
     return true;
   }
-  std::string_view s = trim(raw);
+  std::string_view s = Trim(raw);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   if (ec == std::errc() && p == s.data() + s.size() && !s.empty()) return true;
   // Some writers store integers as reals ("1.0").
   double d = 0.0;
-  if (toDouble(d) && d >= -9.2e18 && d <= 9.2e18) {
+  if (ToDouble(d) && d >= -9.2e18 && d <= 9.2e18) {
     out = static_cast<std::int64_t>(d);
     return true;
   }
@@ -52,8 +52,8 @@ bool Group::toInt(std::int64_t& out) const {
   return false;
 }
 
-std::uint64_t Group::toHandle() const {
-  std::string_view s = trim(raw);
+std::uint64_t Group::ToHandle() const {
+  std::string_view s = Trim(raw);
   if (s.empty() || s.size() > 16) return 0;
   std::uint64_t v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
@@ -91,13 +91,13 @@ GroupReader::GroupReader(const std::uint8_t* data, std::size_t size) : m_data(da
   }
 }
 
-bool GroupReader::fail(std::string_view why) {
+bool GroupReader::Fail(std::string_view why) {
   m_failed = true;
   m_error = why;
   return false;
 }
 
-std::string_view GroupReader::line() {
+std::string_view GroupReader::Line() {
   const std::uint8_t* start = m_data + m_pos;
   // Lines are short: a plain scan beats a library search set up for long ranges.
   const std::size_t rest = m_size - m_pos;
@@ -110,40 +110,40 @@ std::string_view GroupReader::line() {
   return std::string_view(reinterpret_cast<const char*>(start), len);
 }
 
-bool GroupReader::next(Group& g) {
+bool GroupReader::Next(Group& g) {
   if (m_failed || m_pos >= m_size) return false;
-  return m_binary ? nextBinary(g) : nextAscii(g);
+  return m_binary ? NextBinary(g) : NextAscii(g);
 }
 
-bool GroupReader::nextAscii(Group& g) {
+bool GroupReader::NextAscii(Group& g) {
   // Blank lines between groups are tolerated at the end of a file only.
-  std::string_view codeLine = trim(line());
-  while (codeLine.empty() && m_pos < m_size) codeLine = trim(line());
+  std::string_view codeLine = Trim(Line());
+  while (codeLine.empty() && m_pos < m_size) codeLine = Trim(Line());
   if (codeLine.empty()) return false;
   int code = 0;
   auto [p, ec] = std::from_chars(codeLine.data(), codeLine.data() + codeLine.size(), code);
-  if (ec != std::errc() || p != codeLine.data() + codeLine.size()) return fail("invalid group code");
-  if (m_pos >= m_size && code != 0) return fail("missing value");
+  if (ec != std::errc() || p != codeLine.data() + codeLine.size()) return Fail("invalid group code");
+  if (m_pos >= m_size && code != 0) return Fail("missing value");
   g.line = m_line;
   g.code = code;
-  g.raw = line();
+  g.raw = Line();
   g.binaryNumber = false;
-  if (code == 0) g.raw = trim(g.raw);
+  if (code == 0) g.raw = Trim(g.raw);
   return true;
 }
 
-bool GroupReader::nextBinary(Group& g) {
+bool GroupReader::NextBinary(Group& g) {
   g.line = static_cast<int>(m_pos > 0x7FFFFFFF ? 0x7FFFFFFF : m_pos);
   int code = 0;
   if (m_oneByteCodes) {
     code = m_data[m_pos++];
     if (code == 255) {
-      if (m_size - m_pos < 2) return fail("truncated group code");
+      if (m_size - m_pos < 2) return Fail("truncated group code");
       code = m_data[m_pos] | (m_data[m_pos + 1] << 8);
       m_pos += 2;
     }
   } else {
-    if (m_size - m_pos < 2) return fail("truncated group code");
+    if (m_size - m_pos < 2) return Fail("truncated group code");
     code = static_cast<std::int16_t>(m_data[m_pos] | (m_data[m_pos + 1] << 8));
     m_pos += 2;
   }
@@ -159,31 +159,31 @@ bool GroupReader::nextBinary(Group& g) {
   };
   switch (BinaryValueOf(code)) {
     case BinaryValue::Bool:
-      if (!need(1)) return fail("truncated value");
+      if (!need(1)) return Fail("truncated value");
       g.integer = m_data[m_pos++];
       g.number = static_cast<double>(g.integer);
       g.binaryNumber = true;
       return true;
     case BinaryValue::Int16:
-      if (!need(2)) return fail("truncated value");
+      if (!need(2)) return Fail("truncated value");
       g.integer = static_cast<std::int16_t>(le(2));
       g.number = static_cast<double>(g.integer);
       g.binaryNumber = true;
       return true;
     case BinaryValue::Int32:
-      if (!need(4)) return fail("truncated value");
+      if (!need(4)) return Fail("truncated value");
       g.integer = static_cast<std::int32_t>(le(4));
       g.number = static_cast<double>(g.integer);
       g.binaryNumber = true;
       return true;
     case BinaryValue::Int64:
-      if (!need(8)) return fail("truncated value");
+      if (!need(8)) return Fail("truncated value");
       g.integer = static_cast<std::int64_t>(le(8));
       g.number = static_cast<double>(g.integer);
       g.binaryNumber = true;
       return true;
     case BinaryValue::Double: {
-      if (!need(8)) return fail("truncated value");
+      if (!need(8)) return Fail("truncated value");
       std::uint64_t bits = le(8);
       std::memcpy(&g.number, &bits, sizeof bits);
       g.integer = (g.number > -9.2e18 && g.number < 9.2e18) ? static_cast<std::int64_t>(g.number) : 0;
@@ -191,23 +191,23 @@ bool GroupReader::nextBinary(Group& g) {
       return true;
     }
     case BinaryValue::Chunk: {
-      if (!need(1)) return fail("truncated value");
+      if (!need(1)) return Fail("truncated value");
       std::size_t n = m_data[m_pos++];
-      if (!need(n)) return fail("truncated value");
+      if (!need(n)) return Fail("truncated value");
       g.raw = std::string_view(reinterpret_cast<const char*>(m_data + m_pos), n);
       m_pos += n;
       return true;
     }
     case BinaryValue::String: {
       const void* z = std::memchr(m_data + m_pos, 0, m_size - m_pos);
-      if (!z) return fail("unterminated string");
+      if (!z) return Fail("unterminated string");
       std::size_t n = static_cast<std::size_t>(static_cast<const std::uint8_t*>(z) - (m_data + m_pos));
       g.raw = std::string_view(reinterpret_cast<const char*>(m_data + m_pos), n);
       m_pos += n + 1;
       return true;
     }
   }
-  return fail("invalid group code");
+  return Fail("invalid group code");
 }
 
 } // namespace DxfIn

@@ -17,10 +17,10 @@ struct Group {
   int line = 0; // line number (ASCII) or byte offset (binary) of the group, for messages
 
   // The value as a number; false (and 0) when it is not one.
-  bool toDouble(double& out) const;
-  bool toInt(std::int64_t& out) const;
+  bool ToDouble(double& out) const;
+  bool ToInt(std::int64_t& out) const;
   // A hexadecimal handle; 0 when the text is not one.
-  std::uint64_t toHandle() const;
+  std::uint64_t ToHandle() const;
 };
 
 // Which bytes a group code's value takes in a binary file.
@@ -32,21 +32,21 @@ public:
   // `data` must stay alive while the reader is used.
   GroupReader(const std::uint8_t* data, std::size_t size);
 
-  bool isBinary() const { return m_binary; }
-  // Reads the next group; false at the end of the data or when the data is malformed (error() tells).
-  bool next(Group& g);
-  bool failed() const { return m_failed; }
-  std::string_view error() const { return m_error; }
-  std::size_t position() const { return m_pos; }
-  std::size_t size() const { return m_size; }
+  bool IsBinary() const { return m_binary; }
+  // Reads the next group; false at the end of the data or when the data is malformed (Error() tells).
+  bool Next(Group& g);
+  bool Failed() const { return m_failed; }
+  std::string_view Error() const { return m_error; }
+  std::size_t Position() const { return m_pos; }
+  std::size_t Size() const { return m_size; }
 
   static bool IsBinaryDxf(const std::uint8_t* data, std::size_t size);
 
 private:
-  bool nextAscii(Group& g);
-  bool nextBinary(Group& g);
-  bool fail(std::string_view why);
-  std::string_view line();
+  bool NextAscii(Group& g);
+  bool NextBinary(Group& g);
+  bool Fail(std::string_view why);
+  std::string_view Line();
 
   const std::uint8_t* m_data;
   std::size_t m_size;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cwctype>
 
+#include "DxfRecordParse.h"
 #include "Kernel/Log.h"
 
 namespace DxfIn {
@@ -12,14 +13,14 @@ namespace {
 
 constexpr int kMaxLoggedRejects = 50;
 
-std::string_view trimmed(std::string_view s) {
+std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
 }
 
-bool sameName(std::string_view a, const char* b) {
-  a = trimmed(a);
+bool SameName(std::string_view a, const char* b) {
+  a = Trimmed(a);
   size_t n = std::strlen(b);
   if (a.size() != n) return false;
   for (size_t i = 0; i < n; ++i)
@@ -27,7 +28,7 @@ bool sameName(std::string_view a, const char* b) {
   return true;
 }
 
-OdDb::DwgVersion dwgVersionOf(int n) {
+OdDb::DwgVersion DwgVersionOf(int n) {
   switch (n) {
     case 12: return OdDb::kDHL_1012;
     case 14: return OdDb::kDHL_1014;
@@ -46,7 +47,7 @@ OdDb::DwgVersion dwgVersionOf(int n) {
 // ---- helpers ---------------------------------------------------------------------------------------------
 
 int VersionNumber(std::string_view v) {
-  v = trimmed(v);
+  v = Trimmed(v);
   if (v.size() != 6 || v.substr(0, 2) != "AC") return 9;
   int n = 0;
   for (char c : v.substr(2)) {
@@ -56,10 +57,10 @@ int VersionNumber(std::string_view v) {
   return n - 1000; // AC1009 -> 9, AC1015 -> 15
 }
 
-std::string_view SubclassOf(const Group& g) { return trimmed(g.raw); }
+std::string_view SubclassOf(const Group& g) { return Trimmed(g.raw); }
 
 bool ReadDouble(const Group& g, double& out, bool& bad) {
-  if (!g.toDouble(out) || !std::isfinite(out)) {
+  if (!g.ToDouble(out) || !std::isfinite(out)) {
     out = 0.0;
     bad = true;
     return false;
@@ -69,7 +70,7 @@ bool ReadDouble(const Group& g, double& out, bool& bad) {
 
 std::int64_t ReadInt(const Group& g, bool& bad) {
   std::int64_t v = 0;
-  if (!g.toInt(v)) bad = true;
+  if (!g.ToInt(v)) bad = true;
   return v;
 }
 
@@ -95,47 +96,47 @@ std::wstring UpperKey(const OdString& s) {
 Reader::Reader(OdDbDatabaseFiller& fill, const std::uint8_t* data, std::size_t size)
     : m_fill(fill), m_groups(data, size) {}
 
-void Reader::note(std::string_view message) {
+void Reader::Note(std::string_view message) {
   if (m_rejected++ < kMaxLoggedRejects) Kernel::Log().WriteLine("DXF: %1", std::string(message));
 }
 
-void Reader::reject(const Record& r, std::string_view why) {
+void Reader::Reject(const Record& r, std::string_view why) {
   if (m_rejected++ < kMaxLoggedRejects)
-    Kernel::Log().WriteLine("DXF: %1 at %2 %3 left out: %4", std::string(trimmed(r.type)),
-                            m_groups.isBinary() ? "offset" : "line", r.line, std::string(why));
+    Kernel::Log().WriteLine("DXF: %1 at %2 %3 left out: %4", std::string(Trimmed(r.type)),
+                            m_groups.IsBinary() ? "offset" : "line", r.line, std::string(why));
 }
 
-bool Reader::nextGroup() {
+bool Reader::NextGroup() {
   do {
-    m_have = m_groups.next(m_cur);
+    m_have = m_groups.Next(m_cur);
   } while (m_have && m_cur.code == 999);
   return m_have;
 }
 
-bool Reader::readRecord(Record& r) {
-  r.type = trimmed(m_cur.raw);
+bool Reader::ReadRecord(Record& r) {
+  r.type = Trimmed(m_cur.raw);
   r.line = m_cur.line;
   r.groups.clear();
-  while (nextGroup() && m_cur.code != 0) r.groups.push_back(m_cur);
+  while (NextGroup() && m_cur.code != 0) r.groups.push_back(m_cur);
   return true;
 }
 
-bool Reader::nextRecord(Record& r) {
-  while (m_have && m_cur.code != 0) nextGroup();
-  if (!m_have || sameName(m_cur.raw, "EOF")) return false;
-  if (sameName(m_cur.raw, "ENDSEC")) {
-    nextGroup();
+bool Reader::NextRecord(Record& r) {
+  while (m_have && m_cur.code != 0) NextGroup();
+  if (!m_have || SameName(m_cur.raw, "EOF")) return false;
+  if (SameName(m_cur.raw, "ENDSEC")) {
+    NextGroup();
     return false;
   }
-  return readRecord(r);
+  return ReadRecord(r);
 }
 
-void Reader::skipToEndSec() {
-  while (m_have && !(m_cur.code == 0 && (sameName(m_cur.raw, "ENDSEC") || sameName(m_cur.raw, "EOF")))) nextGroup();
-  if (m_have && sameName(m_cur.raw, "ENDSEC")) nextGroup();
+void Reader::SkipToEndSec() {
+  while (m_have && !(m_cur.code == 0 && (SameName(m_cur.raw, "ENDSEC") || SameName(m_cur.raw, "EOF")))) NextGroup();
+  if (m_have && SameName(m_cur.raw, "ENDSEC")) NextGroup();
 }
 
-OdDbObjectId Reader::addObject(OdDbObject* obj, std::uint64_t handle, const OdDbObjectId& owner) {
+OdDbObjectId Reader::AddObject(OdDbObject* obj, std::uint64_t handle, const OdDbObjectId& owner) {
   OdDbObjectId id;
   if (handle != 0) {
     id = m_fill.add(obj, handle, owner);
@@ -145,58 +146,58 @@ OdDbObjectId Reader::addObject(OdDbObject* obj, std::uint64_t handle, const OdDb
   return m_fill.add(obj, OdDbHandle(), owner);
 }
 
-void Reader::read() {
-  nextGroup();
+void Reader::Read() {
+  NextGroup();
   bool anySection = false;
   while (m_have) {
     if (m_cur.code != 0) {
-      nextGroup();
+      NextGroup();
       continue;
     }
-    if (sameName(m_cur.raw, "EOF")) break;
-    if (!sameName(m_cur.raw, "SECTION")) {
+    if (SameName(m_cur.raw, "EOF")) break;
+    if (!SameName(m_cur.raw, "SECTION")) {
       Record stray;
-      readRecord(stray);
+      ReadRecord(stray);
       continue;
     }
     anySection = true;
-    if (!nextGroup()) break;
+    if (!NextGroup()) break;
     if (m_cur.code != 2) continue;
-    std::string_view name = trimmed(m_cur.raw);
-    nextGroup();
-    if (sameName(name, "HEADER"))
-      readHeader();
-    else if (sameName(name, "TABLES"))
-      readTables();
-    else if (sameName(name, "BLOCKS"))
-      readBlocks();
-    else if (sameName(name, "ENTITIES"))
-      readEntities();
-    else if (sameName(name, "OBJECTS"))
-      readObjects();
-    else if (sameName(name, "THUMBNAILIMAGE"))
-      readThumbnail();
+    std::string_view name = Trimmed(m_cur.raw);
+    NextGroup();
+    if (SameName(name, "HEADER"))
+      ReadHeader();
+    else if (SameName(name, "TABLES"))
+      ReadTables();
+    else if (SameName(name, "BLOCKS"))
+      ReadBlocks();
+    else if (SameName(name, "ENTITIES"))
+      ReadEntities();
+    else if (SameName(name, "OBJECTS"))
+      ReadObjects();
+    else if (SameName(name, "THUMBNAILIMAGE"))
+      ReadThumbnail();
     else
-      skipToEndSec();
+      SkipToEndSec();
   }
   if (!anySection) throw OdError(eBadDwgHeader, OdString("Not a DXF file: no section found"));
-  if (m_groups.failed()) note(std::string("the file ends in a malformed group: ") + std::string(m_groups.error()));
-  closeOpenSequences();
-  afterTables();
-  linkLayoutViewports();
-  mergeMTextColumns();
+  if (m_groups.Failed()) Note(std::string("the file ends in a malformed group: ") + std::string(m_groups.Error()));
+  CloseOpenSequences();
+  AfterTables();
+  LinkLayoutViewports();
+  MergeMTextColumns();
 }
 
 // Columns of a multi-line text that older files write as MTEXT entities of their own: their text joins the
 // first column's and they leave the block.
-void Reader::mergeMTextColumns() {
+void Reader::MergeMTextColumns() {
   for (auto& [mainId, handles] : m_columnLinks) {
     OdDbObjectPtr mainObj = mainId.openObject();
     if (mainObj.isNull() || !mainObj->isKindOf(OdDbMText::desc())) continue;
     auto* main = static_cast<OdDbMText*>(mainObj.get());
     OdString contents = main->contents();
     for (std::uint64_t h : handles) {
-      OdDbObjectPtr obj = idFor(h).openObject();
+      OdDbObjectPtr obj = IdFor(h).openObject();
       if (obj.isNull() || obj == mainObj || !obj->isKindOf(OdDbMText::desc())) continue;
       auto* column = static_cast<OdDbMText*>(obj.get());
       if (column->ownerId() != main->ownerId()) continue;
@@ -210,18 +211,18 @@ void Reader::mergeMTextColumns() {
 
 // ---- header ----------------------------------------------------------------------------------------------
 
-void Reader::readHeader() {
+void Reader::ReadHeader() {
   while (m_have && m_cur.code != 0) {
     if (m_cur.code != 9) {
-      nextGroup();
+      NextGroup();
       continue;
     }
-    std::string_view rawName = trimmed(m_cur.raw);
+    std::string_view rawName = Trimmed(m_cur.raw);
     if (!rawName.empty() && rawName.front() == '$') rawName.remove_prefix(1);
-    OdString name = text(m_cur);
+    OdString name = Text(m_cur);
     OdResBufPtr head, tail;
     OdResBufPtr point;
-    while (nextGroup() && m_cur.code != 0 && m_cur.code != 9) {
+    while (NextGroup() && m_cur.code != 0 && m_cur.code != 9) {
       const int code = m_cur.code;
       OdDxfCode::Type type = OdDxfCode::_getType(code);
       if (type == OdDxfCode::Point) {
@@ -230,11 +231,7 @@ void Reader::readHeader() {
         ReadDouble(m_cur, v, bad);
         point = OdResBuf::newRb(code);
         point->setPoint3d(OdGePoint3d(v, 0.0, 0.0));
-        if (head.isNull())
-          head = point;
-        else
-          tail->setNext(point);
-        tail = point;
+        AppendToChain(head, tail, point);
         continue;
       }
       if (!point.isNull() && code >= 20 && code <= 38) {
@@ -273,33 +270,29 @@ void Reader::readHeader() {
         case OdDxfCode::HardPointerId:
         case OdDxfCode::SoftOwnershipId:
         case OdDxfCode::HardOwnershipId:
-          rb->setHandle(m_cur.toHandle());
-          rb->setString(text(m_cur));
+          rb->setHandle(m_cur.ToHandle());
+          rb->setString(Text(m_cur));
           break;
-        default: rb->setString(text(m_cur)); break;
+        default: rb->setString(Text(m_cur)); break;
       }
-      if (head.isNull())
-        head = rb;
-      else
-        tail->setNext(rb);
-      tail = rb;
+      AppendToChain(head, tail, rb);
     }
     if (head.isNull()) continue;
-    if (sameName(rawName, "ACADVER")) {
+    if (SameName(rawName, "ACADVER")) {
       std::string v = head->getString().toUtf8();
       int n = VersionNumber(v);
       m_r12 = n <= 9;
-      m_text.setUtf8(n >= 21);
-      m_text.setCaretEscapes(n >= 15 && !m_groups.isBinary());
-      m_fill.setVersion(dwgVersionOf(n), head->getString());
-    } else if (sameName(rawName, "HANDSEED")) {
+      m_text.SetUtf8(n >= 21);
+      m_text.SetCaretEscapes(n >= 15 && !m_groups.IsBinary());
+      m_fill.setVersion(DwgVersionOf(n), head->getString());
+    } else if (SameName(rawName, "HANDSEED")) {
       m_fill.setHandseed(head->getHandle());
-    } else if (sameName(rawName, "DWGCODEPAGE")) {
-      m_text.setCodePage(head->getString().toUtf8());
+    } else if (SameName(rawName, "DWGCODEPAGE")) {
+      m_text.SetCodePage(head->getString().toUtf8());
     }
     m_fill.setSysVar(name, head);
   }
-  if (m_have && sameName(m_cur.raw, "ENDSEC")) nextGroup();
+  if (m_have && SameName(m_cur.raw, "ENDSEC")) NextGroup();
 }
 
 // ---- tables ----------------------------------------------------------------------------------------------
@@ -327,25 +320,25 @@ const TableKind kTables[] = {
 
 } // namespace
 
-void Reader::readTables() {
+void Reader::ReadTables() {
   Record r;
-  while (nextRecord(r)) {
-    if (sameName(r.type, "TABLE")) readTable(r);
+  while (NextRecord(r)) {
+    if (SameName(r.type, "TABLE")) ReadTable(r);
   }
   m_tablesDone = true;
 }
 
-void Reader::readTable(const Record& tableRecord) {
+void Reader::ReadTable(const Record& tableRecord) {
   std::string_view name;
   std::uint64_t handle = 0, owner = 0;
   for (const Group& g : tableRecord.groups) {
-    if (g.code == 2 && name.empty()) name = trimmed(g.raw);
-    if ((g.code == 5 || g.code == 105) && handle == 0) handle = g.toHandle();
-    if (g.code == 330 && owner == 0) owner = g.toHandle();
+    if (g.code == 2 && name.empty()) name = Trimmed(g.raw);
+    if ((g.code == 5 || g.code == 105) && handle == 0) handle = g.ToHandle();
+    if (g.code == 330 && owner == 0) owner = g.ToHandle();
   }
   const TableKind* kind = nullptr;
   for (const TableKind& k : kTables)
-    if (sameName(name, k.name)) kind = &k;
+    if (SameName(name, k.name)) kind = &k;
 
   OdDbSymbolTablePtr table;
   if (kind) {
@@ -354,38 +347,38 @@ void Reader::readTable(const Record& tableRecord) {
       table = OdDbSymbolTablePtr(existing);
     } else {
       table = OdDbSymbolTablePtr(kind->cls()->create());
-      m_fill.setStandardObject(kind->slot, addObject(table.get(), handle, idFor(owner)));
+      m_fill.setStandardObject(kind->slot, AddObject(table.get(), handle, IdFor(owner)));
     }
   }
   Record r;
-  while (m_have && m_cur.code == 0 && !sameName(m_cur.raw, "ENDTAB") && !sameName(m_cur.raw, "ENDSEC") &&
-         !sameName(m_cur.raw, "EOF") && !sameName(m_cur.raw, "TABLE")) {
-    readRecord(r);
+  while (m_have && m_cur.code == 0 && !SameName(m_cur.raw, "ENDTAB") && !SameName(m_cur.raw, "ENDSEC") &&
+         !SameName(m_cur.raw, "EOF") && !SameName(m_cur.raw, "TABLE")) {
+    ReadRecord(r);
     if (table.isNull()) continue;
     std::uint64_t recHandle = 0;
     OdDbSymbolTableRecordPtr rec = BuildTableRecord(*this, r, recHandle);
     if (rec.isNull()) continue;
     if (!rec->isKindOf(kind->recordCls())) {
-      reject(r, "record of another table");
+      Reject(r, "record of another table");
       continue;
     }
     // Shape-file styles have no name; every other record needs one.
     if (rec->getName().isEmpty() && kind->recordCls() != OdDbTextStyleTableRecord::desc()) {
-      reject(r, "no name");
+      Reject(r, "no name");
       continue;
     }
-    OdDbObjectId id = addObject(rec.get(), recHandle, table->objectId());
+    OdDbObjectId id = AddObject(rec.get(), recHandle, table->objectId());
     table->add(id);
     // Layers name their linetypes while the tables are still being read.
     if (kind->slot == OdDbDatabaseFiller::kLinetypeTable) m_linetypes.emplace(UpperKey(rec->getName()), id);
   }
-  if (m_have && m_cur.code == 0 && sameName(m_cur.raw, "ENDTAB")) {
+  if (m_have && m_cur.code == 0 && SameName(m_cur.raw, "ENDTAB")) {
     Record end;
-    readRecord(end);
+    ReadRecord(end);
   }
 }
 
-void Reader::afterTables() {
+void Reader::AfterTables() {
   m_fill.ensureStandardRecords();
   auto index = [&](OdDbDatabaseFiller::StandardObject slot, std::unordered_map<std::wstring, OdDbObjectId>& cache) {
     OdDbSymbolTablePtr table = OdDbSymbolTablePtr(m_fill.standardObject(slot).openObject());
@@ -403,7 +396,7 @@ void Reader::afterTables() {
   index(OdDbDatabaseFiller::kBlockTable, m_blocks);
 }
 
-OdDbObjectId Reader::layerByName(const OdString& name) {
+OdDbObjectId Reader::LayerByName(const OdString& name) {
   OdString n = name.isEmpty() ? OdString("0") : name;
   std::wstring key = UpperKey(n);
   auto it = m_layers.find(key);
@@ -414,47 +407,47 @@ OdDbObjectId Reader::layerByName(const OdString& name) {
   return id;
 }
 
-OdDbObjectId Reader::layerByRaw(const Group& g) {
+OdDbObjectId Reader::LayerByRaw(const Group& g) {
   std::string key(g.raw);
   auto it = m_layersRaw.find(key);
   if (it != m_layersRaw.end()) return it->second;
-  OdDbObjectId id = layerByName(text(g));
+  OdDbObjectId id = LayerByName(Text(g));
   m_layersRaw.emplace(std::move(key), id);
   return id;
 }
 
 namespace {
-OdDbObjectId lookup(std::unordered_map<std::wstring, OdDbObjectId>& cache, const OdString& name) {
+OdDbObjectId Lookup(std::unordered_map<std::wstring, OdDbObjectId>& cache, const OdString& name) {
   auto it = cache.find(UpperKey(name));
   return it == cache.end() ? OdDbObjectId() : it->second;
 }
 } // namespace
 
-OdDbObjectId Reader::linetypeByName(const OdString& name) {
-  if (name.iCompare("BYLAYER") == 0) return db()->getLinetypeByLayerId();
-  if (name.iCompare("BYBLOCK") == 0) return db()->getLinetypeByBlockId();
-  OdDbObjectId id = lookup(m_linetypes, name);
-  return id.isNull() ? db()->getLinetypeContinuousId() : id;
+OdDbObjectId Reader::LinetypeByName(const OdString& name) {
+  if (name.iCompare("BYLAYER") == 0) return Db()->getLinetypeByLayerId();
+  if (name.iCompare("BYBLOCK") == 0) return Db()->getLinetypeByBlockId();
+  OdDbObjectId id = Lookup(m_linetypes, name);
+  return id.isNull() ? Db()->getLinetypeContinuousId() : id;
 }
 
-OdDbObjectId Reader::textStyleByName(const OdString& name) {
-  OdDbObjectId id = lookup(m_styles, name);
-  return id.isNull() ? db()->getTextStyleStandardId() : id;
+OdDbObjectId Reader::TextStyleByName(const OdString& name) {
+  OdDbObjectId id = Lookup(m_styles, name);
+  return id.isNull() ? Db()->getTextStyleStandardId() : id;
 }
 
-OdDbObjectId Reader::dimStyleByName(const OdString& name) {
-  OdDbObjectId id = lookup(m_dimstyles, name);
-  return id.isNull() ? db()->getDimStyleStandardId() : id;
+OdDbObjectId Reader::DimStyleByName(const OdString& name) {
+  OdDbObjectId id = Lookup(m_dimstyles, name);
+  return id.isNull() ? Db()->getDimStyleStandardId() : id;
 }
 
-OdDbObjectId Reader::mlineStyleByName(const OdString& name) { return lookup(m_mlstyles, name); }
+OdDbObjectId Reader::MlineStyleByName(const OdString& name) { return Lookup(m_mlstyles, name); }
 
-OdDbObjectId Reader::blockByName(const OdString& rawName) {
+OdDbObjectId Reader::BlockByName(const OdString& rawName) {
   OdString name = rawName;
   if (name.iCompare("$MODEL_SPACE") == 0) name = "*Model_Space";
   if (name.iCompare("$PAPER_SPACE") == 0) name = "*Paper_Space";
   if (name.isEmpty()) return OdDbObjectId();
-  OdDbObjectId id = lookup(m_blocks, name);
+  OdDbObjectId id = Lookup(m_blocks, name);
   if (!id.isNull()) return id;
   // Named before it is defined (an R12 file, or a dimension in a block defined earlier than its own block):
   // the definition read later fills this record.
@@ -469,7 +462,7 @@ OdDbObjectId Reader::blockByName(const OdString& rawName) {
 
 // ---- blocks and entities ---------------------------------------------------------------------------------
 
-OdDbObjectId Reader::beginBlock(const Record& r) {
+OdDbObjectId Reader::BeginBlock(const Record& r) {
   OdString name;
   std::uint64_t owner = 0;
   OdGePoint3d origin;
@@ -478,39 +471,39 @@ OdDbObjectId Reader::beginBlock(const Record& r) {
   bool bad = false;
   for (const Group& g : r.groups) {
     switch (g.code) {
-      case 2: name = text(g); break;
+      case 2: name = Text(g); break;
       case 3:
-        if (name.isEmpty()) name = text(g);
+        if (name.isEmpty()) name = Text(g);
         break;
       case 330:
-        if (owner == 0) owner = g.toHandle();
+        if (owner == 0) owner = g.ToHandle();
         break;
       case 10: ReadDouble(g, origin.x, bad); break;
       case 20: ReadDouble(g, origin.y, bad); break;
       case 30: ReadDouble(g, origin.z, bad); break;
       case 70: flags = static_cast<int>(ReadInt(g, bad)); break;
-      case 1: path = text(g); break;
-      case 4: description = text(g); break;
+      case 1: path = Text(g); break;
+      case 4: description = Text(g); break;
       default: break;
     }
   }
   OdDbObjectId id;
   if (owner) {
-    OdDbObjectPtr obj = idFor(owner).openObject();
+    OdDbObjectPtr obj = IdFor(owner).openObject();
     if (!obj.isNull() && obj->isKindOf(OdDbBlockTableRecord::desc())) id = obj->objectId();
   }
   if (id.isNull()) {
     if (name.isEmpty()) {
-      reject(r, "block without a name");
+      Reject(r, "block without a name");
       return OdDbObjectId();
     }
-    id = blockByName(name);
+    id = BlockByName(name);
   }
   OdDbBlockTableRecordPtr btr = OdDbBlockTableRecordPtr(id.openObject());
   if (btr.isNull()) return OdDbObjectId();
   if (!btr->entityIds().isEmpty() && !btr->isModelSpace() && !btr->isPaperSpace()) {
     // A second definition of the same block: the first one stands.
-    reject(r, "duplicate block definition");
+    Reject(r, "duplicate block definition");
     return OdDbObjectId();
   }
   btr->setOrigin(origin);
@@ -520,57 +513,57 @@ OdDbObjectId Reader::beginBlock(const Record& r) {
   return id;
 }
 
-void Reader::readBlocks() {
-  afterTables();
+void Reader::ReadBlocks() {
+  AfterTables();
   OdDbObjectId current;
   bool inBlock = false;
   Record r;
-  while (nextRecord(r)) {
-    if (sameName(r.type, "BLOCK")) {
-      closeOpenSequences();
-      current = beginBlock(r);
+  while (NextRecord(r)) {
+    if (SameName(r.type, "BLOCK")) {
+      CloseOpenSequences();
+      current = BeginBlock(r);
       inBlock = true;
-    } else if (sameName(r.type, "ENDBLK")) {
-      closeOpenSequences();
+    } else if (SameName(r.type, "ENDBLK")) {
+      CloseOpenSequences();
       current = OdDbObjectId();
       inBlock = false;
     } else if (inBlock && !current.isNull()) {
-      addEntityRecord(r, current, true);
+      AddEntityRecord(r, current, true);
     } else if (!inBlock) {
-      reject(r, "entity outside a block definition");
+      Reject(r, "entity outside a block definition");
     }
   }
-  closeOpenSequences();
+  CloseOpenSequences();
 }
 
-void Reader::readEntities() {
-  afterTables();
+void Reader::ReadEntities() {
+  AfterTables();
   Record r;
-  while (nextRecord(r)) {
-    addEntityRecord(r, OdDbObjectId(), false);
+  while (NextRecord(r)) {
+    AddEntityRecord(r, OdDbObjectId(), false);
   }
-  closeOpenSequences();
+  CloseOpenSequences();
 }
 
-void Reader::closeOpenSequences() {
+void Reader::CloseOpenSequences() {
   m_openPolyline.release();
   m_openInsert.release();
 }
 
-void Reader::addEntityRecord(const Record& r, const OdDbObjectId& block, bool inBlocksSection) {
-  const bool isVertex = sameName(r.type, "VERTEX");
-  const bool isAttrib = sameName(r.type, "ATTRIB");
-  const bool isSeqend = sameName(r.type, "SEQEND");
+void Reader::AddEntityRecord(const Record& r, const OdDbObjectId& block, bool inBlocksSection) {
+  const bool isVertex = SameName(r.type, "VERTEX");
+  const bool isAttrib = SameName(r.type, "ATTRIB");
+  const bool isSeqend = SameName(r.type, "SEQEND");
   if (isVertex && m_openPolyline.isNull()) {
-    reject(r, "vertex without a polyline");
+    Reject(r, "vertex without a polyline");
     return;
   }
   if (isAttrib && m_openInsert.isNull()) {
-    reject(r, "attribute without a block reference");
+    Reject(r, "attribute without a block reference");
     return;
   }
   if (isSeqend && m_openPolyline.isNull() && m_openInsert.isNull()) return;
-  if (!isVertex && !isAttrib && !isSeqend) closeOpenSequences();
+  if (!isVertex && !isAttrib && !isSeqend) CloseOpenSequences();
 
   BuiltEntity built = BuildEntity(*this, r);
   if (built.entity.isNull()) return;
@@ -578,7 +571,7 @@ void Reader::addEntityRecord(const Record& r, const OdDbObjectId& block, bool in
   if (isVertex || isAttrib || isSeqend) {
     OdDbEntity* parent = !m_openPolyline.isNull() ? static_cast<OdDbEntity*>(m_openPolyline.get())
                                                   : static_cast<OdDbEntity*>(m_openInsert.get());
-    OdDbObjectId id = addObject(built.entity.get(), built.handle, parent->objectId());
+    OdDbObjectId id = AddObject(built.entity.get(), built.handle, parent->objectId());
     if (isVertex) {
       m_openPolyline->appendVertexId(id);
     } else if (isAttrib) {
@@ -586,17 +579,17 @@ void Reader::addEntityRecord(const Record& r, const OdDbObjectId& block, bool in
     } else {
       if (!m_openPolyline.isNull()) m_openPolyline->setSeqendId(id);
       if (!m_openInsert.isNull()) m_openInsert->setSeqendId(id);
-      closeOpenSequences();
+      CloseOpenSequences();
     }
     return;
   }
 
   OdDbObjectId owner = block;
   if (!inBlocksSection) {
-    owner = built.paperSpace ? db()->getPaperSpaceId() : db()->getModelSpaceId();
+    owner = built.paperSpace ? Db()->getPaperSpaceId() : Db()->getModelSpaceId();
     if (built.owner) {
       // The owner handle names the layout block directly (R2000 and later).
-      OdDbObjectPtr obj = idFor(built.owner).openObject();
+      OdDbObjectPtr obj = IdFor(built.owner).openObject();
       if (!obj.isNull() && obj->isKindOf(OdDbBlockTableRecord::desc())) {
         auto* btr = static_cast<OdDbBlockTableRecord*>(obj.get());
         if (btr->isModelSpace() || btr->isPaperSpace()) owner = obj->objectId();
@@ -605,10 +598,10 @@ void Reader::addEntityRecord(const Record& r, const OdDbObjectId& block, bool in
   }
   OdDbBlockTableRecordPtr btr = OdDbBlockTableRecordPtr(owner.openObject());
   if (btr.isNull()) {
-    reject(r, "no block to hold it");
+    Reject(r, "no block to hold it");
     return;
   }
-  OdDbObjectId id = addObject(built.entity.get(), built.handle, owner);
+  OdDbObjectId id = AddObject(built.entity.get(), built.handle, owner);
   btr->appendEntityId(id);
   if (!built.linkedColumns.empty()) m_columnLinks.emplace_back(id, std::move(built.linkedColumns));
   if (built.entity->isKindOf(OdDbPolylineBase::desc()))
@@ -619,16 +612,16 @@ void Reader::addEntityRecord(const Record& r, const OdDbObjectId& block, bool in
 
 // ---- objects ---------------------------------------------------------------------------------------------
 
-void Reader::readObjects() {
-  afterTables();
+void Reader::ReadObjects() {
+  AfterTables();
   Record r;
   bool first = true;
-  while (nextRecord(r)) {
+  while (NextRecord(r)) {
     std::uint64_t handle = 0;
     OdDbObjectId owner;
     OdDbObjectPtr obj = BuildObject(*this, r, handle, owner);
     if (obj.isNull()) continue;
-    OdDbObjectId id = addObject(obj.get(), handle, owner);
+    OdDbObjectId id = AddObject(obj.get(), handle, owner);
     // The first object of the section is the root dictionary.
     if (first && obj->isKindOf(OdDbDictionary::desc()))
       m_fill.setStandardObject(OdDbDatabaseFiller::kNamedObjectsDictionary, id);
@@ -638,17 +631,17 @@ void Reader::readObjects() {
   }
 }
 
-void Reader::readThumbnail() {
+void Reader::ReadThumbnail() {
   std::vector<OdUInt8> bytes;
   std::int64_t declared = -1;
   bool bad = false;
   while (m_have && m_cur.code != 0) {
     if (m_cur.code == 90) declared = ReadInt(m_cur, bad);
     if (m_cur.code == 310) {
-      if (m_groups.isBinary()) {
+      if (m_groups.IsBinary()) {
         bytes.insert(bytes.end(), m_cur.raw.begin(), m_cur.raw.end());
       } else {
-        std::string_view h = trimmed(m_cur.raw);
+        std::string_view h = Trimmed(m_cur.raw);
         for (size_t i = 0; i + 1 < h.size(); i += 2) {
           auto hex = [](char c) {
             return c >= '0' && c <= '9'
@@ -664,19 +657,19 @@ void Reader::readThumbnail() {
         }
       }
     }
-    nextGroup();
+    NextGroup();
   }
-  if (m_have && sameName(m_cur.raw, "ENDSEC")) nextGroup();
+  if (m_have && SameName(m_cur.raw, "ENDSEC")) NextGroup();
   // The preview is kept only when it is whole: as many bytes as the section declares.
   if (!bad && declared == static_cast<std::int64_t>(bytes.size()) && !bytes.empty())
     m_fill.setThumbnail(bytes.data(), static_cast<OdUInt32>(bytes.size()));
   else if (!bytes.empty())
-    note("preview image left out: its size does not match its data");
+    Note("preview image left out: its size does not match its data");
 }
 
 // A layout's viewports are the viewport entities of its block, in order; the first shows the sheet.
-void Reader::linkLayoutViewports() {
-  OdDbBlockTablePtr blocks = OdDbBlockTablePtr(db()->getBlockTableId().openObject());
+void Reader::LinkLayoutViewports() {
+  OdDbBlockTablePtr blocks = OdDbBlockTablePtr(Db()->getBlockTableId().openObject());
   if (blocks.isNull()) return;
   for (const OdDbObjectId& id : blocks->recordIds()) {
     OdDbBlockTableRecordPtr btr = OdDbBlockTableRecordPtr(id.openObject());
@@ -696,7 +689,7 @@ void Reader::linkLayoutViewports() {
 
 namespace {
 
-bool sniffDxf(const OdUInt8* head, size_t size) {
+bool SniffDxf(const OdUInt8* head, size_t size) {
   if (GroupReader::IsBinaryDxf(head, size)) return true;
   // An ASCII file starts with a group code: digits, after optional blanks and a UTF-8 byte order mark.
   size_t i = (size >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) ? 3 : 0;
@@ -710,14 +703,14 @@ bool sniffDxf(const OdUInt8* head, size_t size) {
   return digits > 0 && digits <= 6 && i < size && head[i] == '\n';
 }
 
-void readDxf(OdDbDatabaseFiller& fill, const OdUInt8* data, size_t size) {
+void ReadDxf(OdDbDatabaseFiller& fill, const OdUInt8* data, size_t size) {
   // An entity takes some 200 bytes of text or 100 of binary.
   fill.reserveObjects(size / (GroupReader::IsBinaryDxf(data, size) ? 100 : 200));
   Reader reader(fill, data, size);
-  reader.read();
+  reader.Read();
 }
 
-const OdDbFileFormatRegistration registration({"DXF", 0, &sniffDxf, &readDxf});
+const OdDbFileFormatRegistration registration({"DXF", 0, &SniffDxf, &ReadDxf});
 
 } // namespace
 

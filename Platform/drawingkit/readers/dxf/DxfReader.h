@@ -14,7 +14,7 @@
 #include "DbFill.h"
 #include "DrawingKit.h"
 #include "DxfGroups.h"
-#include "DxfText.h"
+#include "DxfCodePages.h"
 
 namespace DxfIn {
 
@@ -33,50 +33,50 @@ struct PointSlot {
 class Reader {
 public:
   Reader(OdDbDatabaseFiller& fill, const std::uint8_t* data, std::size_t size);
-  void read();
+  void Read();
 
   // Used by the record builders.
-  OdDbDatabaseFiller& fill() { return m_fill; }
-  OdDbDatabase* db() { return m_fill.database(); }
-  OdString text(const Group& g) { return m_text.decode(g.raw); }
-  bool isR12() const { return m_r12; }
-  OdDbObjectId idFor(std::uint64_t handle) { return handle ? m_fill.idFor(handle) : OdDbObjectId(); }
-  OdDbObjectId layerByName(const OdString& name);
+  OdDbDatabaseFiller& Fill() { return m_fill; }
+  OdDbDatabase* Db() { return m_fill.database(); }
+  OdString Text(const Group& g) { return m_text.Decode(g.raw); }
+  bool IsR12() const { return m_r12; }
+  OdDbObjectId IdFor(std::uint64_t handle) { return handle ? m_fill.idFor(handle) : OdDbObjectId(); }
+  OdDbObjectId LayerByName(const OdString& name);
   // As layerByName, keyed by the raw bytes of the group (names repeat exactly; this skips decoding).
-  OdDbObjectId layerByRaw(const Group& g);
-  OdRxClass* openPolylineClass() const { return m_openPolyline.isNull() ? nullptr : m_openPolyline->isA(); }
-  OdDbObjectId linetypeByName(const OdString& name);
-  OdDbObjectId textStyleByName(const OdString& name);
-  OdDbObjectId dimStyleByName(const OdString& name);
-  OdDbObjectId blockByName(const OdString& name);
-  OdDbObjectId mlineStyleByName(const OdString& name);
+  OdDbObjectId LayerByRaw(const Group& g);
+  OdRxClass* OpenPolylineClass() const { return m_openPolyline.isNull() ? nullptr : m_openPolyline->isA(); }
+  OdDbObjectId LinetypeByName(const OdString& name);
+  OdDbObjectId TextStyleByName(const OdString& name);
+  OdDbObjectId DimStyleByName(const OdString& name);
+  OdDbObjectId BlockByName(const OdString& name);
+  OdDbObjectId MlineStyleByName(const OdString& name);
   // Logs that a record was left out (the first lines only: a hostile file must not flood the log).
-  void reject(const Record& r, std::string_view why);
-  void note(std::string_view message);
+  void Reject(const Record& r, std::string_view why);
+  void Note(std::string_view message);
 
   // Adds an object read from a record: its handle (code 5, or 105 for dimension styles) when unique, a new one
   // otherwise.
-  OdDbObjectId addObject(OdDbObject* obj, std::uint64_t handle, const OdDbObjectId& owner);
+  OdDbObjectId AddObject(OdDbObject* obj, std::uint64_t handle, const OdDbObjectId& owner);
 
 private:
-  bool nextGroup();
-  bool readRecord(Record& r);
+  bool NextGroup();
+  bool ReadRecord(Record& r);
   // The next record of the current section; false at its end (ENDSEC is consumed) or at the end of the file.
-  bool nextRecord(Record& r);
-  void skipToEndSec();
-  void readHeader();
-  void readTables();
-  void readTable(const Record& tableRecord);
-  void readBlocks();
-  void readEntities();
-  void readObjects();
-  void readThumbnail();
-  void addEntityRecord(const Record& r, const OdDbObjectId& block, bool inBlocksSection);
-  void closeOpenSequences();
-  void afterTables();
-  void linkLayoutViewports();
-  void mergeMTextColumns();
-  OdDbObjectId beginBlock(const Record& r);
+  bool NextRecord(Record& r);
+  void SkipToEndSec();
+  void ReadHeader();
+  void ReadTables();
+  void ReadTable(const Record& tableRecord);
+  void ReadBlocks();
+  void ReadEntities();
+  void ReadObjects();
+  void ReadThumbnail();
+  void AddEntityRecord(const Record& r, const OdDbObjectId& block, bool inBlocksSection);
+  void CloseOpenSequences();
+  void AfterTables();
+  void LinkLayoutViewports();
+  void MergeMTextColumns();
+  OdDbObjectId BeginBlock(const Record& r);
 
   OdDbDatabaseFiller& m_fill;
   GroupReader m_groups;

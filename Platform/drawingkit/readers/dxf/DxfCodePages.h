@@ -21,20 +21,20 @@ public:
   ~TextDecoder();
 
   // "ANSI_1252", "ANSI_932", "DOS850" ...; unknown names leave the current page.
-  void setCodePage(std::string_view dwgCodePage);
-  void setUtf8(bool utf8) { m_utf8 = utf8; }
-  bool isUtf8() const { return m_utf8; }
+  void SetCodePage(std::string_view dwgCodePage);
+  void SetUtf8(bool utf8) { m_utf8 = utf8; }
+  bool IsUtf8() const { return m_utf8; }
   // ASCII files from R2000 on write a control character as a caret and the letter 64 above it ("^J" for a line
   // feed, "^I" for a tab) and a caret itself as "^ "; binary files keep the characters as they are.
-  void setCaretEscapes(bool on) { m_carets = on; }
+  void SetCaretEscapes(bool on) { m_carets = on; }
 
-  OdString decode(std::string_view raw);
+  OdString Decode(std::string_view raw);
 
 private:
-  OdString decodeEscapes(std::string_view raw);
-  std::wstring convert(std::string_view bytes, const char* charset);
-  std::wstring decodeBytes(std::string_view bytes);
-  iconv_t converter(const char* charset);
+  OdString DecodeEscapes(std::string_view raw);
+  std::wstring Convert(std::string_view bytes, const char* charset);
+  std::wstring DecodeBytes(std::string_view bytes);
+  iconv_t Converter(const char* charset);
 
   bool m_utf8 = false;
   bool m_carets = false;

@@ -1,4 +1,4 @@
-#include "DxfText.h"
+#include "DxfCodePages.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,13 +8,13 @@ namespace DxfIn {
 
 namespace {
 
-bool isAscii(std::string_view s) {
+bool IsAscii(std::string_view s) {
   for (unsigned char c : s)
     if (c >= 0x80) return false;
   return true;
 }
 
-int hexValue(char c) {
+int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -22,7 +22,7 @@ int hexValue(char c) {
 }
 
 // The \M+N index of the Asian code pages.
-const char* mbcsCharset(char n) {
+const char* MbcsCharset(char n) {
   switch (n) {
     case '1': return "CP932";
     case '2': return "CP950";
@@ -40,7 +40,7 @@ TextDecoder::~TextDecoder() {
     if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
 }
 
-void TextDecoder::setCodePage(std::string_view page) {
+void TextDecoder::SetCodePage(std::string_view page) {
   std::string p(page);
   for (char& c : p) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   std::string charset;
@@ -60,11 +60,11 @@ void TextDecoder::setCodePage(std::string_view page) {
     charset = "CP949";
   else if (p == "JOHAB")
     charset = "JOHAB";
-  if (charset.empty() || converter(charset.c_str()) == reinterpret_cast<iconv_t>(-1)) return;
+  if (charset.empty() || Converter(charset.c_str()) == reinterpret_cast<iconv_t>(-1)) return;
   m_charset = charset;
 }
 
-iconv_t TextDecoder::converter(const char* charset) {
+iconv_t TextDecoder::Converter(const char* charset) {
   auto it = m_converters.find(charset);
   if (it != m_converters.end()) return it->second;
   iconv_t cd = iconv_open("UTF-32LE", charset);
@@ -72,8 +72,8 @@ iconv_t TextDecoder::converter(const char* charset) {
   return cd;
 }
 
-std::wstring TextDecoder::convert(std::string_view bytes, const char* charset) {
-  iconv_t cd = converter(charset);
+std::wstring TextDecoder::Convert(std::string_view bytes, const char* charset) {
+  iconv_t cd = Converter(charset);
   if (cd == reinterpret_cast<iconv_t>(-1)) return OdString::fromUtf8(bytes);
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   std::wstring out;
@@ -102,14 +102,14 @@ std::wstring TextDecoder::convert(std::string_view bytes, const char* charset) {
   return out;
 }
 
-std::wstring TextDecoder::decodeBytes(std::string_view bytes) {
-  if (isAscii(bytes)) return std::wstring(bytes.begin(), bytes.end());
+std::wstring TextDecoder::DecodeBytes(std::string_view bytes) {
+  if (IsAscii(bytes)) return std::wstring(bytes.begin(), bytes.end());
   if (m_utf8) return OdString::fromUtf8(bytes);
-  return convert(bytes, m_charset.c_str());
+  return Convert(bytes, m_charset.c_str());
 }
 
-OdString TextDecoder::decode(std::string_view raw) {
-  OdString text = decodeEscapes(raw);
+OdString TextDecoder::Decode(std::string_view raw) {
+  OdString text = DecodeEscapes(raw);
   if (!m_carets || raw.find('^') == std::string_view::npos) return text;
   // After the code page: a trail byte of a double-byte character may be a caret.
   const std::wstring& in = text.str();
@@ -131,9 +131,9 @@ OdString TextDecoder::decode(std::string_view raw) {
   return OdString(std::move(out));
 }
 
-OdString TextDecoder::decodeEscapes(std::string_view raw) {
+OdString TextDecoder::DecodeEscapes(std::string_view raw) {
   // Fast path: plain ASCII without escapes.
-  if (isAscii(raw) && raw.find("\\U+") == std::string_view::npos && raw.find("\\M+") == std::string_view::npos &&
+  if (IsAscii(raw) && raw.find("\\U+") == std::string_view::npos && raw.find("\\M+") == std::string_view::npos &&
       raw.find("\\u+") == std::string_view::npos)
     return OdString(std::wstring(raw.begin(), raw.end()));
   std::wstring out;
@@ -144,7 +144,7 @@ OdString TextDecoder::decodeEscapes(std::string_view raw) {
       int v = 0;
       bool ok = true;
       for (size_t k = 3; k < 7; ++k) {
-        int h = hexValue(raw[i + k]);
+        int h = HexValue(raw[i + k]);
         if (h < 0) {
           ok = false;
           break;
@@ -152,7 +152,7 @@ OdString TextDecoder::decodeEscapes(std::string_view raw) {
         v = v * 16 + h;
       }
       if (ok) {
-        out += decodeBytes(raw.substr(start, i - start));
+        out += DecodeBytes(raw.substr(start, i - start));
         out.push_back(static_cast<wchar_t>(v));
         i += 7;
         start = i;
@@ -160,18 +160,18 @@ OdString TextDecoder::decodeEscapes(std::string_view raw) {
       }
     }
     if (raw[i] == '\\' && i + 8 <= raw.size() && (raw[i + 1] == 'M' || raw[i + 1] == 'm') && raw[i + 2] == '+') {
-      const char* cs = mbcsCharset(raw[i + 3]);
+      const char* cs = MbcsCharset(raw[i + 3]);
       int v = 0;
       bool ok = cs != nullptr;
       for (size_t k = 4; ok && k < 8; ++k) {
-        int h = hexValue(raw[i + k]);
+        int h = HexValue(raw[i + k]);
         if (h < 0) ok = false;
         v = v * 16 + h;
       }
       if (ok) {
-        out += decodeBytes(raw.substr(start, i - start));
+        out += DecodeBytes(raw.substr(start, i - start));
         char pair[2] = {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
-        out += convert(std::string_view(pair, 2), cs);
+        out += Convert(std::string_view(pair, 2), cs);
         i += 8;
         start = i;
         continue;
@@ -179,7 +179,7 @@ OdString TextDecoder::decodeEscapes(std::string_view raw) {
     }
     ++i;
   }
-  out += decodeBytes(raw.substr(start));
+  out += DecodeBytes(raw.substr(start));
   return OdString(std::move(out));
 }
 

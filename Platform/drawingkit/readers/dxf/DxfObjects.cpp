@@ -1,0 +1,325 @@
+// Objects of the OBJECTS section, each read by the reader its type names; the others are kept as proxies.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "DxfRecordParse.h"
+
+namespace DxfIn {
+
+namespace {
+
+OdDbObjectPtr ReadDictionary(RecordParse& rp) {
+  OdDbDictionaryPtr d = rp.r.type == "DICTIONARY" ? OdDbDictionaryPtr(OdDbDictionary::createObject())
+                                                  : OdDbDictionaryPtr(OdDbDictionaryWithDefault::createObject());
+  OdString name;
+  for (const Group& g : rp.Body()) {
+    switch (g.code) {
+      case 280: d->setHardOwner(rp.Integer(g) != 0); break;
+      case 281: d->setMergeStyle(static_cast<int>(rp.Integer(g))); break;
+      case 3: name = rp.rd.Text(g); break;
+      case 350:
+      case 360:
+        if (!name.isEmpty()) d->setAt(name, rp.rd.IdFor(g.ToHandle()));
+        name.empty();
+        break;
+      case 340:
+        if (auto* wd = OdDbDictionaryWithDefault::cast(d.get()).get()) wd->setDefaultId(rp.rd.IdFor(g.ToHandle()));
+        break;
+      default: break;
+    }
+  }
+  return d;
+}
+
+OdDbObjectPtr ReadPlotSettings(RecordParse& rp) {
+  OdSmartPtr<OdDbPlotSettings> ps = rp.r.type == "LAYOUT" ? OdSmartPtr<OdDbPlotSettings>(OdDbLayout::createObject())
+                                                          : OdDbPlotSettings::createObject();
+  auto* layout = OdDbLayout::cast(ps.get()).get();
+  std::string_view sub;
+  double margins[4] = {0, 0, 0, 0}, paper[2] = {0, 0}, origin[2] = {0, 0}, image[2] = {0, 0}, window[4] = {0, 0, 0, 0};
+  double numerator = 1.0, denominator = 1.0;
+  OdGePoint3d p[8];
+  for (const Group& g : rp.Body()) {
+    if (g.code == 100) {
+      sub = SubclassOf(g);
+      continue;
+    }
+    if (sub == "AcDbLayout" && layout) {
+      switch (g.code) {
+        case 1: layout->setLayoutName(rp.rd.Text(g)); break;
+        case 70: layout->setLayoutFlags(static_cast<int>(rp.Integer(g))); break;
+        case 71: layout->setTabOrder(static_cast<int>(rp.Integer(g))); break;
+        case 330: layout->setBlockTableRecordId(rp.rd.IdFor(g.ToHandle())); break;
+        case 331: layout->setActiveViewportId(rp.rd.IdFor(g.ToHandle())); break;
+        default:
+          if (g.code >= 10 && g.code <= 35 && g.code % 10 <= 5) p[g.code % 10][g.code / 10 - 1] = rp.Num(g);
+          break;
+      }
+      continue;
+    }
+    switch (g.code) {
+      case 1: ps->setPlotSettingsName(rp.rd.Text(g)); break;
+      case 2: ps->setPlotCfgName(rp.rd.Text(g)); break;
+      case 4: ps->setCanonicalMediaName(rp.rd.Text(g)); break;
+      case 40:
+      case 41:
+      case 42:
+      case 43: margins[g.code - 40] = rp.Num(g); break;
+      case 44: paper[0] = rp.Num(g); break;
+      case 45: paper[1] = rp.Num(g); break;
+      case 46: origin[0] = rp.Num(g); break;
+      case 47: origin[1] = rp.Num(g); break;
+      case 48: window[0] = rp.Num(g); break;
+      case 49: window[1] = rp.Num(g); break;
+      case 140: window[2] = rp.Num(g); break;
+      case 141: window[3] = rp.Num(g); break;
+      case 142: numerator = rp.Num(g); break;
+      case 143: denominator = rp.Num(g); break;
+      case 70: {
+        std::int64_t f = rp.Integer(g);
+        ps->setPlotLayoutFlags(static_cast<int>(f));
+        ps->setUseStandardScale((f & 16) != 0);
+        break;
+      }
+      case 72: {
+        std::int64_t u = rp.Integer(g);
+        if (u >= 0 && u <= 2) ps->setPlotPaperUnits(static_cast<OdDbPlotSettings::PlotPaperUnits>(u));
+        break;
+      }
+      case 73: {
+        std::int64_t u = rp.Integer(g);
+        if (u >= 0 && u <= 3) ps->setPlotRotation(static_cast<OdDbPlotSettings::PlotRotation>(u));
+        break;
+      }
+      case 74: {
+        std::int64_t u = rp.Integer(g);
+        if (u >= 0 && u <= 5) ps->setPlotType(static_cast<OdDbPlotSettings::PlotType>(u));
+        break;
+      }
+      case 75: ps->setStdScaleType(static_cast<int>(rp.Integer(g))); break;
+      case 147: ps->setStdScale(rp.Num(g)); break;
+      case 148: image[0] = rp.Num(g); break;
+      case 149: image[1] = rp.Num(g); break;
+      default: break;
+    }
+  }
+  ps->setPlotPaperMargins(margins[0], margins[1], margins[2], margins[3]);
+  ps->setPlotPaperSize(paper[0], paper[1]);
+  ps->setPlotOrigin(origin[0], origin[1]);
+  ps->setPaperImageOrigin(image[0], image[1]);
+  ps->setPlotWindowArea(window[0], window[1], window[2], window[3]);
+  ps->setCustomPrintScale(numerator, denominator);
+  if (layout) {
+    layout->setLimits(p[0].convert2d(), p[1].convert2d());
+    layout->setINSBASE(p[2]);
+    layout->setExtents(p[4], p[5]);
+    // The model layout is the one whose block is model space.
+    OdDbObjectPtr block = layout->getBlockTableRecordId().openObject();
+    if (!block.isNull() && block->isKindOf(OdDbBlockTableRecord::desc()))
+      layout->setModelType(static_cast<OdDbBlockTableRecord*>(block.get())->isModelSpace());
+  }
+  return ps;
+}
+
+OdDbObjectPtr ReadSortentsTable(RecordParse& rp) {
+  OdSmartPtr<OdDbSortentsTable> st = OdDbSortentsTable::createObject();
+  OdDbObjectId entity;
+  bool afterMarker = false;
+  for (const Group& g : rp.Body()) {
+    if (g.code == 100) {
+      afterMarker = true;
+      continue;
+    }
+    if (g.code == 330 && afterMarker) st->setBlockId(rp.rd.IdFor(g.ToHandle()));
+    if (g.code == 331) entity = rp.rd.IdFor(g.ToHandle());
+    if (g.code == 5 && !entity.isNull()) {
+      st->setSortHandle(entity, g.ToHandle());
+      entity = OdDbObjectId();
+    }
+  }
+  OdDbObjectPtr block = st->blockId().openObject();
+  if (!block.isNull() && block->isKindOf(OdDbBlockTableRecord::desc()))
+    static_cast<OdDbBlockTableRecord*>(block.get())->setSortentsTableId(rp.rd.IdFor(rp.handle));
+  return st;
+}
+
+OdDbObjectPtr ReadImageDef(RecordParse& rp) {
+  OdSmartPtr<OdDbRasterImageDef> d = OdDbRasterImageDef::createObject();
+  OdGeVector2d size, pixel;
+  for (const Group& g : rp.Body()) {
+    switch (g.code) {
+      case 1: d->setSourceFileName(rp.rd.Text(g)); break;
+      case 10: size.x = rp.Num(g); break;
+      case 20: size.y = rp.Num(g); break;
+      case 11: pixel.x = rp.Num(g); break;
+      case 21: pixel.y = rp.Num(g); break;
+      case 280: d->setLoaded(rp.Integer(g) != 0); break;
+      case 281: {
+        std::int64_t u = rp.Integer(g);
+        if (u >= 0 && u <= 9) d->setResolutionUnits(static_cast<OdDbRasterImageDef::Units>(u));
+        break;
+      }
+      default: break;
+    }
+  }
+  d->setSize(size);
+  d->setResolutionMMPerPixel(pixel);
+  return d;
+}
+
+OdDbObjectPtr ReadImageDefReactor(RecordParse&) { return OdDbRasterImageDefReactor::createObject(); }
+
+OdDbObjectPtr ReadRasterVariables(RecordParse& rp) {
+  const auto& gs = rp.r.groups;
+  OdSmartPtr<OdDbRasterVariables> v = OdDbRasterVariables::createObject();
+  for (size_t i = rp.bodyStart; i < gs.size(); ++i) {
+    const Group& g = gs[i];
+    if (g.code == 70) v->setImageFrame(static_cast<int>(rp.Integer(g)));
+    if (g.code == 71) v->setImageQuality(static_cast<int>(rp.Integer(g)));
+    if (g.code == 72) v->setUserScale(static_cast<int>(rp.Integer(g)));
+  }
+  return v;
+}
+
+OdDbObjectPtr ReadMlineStyle(RecordParse& rp) {
+  OdSmartPtr<OdDbMlineStyle> s = OdDbMlineStyle::createObject();
+  bool inElements = false;
+  double offset = 0.0, a0 = 90.0, a1 = 90.0;
+  OdCmColor color;
+  OdString ltype;
+  bool pending = false;
+  auto flush = [&]() {
+    if (pending) s->addElement(offset, color, rp.rd.LinetypeByName(ltype));
+    pending = false;
+    color = OdCmColor();
+    ltype.empty();
+  };
+  for (const Group& g : rp.Body()) {
+    switch (g.code) {
+      case 2: s->setName(rp.rd.Text(g)); break;
+      case 70: s->setFlags(static_cast<int>(rp.Integer(g))); break;
+      case 3: s->setDescription(rp.rd.Text(g)); break;
+      case 62:
+        if (inElements)
+          color = AciColor(rp.Integer(g));
+        else
+          s->setFillColor(AciColor(rp.Integer(g)));
+        break;
+      case 420:
+        if (inElements)
+          color = RgbColor(rp.Integer(g));
+        else
+          s->setFillColor(RgbColor(rp.Integer(g)));
+        break;
+      case 51: a0 = rp.Num(g); break;
+      case 52: a1 = rp.Num(g); break;
+      case 71: inElements = true; break;
+      case 49:
+        flush();
+        offset = rp.Num(g);
+        pending = true;
+        break;
+      case 6: ltype = rp.rd.Text(g); break;
+      default: break;
+    }
+  }
+  flush();
+  s->setAngles(Radians(a0), Radians(a1));
+  return s;
+}
+
+OdDbObjectPtr ReadGroup(RecordParse& rp) {
+  OdSmartPtr<OdDbGroup> grp = OdDbGroup::createObject();
+  for (const Group& g : rp.Body()) {
+    if (g.code == 300) grp->setDescription(rp.rd.Text(g));
+    if (g.code == 70) grp->setAnonymous(rp.Integer(g) != 0);
+    if (g.code == 71) grp->setSelectable(rp.Integer(g) != 0);
+    if (g.code == 340) grp->append(rp.rd.IdFor(g.ToHandle()));
+  }
+  return grp;
+}
+
+OdDbObjectPtr ReadXrecord(RecordParse& rp) {
+  const auto& gs = rp.r.groups;
+  OdDbXrecordPtr x = OdDbXrecord::createObject();
+  OdResBufPtr h, t;
+  bool started = false;
+  for (size_t i = rp.bodyStart; i < gs.size(); ++i) {
+    const Group& g = gs[i];
+    if (g.code == 100) {
+      started = true;
+      continue;
+    }
+    if (!started && rp.bodyStart != 0) continue;
+    if (g.code == 280 && h.isNull()) continue; // cloning flag
+    OdResBufPtr rb = OdResBuf::newRb(g.code);
+    OdDxfCode::Type ty = OdDxfCode::_getType(g.code);
+    if (ty == OdDxfCode::Double || ty == OdDxfCode::Angle || ty == OdDxfCode::Point) {
+      double v = 0.0;
+      g.ToDouble(v);
+      rb->setDouble(v);
+    } else if (ty == OdDxfCode::Integer8 || ty == OdDxfCode::Integer16 || ty == OdDxfCode::Integer32 ||
+               ty == OdDxfCode::Integer64 || ty == OdDxfCode::Bool) {
+      std::int64_t v = 0;
+      g.ToInt(v);
+      rb->setInt64(v);
+    } else {
+      rb->setString(rp.rd.Text(g));
+      rb->setHandle(g.ToHandle());
+    }
+    if (h.isNull())
+      h = rb;
+    else
+      t->setNext(rb);
+    t = rb;
+  }
+  x->setFromRbChain(h);
+  return x;
+}
+
+using ObjectReader = OdDbObjectPtr (*)(RecordParse&);
+
+const std::unordered_map<std::string_view, ObjectReader>& ObjectReaders() {
+  static const std::unordered_map<std::string_view, ObjectReader> table = {
+      {"DICTIONARY", ReadDictionary},
+      {"ACDBDICTIONARYWDFLT", ReadDictionary},
+      {"LAYOUT", ReadPlotSettings},
+      {"PLOTSETTINGS", ReadPlotSettings},
+      {"SORTENTSTABLE", ReadSortentsTable},
+      {"IMAGEDEF", ReadImageDef},
+      {"IMAGEDEF_REACTOR", ReadImageDefReactor},
+      {"RASTERVARIABLES", ReadRasterVariables},
+      {"MLINESTYLE", ReadMlineStyle},
+      {"GROUP", ReadGroup},
+      {"XRECORD", ReadXrecord},
+  };
+  return table;
+}
+
+} // namespace
+
+OdDbObjectPtr BuildObject(Reader& rd, const Record& r, std::uint64_t& handle, OdDbObjectId& owner) {
+  RecordParse rp(rd, r, false);
+  handle = rp.handle;
+  owner = rd.IdFor(rp.owner);
+  OdDbObjectPtr result;
+  auto reader = ObjectReaders().find(r.type);
+  if (reader != ObjectReaders().end()) {
+    result = reader->second(rp);
+  } else {
+    // An object the kit does not interpret: kept so that references to it resolve.
+    OdSmartPtr<OdDbProxyObject> proxy = OdDbProxyObject::createObject();
+    proxy->setOriginalClassName(OdString(std::string(r.type)));
+    result = proxy;
+  }
+  if (rp.bad) {
+    rd.Reject(r, "a value is not a number");
+    return OdDbObjectPtr();
+  }
+  if (rp.extensionDictionary) result->setExtensionDictionary(rd.IdFor(rp.extensionDictionary));
+  return result;
+}
+
+} // namespace DxfIn
