@@ -27,19 +27,12 @@ void ReadSpace(BitReader& d, BitReader& h, bool r2000, Point3& insbase, Point3& 
   }
 }
 
-} // namespace
-
-// The variables follow one fixed order; the release decides which of them are present. Handles come from the
-// handle stream and text from the string stream in R2007+ (the two readers are the same one before).
-bool ReadHeaderVariables(BitReader& d, BitReader& h, HeaderVariables& v) {
+// Drawing modes, units and their precisions.
+void ReadModes(BitReader& d, BitReader& h, HeaderVariables& v) {
   const Version ver = d.GetVersion();
   const bool r13_14 = ver <= Version::R14;
-  const bool r2000 = ver >= Version::R2000;
   const bool r2004 = ver >= Version::R2004;
-  const bool r2007 = ver >= Version::R2007;
-  const bool r2010 = ver >= Version::R2010;
   const bool r2013 = ver >= Version::R2013;
-
   if (r2013) d.BLL();
   d.BD();
   d.BD();
@@ -96,6 +89,12 @@ bool ReadHeaderVariables(BitReader& d, BitReader& h, HeaderVariables& v) {
     d.BL();
     d.BL();
   }
+}
+
+// Drawing settings: curve and surface subdivisions, sizes, the menu and the drawing times.
+void ReadSettings(BitReader& d, BitReader&, HeaderVariables& v) {
+  const Version ver = d.GetVersion();
+  const bool r2004 = ver >= Version::R2004;
   for (int i = 0; i < 5; ++i) d.BS();
   v.splinesegs = d.BS();
   v.surfu = d.BS();
@@ -138,6 +137,13 @@ bool ReadHeaderVariables(BitReader& d, BitReader& h, HeaderVariables& v) {
   }
   Time(d);
   Time(d);
+}
+
+// The current colour, layer and styles, and the handle seed.
+void ReadCurrentObjects(BitReader& d, BitReader& h, HeaderVariables& v) {
+  const Version ver = d.GetVersion();
+  const bool r2000 = ver >= Version::R2000;
+  const bool r2007 = ver >= Version::R2007;
   v.cecolor = d.CMC();
   v.handseed = d.H();
   v.clayer = h.H();
@@ -147,13 +153,15 @@ bool ReadHeaderVariables(BitReader& d, BitReader& h, HeaderVariables& v) {
   v.dimstyle = h.H();
   v.cmlstyle = h.H();
   if (r2000) v.psvpscale = d.BD();
-  // Paper space, then model space: the same run of variables for each.
-  ReadSpace(d, h, r2000, v.pinsbase, v.pextmin, v.pextmax, v.plimmin, v.plimmax, v.pelevation);
-  ReadSpace(d, h, r2000, v.insbase, v.extmin, v.extmax, v.limmin, v.limmax, v.elevation);
-  if (r2000) {
-    d.T();
-    d.T();
-  }
+}
+
+// The dimension variables; the import keeps the scale, the arrow and text sizes and the gap.
+void ReadDimensionVariables(BitReader& d, BitReader& h, HeaderVariables& v) {
+  const Version ver = d.GetVersion();
+  const bool r13_14 = ver <= Version::R14;
+  const bool r2000 = ver >= Version::R2000;
+  const bool r2007 = ver >= Version::R2007;
+  const bool r2010 = ver >= Version::R2010;
   if (r13_14) {
     SkipR13DimensionSwitches(d);
     h.H();
@@ -210,6 +218,11 @@ bool ReadHeaderVariables(BitReader& d, BitReader& h, HeaderVariables& v) {
     d.BS();
     d.BS();
   }
+}
+
+// The handles of the table controls and of the first dictionaries.
+void ReadTableControls(BitReader& d, BitReader& h, HeaderVariables& v) {
+  const Version ver = d.GetVersion();
   v.blockControl = h.H();
   v.layerControl = h.H();
   v.styleControl = h.H();
@@ -223,9 +236,15 @@ bool ReadHeaderVariables(BitReader& d, BitReader& h, HeaderVariables& v) {
   v.dictGroup = h.H();
   v.dictMlinestyle = h.H();
   v.dictNamedObjects = h.H();
-  if (!d.Ok() || !h.Ok()) return false;
+}
 
-  // From here on a short stream loses only defaults.
+// Variables of later releases, up to the two spaces and the standard linetypes.
+void ReadLaterVariables(BitReader& d, BitReader& h, HeaderVariables& v) {
+  const Version ver = d.GetVersion();
+  const bool r2000 = ver >= Version::R2000;
+  const bool r2004 = ver >= Version::R2004;
+  const bool r2007 = ver >= Version::R2007;
+  const bool r2013 = ver >= Version::R2013;
   if (r2000) {
     d.BS();
     d.BS();
@@ -262,6 +281,29 @@ bool ReadHeaderVariables(BitReader& d, BitReader& h, HeaderVariables& v) {
   v.ltypeByLayer = h.H();
   v.ltypeByBlock = h.H();
   v.ltypeContinuous = h.H();
+}
+
+} // namespace
+
+// The variables follow one fixed order; the release decides which of them are present. Handles come from the
+// handle stream and text from the string stream in R2007+ (the two readers are the same one before).
+bool ReadHeaderVariables(BitReader& d, BitReader& h, HeaderVariables& v) {
+  const bool r2000 = d.GetVersion() >= Version::R2000;
+  ReadModes(d, h, v);
+  ReadSettings(d, h, v);
+  ReadCurrentObjects(d, h, v);
+  // Paper space, then model space: the same run of variables for each.
+  ReadSpace(d, h, r2000, v.pinsbase, v.pextmin, v.pextmax, v.plimmin, v.plimmax, v.pelevation);
+  ReadSpace(d, h, r2000, v.insbase, v.extmin, v.extmax, v.limmin, v.limmax, v.elevation);
+  if (r2000) {
+    d.T();
+    d.T();
+  }
+  ReadDimensionVariables(d, h, v);
+  ReadTableControls(d, h, v);
+  if (!d.Ok() || !h.Ok()) return false;
+  // From here on a short stream loses only defaults.
+  ReadLaterVariables(d, h, v);
   return true;
 }
 

@@ -46,21 +46,46 @@ private:
   void ReadChildList(ObjectRecord& rec, std::int32_t owned, ChildList& list);
   std::vector<std::uint64_t> OrderChildren(std::uint64_t parent, const ChildList& list) const;
 
-  // Entities (EntityReaders.cpp).
-  OdDbObjectPtr ReadText(ObjectRecord& rec, int kind);
-  OdDbObjectPtr ReadMText(ObjectRecord& rec);
-  OdDbObjectPtr ReadInsert(ObjectRecord& rec, bool minsert);
-  OdDbObjectPtr ReadPolyline(ObjectRecord& rec, int kind);
-  OdDbObjectPtr ReadVertex(ObjectRecord& rec, int kind);
-  OdDbObjectPtr ReadLwPolyline(ObjectRecord& rec);
-  OdDbObjectPtr ReadDimension(ObjectRecord& rec, const std::string& type);
-  OdDbObjectPtr ReadHatch(ObjectRecord& rec);
+  // The kinds of entity one reader makes, told apart by the record's type.
+  enum class CircleKind { kCircle, kArc };
+  enum class RayKind { kRay, kXline };
+  enum class QuadKind { kSolid, kTrace };
+  enum class TextKind { kText, kAttribute, kAttributeDefinition };
+  enum class InsertKind { kInsert, kMInsert };
+  enum class PolylineKind { k2d, k3d, kPolyFaceMesh, kPolygonMesh };
+  enum class VertexKind { k2d, k3d, kPolygonMesh, kPolyFaceMesh, kFaceRecord };
+  enum class DimensionKind { kOrdinate, kLinear, kAligned, kAngular3Point, kAngular2Line, kRadius, kDiameter, kArc };
+  enum class ImageKind { kImage, kWipeout };
+
+  // Entities, by family: DwgCurves.cpp, DwgPolylines.cpp, DwgTexts.cpp, DwgBlocks.cpp, DwgAnnotations.cpp,
+  // DwgHatches.cpp, DwgViewports.cpp, DwgOtherEntities.cpp.
+  OdDbObjectPtr ReadLine(ObjectRecord& rec);
+  OdDbObjectPtr ReadPoint(ObjectRecord& rec);
+  OdDbObjectPtr ReadCircleOrArc(ObjectRecord& rec, CircleKind kind);
+  OdDbObjectPtr ReadEllipse(ObjectRecord& rec);
+  OdDbObjectPtr ReadRayOrXline(ObjectRecord& rec, RayKind kind);
   OdDbObjectPtr ReadSpline(ObjectRecord& rec);
-  OdDbObjectPtr ReadViewport(ObjectRecord& rec);
-  OdDbObjectPtr ReadImage(ObjectRecord& rec, bool wipeout);
+  OdDbObjectPtr ReadPolyline(ObjectRecord& rec, PolylineKind kind);
+  OdDbObjectPtr ReadVertex(ObjectRecord& rec, VertexKind kind);
+  OdDbObjectPtr ReadLwPolyline(ObjectRecord& rec);
+  OdDbObjectPtr ReadText(ObjectRecord& rec, TextKind kind);
+  OdDbObjectPtr ReadMText(ObjectRecord& rec);
+  OdDbObjectPtr ReadInsert(ObjectRecord& rec, InsertKind kind);
+  OdDbObjectPtr ReadDimension(ObjectRecord& rec, DimensionKind kind);
   OdDbObjectPtr ReadLeader(ObjectRecord& rec);
   OdDbObjectPtr ReadMline(ObjectRecord& rec);
   OdDbObjectPtr ReadMLeader(ObjectRecord& rec);
+  OdDbObjectPtr ReadTolerance(ObjectRecord& rec);
+  OdDbObjectPtr ReadHatch(ObjectRecord& rec);
+  bool ReadHatchGradient(BitReader& d, OdDbHatch* hatch);
+  bool ReadHatchEdgeLoop(BitReader& d, OdDbHatch* hatch, std::int32_t flags);
+  OdGeCurve2d* ReadHatchSplineEdge(BitReader& d);
+  bool ReadHatchPatternLines(BitReader& d, OdDbHatch* hatch);
+  OdDbObjectPtr ReadViewport(ObjectRecord& rec);
+  OdDbObjectPtr ReadQuad(ObjectRecord& rec, QuadKind kind);
+  OdDbObjectPtr ReadFace(ObjectRecord& rec);
+  OdDbObjectPtr ReadShape(ObjectRecord& rec);
+  OdDbObjectPtr ReadImage(ObjectRecord& rec, ImageKind kind);
   // Tables and objects (ObjectReaders.cpp).
   OdDbObjectPtr ReadControl(ObjectRecord& rec, const std::string& type);
   OdDbObjectPtr ReadRecordCommon(ObjectRecord& rec, OdDbSymbolTableRecord* record);
@@ -68,10 +93,14 @@ private:
   OdDbObjectPtr ReadLayer(ObjectRecord& rec);
   OdDbObjectPtr ReadTextStyle(ObjectRecord& rec);
   OdDbObjectPtr ReadLinetype(ObjectRecord& rec);
+  OdDbObjectPtr ReadView(ObjectRecord& rec);
+  OdDbObjectPtr ReadViewportRecord(ObjectRecord& rec);
+  OdDbObjectPtr ReadUcs(ObjectRecord& rec);
   OdDbObjectPtr ReadDictionary(ObjectRecord& rec, bool withDefault);
   OdDbObjectPtr ReadLayout(ObjectRecord& rec, bool layout);
   OdDbObjectPtr ReadSortents(ObjectRecord& rec);
   OdDbObjectPtr ReadImageDef(ObjectRecord& rec);
+  OdDbObjectPtr ReadRasterVariables(ObjectRecord& rec);
   OdDbObjectPtr ReadMlineStyle(ObjectRecord& rec);
   OdDbObjectPtr ReadGroup(ObjectRecord& rec);
   OdDbObjectPtr ReadDimStyle(ObjectRecord& rec);

@@ -1,6 +1,9 @@
 // Non-graphical objects: table controls and records, dictionaries, layouts and plot settings, draw-order tables,
 // image definitions, multiline styles and groups. Other classes are kept as proxies.
 
+#include <string_view>
+#include <unordered_map>
+
 #include "Convert.h"
 #include "DatabaseReader.h"
 
@@ -28,97 +31,43 @@ const ControlKind kControls[] = {
 } // namespace
 
 OdDbObjectPtr DatabaseReader::ReadObject(ObjectRecord& rec, const std::string& type, const ObjectCommon&) {
-  BitReader& d = rec.Data();
+  using Reader = OdDbObjectPtr (*)(DatabaseReader&, ObjectRecord&);
+  static const std::unordered_map<std::string_view, Reader> readers = {
+      {"BLOCK_HEADER", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadBlockHeader(rec); }},
+      {"LAYER", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadLayer(rec); }},
+      {"STYLE", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadTextStyle(rec); }},
+      {"LTYPE", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadLinetype(rec); }},
+      {"DIMSTYLE", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadDimStyle(rec); }},
+      {"APPID", [](DatabaseReader& r,
+                   ObjectRecord& rec) { return r.ReadRecordCommon(rec, OdDbRegAppTableRecord::createObject().get()); }},
+      {"VIEW", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadView(rec); }},
+      {"VPORT", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadViewportRecord(rec); }},
+      {"UCS", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadUcs(rec); }},
+      {"VX_TABLE_RECORD",
+       [](DatabaseReader&, ObjectRecord&) {
+         auto proxy = OdDbProxyObject::createObject();
+         proxy->setOriginalClassName(OdString("AcDbViewportTableEntityRecord"));
+         return OdDbObjectPtr(proxy);
+       }},
+      {"DICTIONARY", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadDictionary(rec, false); }},
+      {"ACDBDICTIONARYWDFLT", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadDictionary(rec, true); }},
+      {"LAYOUT", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadLayout(rec, true); }},
+      {"PLOTSETTINGS", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadLayout(rec, false); }},
+      {"SORTENTSTABLE", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadSortents(rec); }},
+      {"IMAGEDEF", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadImageDef(rec); }},
+      {"IMAGEDEF_REACTOR",
+       [](DatabaseReader&, ObjectRecord&) { return OdDbObjectPtr(OdDbRasterImageDefReactor::createObject()); }},
+      {"RASTERVARIABLES", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadRasterVariables(rec); }},
+      {"MLINESTYLE", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadMlineStyle(rec); }},
+      {"GROUP", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadGroup(rec); }},
+      {"XRECORD", [](DatabaseReader&, ObjectRecord&) { return OdDbObjectPtr(OdDbXrecord::createObject()); }},
+  };
   OdDbObjectPtr result;
+  auto it = readers.find(type);
   if (type.size() > 8 && type.compare(type.size() - 8, 8, "_CONTROL") == 0) {
     result = ReadControl(rec, type);
-  } else if (type == "BLOCK_HEADER") {
-    result = ReadBlockHeader(rec);
-  } else if (type == "LAYER") {
-    result = ReadLayer(rec);
-  } else if (type == "STYLE") {
-    result = ReadTextStyle(rec);
-  } else if (type == "LTYPE") {
-    result = ReadLinetype(rec);
-  } else if (type == "DIMSTYLE") {
-    result = ReadDimStyle(rec);
-  } else if (type == "APPID") {
-    result = ReadRecordCommon(rec, OdDbRegAppTableRecord::createObject().get());
-  } else if (type == "VIEW") {
-    auto view = OdDbViewTableRecord::createObject();
-    if (ReadRecordCommon(rec, view.get()).isNull()) return OdDbObjectPtr();
-    view->setHeight(d.BD());
-    view->setWidth(d.BD());
-    view->setCenterPoint(ToPoint(d.RD2()));
-    view->setTarget(ToPoint(d.BD3()));
-    view->setViewDirection(ToVector(d.BD3()));
-    view->setViewTwist(d.BD());
-    view->setLensLength(d.BD());
-    result = view;
-  } else if (type == "VPORT") {
-    auto vport = OdDbViewportTableRecord::createObject();
-    if (ReadRecordCommon(rec, vport.get()).isNull()) return OdDbObjectPtr();
-    const double height = d.BD();
-    vport->setHeight(height);
-    vport->setWidth(d.BD());
-    vport->setCenterPoint(ToPoint(d.RD2()));
-    vport->setTarget(ToPoint(d.BD3()));
-    vport->setViewDirection(ToVector(d.BD3()));
-    vport->setViewTwist(d.BD());
-    vport->setLensLength(d.BD());
-    d.BD();
-    d.BD();
-    for (int i = 0; i < 4; ++i) d.B();
-    if (m_version >= Version::R2000) d.RC();
-    if (m_version >= Version::R2007) {
-      d.B();
-      d.RC();
-      d.BD();
-      d.BD();
-      d.CMC();
-    }
-    const OdGePoint2d ll = ToPoint(d.RD2());
-    const OdGePoint2d ur = ToPoint(d.RD2());
-    vport->setCorners(ll, ur);
-    result = vport;
-  } else if (type == "UCS") {
-    auto ucs = OdDbUCSTableRecord::createObject();
-    if (ReadRecordCommon(rec, ucs.get()).isNull()) return OdDbObjectPtr();
-    const OdGePoint3d origin = ToPoint(d.BD3());
-    const OdGeVector3d x = ToVector(d.BD3());
-    ucs->set(origin, x, ToVector(d.BD3()));
-    result = ucs;
-  } else if (type == "VX_TABLE_RECORD") {
-    auto proxy = OdDbProxyObject::createObject();
-    proxy->setOriginalClassName(OdString("AcDbViewportTableEntityRecord"));
-    result = proxy;
-  } else if (type == "DICTIONARY") {
-    result = ReadDictionary(rec, false);
-  } else if (type == "ACDBDICTIONARYWDFLT") {
-    result = ReadDictionary(rec, true);
-  } else if (type == "LAYOUT") {
-    result = ReadLayout(rec, true);
-  } else if (type == "PLOTSETTINGS") {
-    result = ReadLayout(rec, false);
-  } else if (type == "SORTENTSTABLE") {
-    result = ReadSortents(rec);
-  } else if (type == "IMAGEDEF") {
-    result = ReadImageDef(rec);
-  } else if (type == "IMAGEDEF_REACTOR") {
-    result = OdDbRasterImageDefReactor::createObject();
-  } else if (type == "RASTERVARIABLES") {
-    auto vars = OdDbRasterVariables::createObject();
-    d.BL();
-    vars->setImageFrame(d.BS());
-    vars->setImageQuality(d.BS());
-    vars->setUserScale(d.BS());
-    result = vars;
-  } else if (type == "MLINESTYLE") {
-    result = ReadMlineStyle(rec);
-  } else if (type == "GROUP") {
-    result = ReadGroup(rec);
-  } else if (type == "XRECORD") {
-    result = OdDbXrecord::createObject();
+  } else if (it != readers.end()) {
+    result = it->second(*this, rec);
   } else {
     auto proxy = OdDbProxyObject::createObject();
     const ClassInfo* cls = rec.type >= 500 ? m_file.Classes().Find(rec.type) : nullptr;
@@ -127,6 +76,63 @@ OdDbObjectPtr DatabaseReader::ReadObject(ObjectRecord& rec, const std::string& t
   }
   if (result.isNull() || !rec.Ok()) return OdDbObjectPtr();
   return result;
+}
+
+OdDbObjectPtr DatabaseReader::ReadView(ObjectRecord& rec) {
+  BitReader& d = rec.Data();
+  auto view = OdDbViewTableRecord::createObject();
+  if (ReadRecordCommon(rec, view.get()).isNull()) return OdDbObjectPtr();
+  view->setHeight(d.BD());
+  view->setWidth(d.BD());
+  view->setCenterPoint(ToPoint(d.RD2()));
+  view->setTarget(ToPoint(d.BD3()));
+  view->setViewDirection(ToVector(d.BD3()));
+  view->setViewTwist(d.BD());
+  view->setLensLength(d.BD());
+  return view;
+}
+
+OdDbObjectPtr DatabaseReader::ReadViewportRecord(ObjectRecord& rec) {
+  BitReader& d = rec.Data();
+  auto vport = OdDbViewportTableRecord::createObject();
+  if (ReadRecordCommon(rec, vport.get()).isNull()) return OdDbObjectPtr();
+  const double height = d.BD();
+  vport->setHeight(height);
+  vport->setWidth(d.BD());
+  vport->setCenterPoint(ToPoint(d.RD2()));
+  vport->setTarget(ToPoint(d.BD3()));
+  vport->setViewDirection(ToVector(d.BD3()));
+  vport->setViewTwist(d.BD());
+  vport->setLensLength(d.BD());
+  d.BD();
+  d.BD();
+  for (int i = 0; i < 4; ++i) d.B();
+  if (m_version >= Version::R2000) d.RC();
+  if (m_version >= Version::R2007) SkipViewLighting(d);
+  const OdGePoint2d ll = ToPoint(d.RD2());
+  const OdGePoint2d ur = ToPoint(d.RD2());
+  vport->setCorners(ll, ur);
+  return vport;
+}
+
+OdDbObjectPtr DatabaseReader::ReadUcs(ObjectRecord& rec) {
+  BitReader& d = rec.Data();
+  auto ucs = OdDbUCSTableRecord::createObject();
+  if (ReadRecordCommon(rec, ucs.get()).isNull()) return OdDbObjectPtr();
+  const OdGePoint3d origin = ToPoint(d.BD3());
+  const OdGeVector3d x = ToVector(d.BD3());
+  ucs->set(origin, x, ToVector(d.BD3()));
+  return ucs;
+}
+
+OdDbObjectPtr DatabaseReader::ReadRasterVariables(ObjectRecord& rec) {
+  BitReader& d = rec.Data();
+  auto vars = OdDbRasterVariables::createObject();
+  d.BL();
+  vars->setImageFrame(d.BS());
+  vars->setImageQuality(d.BS());
+  vars->setUserScale(d.BS());
+  return vars;
 }
 
 OdDbObjectPtr DatabaseReader::ReadControl(ObjectRecord& rec, const std::string& type) {

@@ -1,0 +1,286 @@
+// Dimensions, leaders, multileaders, multilines and feature control frames.
+
+#include "Convert.h"
+#include "DatabaseReader.h"
+
+namespace Dwg {
+namespace {
+
+// Multileader arrays beyond this are corrupt rather than drawings.
+constexpr std::int32_t kMaxLeaderItems = 5000;
+
+} // namespace
+
+OdDbObjectPtr DatabaseReader::ReadDimension(ObjectRecord& rec, DimensionKind kind) {
+  BitReader& d = rec.Data();
+  OdDbDimensionPtr dim;
+  int dxfType = 0;
+  switch (kind) {
+    case DimensionKind::kOrdinate: dim = OdDbOrdinateDimension::createObject(), dxfType = 6; break;
+    case DimensionKind::kLinear: dim = OdDbRotatedDimension::createObject(), dxfType = 0; break;
+    case DimensionKind::kAligned: dim = OdDbAlignedDimension::createObject(), dxfType = 1; break;
+    case DimensionKind::kAngular3Point: dim = OdDb3PointAngularDimension::createObject(), dxfType = 5; break;
+    case DimensionKind::kAngular2Line: dim = OdDb2LineAngularDimension::createObject(), dxfType = 2; break;
+    case DimensionKind::kRadius: dim = OdDbRadialDimension::createObject(), dxfType = 4; break;
+    case DimensionKind::kDiameter: dim = OdDbDiametricDimension::createObject(), dxfType = 3; break;
+    case DimensionKind::kArc: dim = OdDbArcDimension::createObject(), dxfType = 8; break;
+  }
+  if (m_version >= Version::R2010) d.RC();
+  const OdGeVector3d normal = Normal(d.BD3());
+  dim->setNormal(normal);
+  const Point2 textMid = d.RD2();
+  const double elevation = d.BD();
+  dim->setTextPosition(OcsToWorld(OdGePoint3d(textMid.x, textMid.y, elevation), normal));
+  const int flags1 = d.RC();
+  int flags = dxfType;
+  if (!(flags1 & 1)) flags |= 128;
+  if (flags1 & 2) flags |= 32;
+  dim->setDimensionText(ToString(d.T()));
+  dim->setTextRotation(d.BD());
+  dim->setHorizontalRotation(d.BD());
+  d.BD3();
+  d.BD();
+  if (m_version >= Version::R2000) {
+    d.BS();
+    d.BS();
+    d.BD();
+    dim->setMeasurement(d.BD());
+  }
+  if (m_version >= Version::R2007) {
+    d.B();
+    d.B();
+    d.B();
+  }
+  const Point2 clone = d.RD2();
+  dim->setDimBlockPosition(OdGePoint3d(clone.x, clone.y, elevation));
+  // Definition points by DXF code: 0 = 10, 1 = 13, 2 = 14, 3 = 15, 4 = 16.
+  if (dxfType == 6) {
+    dim->setDefPoint(0, ToPoint(d.BD3()));
+    dim->setDefPoint(1, ToPoint(d.BD3()));
+    dim->setDefPoint(2, ToPoint(d.BD3()));
+    if (d.RC() & 1) flags |= 64;
+  } else if (dxfType == 0 || dxfType == 1) {
+    dim->setDefPoint(1, ToPoint(d.BD3()));
+    dim->setDefPoint(2, ToPoint(d.BD3()));
+    dim->setDefPoint(0, ToPoint(d.BD3()));
+    dim->setOblique(d.BD());
+    if (dxfType == 0) dim->setRotationAngle(d.BD());
+  } else if (dxfType == 5) {
+    for (int i : {0, 1, 2, 3}) dim->setDefPoint(i, ToPoint(d.BD3()));
+  } else if (dxfType == 2) {
+    const Point2 p16 = d.RD2();
+    dim->setDefPoint(4, OcsToWorld(OdGePoint3d(p16.x, p16.y, elevation), normal));
+    for (int i : {1, 2, 3, 0}) dim->setDefPoint(i, ToPoint(d.BD3()));
+  } else if (dxfType == 4) {
+    dim->setDefPoint(0, ToPoint(d.BD3()));
+    dim->setDefPoint(3, ToPoint(d.BD3()));
+    d.BD();
+  } else if (dxfType == 3) {
+    dim->setDefPoint(3, ToPoint(d.BD3()));
+    dim->setDefPoint(0, ToPoint(d.BD3()));
+    d.BD();
+  } else {
+    for (int i : {0, 1, 2, 3}) dim->setDefPoint(i, ToPoint(d.BD3()));
+    d.B();
+    d.BD();
+    d.BD();
+    d.B();
+    d.BD3();
+    d.BD3();
+  }
+  dim->setDimTypeFlags(flags);
+  dim->setDimensionStyle(Id(rec.H()));
+  dim->setDimBlockId(Id(rec.H()));
+  return dim;
+}
+
+OdDbObjectPtr DatabaseReader::ReadLeader(ObjectRecord& rec) {
+  BitReader& d = rec.Data();
+  auto leader = OdDbLeader::createObject();
+  d.B();
+  d.BS();
+  leader->setSplined(d.BS() == 1);
+  const std::int32_t n = d.BL();
+  if (!CountOk(d, n, 6)) return OdDbObjectPtr();
+  for (std::int32_t i = 0; i < n; ++i) leader->appendVertex(ToPoint(d.BD3()));
+  d.BD3();
+  leader->setNormal(Normal(d.BD3()));
+  d.BD3();
+  d.BD3();
+  if (m_version >= Version::R14 && m_version <= Version::R2007) d.BD3();
+  if (m_version <= Version::R14) d.BD();
+  if (m_version <= Version::R2007) {
+    d.BD();
+    d.BD();
+  }
+  d.B();
+  leader->setHasArrowHead(d.B());
+  d.BS();
+  if (m_version <= Version::R14) {
+    leader->setDimasz(d.BD());
+    d.B();
+    d.B();
+    d.BS();
+    d.BS();
+    d.B();
+    d.B();
+  } else {
+    d.B();
+    d.B();
+  }
+  leader->setAnnotationObjId(Id(rec.H()));
+  leader->setDimensionStyle(Id(rec.H()));
+  return leader;
+}
+
+OdDbObjectPtr DatabaseReader::ReadMline(ObjectRecord& rec) {
+  BitReader& d = rec.Data();
+  auto mline = OdDbMline::createObject();
+  mline->setScale(d.BD());
+  const int justification = d.RC();
+  mline->setJustification(static_cast<OdDbMline::MlineJustification>(justification <= 2 ? justification : 1));
+  d.BD3();
+  mline->setNormal(Normal(d.BD3()));
+  const int openClosed = d.BS();
+  mline->setMlineFlags(openClosed == 3 ? 2 : 0);
+  const int lines = d.RC();
+  const int vertices = d.BS();
+  if (!CountOk(d, vertices, 18)) return OdDbObjectPtr();
+  for (int i = 0; i < vertices && d.Ok(); ++i) {
+    OdDbMline::Vertex v;
+    v.position = ToPoint(d.BD3());
+    v.direction = ToVector(d.BD3());
+    v.miter = ToVector(d.BD3());
+    for (int l = 0; l < lines && d.Ok(); ++l) {
+      OdGeDoubleArray segment, fill;
+      const int ns = d.BS();
+      if (!CountOk(d, ns, 2)) return OdDbObjectPtr();
+      for (int k = 0; k < ns; ++k) segment.append(d.BD());
+      const int nf = d.BS();
+      if (!CountOk(d, nf, 2)) return OdDbObjectPtr();
+      for (int k = 0; k < nf; ++k) fill.append(d.BD());
+      v.elementParams.push_back(segment);
+      v.fillParams.push_back(fill);
+    }
+    mline->appendVertex(v);
+  }
+  mline->setStyle(Id(rec.H()));
+  return mline;
+}
+
+OdDbObjectPtr DatabaseReader::ReadTolerance(ObjectRecord& rec) {
+  BitReader& d = rec.Data();
+  const bool r2000 = m_version >= Version::R2000;
+  auto fcf = OdDbFcf::createObject();
+  if (!r2000) {
+    d.BS();
+    d.BD();
+    d.BD();
+  }
+  fcf->setLocation(ToPoint(d.BD3()));
+  fcf->setDirection(ToVector(d.BD3()));
+  fcf->setNormal(Normal(d.BD3()));
+  fcf->setText(ToString(d.T()));
+  fcf->setDimensionStyle(Id(rec.H()));
+  return fcf;
+}
+
+// The geometry of a multileader (leader lines, landing, text or block content). The style overrides after it are
+// not needed to draw it. A layout the reader cannot follow leaves an empty multileader rather than none, so the
+// entity still counts.
+OdDbObjectPtr DatabaseReader::ReadMLeader(ObjectRecord& rec) {
+  auto leader = OdDbMLeader::createObject();
+  BitReader d = rec.Data();
+  BitReader h = rec.Handles();
+  auto H = [&] { return h.H(rec.handle); };
+  auto readLine = [&](OdDbMLeader::LeaderLine& line) {
+    const std::int32_t points = d.BL();
+    if (!CountOk(d, points, 6, kMaxLeaderItems)) return false;
+    for (std::int32_t i = 0; i < points; ++i) line.points.append(ToPoint(d.BD3()));
+    const std::int32_t breaks = d.BL();
+    if (!CountOk(d, breaks, 12, kMaxLeaderItems)) return false;
+    if (breaks > 0) {
+      d.BL();
+      const std::int32_t pairs = d.BL();
+      if (!CountOk(d, pairs, 12, kMaxLeaderItems)) return false;
+      for (std::int32_t i = 0; i < pairs; ++i) {
+        d.BD3();
+        d.BD3();
+      }
+    }
+    d.BL();
+    if (m_version >= Version::R2010) {
+      d.BS();
+      d.CMC();
+      H();
+      d.BL();
+      d.BD();
+      H();
+      d.BL();
+    }
+    return d.Ok();
+  };
+  if (m_version >= Version::R2010) d.BS();
+  const std::int32_t roots = d.BL();
+  if (!CountOk(d, roots, 20, kMaxLeaderItems)) return leader;
+  for (std::int32_t r = 0; r < roots && d.Ok(); ++r) {
+    d.B();
+    d.B();
+    const OdGePoint3d connection = ToPoint(d.BD3());
+    const OdGeVector3d direction = ToVector(d.BD3());
+    const std::int32_t breaks = d.BL();
+    if (!CountOk(d, breaks, 12, kMaxLeaderItems)) return leader;
+    for (std::int32_t i = 0; i < breaks; ++i) {
+      d.BD3();
+      d.BD3();
+    }
+    d.BL();
+    const double landing = d.BD();
+    const std::int32_t lines = d.BL();
+    if (!CountOk(d, lines, 10, kMaxLeaderItems)) return leader;
+    for (std::int32_t l = 0; l < lines; ++l) {
+      OdDbMLeader::LeaderLine line;
+      if (!readLine(line)) return leader;
+      line.landing = connection;
+      line.doglegDirection = direction;
+      line.doglegLength = landing;
+      line.hasDogleg = landing > 0;
+      leader->appendLeaderLine(line);
+    }
+    if (m_version >= Version::R2010) d.BS();
+  }
+  leader->setScale(d.BD());
+  d.BD3();
+  leader->setTextHeight(d.BD());
+  leader->setArrowSize(d.BD());
+  d.BD();
+  for (int i = 0; i < 4; ++i) d.BS();
+  if (d.B()) {
+    leader->setContentType(OdDbMLeader::kMTextContent);
+    leader->setTextContents(ToString(d.T()));
+    leader->setNormal(ToVector(d.BD3()));
+    leader->setTextStyleId(Id(H()));
+    leader->setTextLocation(ToPoint(d.BD3()));
+    leader->setTextDirection(ToVector(d.BD3()));
+    d.BD();
+    leader->setTextWidth(d.BD());
+    d.BD();
+    d.BD();
+    d.BS();
+    leader->setTextColor(Color(d.CMC()));
+    leader->setTextAttachment(d.BS());
+  } else if (d.B()) {
+    leader->setContentType(OdDbMLeader::kBlockContent);
+    leader->setBlockContentId(Id(H()));
+    leader->setNormal(ToVector(d.BD3()));
+    leader->setBlockPosition(ToPoint(d.BD3()));
+    const Point3 s = d.BD3();
+    leader->setBlockScale(OdGeScale3d(s.x, s.y, s.z));
+    leader->setBlockRotation(d.BD());
+  } else {
+    leader->setContentType(OdDbMLeader::kNoneContent);
+  }
+  return leader;
+}
+
+} // namespace Dwg
