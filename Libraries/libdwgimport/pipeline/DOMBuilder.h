@@ -10,6 +10,7 @@
 // The visits of each entity family live in their own DOMBuilder<Family>.cpp file.
 
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -116,7 +117,11 @@ public:
   void OnVisit(OdSmartPtr<OdDb3PointAngularDimension> const& entity) override;
   // Translates every piece of the entity's explosion inside one group described `name`. With skipEmpty an
   // explosion without pieces opens no group. An explosion that fails outright is tallied as unsupported.
-  void ExplodeAsGroup(OdSmartPtr<OdDbEntity> const& entity, Kernel::StringUtf8 const& name, bool skipEmpty);
+  // finish, when given, sees the group after the pieces, before it is closed.
+  void ExplodeAsGroup(OdSmartPtr<OdDbEntity> const& entity, Kernel::StringUtf8 const& name, bool skipEmpty,
+                      const std::function<void(GroupNode&)>& finish = {});
+  // The frame or underline of a multileader's text, by its attachment, added to the multileader's group.
+  void AddMLeaderTextFrame(const OdSmartPtr<OdDbMLeader>& entity, GroupNode& group);
 
   // Entities visited through block references, multiple inserts, attributes and explosions, summed over the
   // whole import: blocks that insert other blocks several times over multiply, and a file can ask for a grid of

@@ -1,12 +1,15 @@
 // Entities without a translation from their own geometry (multilines, regions, leaders, dimensions): the kit
 // breaks each into simpler entities, which go through the ordinary dispatch inside one group named after the type.
+#include <cmath>
+
 #include "Kernel/Log.h"
 #include "pipeline/DOMBuilder.h"
 #include "pipeline/DrawOrderWalk.h"
 
 namespace DwgImport {
 
-void DOMBuilder::ExplodeAsGroup(OdSmartPtr<OdDbEntity> const& entity, Kernel::StringUtf8 const& name, bool skipEmpty) {
+void DOMBuilder::ExplodeAsGroup(OdSmartPtr<OdDbEntity> const& entity, Kernel::StringUtf8 const& name, bool skipEmpty,
+                                const std::function<void(GroupNode&)>& finish) {
   // A dimension whose block holds a dimension drawn by that same block explodes into itself.
   if (m_explodeGroups.size() >= kMaxExplodeDepth) {
     if (!m_explodeDepthLogged)
@@ -41,6 +44,7 @@ void DOMBuilder::ExplodeAsGroup(OdSmartPtr<OdDbEntity> const& entity, Kernel::St
     OdSmartPtr<OdDbEntity> piece = OdDbEntity::cast(pieces[i].get());
     if (!piece.isNull()) DrawOrderWalk::Visit(piece, *this);
   }
+  if (finish) finish(*m_explodeGroups.back());
   EndGroup(entity);
 }
 
@@ -62,7 +66,6 @@ OdSmartPtr<OdDbEntity> AsEntity(const OdSmartPtr<E>& entity) {
 DWG_EXPLODED_VISIT(OdDbMline, "MLINE")
 DWG_EXPLODED_VISIT(OdDbRegion, "REGION")
 DWG_EXPLODED_VISIT(OdDbLeader, "LEADER")
-DWG_EXPLODED_VISIT(OdDbMLeader, "MLEADER")
 DWG_EXPLODED_VISIT(OdDbRotatedDimension, "ROTATED DIMENSION")
 DWG_EXPLODED_VISIT(OdDbDiametricDimension, "DIAMETRIC DIMENSION")
 DWG_EXPLODED_VISIT(OdDbOrdinateDimension, "ORDINATE DIMENSION")
@@ -73,5 +76,66 @@ DWG_EXPLODED_VISIT(OdDb2LineAngularDimension, "ANGULAR DIMENSION")
 DWG_EXPLODED_VISIT(OdDb3PointAngularDimension, "ANGULAR DIMENSION")
 
 #undef DWG_EXPLODED_VISIT
+
+namespace {
+
+// The piece that the multileader's text became: the last one described as a multi-line text.
+const Node* TextPiece(const GroupNode& group) {
+  const Node* text = nullptr;
+  for (const auto& child : group.GetChildren(StructureInterface::ChildListChildren))
+    if (child->GetUserDescription().Bytes().rfind("MTEXT", 0) == 0) text = child.Get();
+  return text;
+}
+
+} // namespace
+
+// A multileader is drawn from its pieces. Its text frame and underline hug the text as it is laid out, so they are
+// drawn round the text's node once the pieces are in.
+void DOMBuilder::OnVisit(OdSmartPtr<OdDbMLeader> const& entity) {
+  if (ShouldRemoveInvisible(entity)) return;
+  ExplodeAsGroup(AsEntity(entity), Kernel::StringUtf8("MLEADER"), true,
+                 [&](GroupNode& group) { AddMLeaderTextFrame(entity, group); });
+}
+
+void DOMBuilder::AddMLeaderTextFrame(const OdSmartPtr<OdDbMLeader>& entity, GroupNode& group) {
+  if (entity->contentType() != OdDbMLeader::kMTextContent) return;
+  // The text lies along the dog-leg from the landing: a dog-leg pointing along the text meets its left side.
+  bool fromLeft = true;
+  if (!entity->leaderLines().empty())
+    fromLeft = entity->leaderLines().front().doglegDirection.dotProduct(entity->textDirection()) >= 0.0;
+  const int attachment = fromLeft ? entity->textLeftAttachmentType() : entity->textRightAttachmentType();
+  const bool underlineTop = attachment == OdDbMLeader::kAttachmentTopLineUnderlined;
+  const bool underline = underlineTop || attachment == OdDbMLeader::kAttachmentBottomLine ||
+                         attachment == OdDbMLeader::kAttachmentAllUnderlined;
+  if (!entity->enableFrameText() && !underline) return;
+  const Node* text = TextPiece(group);
+  if (!text) return;
+  const Kernel::RectT<double> box = text->GetBoundingBox();
+  if (Kernel::IsEmptyRectValue(box)) return;
+  const OdGeVector3d gapOnPage = m_matrix * OdGeVector3d(std::fabs(entity->landingGap()), 0.0, 0.0);
+  const double gap = std::hypot(gapOnPage.x, gapOnPage.y);
+
+  auto curves = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+  const char* description = "TEXT FRAME";
+  if (entity->enableFrameText()) {
+    curves->AddRectangle(Kernel::RectT<double>(box.left - gap, box.top - gap, box.right + gap, box.bottom + gap));
+  } else {
+    // Page y runs down: a line's bottom is its box's larger y.
+    double y = box.bottom;
+    const auto& lines = text->GetChildren(StructureInterface::ChildListChildren);
+    if (underlineTop && !lines.empty()) y = lines.front()->GetBoundingBox().bottom;
+    curves->AddLine({box.left - gap, y + gap}, {box.right + gap, y + gap});
+    description = "TEXT UNDERLINE";
+  }
+  auto node = Kernel::MakeCounted<PolyCurveNode>();
+  node->SetPolyCurve(curves);
+  const OdSmartPtr<OdDbEntity> asEntity = AsEntity(entity);
+  node->SetLineStyleDescriptor(CreateLineStyleDescriptor(asEntity, false, false));
+  node->SetBrushFillDescriptor(Renderer::FillDescriptor::CreateNone());
+  node->SetPenFillDescriptor(GetStrokeDescriptor(asEntity));
+  SetNodeDescription(description, entity, node);
+  SetNodeVisibility(entity, node);
+  group.AddChildBack(StructureInterface::ChildListChildren, node, nullptr, false, false);
+}
 
 } // namespace DwgImport

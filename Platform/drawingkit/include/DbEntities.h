@@ -307,6 +307,25 @@ public:
   void setNormal(const OdGeVector3d& n) { m_normal = n; }
   double scale() const { return m_scale; }
   void setScale(double s) { m_scale = s; }
+  // How the text meets a leader that comes from its left or its right side: 0 top of the top line, 1 middle of
+  // the top line, 2 middle of the text, 3 middle of the bottom line, 4 bottom of the bottom line, 5 the bottom
+  // line underlined, 6 the top line underlined, 7 bottom of the top line, 8 all the text underlined.
+  enum TextAttachmentType {
+    kAttachmentTopOfTop = 0,
+    kAttachmentBottomLine = 5,
+    kAttachmentTopLineUnderlined = 6,
+    kAttachmentAllUnderlined = 8
+  };
+  int textLeftAttachmentType() const { return m_leftAttachment; }
+  void setTextLeftAttachmentType(int t) { m_leftAttachment = t; }
+  int textRightAttachmentType() const { return m_rightAttachment; }
+  void setTextRightAttachmentType(int t) { m_rightAttachment = t; }
+  // A frame drawn round the text, the landing gap away from it.
+  bool enableFrameText() const { return m_frame; }
+  void setEnableFrameText(bool f) { m_frame = f; }
+  // The space between the text and its frame, underline or leader, in drawing units.
+  double landingGap() const { return m_landingGap; }
+  void setLandingGap(double g) { m_landingGap = g; }
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
   OdResult explodeGeometry(OdRxObjectPtrArray& pieces) const override;
@@ -318,7 +337,9 @@ private:
   OdGePoint3d m_textLocation, m_blockPosition;
   OdGeVector3d m_textDirection = OdGeVector3d::kXAxis, m_normal = OdGeVector3d::kZAxis;
   double m_textHeight = 0.18, m_textWidth = 0.0, m_arrowSize = 0.18, m_blockRotation = 0.0, m_scale = 1.0;
-  int m_textAttachment = 1, m_lineType = 1;
+  int m_textAttachment = 1, m_lineType = 1, m_leftAttachment = 1, m_rightAttachment = 1;
+  bool m_frame = false;
+  double m_landingGap = 0.0;
   OdDbObjectId m_textStyle, m_block, m_arrow, m_style;
   OdCmColor m_textColor, m_lineColor;
   OdGeScale3d m_blockScale;

@@ -256,6 +256,7 @@ OdResult OdDbMLeader::transformBy(const OdGeMatrix3d& m) {
   m_normal = transformNormal(m, m_normal);
   m_textHeight *= s;
   m_arrowSize *= s;
+  m_landingGap *= s;
   return eOk;
 }
 

@@ -134,7 +134,7 @@ TEST(HatchWrapper, SplineEdgesFollowTheirOwnCurve) {
     const auto loops = HatchWrapper(h).LoadOcsHatchLoops();
     ASSERT_EQ(loops.size(), 1u);
     ASSERT_FALSE(loops[0]->curve->IsEmpty());
-    const auto boundary = loops[0]->curve->ExpandAdaptive(1e-8);
+    const auto boundary = loops[0]->curve->ExpandAdaptive(1e-7);
     OdDbHatch::EdgeArray stored;
     h->getLoopAt(0, stored);
     const auto& spline = static_cast<const OdGeNurbCurve2d&>(*stored[0]);

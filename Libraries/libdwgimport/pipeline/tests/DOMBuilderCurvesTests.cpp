@@ -129,6 +129,79 @@ TEST_F(CurveVisits, SplineLeaderPassesThroughItsVertices) {
   EXPECT_TRUE(hasCubic);
 }
 
+// A multileader's text gets a frame round it when the frame is on, and an underline below it when the side its
+// leader meets asks for one; a leader meeting the text's other side uses that side's attachment.
+TEST_F(CurveVisits, MultileaderTextFrameAndUnderlineHugTheText) {
+  struct Case {
+    const char* name;
+    bool frame;
+    int left, right;
+    double dogleg; // x of the dog-leg direction: +1 meets the text's left side
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"frame", true, 1, 1, 1.0, "TEXT FRAME"},
+      {"bottom line underlined", false, 5, 1, 1.0, "TEXT UNDERLINE"},
+      {"all underlined on the right", false, 1, 8, -1.0, "TEXT UNDERLINE"},
+      {"underline asked by the other side only", false, 1, 8, 1.0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::KitDrawing drawing;
+    auto leader = OdDbMLeader::createObject();
+    OdDbMLeader::LeaderLine line;
+    line.points.append(OdGePoint3d(0, 0, 0));
+    line.landing = OdGePoint3d(20, 20, 0);
+    line.doglegDirection = OdGeVector3d(c.dogleg, 0, 0);
+    line.doglegLength = 2;
+    line.hasDogleg = true;
+    leader->appendLeaderLine(line);
+    leader->setContentType(OdDbMLeader::kMTextContent);
+    leader->setTextContents(OdString("LEADER TEXT"));
+    leader->setTextLocation(OdGePoint3d(c.dogleg > 0 ? 23 : 17, 21, 0));
+    leader->setTextAttachment(c.dogleg > 0 ? 1 : 3);
+    leader->setTextHeight(2.5);
+    leader->setLandingGap(1.0);
+    leader->setEnableFrameText(c.frame);
+    leader->setTextLeftAttachmentType(c.left);
+    leader->setTextRightAttachmentType(c.right);
+    Testing::AddOnLayerZero(drawing, leader);
+    auto options = Kernel::MakeCounted<ImportOptions>();
+    options->BuildLayers = false;
+    const auto root = Testing::TranslateModel(drawing.db, options);
+    ASSERT_EQ(root->GetChildren(0).size(), 1u);
+    const Node& group = *root->GetChildren(0)[0];
+    const Node* text = nullptr;
+    const PolyCurveNode* mark = nullptr;
+    for (const auto& child : group.GetChildren(0)) {
+      const std::string name = child->GetUserDescription().Bytes();
+      if (name == "MTEXT") text = child.Get();
+      if (name.rfind("TEXT ", 0) == 0) mark = dynamic_cast<const PolyCurveNode*>(child.Get());
+    }
+    ASSERT_NE(text, nullptr);
+    if (!c.expected) {
+      EXPECT_EQ(mark, nullptr);
+      continue;
+    }
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->GetUserDescription().Bytes(), c.expected);
+    EXPECT_TRUE(mark->GetBrushFillDescriptor()->IsNone());
+    const auto t = text->GetBoundingBox(), m = mark->GetBoundingBox();
+    ASSERT_FALSE(Kernel::IsEmptyRectValue(t));
+    // Both reach past the text on either side; a frame closes round it, an underline runs below it (page y down).
+    EXPECT_LT(m.left, t.left);
+    EXPECT_GT(m.right, t.right);
+    if (c.frame) {
+      EXPECT_TRUE(mark->GetPolyCurve()->GetCurve(0)->IsClosed());
+      EXPECT_LT(m.top, t.top);
+      EXPECT_GT(m.bottom, t.bottom);
+    } else {
+      EXPECT_NEAR(m.top, m.bottom, 1e-9);
+      EXPECT_GT(m.top, t.bottom);
+    }
+  }
+}
+
 TEST_F(CurveVisits, LightweightPolylinesThinAndWide) {
   Add(Polyline(0.0));
   Add(Polyline(2.0));
