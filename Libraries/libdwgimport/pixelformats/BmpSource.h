@@ -118,26 +118,11 @@ private:
             m_kernels->grey16(p, n, channel.mul, channel.scale, channel.clamp, d);
           break;
         case ChannelWay::Cmyk:
-          if constexpr (kChannels == 5) {
-            if (c == 0) RunInks(plan, p, n, out);
+          if constexpr (D == Format::CMYKA8) {
+            if (c == 0) m_kernels->cmyk(p, n, channel.mul, channel.scale, channel.clamp, out);
           }
           break;
       }
-    }
-  }
-
-  template <bool kAlpha>
-  static void RunInks(const PairPlan<D, S, kAlpha>& plan, const std::uint8_t* __restrict p, int n, Out* const* out) {
-    Out* __restrict c = out[0];
-    Out* __restrict m = out[1];
-    Out* __restrict y = out[2];
-    Out* __restrict k = out[3];
-    const std::uint8_t* inks = plan.inks.get();
-    for (int i = 0; i < n; ++i) {
-      const std::uint8_t b = p[4 * i], g = p[4 * i + 1], r = p[4 * i + 2];
-      const std::uint8_t max = std::max(std::max(b, g), r);
-      const std::uint8_t* row = inks + std::size_t(max) * 256;
-      c[i] = row[r], m[i] = row[g], y[i] = row[b], k[i] = plan.black[max];
     }
   }
 

@@ -3,13 +3,11 @@
 // function of at most four bytes; most destination channels depend on one byte alone. The plan finds those by
 // evaluating the pair's own rule and tabulates them, so the row loops only look up or, where the table is a known
 // shape (the byte itself, the byte times 257, the byte's unit float), run a vector kernel that computes the same
-// bits. Intensity from red, green and blue runs a vector kernel with the rule's operations in the rule's order;
-// CMYK from red, green and blue is one table indexed by the largest of the three bytes and the channel's byte. A
-// pair with no plan (Lab, which goes through the colour manager, and the intensity of CMYK) walks pixel by pixel.
+// bits. Intensity and CMYK from red, green and blue run vector kernels with the rule's operations in the rule's
+// order (RowKernels.h). A pair with no plan (Lab, which goes through the colour manager, and the intensity of CMYK) walks pixel by pixel.
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "pixelformats/PixelRules.h"
 #include "pixelformats/SourcePixel.h"
@@ -23,7 +21,7 @@ enum class ChannelWay : std::uint8_t {
   Scaled,   // float(byte * mul) * scale (float destinations)
   Table,    // table[byte]
   Grey,     // the intensity kernel over bytes 2, 1, 0 with mul, scale and clamp
-  Cmyk,     // inks and black from the CMYK table (destination channels 0 to 3 together)
+  Cmyk,     // the CMYK kernel, as Grey (destination channels 0 to 3 together)
 };
 
 template <class Out>
@@ -44,10 +42,6 @@ struct PairPlan {
 
   bool planned = false;
   ChannelPlan<Out> channels[kChannels];
-  // CMYK from RGB: inks[max * 256 + v] is the ink of a channel with byte v when the largest colour byte is max;
-  // black[max] the black.
-  std::unique_ptr<std::uint8_t[]> inks;
-  std::uint8_t black[256]{};
 
   static const PairPlan& Get() {
     static const PairPlan plan;
@@ -136,33 +130,16 @@ private:
     return true;
   }
 
-  void PlanCmyk() {
-    // The inks of (r, g, b) are 1 - unit: their least, black, belongs to the largest byte, and each ink minus
-    // black over 1 - black depends only on its own byte and that largest byte. Evaluating (v, max, max) gives both.
-    inks.reset(new std::uint8_t[256 * 256]());
-    for (int max = 0; max < 256; ++max) {
-      for (int v = 0; v <= max; ++v) {
-        Out o[kChannels];
-        Evaluate(std::uint8_t(max), std::uint8_t(max), std::uint8_t(v), 0, o);
-        inks[std::size_t(max) * 256 + std::size_t(v)] = o[0];
-        if (v == max) black[max] = o[3];
-      }
-    }
-    for (int c = 0; c < 4; ++c) channels[c].way = ChannelWay::Cmyk;
-  }
-
   PairPlan() {
     if constexpr (kLab) {
       return;
     } else {
-      if constexpr (kCmyk) PlanCmyk();
       for (int c = 0; c < kChannels; ++c) {
-        if (kCmyk && c < 4) continue;
-        if (kGrey && c == 0) {
-          channels[0].way = ChannelWay::Grey;
-          channels[0].mul = S == Format::RGBA16 ? 257u : 1u;
-          channels[0].scale = S == Format::RGBA16 ? kInv65535 : kInv255;
-          channels[0].clamp = S == Format::RGBAF;
+        if ((kGrey && c == 0) || (kCmyk && c < 4)) {
+          channels[c].way = kGrey ? ChannelWay::Grey : ChannelWay::Cmyk;
+          channels[c].mul = S == Format::RGBA16 ? 257u : 1u;
+          channels[c].scale = S == Format::RGBA16 ? kInv65535 : kInv255;
+          channels[c].clamp = S == Format::RGBAF;
           continue;
         }
         if (!PlanSeparable(c, channels[c])) return;

@@ -19,6 +19,9 @@ struct RowKernels {
   // to 1 when `clamp`: IA8 weights them, q8((g * wg + r * wr) + b * wb); IA16 averages, q16(((r + b) + g) / 3).
   void (*grey8)(const std::uint8_t* s, int n, std::uint32_t mul, float scale, bool clamp, std::uint8_t* d);
   void (*grey16)(const std::uint8_t* s, int n, std::uint32_t mul, float scale, bool clamp, std::uint16_t* d);
+  // CMYK of red, green and blue with the same unit values: inks 1 - u, black their least, each ink
+  // q8((ink - black) / (1 - black)) (0 where black is 1), black q8(black); d[0..3] cyan, magenta, yellow, black.
+  void (*cmyk)(const std::uint8_t* s, int n, std::uint32_t mul, float scale, bool clamp, std::uint8_t* const* d);
 };
 
 enum class KernelIsa { Sse2, Avx2 };
