@@ -1,15 +1,19 @@
 // cadopen: opens a drawing. `cadopen DRAWING --stats` prints its layouts and its entity counts by type;
 // `--tree` imports it as the application would and prints the document's node tree; `-o OUT` renders the
 // imported document to PNG, PDF or SVG.
+//
+// Only the statistics run here: the import and the renderers live in a module (ModuleMain.h) loaded for the
+// other commands, so that reading a drawing for its statistics does not load them.
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "DrawingKit.h"
 #include "DrawingStats.h"
-#include "ImportCommandLine.h"
-#include "ImportRun.h"
+#include "ModuleMain.h"
 
 namespace {
 
@@ -32,15 +36,39 @@ int RunStats(const char* path) {
   return rc;
 }
 
+// The drawing of `cadopen DRAWING --stats` (either order), or null for any other command line; those, stats
+// with options included, are parsed in full by the module.
+const char* PlainStatsDrawing(int argc, char** argv) {
+  if (argc != 3) return nullptr;
+  const std::string a = argv[1], b = argv[2];
+  const char* drawing = a == "--stats" ? argv[2] : b == "--stats" ? argv[1] : nullptr;
+  return drawing && drawing[0] != '-' && drawing[0] != '\0' ? drawing : nullptr;
+}
+
+std::string ExecutableFolder() {
+  std::string path(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return ".";
+  path.resize(std::size_t(n));
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-  std::string error;
-  const auto line = CadOpen::ImportCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
-  if (!line) {
-    std::fprintf(stderr, "cadopen: %s\n%s", error.c_str(), CadOpen::ImportCommandLine::Usage());
-    return 2;
+  if (const char* drawing = PlainStatsDrawing(argc, argv)) return RunStats(drawing);
+  const std::string module = ExecutableFolder() + "/" + kCadOpenModuleName;
+  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    std::fprintf(stderr, "cadopen: cannot load %s: %s\n", module.c_str(), dlerror());
+    return 1;
   }
-  if (line->mode == CadOpen::ImportCommandLine::Mode::Stats) return RunStats(line->drawing.c_str());
-  return CadOpen::RunImport(*line);
+  auto entry = reinterpret_cast<CadOpenModuleMainFunction>(dlsym(handle, "CadOpenModuleMain"));
+  if (!entry) {
+    std::fprintf(stderr, "cadopen: %s has no entry: %s\n", module.c_str(), dlerror());
+    return 1;
+  }
+  // The module stays loaded until exit: objects it made may be destroyed by exit handlers.
+  return entry(argc, argv, RunStats);
 }

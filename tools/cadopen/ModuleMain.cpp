@@ -1,0 +1,20 @@
+#include "ModuleMain.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ImportCommandLine.h"
+#include "ImportRun.h"
+
+extern "C" __attribute__((visibility("default"))) int CadOpenModuleMain(int argc, char** argv,
+                                                                        int (*runStats)(const char*)) {
+  std::string error;
+  const auto line = CadOpen::ImportCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!line) {
+    std::fprintf(stderr, "cadopen: %s\n%s", error.c_str(), CadOpen::ImportCommandLine::Usage());
+    return 2;
+  }
+  if (line->mode == CadOpen::ImportCommandLine::Mode::Stats) return runStats(line->drawing.c_str());
+  return CadOpen::RunImport(*line);
+}
