@@ -10,6 +10,7 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -190,6 +191,12 @@ TEST_F(QtWindow, StartsWithTheLayoutModesMenusDocksAndWelcomeWindow) {
   QWidget* welcome = MacShellQt::VisibleWelcomeWindow();
   ASSERT_NE(welcome, nullptr);
   EXPECT_EQ(welcome->findChildren<QWidget*>("WelcomeSample").size(), 4);
+  // Its images, drawn from the application's resources.
+  for (const char* image : {"WelcomeHeader", "WelcomeFooter", "WelcomeHome", "LeftRightIndicator"}) {
+    auto* label = welcome->findChild<QLabel*>(image);
+    ASSERT_NE(label, nullptr) << image;
+    EXPECT_FALSE(label->pixmap().isNull()) << image;
+  }
 }
 
 TEST_F(QtWindow, WelcomeSwitchIsKeptInTheUserSettings) {

@@ -4,11 +4,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 #include <map>
 
 #include "MacShell/AppController.h"
+#include "MacShell/Bundle.h"
 #include "MacShell/UserDefaults.h"
 #include "MacShell/WelcomeWindowController.h"
 
@@ -37,13 +41,24 @@ public:
     setPalette(palette);
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
-    auto* header = new QLabel(QApplication::applicationDisplayName(), this);
-    QFont big = header->font();
-    big.setPointSizeF(big.pointSizeF() * 2.2);
-    big.setBold(true);
-    header->setFont(big);
-    layout->addWidget(header);
-    layout->addWidget(new QLabel("Samples", this));
+    const MacShell::WelcomeWindowController::Images& images = controller.images();
+    const int width = 420;
+    if (QLabel* header = ImageLabel(images.header, width, "WelcomeHeader")) {
+      layout->addWidget(header);
+    } else {
+      header = new QLabel(QApplication::applicationDisplayName(), this);
+      QFont big = header->font();
+      big.setPointSizeF(big.pointSizeF() * 2.2);
+      big.setBold(true);
+      header->setFont(big);
+      layout->addWidget(header);
+    }
+    auto* samplesRow = new QHBoxLayout;
+    if (QLabel* home = ImageLabel(images.home, 24, "WelcomeHome")) samplesRow->addWidget(home);
+    samplesRow->addWidget(new QLabel("Samples", this));
+    samplesRow->addStretch(1);
+    if (QLabel* arrows = ImageLabel(images.leftRightIndicator, 32, "LeftRightIndicator")) samplesRow->addWidget(arrows);
+    layout->addLayout(samplesRow);
     if (app)
       for (const auto& artist : app->generateWelcomePanelArtist()) {
         const auto& names = artist->sampleNames();
@@ -72,10 +87,31 @@ public:
     row->addStretch(1);
     row->addWidget(close);
     layout->addLayout(row);
-    resize(380, 320);
+    if (QLabel* footer = ImageLabel(images.footer, width, "WelcomeFooter")) layout->addWidget(footer);
+    resize(width + 24, 360);
   }
 
   void forget() { m_controller = nullptr; }
+
+  // An image of the main bundle (SVG text) drawn at a width; null when the bundle has no such image.
+  QLabel* ImageLabel(const std::string& name, int width, const char* objectName) {
+    const std::string* svg = name.empty() ? nullptr : MacShell::Bundle::mainBundle().resourceNamed(name);
+    if (!svg) return nullptr;
+    QSvgRenderer renderer(QByteArray::fromStdString(*svg));
+    if (!renderer.isValid() || renderer.defaultSize().isEmpty()) return nullptr;
+    const QSize size = renderer.defaultSize().scaled(width, 10000, Qt::KeepAspectRatio);
+    const qreal scale = devicePixelRatioF();
+    QPixmap pixmap(size * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    auto* label = new QLabel(this);
+    label->setObjectName(objectName);
+    label->setPixmap(pixmap);
+    return label;
+  }
   MacShell::WelcomeWindowController* controller() const { return m_controller; }
 
 protected:

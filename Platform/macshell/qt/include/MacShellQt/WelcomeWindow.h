@@ -1,6 +1,7 @@
 #pragma once
 // The welcome window on a screen: a top-level window for each welcome controller that shows its window, in the
-// application's welcome colour, with the sample documents the application offers (name and size; no download
+// application's welcome colour, with the controller's header, footer, home and paging images (SVG resources of
+// the main bundle), the sample documents the application offers (name and size; no download
 // starts by itself) and the switch that says whether the window opens at start-up. Closing it closes the
 // application's welcome panel; when the controller orders its window out, the window hides.
 
