@@ -35,8 +35,14 @@ String TextHelper::ShxFileNameToTtfName(const String& shxFileName) {
 Kernel::Font TextHelper::FindTtf(const String& typeface, bool bold, bool italic) {
   if (typeface.IsEmpty()) return Kernel::Font::GetEmpty();
   const Kernel::FontCache& cache = Kernel::FontCache::GetInstance();
-  const String family = cache.GetFamilyFromFullFontName(typeface);
-  if (family.IsEmpty()) return Kernel::Font::GetEmpty();
+  String family = cache.GetFamilyFromFullFontName(typeface);
+  if (family.IsEmpty()) {
+    // A face that is not installed but has an installed substitute of the same metrics is drawn in that
+    // substitute: the text keeps its width, and the drawing its look.
+    family = cache.GetMetricCompatibleFamily(typeface);
+    if (family.IsEmpty()) return Kernel::Font::GetEmpty();
+    return FindTtf(family, bold, italic);
+  }
   const Kernel::Counted<Kernel::FontFamily> fonts = cache.FindFontFamilyByFamilyName(family);
   if (!fonts) return Kernel::Font::GetEmpty();
 

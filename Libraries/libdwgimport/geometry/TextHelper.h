@@ -71,6 +71,12 @@ public:
 
   static std::vector<OdDbMTextFragment> ExplodeMTextFragments(const OdSmartPtr<OdDbMText>& mtext);
 
+  // The horizontal glyph scale of a width factor (1 when it is 0) in a family of that additional scale.
+  static double HorizontalScale(double widthFactor, double additionalXScale);
+  // The space added after every glyph, in font sizes, for a tracking factor: the factor's excess over 1 times
+  // half a font size, scaled horizontally with the glyphs.
+  static double TrackingEms(double trackingFactor, double horizontalScale);
+
   // Some look-alike families are drawn wider than the SHX fonts they stand for; their glyphs are narrowed by
   // this factor. Family names compare exactly.
   static double AdditionalXScale(const String& familyName);

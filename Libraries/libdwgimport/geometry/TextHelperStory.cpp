@@ -54,11 +54,11 @@ Kernel::Counted<Story::GlyphAtts> MakeGlyphAtts(const Kernel::Font& font, double
                                                 TextHelper::FillPtr outlineFill,
                                                 TextHelper::LineStylePtr outlineStyle) {
   const double size = capitalHeight / Renderer::FontMetrics::Make(font)->GetCapHeight();
-  if (std::fabs(widthFactor) <= kDegenerate) widthFactor = 1.0;
   auto atts = Kernel::MakeCounted<Story::GlyphAtts>(Story::Default);
   atts->SetDesiredFont(font);
   atts->Set(Story::GlyphAtt::Size, size);
-  atts->Set(Story::GlyphAtt::HorizontalScale, widthFactor * TextHelper::AdditionalXScale(font.GetFamilyName()));
+  atts->Set(Story::GlyphAtt::HorizontalScale,
+            TextHelper::HorizontalScale(widthFactor, TextHelper::AdditionalXScale(font.GetFamilyName())));
   atts->Set(Story::GlyphAtt::VerticalScale, 1.0);
   atts->Set(Story::GlyphAtt::Skew, -oblique);
   atts->Set(Story::GlyphAtt::OutlineLineStyle, std::move(outlineStyle));
@@ -131,6 +131,10 @@ Kernel::Counted<Story::GlyphAtts> TextHelper::CreateGlyphAtts(const OdDbMTextFra
   atts->Set(Story::GlyphAtt::Underline, fragment.underlined ? 1 : 0);
   atts->Set(Story::GlyphAtt::Strikethrough, fragment.strikethrough ? 1 : 0);
   ApplyKerning(atts);
+  // The tracking factor (\T) spaces the glyphs as the kit spaced them when it laid the text out.
+  if (fragment.trackingFactor != 1.0)
+    atts->Set(Story::GlyphAtt::Tracking,
+              TrackingEms(fragment.trackingFactor, atts->Get(Story::GlyphAtt::HorizontalScale)));
   return atts;
 }
 
@@ -265,6 +269,16 @@ std::vector<OdDbMTextFragment> TextHelper::ExplodeMTextFragments(const OdSmartPt
   std::vector<OdDbMTextFragment> fragments;
   mtext->explodeFragments(&OnExplodedFragment, &fragments, nullptr);
   return fragments;
+}
+
+double TextHelper::HorizontalScale(double widthFactor, double additionalXScale) {
+  if (!(std::fabs(widthFactor) > kDegenerate) || !std::isfinite(widthFactor)) widthFactor = 1.0;
+  return widthFactor * additionalXScale;
+}
+
+double TextHelper::TrackingEms(double trackingFactor, double horizontalScale) {
+  if (!std::isfinite(trackingFactor) || trackingFactor <= 0.0) return 0.0;
+  return 0.5 * (trackingFactor - 1.0) * horizontalScale;
 }
 
 double TextHelper::AdditionalXScale(const String& familyName) {

@@ -1,9 +1,11 @@
 #pragma once
 // Host services for one use of the kit (a document build, a panel read), made on the caller's stack. Making one
 // starts the kit on first use (OdaSystemServices::Instance) and registers the calling thread while it lives.
-// The hatch pattern manager is made on first request and dies with these services.
+// The hatch pattern manager is made on first request and dies with these services. While they live, the
+// calling thread's multi-line text is measured with the installed faces.
 
 #include "DrawingKit.h"
+#include "geometry/TextMetrics.h"
 #include "pipeline/OdaSystemServices.h"
 #include "pipeline/OdaThreadRegistration.h"
 
@@ -30,6 +32,9 @@ private:
   OdaSystemServices* m_systemServices;
   OdSmartPtr<OdHatchPatternManager> m_patternManager;
   OdaThreadRegistration m_threadRegistration;
+  // Multi-line text read while these services live is laid out in the faces it will be drawn in.
+  TextMetrics m_textMetrics;
+  OdDbTextMetricsScope m_textMetricsScope{&m_textMetrics};
 };
 
 } // namespace DwgImport

@@ -66,6 +66,35 @@ std::vector<InstalledFont> ListInstalledFonts() {
   return fonts;
 }
 
+// The family values fontconfig's configuration gives a pattern of one family name, in order.
+std::vector<StringUtf8> SubstitutedFamilies(const StringUtf8& family) {
+  std::vector<StringUtf8> out;
+  if (!InitFontconfig()) return out;
+  FcPattern* p = FcPatternCreate();
+  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.CStr()));
+  FcConfigSubstitute(nullptr, p, FcMatchPattern);
+  FcChar8* value = nullptr;
+  for (int i = 0; FcPatternGetString(p, FC_FAMILY, i, &value) == FcResultMatch && value; ++i)
+    out.emplace_back(reinterpret_cast<const char*>(value));
+  FcPatternDestroy(p);
+  return out;
+}
+
+// The first family of each generic list: where a name's own substitutes end and the generic fallbacks begin.
+const std::vector<StringUtf8>& GenericListStarts() {
+  static const std::vector<StringUtf8> starts = [] {
+    std::vector<StringUtf8> names;
+    for (const char* generic :
+         {"sans-serif", "serif", "monospace", "cursive", "fantasy", "system-ui", "emoji", "math"}) {
+      names.emplace_back(generic);
+      const auto families = SubstitutedFamilies(StringUtf8(generic));
+      if (!families.empty()) names.push_back(families.front());
+    }
+    return names;
+  }();
+  return starts;
+}
+
 } // namespace
 
 int CharTraits<TEncUtf8>::CompareNoCase(const StringT<TEncUtf8>& a, const StringT<TEncUtf8>& b) {
@@ -102,6 +131,20 @@ StringUtf8 FontCache::GetFamilyFromFullFontName(const StringUtf8& fullName) cons
       best = f.font.GetFamilyName();
   }
   return best;
+}
+
+StringUtf8 FontCache::GetMetricCompatibleFamily(const StringUtf8& family) const {
+  if (family.IsEmpty() || FindFontFamilyByFamilyName(family)) return {};
+  const auto& generics = GenericListStarts();
+  auto isGeneric = [&](const StringUtf8& name) {
+    return std::any_of(generics.begin(), generics.end(), [&](const StringUtf8& g) { return EqualNoCase(g, name); });
+  };
+  const std::vector<StringUtf8> families = SubstitutedFamilies(family);
+  // The configuration lists a name's metric aliases right after it (and after its own metric aliases, the
+  // aliases of those); the generic lists follow. Any installed family before them is bound as the same metrics.
+  for (std::size_t i = 1; i < families.size() && !isGeneric(families[i]); ++i)
+    if (auto found = FindFontFamilyByFamilyName(families[i])) return found->GetName();
+  return {};
 }
 
 Counted<FontFamily> FontCache::FindFontFamilyByFamilyName(const StringUtf8& family) const {

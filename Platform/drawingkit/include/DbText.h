@@ -1,6 +1,8 @@
 #pragma once
 // Single-line text (with attributes and attribute definitions, which are texts) and multi-line text.
 
+#include <vector>
+
 #include "DbEntity.h"
 
 class OdDbText : public OdDbEntity {
@@ -135,6 +137,32 @@ struct OdDbMTextFragment {
 class OdGiWorldDraw;
 using OdDbMTextEnum = int (*)(OdDbMTextFragment* fragment, void* param);
 
+// Character advances for laying text out, given by the program that draws the text, so that runs placed one
+// after another meet where its glyphs end. Without one the kit estimates 0.6 of the height per character.
+class OdDbTextMetrics {
+public:
+  virtual ~OdDbTextMetrics() = default;
+  // The advances of `count` characters of one run in a font (TrueType typeface, else SHX file name) at a capital
+  // height of 1, the width factor and tracking factor applied: each character's own advance plus the kerning
+  // with the character before it (none for the first). `out` has `count` entries.
+  virtual void advances(const OdString& typeface, const OdString& shxFont, bool bold, bool italic, double widthFactor,
+                        double trackingFactor, const wchar_t* chars, size_t count, double* out) = 0;
+};
+
+// Makes `metrics` the text metrics of the calling thread while the scope lives (the one before it after).
+class OdDbTextMetricsScope {
+public:
+  explicit OdDbTextMetricsScope(OdDbTextMetrics* metrics);
+  ~OdDbTextMetricsScope();
+  OdDbTextMetricsScope(const OdDbTextMetricsScope&) = delete;
+  OdDbTextMetricsScope& operator=(const OdDbTextMetricsScope&) = delete;
+  // The calling thread's metrics; null when none is set.
+  static OdDbTextMetrics* current();
+
+private:
+  OdDbTextMetrics* m_previous;
+};
+
 class OdDbMText : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbMText);
 
@@ -198,6 +226,23 @@ public:
   double getBackgroundScaleFactor() const { return m_bgScale; }
   void setBackgroundScaleFactor(double s) { m_bgScale = s; }
 
+  // Columns: none, static (all of one height) or dynamic (each of its own height, or flowing by the height
+  // of the first when the heights are automatic). \N in the contents moves on to the next column.
+  enum ColumnType { kNoColumns = 0, kStaticColumns = 1, kDynamicColumns = 2 };
+  ColumnType getColumnType() const { return m_columnType; }
+  void setColumnType(ColumnType t) { m_columnType = t; }
+  int getColumnCount() const { return m_columnCount; }
+  void setColumnCount(int n) { m_columnCount = n; }
+  double getColumnWidth() const { return m_columnWidth; }
+  void setColumnWidth(double w) { m_columnWidth = w; }
+  double getColumnGutterWidth() const { return m_columnGutter; }
+  void setColumnGutterWidth(double g) { m_columnGutter = g; }
+  // The height of the columns (of every column when static; of a column without a height of its own).
+  double getColumnHeight() const { return m_columnHeight; }
+  void setColumnHeight(double h) { m_columnHeight = h; }
+  const std::vector<double>& getColumnHeights() const { return m_columnHeights; }
+  void setColumnHeights(std::vector<double> h) { m_columnHeights = std::move(h); }
+
   // Lays the text out and calls `fragmentFn` for each run in layout order while it returns non-zero.
   void explodeFragments(OdDbMTextEnum fragmentFn, void* param, OdGiWorldDraw* ctx = nullptr) const;
   // Plane: origin at location(), X axis the text direction, Y = normal x X.
@@ -217,4 +262,8 @@ private:
   AttachmentPoint m_attachment = kTopLeft;
   FlowDirection m_flow = kLtoR;
   OdDbObjectId m_style;
+  ColumnType m_columnType = kNoColumns;
+  int m_columnCount = 0;
+  double m_columnWidth = 0.0, m_columnGutter = 0.0, m_columnHeight = 0.0;
+  std::vector<double> m_columnHeights;
 };

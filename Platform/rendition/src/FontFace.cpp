@@ -5,6 +5,8 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fontconfig/fontconfig.h>
+
 namespace Renderer {
 namespace {
 
@@ -86,7 +88,18 @@ struct FontFace::Impl {
   double unitsPerEm = 1000.0;
 };
 
+// A face fontconfig offers for characters a face lacks: its character set, and the face once opened.
+struct FontFace::Fallback {
+  FcCharSet* charset = nullptr;
+  std::string path;
+  int index = 0;
+  bool opened = false;
+  Kernel::Counted<const FontFace> face;
+};
+
 FontFace::~FontFace() {
+  if (m_fallbacks)
+    for (Fallback& f : *m_fallbacks) FcCharSetDestroy(f.charset);
   if (m_impl && m_impl->face) {
     std::lock_guard lock(TheLibrary().mutex);
     FT_Done_Face(m_impl->face);
@@ -109,6 +122,8 @@ Kernel::Counted<const FontFace> FontFace::FromFile(const Kernel::StringUtf8& pat
   // Bitmap-only faces have no outlines and no scalable metrics; they cannot serve as vector text.
   if (!FT_IS_SCALABLE(f) || f->units_per_EM == 0) return nullptr;
   face->m_impl->unitsPerEm = f->units_per_EM;
+  face->m_path = path;
+  face->m_faceIndex = faceIndex;
   face->m_ascent = f->ascender / face->m_impl->unitsPerEm;
   face->m_descent = -f->descender / face->m_impl->unitsPerEm;
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
@@ -127,19 +142,24 @@ std::map<std::pair<std::string, int>, Kernel::Counted<const FontFace>>& Faces() 
   static auto* faces = new std::map<std::pair<std::string, int>, Kernel::Counted<const FontFace>>;
   return *faces;
 }
+
+Kernel::Counted<const FontFace> FaceForFile(const std::string& path, int index) {
+  const auto key = std::make_pair(path, index);
+  std::lock_guard lock(g_facesMutex);
+  auto it = Faces().find(key);
+  if (it != Faces().end()) return it->second;
+  auto face = FontFace::FromFile(Kernel::StringUtf8(path), index);
+  Faces()[key] = face;
+  return face;
+}
+
 } // namespace
 
 Kernel::Counted<const FontFace> FontFace::ForFont(const Kernel::Font& font) {
   const Kernel::InstalledFont* installed = Kernel::FontCache::GetInstance().FindInstalled(font);
   if (!installed) installed = Kernel::FontCache::GetInstance().FindInstalled(Kernel::Font::GetDefault());
   if (!installed) return nullptr;
-  const auto key = std::make_pair(installed->filePath.Bytes(), installed->faceIndex);
-  std::lock_guard lock(g_facesMutex);
-  auto it = Faces().find(key);
-  if (it != Faces().end()) return it->second;
-  auto face = FromFile(installed->filePath, installed->faceIndex);
-  Faces()[key] = face;
-  return face;
+  return FaceForFile(installed->filePath.Bytes(), installed->faceIndex);
 }
 
 Glyph FontFace::LoadGlyph(char32_t ch) const {
@@ -150,6 +170,8 @@ Glyph FontFace::LoadGlyph(char32_t ch) const {
   if (index == 0) return glyph;
   if (FT_Load_Glyph(f, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return glyph;
   glyph.found = true;
+  glyph.index = index;
+  glyph.face = this;
   const double scale = 1.0 / m_impl->unitsPerEm;
   glyph.advance = f->glyph->advance.x * scale;
   if (f->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return glyph;
@@ -167,13 +189,71 @@ Glyph FontFace::LoadGlyph(char32_t ch) const {
   return glyph;
 }
 
-Glyph FontFace::GetGlyph(char32_t ch) const {
+Glyph FontFace::OwnGlyph(char32_t ch) const {
   std::lock_guard lock(m_mutex);
   auto it = m_glyphs.find(ch);
   if (it != m_glyphs.end()) return it->second;
   Glyph g = LoadGlyph(ch);
   m_glyphs.emplace(ch, g);
   return g;
+}
+
+Glyph FontFace::FallbackGlyph(char32_t ch) const {
+  // Characters below the space and line breaks are never drawn; looking them up elsewhere would only cost time.
+  if (ch < 0x20 || ch == 0x2029 || ch == 0xFFFD) return {};
+  // Its own lock: the glyph lock of this face is never held while another face is asked.
+  std::lock_guard lock(m_fallbackMutex);
+  if (!m_fallbacks) {
+    m_fallbacks = std::make_unique<std::vector<Fallback>>();
+    Kernel::FontCache::GetInstance(); // fontconfig initialised
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(
+        pattern, FC_FAMILY,
+        reinterpret_cast<const FcChar8*>(m_impl->face->family_name ? m_impl->face->family_name : "sans-serif"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    // Trimmed: each face listed adds characters the ones before it lack, so the list stays short.
+    if (FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result)) {
+      for (int i = 0; i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        FcCharSet* charset = nullptr;
+        int index = 0;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch || !charset) continue;
+        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+        if (m_path.Bytes() == reinterpret_cast<const char*>(file) && index == m_faceIndex) continue;
+        // A copy of its own: fontconfig's cached sets must all be released before it shuts down at exit.
+        FcCharSet* own = FcCharSetCreate();
+        FcCharSetMerge(own, charset, nullptr);
+        m_fallbacks->push_back({own, reinterpret_cast<const char*>(file), index, false, nullptr});
+      }
+      FcFontSetDestroy(set);
+    }
+    FcPatternDestroy(pattern);
+  }
+  for (Fallback& f : *m_fallbacks) {
+    if (!FcCharSetHasChar(f.charset, ch)) continue;
+    if (!f.opened) {
+      f.opened = true;
+      f.face = FaceForFile(f.path, f.index);
+    }
+    if (!f.face) continue;
+    Glyph g = f.face->OwnGlyph(ch);
+    if (g.found) return g;
+  }
+  return {};
+}
+
+Glyph FontFace::GetGlyph(char32_t ch) const {
+  Glyph g = OwnGlyph(ch);
+  if (g.found) return g;
+  Glyph fallback = FallbackGlyph(ch);
+  if (!fallback.found) return g;
+  // Remembered as this face's glyph, so the next look-up is one map search.
+  std::lock_guard lock(m_mutex);
+  m_glyphs[ch] = fallback;
+  return fallback;
 }
 
 double FontFace::GetKerning(char32_t left, char32_t right) const {

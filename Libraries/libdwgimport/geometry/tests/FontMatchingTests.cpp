@@ -46,6 +46,35 @@ TEST(TextHelper, FoundFlagTellsHowTheFontWasReached) {
   EXPECT_FALSE(found);
 }
 
+// Faces that are not installed but that fontconfig binds to an installed face of the same metrics count as
+// found in that face; a face without such a substitute stays not found.
+TEST(TextHelper, MetricCompatibleSubstitutesCountAsFound) {
+  if (!FamilyInstalled("Liberation Sans") || !FamilyInstalled("Liberation Serif") ||
+      !FamilyInstalled("Liberation Mono"))
+    GTEST_SKIP() << "the Liberation fonts are not installed";
+  struct Case {
+    const char* typeface;
+    bool bold;
+    const char* family;
+  };
+  for (const Case& c : {Case{"Arial", false, "Liberation Sans"}, Case{"Arial", true, "Liberation Sans"},
+                        Case{"Helvetica", false, "Liberation Sans"}, Case{"Times New Roman", false, "Liberation Serif"},
+                        Case{"Courier New", false, "Liberation Mono"}}) {
+    if (FamilyInstalled(c.typeface)) continue;
+    const Kernel::Font font = TextHelper::FindTtf(c.typeface, c.bold, false);
+    EXPECT_EQ(font.GetFamilyName(), c.family) << c.typeface;
+    EXPECT_EQ(font.IsBold(), c.bold) << c.typeface;
+    bool found = false;
+    EXPECT_EQ(TextHelper::ChooseFont(c.typeface, c.bold, false, "", found), font) << c.typeface;
+    EXPECT_TRUE(found);
+  }
+  // Substituted only by a generic family: not found, the default font stands in.
+  if (!FamilyInstalled("Comic Sans MS")) {
+    EXPECT_TRUE(TextHelper::FindTtf("Comic Sans MS", false, false).IsEmpty());
+  }
+  EXPECT_TRUE(TextHelper::FindTtf("No Such Typeface", false, false).IsEmpty());
+}
+
 TEST(FontCache, SharesEntriesAcrossCaseNotAcrossStyle) {
   DwgImport::FontCache cache;
   bool found = false;

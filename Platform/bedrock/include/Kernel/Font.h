@@ -84,6 +84,10 @@ public:
   // family of that name, else the longest installed family name the full name begins with (followed by a space);
   // empty when none. Names compare without regard to case.
   StringUtf8 GetFamilyFromFullFontName(const StringUtf8& fullName) const;
+  // The installed family that fontconfig's configuration declares metric-compatible with a family that is not
+  // installed ("Arial" -> "Liberation Sans"): one of the families it substitutes before its generic fallbacks.
+  // Empty when the name is installed itself, or no such family is installed.
+  StringUtf8 GetMetricCompatibleFamily(const StringUtf8& family) const;
   // The family of that name (ignoring case) with its fonts, or null.
   Counted<FontFamily> FindFontFamilyByFamilyName(const StringUtf8& family) const;
   // Every family with its fonts, ordered by name.

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "Geometry/PolyCurveDbl.h"
 #include "Kernel/Bounds.h"
@@ -13,8 +14,12 @@
 
 namespace Renderer {
 
+class FontFace;
+
 struct Glyph {
-  bool found = false;                                    // the face has a glyph for the character
+  bool found = false;                                    // the face (or a fallback face) has a glyph for it
+  unsigned index = 0;                                    // the glyph's index in `face`
+  const FontFace* face = nullptr;                        // the face the glyph comes from; null when not found
   double advance = 0.0;                                  // horizontal advance at size 1
   Kernel::Counted<const Geometry::PolyCurveDbl> outline; // never null; empty for blank glyphs
   Kernel::RectT<double> bounds = Kernel::EmptyRectDbl(); // exact bounds of the outline; empty value when none
@@ -34,13 +39,20 @@ public:
   double GetCapHeight() const { return m_capHeight; }
   double GetAscent() const { return m_ascent; }
   double GetDescent() const { return m_descent; }
+  // The glyph of a character; when this face lacks it, the glyph of the first face fontconfig sorts after this
+  // one that has it (the fallback faces live as long as the process).
   Glyph GetGlyph(char32_t ch) const;
+  // The file the face was read from and its index there.
+  const Kernel::StringUtf8& GetFilePath() const { return m_path; }
+  int GetFaceIndex() const { return m_faceIndex; }
   // Kerning adjustment between two characters at size 1 (0 when the face has none).
   double GetKerning(char32_t left, char32_t right) const;
 
 private:
   FontFace() = default;
   Glyph LoadGlyph(char32_t ch) const;
+  Glyph OwnGlyph(char32_t ch) const;
+  Glyph FallbackGlyph(char32_t ch) const;
 
   struct Impl;
   std::unique_ptr<Impl> m_impl;
@@ -49,6 +61,11 @@ private:
   double m_descent = 0.2;
   mutable std::mutex m_mutex;
   mutable std::map<char32_t, Glyph> m_glyphs;
+  Kernel::StringUtf8 m_path;
+  int m_faceIndex = 0;
+  struct Fallback;
+  mutable std::mutex m_fallbackMutex;
+  mutable std::unique_ptr<std::vector<Fallback>> m_fallbacks; // listed on the first missing character
 };
 
 // Metrics of a font at size 1.
