@@ -41,7 +41,7 @@ Kernel::Counted<Geometry::PolyCurveDbl> OwnCurves(const Node& node) {
   auto curves = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
   if (const auto* text = dynamic_cast<const ArtTextNode*>(&node)) {
     for (const auto& shape : text->GetShapes())
-      for (const auto& c : *shape.curves) curves->AddCurve(c->Clone());
+      for (const auto& c : *shape.GetCurves()) curves->AddCurve(c);
     return curves;
   }
   const RectT<double> box = node.GetBoundingBox(false);
@@ -91,9 +91,14 @@ void Draw(Renderer::RenderTarget& target, const Node& node, int depth) {
     if (image->GetImagePixels()) target.DrawImage(*image->GetImagePixels());
   } else if (const auto* text = dynamic_cast<const ArtTextNode*>(&node)) {
     for (const auto& shape : text->GetShapes()) {
-      if (shape.fill) target.FillCurves(*shape.curves, *shape.fill);
-      if (shape.outlineFill && shape.outlineStyle)
+      if (shape.fill) {
+        target.FillGlyphs(shape.glyphs, *shape.fill);
+        target.FillCurves(*shape.curves, *shape.fill);
+      }
+      if (shape.outlineFill && shape.outlineStyle) {
+        target.StrokeGlyphs(shape.glyphs, *shape.outlineStyle, *shape.outlineFill);
         target.StrokeCurves(*shape.curves, *shape.outlineStyle, *shape.outlineFill);
+      }
     }
   }
 

@@ -48,7 +48,8 @@ void ArtTextNode::LayOut() {
   m_shapes = m_story->Layout();
   for (auto& shape : m_shapes) {
     shape.curves->Transform(Raster::AffineTransform::Params::Translation(m_origin.x, m_origin.y));
-    Kernel::ExtendBounds(m_bounds, shape.curves->GetExactBBox());
+    shape.glyphs.Translate(m_origin.x, m_origin.y);
+    Kernel::ExtendBounds(m_bounds, shape.GetBounds());
   }
 }
 

@@ -191,9 +191,36 @@ TEST(DocumentRenderer, WritesPngPdfAndSvg) {
   const std::string pdfText = ReadFile(pdf.path);
   EXPECT_EQ(pdfText.substr(0, 5), "%PDF-");
   EXPECT_NE(pdfText.find("/Count 2"), std::string::npos) << "one page per spread";
+  // Filled text is text of an embedded font, with the characters it shows (searchable, selectable).
+  EXPECT_NE(pdfText.find("/FontFile"), std::string::npos);
+  EXPECT_NE(pdfText.find("/ToUnicode"), std::string::npos);
   const std::string svgText = ReadFile(svg.path);
   EXPECT_NE(svgText.find("<svg"), std::string::npos);
+  EXPECT_NE(svgText.find("glyph"), std::string::npos);
   EXPECT_NE(svgText.find("height=\"200"), std::string::npos) << "both spreads, one below the other";
+}
+
+// Text drawn only as stroked outlines stays outlines: no font is embedded.
+TEST(DocumentRenderer, OutlinedTextStaysPaths) {
+  auto spread = MakeCounted<SpreadNode>(RectT<double>(0, 0, 100, 100));
+  auto atts = MakeCounted<Story::GlyphAtts>(Story::Default);
+  atts->Set(Story::GlyphAtt::Size, 40.0);
+  atts->Set(Story::GlyphAtt::GlyphFill, FillDescriptor::CreateNone());
+  atts->Set(Story::GlyphAtt::OutlineFill, FillDescriptor::CreateSolid(kBlack));
+  atts->Set(Story::GlyphAtt::OutlineLineStyle, Dashed(1.0, {}));
+  auto story = MakeCounted<Story::Story>();
+  story->AppendText(Story::GlyphString("Hi"), atts);
+  spread->AddChildBack(0, MakeCounted<ArtTextNode>(story, Kernel::PointT<double>{10, 60}));
+  TempPath pdf("pdf");
+  ASSERT_TRUE(DocumentRenderer::WritePdf(*spread, pdf.path, RenderOptions{}));
+  EXPECT_EQ(ReadFile(pdf.path).find("/FontFile"), std::string::npos);
+  auto image = DocumentRenderer::RenderSpread(*spread, RenderOptions{});
+  const RectT<double> box = spread->GetChildren(0)[0]->GetBoundingBox();
+  ASSERT_FALSE(Kernel::IsEmptyRectValue(box));
+  bool ink = false;
+  for (int x = int(box.left); x <= int(box.right) && !ink; ++x)
+    for (int y = int(box.top); y <= int(box.bottom) && !ink; ++y) ink = PixelAlpha(image->GetPixel(x, y)) > 0;
+  EXPECT_TRUE(ink);
 }
 
 TEST(DocumentRenderer, NothingToDrawIsAFailureNotAnEmptyFile) {

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <map>
+#include <mutex>
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -87,6 +92,48 @@ cairo_surface_t* MakeImageSurface(const ImagePixels& pixels) {
   return surface;
 }
 
+// One cairo font face per face read, opened by cairo from the same file, kept for the process.
+cairo_font_face_t* CairoFace(const FontFace& face) {
+  static std::mutex mutex;
+  static auto* faces = new std::map<const FontFace*, cairo_font_face_t*>;
+  std::lock_guard lock(mutex);
+  auto it = faces->find(&face);
+  if (it != faces->end()) return it->second;
+  cairo_font_face_t* result = nullptr;
+  if (FcPattern* pattern = FcPatternCreate()) {
+    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(face.GetFilePath().CStr()));
+    FcPatternAddInteger(pattern, FC_INDEX, face.GetFaceIndex());
+    FcPatternAddBool(pattern, FC_HINTING, FcFalse);
+    result = cairo_ft_font_face_create_for_pattern(pattern);
+    FcPatternDestroy(pattern);
+    if (result && cairo_font_face_status(result) != CAIRO_STATUS_SUCCESS) {
+      cairo_font_face_destroy(result);
+      result = nullptr;
+    }
+  }
+  (*faces)[&face] = result;
+  return result;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
 } // namespace
 
 RenderTarget::RenderTarget(cairo_surface_t* surface) { Reset(surface); }
@@ -140,6 +187,27 @@ void RenderTarget::AddPath(const Geometry::PolyCurveDbl& curves) {
   cairo_new_path(m_cr);
   CairoPathSink sink(m_cr);
   curves.Walk(sink);
+}
+
+void RenderTarget::AddPath(const PathSource& source) {
+  if (source.curves) {
+    AddPath(*source.curves);
+    return;
+  }
+  cairo_new_path(m_cr);
+  if (!source.glyphs) return;
+  // The path is kept in device space, so each glyph's outline is added under its own placement.
+  cairo_matrix_t saved;
+  cairo_get_matrix(m_cr, &saved);
+  CairoPathSink sink(m_cr);
+  for (const PlacedGlyph& g : source.glyphs->glyphs) {
+    const Raster::AffineTransform::Params place = source.glyphs->Placement(g);
+    if (g.outline->IsEmpty() || !IsFiniteMatrix(place) || place.Determinant() == 0.0) continue;
+    cairo_matrix_t m = ToCairo(place);
+    cairo_transform(m_cr, &m);
+    g.outline->Walk(sink);
+    cairo_set_matrix(m_cr, &saved);
+  }
 }
 
 void RenderTarget::ClipToCurves(const Geometry::PolyCurveDbl& curves, FillRule rule) {
@@ -209,9 +277,66 @@ bool RenderTarget::SetSource(const FillDescriptor& fill, double opacity) {
 
 void RenderTarget::FillCurves(const Geometry::PolyCurveDbl& curves, const FillDescriptor& fill, double opacity,
                               FillRule rule) {
+  FillPath({&curves, nullptr}, fill, opacity, rule);
+}
+
+void RenderTarget::FillGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity) {
+  if (!m_cr || fill.IsNone() || opacity <= 0.0 || run.glyphs.empty()) return;
+  if (KeepsText() && ShowGlyphs(run, fill, opacity)) return;
+  FillPath({nullptr, &run}, fill, opacity, FillRule::NonZero);
+}
+
+void RenderTarget::StrokeGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen,
+                                double opacity) {
+  if (run.glyphs.empty()) return;
+  StrokePath({nullptr, &run}, lineStyle, pen, opacity);
+}
+
+bool RenderTarget::ShowGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity) {
+  if (!dynamic_cast<const FillSolid*>(fill.GetFill().Get())) return false;
+  const Raster::AffineTransform::Params& m = run.matrix;
+  if (!IsFiniteMatrix(m) || m.Determinant() == 0.0) return true; // collapsed: nothing to see
+  for (const PlacedGlyph& g : run.glyphs)
+    if (!g.face || !CairoFace(*g.face)) return false;
+  cairo_save(m_cr);
+  SetSource(fill, opacity);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(m_cr, options);
+  cairo_font_options_destroy(options);
+  cairo_matrix_t fontMatrix;
+  cairo_matrix_init(&fontMatrix, m.a, m.c, m.b, m.d, 0, 0);
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
+  std::string utf8;
+  // One call per face: each glyph one cluster of its character, so the text can be searched and copied.
+  for (std::size_t i = 0; i < run.glyphs.size();) {
+    const FontFace* face = run.glyphs[i].face;
+    glyphs.clear();
+    clusters.clear();
+    utf8.clear();
+    for (; i < run.glyphs.size() && run.glyphs[i].face == face; ++i) {
+      const PlacedGlyph& g = run.glyphs[i];
+      glyphs.push_back({g.index, g.origin.x, g.origin.y});
+      const std::size_t before = utf8.size();
+      AppendUtf8(utf8, g.character);
+      clusters.push_back({static_cast<int>(utf8.size() - before), 1});
+    }
+    cairo_set_font_face(m_cr, CairoFace(*face));
+    cairo_set_font_matrix(m_cr, &fontMatrix);
+    cairo_show_text_glyphs(m_cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
+                           static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
+                           static_cast<cairo_text_cluster_flags_t>(0));
+  }
+  cairo_restore(m_cr);
+  return true;
+}
+
+void RenderTarget::FillPath(const PathSource& source, const FillDescriptor& fill, double opacity, FillRule rule) {
   if (!m_cr || fill.IsNone() || opacity <= 0.0) return;
   cairo_save(m_cr);
-  AddPath(curves);
+  AddPath(source);
   cairo_set_fill_rule(m_cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   const bool gradientWithOpacity = opacity < 1.0 && !dynamic_cast<const FillSolid*>(fill.GetFill().Get());
   if (gradientWithOpacity) {
@@ -226,6 +351,11 @@ void RenderTarget::FillCurves(const Geometry::PolyCurveDbl& curves, const FillDe
 
 void RenderTarget::StrokeCurves(const Geometry::PolyCurveDbl& curves, const LineStyleDescriptor& lineStyle,
                                 const FillDescriptor& pen, double opacity) {
+  StrokePath({&curves, nullptr}, lineStyle, pen, opacity);
+}
+
+void RenderTarget::StrokePath(const PathSource& curves, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen,
+                              double opacity) {
   if (!m_cr || lineStyle.IsNone() || pen.IsNone() || opacity <= 0.0) return;
   const LineStyle& style = *lineStyle.GetLineStyle();
   double width = style.GetWidth();

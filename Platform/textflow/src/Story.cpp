@@ -58,6 +58,7 @@ std::vector<StoryShape> Story::Layout() const {
 
     StoryShape shape;
     shape.curves = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+    shape.glyphs.matrix = Raster::AffineTransform::Params(size * hs, shear * size * vs, 0, 0, size * vs, 0);
     if (const auto* f = atts.GetObject<Renderer::FillDescriptor>(GlyphAtt::GlyphFill))
       shape.fill = Kernel::Counted<const Renderer::FillDescriptor>(f);
     if (const auto* f = atts.GetObject<Renderer::FillDescriptor>(GlyphAtt::OutlineFill))
@@ -88,24 +89,34 @@ std::vector<StoryShape> Story::Layout() const {
       }
       if (previous && atts.Get(GlyphAtt::AutoKern)) penX += face->GetKerning(previous, ch) * size * hs;
       const Renderer::Glyph glyph = face->GetGlyph(ch);
-      const Raster::AffineTransform::Params place(size * hs, shear * size * vs, penX, 0, size * vs, penY);
-      for (const auto& curve : *glyph.outline) {
-        auto placed = curve->Clone();
-        placed->Transform(place);
-        shape.curves->AddCurve(std::move(placed));
-      }
+      if (glyph.found && !glyph.outline->IsEmpty())
+        shape.glyphs.glyphs.push_back({glyph.outline, glyph.bounds, glyph.face, glyph.index, ch, {penX, penY}});
       penX += (glyph.advance * hs + tracking) * size;
       previous = ch;
     }
     addBars(lineStart, penX);
-    if (!shape.curves->IsEmpty()) shapes.push_back(std::move(shape));
+    if (!shape.curves->IsEmpty() || !shape.glyphs.glyphs.empty()) shapes.push_back(std::move(shape));
   }
   return shapes;
 }
 
 Kernel::RectT<double> Story::GetInkBounds() const {
   Kernel::RectT<double> box = Kernel::EmptyRectDbl();
-  for (const StoryShape& s : Layout()) Kernel::ExtendBounds(box, s.curves->GetExactBBox());
+  for (const StoryShape& s : Layout()) Kernel::ExtendBounds(box, s.GetBounds());
+  return box;
+}
+
+Kernel::Counted<Geometry::PolyCurveDbl> StoryShape::GetCurves() const {
+  auto all = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+  glyphs.AppendCurves(*all);
+  if (curves)
+    for (const auto& c : *curves) all->AddCurve(c->Clone());
+  return all;
+}
+
+Kernel::RectT<double> StoryShape::GetBounds() const {
+  Kernel::RectT<double> box = glyphs.GetBounds();
+  if (curves && !curves->IsEmpty()) Kernel::ExtendBounds(box, curves->GetExactBBox());
   return box;
 }
 

@@ -110,3 +110,26 @@ TEST(Story, BrokenSizesDrawNothing) {
   atts->Set(Story::GlyphAtt::Size, 1e300);
   EXPECT_TRUE(OneRun("H", atts)->Layout().empty());
 }
+
+// A laid-out story places the face's own glyph outlines: every "M" of every story shares one outline.
+TEST(Story, GlyphOutlinesAreSharedAndPlaced) {
+  auto atts = MakeCounted<Story::GlyphAtts>(Story::Default);
+  atts->Set(Story::GlyphAtt::Size, 10.0);
+  atts->Set(Story::GlyphAtt::HorizontalScale, 1.0);
+  atts->Set(Story::GlyphAtt::VerticalScale, 1.0);
+  const auto a = OneRun("MM", atts)->Layout();
+  const auto b = OneRun("M", atts)->Layout();
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(a[0].glyphs.glyphs.size(), 2u);
+  ASSERT_EQ(b[0].glyphs.glyphs.size(), 1u);
+  EXPECT_EQ(a[0].glyphs.glyphs[0].outline.Get(), a[0].glyphs.glyphs[1].outline.Get());
+  EXPECT_EQ(a[0].glyphs.glyphs[0].outline.Get(), b[0].glyphs.glyphs[0].outline.Get());
+  EXPECT_EQ(a[0].glyphs.glyphs[0].origin.x, 0.0);
+  EXPECT_GT(a[0].glyphs.glyphs[1].origin.x, 5.0);
+  // The placed curves cover what the bounds say.
+  const auto curves = a[0].GetCurves();
+  const auto exact = curves->GetExactBBox(), box = a[0].GetBounds();
+  EXPECT_NEAR(exact.left, box.left, 1e-9);
+  EXPECT_NEAR(exact.right, box.right, 1e-9);
+  EXPECT_NEAR(exact.top, box.top, 1e-9);
+}

@@ -8,6 +8,7 @@
 #include "Geometry/PolyCurveDbl.h"
 #include "Kernel/Font.h"
 #include "Renderer/FillDescriptor.h"
+#include "Renderer/GlyphRun.h"
 #include "Renderer/ImagePixels.h"
 #include "Renderer/LineStyle.h"
 
@@ -44,6 +45,12 @@ public:
   // outlines.
   void StrokeCurves(const Geometry::PolyCurveDbl& curves, const LineStyleDescriptor& lineStyle,
                     const FillDescriptor& pen, double opacity = 1.0);
+  // Glyphs filled: as text of an embedded font (searchable) on surfaces that keep text, when the fill is solid;
+  // as outlines otherwise.
+  void FillGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity = 1.0);
+  // Glyph outlines stroked, as StrokeCurves strokes curves.
+  void StrokeGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen,
+                    double opacity = 1.0);
   // The picture fills (0, 0)-(width, height) of the current space.
   void DrawImage(const ImagePixels& pixels, double opacity = 1.0);
 
@@ -60,6 +67,8 @@ public:
 
 protected:
   explicit RenderTarget(cairo_surface_t* surface);
+  // True for surfaces that keep filled text as text of an embedded font.
+  virtual bool KeepsText() const { return false; }
   void Reset(cairo_surface_t* surface);
   cairo_surface_t* Surface() const { return m_surface; }
   cairo_t* Context() const { return m_cr; }
@@ -67,7 +76,17 @@ protected:
 private:
   // Solid fills take the opacity; gradients are set opaque (FillCurves applies their opacity).
   bool SetSource(const FillDescriptor& fill, double opacity);
+  // What a fill or stroke draws: curves, or the outlines of a glyph run.
+  struct PathSource {
+    const Geometry::PolyCurveDbl* curves = nullptr;
+    const GlyphRun* glyphs = nullptr;
+  };
   void AddPath(const Geometry::PolyCurveDbl& curves);
+  void AddPath(const PathSource& source);
+  void FillPath(const PathSource& source, const FillDescriptor& fill, double opacity, FillRule rule);
+  void StrokePath(const PathSource& source, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen,
+                  double opacity);
+  bool ShowGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity);
   cairo_t* m_cr = nullptr;
   cairo_surface_t* m_surface = nullptr;
   // The page transform last set with SetTransform. Strokes are drawn in it: a line's width and dashes are page
@@ -106,6 +125,9 @@ public:
   void NewPage(double width, double height);
   // Writes and closes the file; false when writing failed.
   bool Finish();
+
+protected:
+  bool KeepsText() const override { return true; }
 };
 
 // An SVG file (one unit of the surface is one point).
@@ -113,6 +135,9 @@ class SvgRenderTarget : public RenderTarget {
 public:
   SvgRenderTarget(const Kernel::StringUtf8& path, double width, double height);
   bool Finish();
+
+protected:
+  bool KeepsText() const override { return true; }
 };
 
 } // namespace Renderer

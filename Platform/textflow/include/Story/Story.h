@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Geometry/PolyCurveDbl.h"
+#include "Renderer/GlyphRun.h"
 #include "Story/GlyphAtts.h"
 
 namespace Story {
@@ -34,12 +35,18 @@ private:
   StoryChangeType m_type;
 };
 
-// One drawable piece of a laid-out story: outlines in story space with how to paint them.
+// One drawable piece of a laid-out story: the glyphs of a run (the face's own outlines, each placed by the run's
+// map and its origin) and its underline and strike-through bars, in story space, with how to paint them.
 struct StoryShape {
-  Kernel::Counted<Geometry::PolyCurveDbl> curves;
+  Renderer::GlyphRun glyphs;
+  Kernel::Counted<Geometry::PolyCurveDbl> curves;              // the bars; never null, often empty
   Kernel::Counted<const Renderer::FillDescriptor> fill;        // null: not filled
   Kernel::Counted<const Renderer::FillDescriptor> outlineFill; // null: not stroked
   Kernel::Counted<const Renderer::LineStyleDescriptor> outlineStyle;
+
+  // Glyphs and bars as placed curves (copies): for clip areas and measuring, not for drawing.
+  Kernel::Counted<Geometry::PolyCurveDbl> GetCurves() const;
+  Kernel::RectT<double> GetBounds() const;
 };
 
 class Story : public Kernel::Countable {
