@@ -41,6 +41,41 @@ bool IsSlantedBar(const OdDbMTextFragment& fragment, const OdGeVector3d& directi
   return across > 1e-6;
 }
 
+// Text of a vertical style runs top to bottom: one character per line.
+Kernel::Counted<Story::Story> StackCharacters(const Story::Story& story) {
+  auto stacked = Kernel::MakeCounted<Story::Story>();
+  bool first = true;
+  for (const Story::Story::Run& run : story.GetRuns()) {
+    std::u32string chars;
+    chars.reserve(2 * run.chars.size());
+    for (char32_t c : run.chars) {
+      if (!first) chars += U'\n';
+      chars += c;
+      first = false;
+    }
+    stacked->AppendText(Story::GlyphString(Kernel::StringUtf8::FromUtf32(chars).CStr()), run.atts, run.paragraph);
+  }
+  return stacked;
+}
+
+// Fitted text is stretched along its baseline to span its two points; aligned text is scaled as a whole.
+Kernel::Counted<Story::Story> StretchBetween(const Story::Story& story, double span, bool uniform) {
+  const double width = story.GetAdvanceWidth();
+  const double k = span / width;
+  if (!(width > 0.0) || !(span > 1e-9) || !std::isfinite(k) || k > 1e6 || k < 1e-6) return story.Clone();
+  auto stretched = Kernel::MakeCounted<Story::Story>();
+  for (const Story::Story::Run& run : story.GetRuns()) {
+    auto atts = run.atts->Clone();
+    if (uniform)
+      atts->Set(Story::GlyphAtt::Size, atts->Get(Story::GlyphAtt::Size) * k);
+    else
+      atts->Set(Story::GlyphAtt::HorizontalScale, atts->Get(Story::GlyphAtt::HorizontalScale) * k);
+    if (!uniform) atts->Set(Story::GlyphAtt::Tracking, atts->Get(Story::GlyphAtt::Tracking) * k);
+    stretched->AppendText(Story::GlyphString(Kernel::StringUtf8::FromUtf32(run.chars).CStr()), atts, run.paragraph);
+  }
+  return stretched;
+}
+
 } // namespace
 
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbText> const& entity) {
@@ -51,7 +86,7 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbText> const& entity) {
   // A text whose style does not open (a dangling or foreign handle) is still drawn, in the default font as for
   // a style without a typeface, rather than vanishing or failing the import.
   OdString typeface, fileName;
-  bool bold = false, italic = false;
+  bool bold = false, italic = false, vertical = false;
   const OdDbObjectId styleId = entity->textStyle();
   if (styleId.isValid())
     if (const OdDbObjectPtr object = styleId.openObject(OdDb::kForRead, false))
@@ -59,6 +94,7 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbText> const& entity) {
         int charset = 0, pitchAndFamily = 0;
         style->font(typeface, bold, italic, charset, pitchAndFamily);
         fileName = style->fileName();
+        vertical = style->isVertical();
       }
 
   bool found = false;
@@ -68,6 +104,10 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbText> const& entity) {
       PaintFor(found, GetStrokeDescriptor(base), found ? nullptr : CreateLineStyleDescriptor(base, false, true));
   auto story = TextHelper::CreateStory(entity, font, paint.glyphFill, paint.outlineFill, paint.outlineStyle);
   if (!story) return;
+  if (vertical) story = StackCharacters(*story);
+  const OdDb::TextHorzMode mode = entity->horizontalMode();
+  if ((mode == OdDb::kTextAlign || mode == OdDb::kTextFit) && !vertical)
+    story = StretchBetween(*story, (entity->alignmentPoint() - entity->position()).length(), mode == OdDb::kTextAlign);
 
   auto node = MakeTextNode(std::move(story), placement);
   if (!ClipToViewport(node)) return;

@@ -100,6 +100,30 @@ std::vector<StoryShape> Story::Layout() const {
   return shapes;
 }
 
+double Story::GetAdvanceWidth() const {
+  double penX = 0.0, widest = 0.0;
+  char32_t previous = 0;
+  for (const Run& run : m_runs) {
+    const GlyphAtts& atts = *run.atts;
+    const double size = atts.Get(GlyphAtt::Size), hs = atts.Get(GlyphAtt::HorizontalScale);
+    const double tracking = atts.Get(GlyphAtt::Tracking);
+    auto face = Renderer::FontFace::ForFont(atts.GetDesiredFont());
+    if (!face || !Usable(size) || !Usable(hs) || !Usable(tracking)) continue;
+    for (char32_t ch : run.chars) {
+      if (IsLineBreak(ch)) {
+        widest = std::fmax(widest, penX);
+        penX = 0.0;
+        previous = 0;
+        continue;
+      }
+      if (previous && atts.Get(GlyphAtt::AutoKern)) penX += face->GetKerning(previous, ch) * size * hs;
+      penX += (face->GetGlyph(ch).advance * hs + tracking) * size;
+      previous = ch;
+    }
+  }
+  return std::fmax(widest, penX);
+}
+
 Kernel::RectT<double> Story::GetInkBounds() const {
   Kernel::RectT<double> box = Kernel::EmptyRectDbl();
   for (const StoryShape& s : Layout()) Kernel::ExtendBounds(box, s.GetBounds());

@@ -111,6 +111,41 @@ TEST_F(TextVisits, TextSitsOnItsInsertionPointAtItsHeight) {
   }
 }
 
+// Fitted text spans its two points by its width alone, aligned text by its whole size; text of a vertical style
+// runs down the page.
+TEST_F(TextVisits, FittedAlignedAndVerticalText) {
+  const OdDbObjectId style = Style("TT", "DejaVu Sans", "");
+  const OdDbObjectId verticalStyle = Style("VT", "DejaVu Sans", "");
+  OdSmartPtr<OdDbTextStyleTableRecord>(verticalStyle.openObject())->setFlags(4);
+  const OdDb::TextHorzMode modes[] = {OdDb::kTextLeft, OdDb::kTextFit, OdDb::kTextAlign, OdDb::kTextLeft};
+  for (int i = 0; i < 4; ++i) {
+    auto text = Text("HHHH", OdGePoint3d(0, 100.0 * i, 0), 10.0, i == 3 ? verticalStyle : style);
+    text->setHorizontalMode(modes[i]);
+    text->setAlignmentPoint(OdGePoint3d(200, 100.0 * i, 0));
+  }
+  auto line = OdDbLine::createObject(); // the span, for the page scale
+  line->setStartPoint(OdGePoint3d(0, -50, 0));
+  line->setEndPoint(OdGePoint3d(200, -50, 0));
+  Testing::AddOnLayerZero(d, line);
+
+  const auto nodes = Build();
+  ASSERT_EQ(nodes.size(), 5u);
+  const auto span = nodes[4].node->GetBoundingBox(true);
+  const auto plain = nodes[0].node->GetBoundingBox(true);
+  const auto fitted = nodes[1].node->GetBoundingBox(true);
+  const auto aligned = nodes[2].node->GetBoundingBox(true);
+  const auto vertical = nodes[3].node->GetBoundingBox(true);
+  EXPECT_LT(plain.Width(), 0.5 * span.Width());
+  // The advances span the two points; the ink lacks the outer side bearings.
+  for (const auto& box : {fitted, aligned}) {
+    EXPECT_LE(box.Width(), span.Width());
+    EXPECT_GT(box.Width(), 0.9 * span.Width());
+  }
+  EXPECT_NEAR(fitted.Height(), plain.Height(), 0.01 * plain.Height());
+  EXPECT_GT(aligned.Height(), 2 * plain.Height());
+  EXPECT_GT(vertical.Height(), 3 * vertical.Width());
+}
+
 TEST_F(TextVisits, EmptyTextGivesNothingAndCodesAloneAnEmptyStory) {
   Text("", OdGePoint3d(0, 0, 0), 2.0);
   Text("%%o", OdGePoint3d(0, 0, 0), 2.0);

@@ -70,6 +70,8 @@ public:
 
   // The laid-out story: glyph outlines per run (and underline and strike-through bars), in run order.
   std::vector<StoryShape> Layout() const;
+  // How far the pen moves along the longest line: the story's advance width, spaces included.
+  double GetAdvanceWidth() const;
   // The exact bounds of the laid-out outlines; EmptyRectDbl() for a story without ink.
   Kernel::RectT<double> GetInkBounds() const;
 
