@@ -3,12 +3,9 @@
 // destination channel to its plane, by the pair's plan (PairPlan.h) where it has one, through the colour manager
 // a run at a time for Lab, and pixel by pixel through the pair's rule otherwise. All three give the rule's values.
 //
-// A run that fills a whole row of its tile is written with streaming stores (the tile is not read back soon, and
-// they skip reading the destination's lines into the cache); Flush orders them before the work unit ends. Each
-// run asks for the source of the run two rows down, which the processor's prefetcher does not guess across the
-// image's stride.
-
-#include <emmintrin.h>
+// Each run asks for the source of the run two rows down, which the processor's prefetcher does not guess across
+// the image's stride. Destination rows are written with ordinary stores: streaming stores of whole tile rows were
+// measured slower on every pair of the pixel copy benchmark.
 
 #include <algorithm>
 #include <cstddef>
@@ -51,12 +48,8 @@ public:
       Run<false>(p, n, planes);
   }
 
-  // Orders the streaming stores of this thread before the work unit counts as done.
-  void Flush() const { _mm_sfence(); }
-
 private:
   static constexpr int kNominalChannels = Raster::TupleOf<S>::kChannels;
-  static constexpr int kTileWidth = Dest::kTileWidth;
   static constexpr bool kLabFromOther = D == Format::LabA16 && S != Format::LabA16;
   static constexpr bool kOtherFromLab =
       S == Format::LabA16 && D != Format::LabA16 && D != Format::A8 && D != Format::A16 && D != Format::AF;
@@ -68,27 +61,8 @@ private:
     } else {
       const PairPlan<D, S, kAlpha>& plan = PairPlan<D, S, kAlpha>::Get();
       if (!plan.planned) return RunRule<kAlpha>(p, n, planes);
-      const bool stream = n == kTileWidth && Aligned(planes);
-      alignas(64) Out staging[kChannels][kTileWidth];
-      Out* out[kChannels];
-      for (int c = 0; c < kChannels; ++c) out[c] = stream ? staging[c] : planes[c];
-      RunPlan(plan, p, n, out);
-      if (stream)
-        for (int c = 0; c < kChannels; ++c) StreamRow(planes[c], staging[c]);
+      RunPlan(plan, p, n, planes);
     }
-  }
-
-  static bool Aligned(Out* const* planes) {
-    for (int c = 0; c < kChannels; ++c)
-      if (reinterpret_cast<std::uintptr_t>(planes[c]) % 16 != 0) return false;
-    return true;
-  }
-
-  // One whole tile row (256 bytes) with streaming stores.
-  static void StreamRow(Out* to, const Out* from) {
-    auto* d = reinterpret_cast<__m128i*>(to);
-    const auto* s = reinterpret_cast<const __m128i*>(from);
-    for (int i = 0; i < 16; ++i) _mm_stream_si128(d + i, _mm_load_si128(s + i));
   }
 
   template <bool kAlpha>

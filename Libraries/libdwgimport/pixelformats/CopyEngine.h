@@ -10,8 +10,6 @@
 //   int Width() const, Height() const;              the source's extent; the region is clipped to it as well
 //   void Convert(int x, int y, int n, Dest::Sample* const* planes) const;
 //                                                   writes pixels x..x+n-1 of row y, each plane pointer at x
-//   void Flush() const;                             (optional) makes the thread's writes visible before the walk
-//                                                   of a unit ends (a kernel with streaming stores fences them)
 //
 // Rows are converted in runs that end at the cached tile's right edge. Since a work unit (or the inline case)
 // never leaves its tile, a run is the whole row segment of the unit; the values equal a pixel-by-pixel walk.
@@ -65,12 +63,6 @@ struct PixelProcessor<Horizontal> {
   static void Process(const K& source, typename K::Dest* dest, Copy& state, Kernel::RectT<int> region,
                       bool reportProgress) {
     typename K::Dest::template HomogenousChannelAccessor<AllChannels> accessor(dest);
-    struct FlushAtEnd {
-      const K& source;
-      ~FlushAtEnd() {
-        if constexpr (requires { source.Flush(); }) source.Flush();
-      }
-    } flush{source};
     if (state.IsCancelled()) return;
     for (int y = region.top; y < region.bottom; ++y) {
       if (state.IsCancelled()) return;
