@@ -204,8 +204,14 @@ TEST_F(ImageVisits, MissingPictureGivesARedFramedQuestionMarkOfItsPixelSize) {
     EXPECT_EQ(Renderer::PixelAlpha(At(*pixels, c.frame + 1, c.frame + 1)), 0);
     if (c.h >= 100) {
       int redInMiddle = 0;
-      for (int y = 0; y < c.h; ++y)
-        for (int x = c.w / 3; x < 2 * c.w / 3; ++x) redInMiddle += At(*pixels, x, y) == red;
+      std::vector<std::uint8_t> row(static_cast<std::size_t>(c.w) * 4);
+      for (int y = 0; y < c.h; ++y) {
+        pixels->ReadRow(y, row.data());
+        for (int x = c.w / 3; x < 2 * c.w / 3; ++x) {
+          const std::uint8_t* p = &row[static_cast<std::size_t>(x) * 4];
+          redInMiddle += Renderer::MakePixel(p[0], p[1], p[2], p[3]) == red;
+        }
+      }
       EXPECT_GT(redInMiddle, c.w * c.h / 200);
     }
   }
