@@ -494,8 +494,20 @@ public:
   void setAnnotationObjId(const OdDbObjectId& id) { m_annotation = id; }
   OdGeVector3d normal() const { return m_normal; }
   void setNormal(const OdGeVector3d& n) { m_normal = n; }
-  double dimasz() const { return m_arrowSize; }
+  // The arrowhead size: as set, else the dimension style's (its size times its scale), else 0.18.
+  double dimasz() const;
   void setDimasz(double s) { m_arrowSize = s; }
+  // What a DWG leader keeps of its hook line instead of a vertex: its horizontal direction and the file's hook
+  // direction flag. The hook, an arrowhead size long, ends the leader towards the side its text lies on (the flag
+  // decides only when the text cannot be found; 0 means the hook runs along the horizontal direction), unless the
+  // last segment already runs that way.
+  void setHookLine(const OdGeVector3d& horizontal, bool directionFlag) {
+    m_horizontal = horizontal;
+    m_hookFlag = directionFlag;
+    m_deriveHook = true;
+  }
+  // The vertices with the hook line, where it is derived, before the last one.
+  OdGePoint3dArray drawnVertices() const;
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
   OdResult explodeGeometry(OdRxObjectPtrArray& pieces) const override;
@@ -504,6 +516,7 @@ private:
   OdGePoint3dArray m_vertices;
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;
   OdDbObjectId m_dimStyle, m_annotation;
-  double m_arrowSize = 0.18;
-  bool m_arrow = true, m_splined = false;
+  OdGeVector3d m_horizontal = OdGeVector3d::kXAxis;
+  double m_arrowSize = -1.0; // not set
+  bool m_arrow = true, m_splined = false, m_deriveHook = false, m_hookFlag = false;
 };

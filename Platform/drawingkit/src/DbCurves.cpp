@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "DbSymbolTable.h"
+#include "DbText.h"
 #include "EntityGeometry.h"
 #include "SplineFit.h"
 
@@ -446,5 +448,40 @@ OdResult OdDbLeader::getGeomExtents(OdGeExtents3d& e) const {
 OdResult OdDbLeader::transformBy(const OdGeMatrix3d& m) {
   for (OdGePoint3d& p : m_vertices) p = m * p;
   m_normal = transformNormal(m, m_normal);
+  m_horizontal = m * m_horizontal;
   return eOk;
+}
+
+double OdDbLeader::dimasz() const {
+  if (m_arrowSize >= 0.0) return m_arrowSize;
+  OdDbObjectPtr style = m_dimStyle.openObject();
+  if (!style.isNull() && style->isKindOf(OdDbDimStyleTableRecord::desc())) {
+    const auto* ds = static_cast<const OdDbDimStyleTableRecord*>(style.get());
+    const double size = ds->dimasz() * ds->dimscale();
+    if (std::isfinite(size) && size >= 0.0) return size;
+  }
+  return 0.18;
+}
+
+OdGePoint3dArray OdDbLeader::drawnVertices() const {
+  OdGePoint3dArray points = m_vertices;
+  const unsigned n = points.length();
+  if (!m_deriveHook || n < 2 || m_annotation.isNull() || m_horizontal.isZeroLength()) return points;
+  const double size = dimasz();
+  if (!(size > 0.0)) return points;
+  double side = m_hookFlag ? -1.0 : 1.0;
+  OdDbObjectPtr annotation = m_annotation.openObject();
+  if (!annotation.isNull() && annotation->isKindOf(OdDbMText::desc())) {
+    const double along =
+        (static_cast<const OdDbMText*>(annotation.get())->location() - points[n - 1]).dotProduct(m_horizontal);
+    if (along > 0.0) side = 1.0;
+    if (along < 0.0) side = -1.0;
+  }
+  const OdGeVector3d hook = m_horizontal.normal() * side;
+  const OdGeVector3d last = points[n - 1] - points[n - 2];
+  const double length = last.length();
+  // A last segment that already runs along the hook is the hook.
+  if (length > 0.0 && last.dotProduct(hook) >= length * (1.0 - 1e-9)) return points;
+  points.insertAt(n - 1, points[n - 1] - hook * size);
+  return points;
 }

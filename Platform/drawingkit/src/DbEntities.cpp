@@ -329,30 +329,32 @@ OdResult OdDbMLeader::explodeGeometry(OdRxObjectPtrArray& pieces) const {
 
 // A spline leader is the curve through its vertices, fitted as a spline saved with fit points alone is.
 OdResult OdDbLeader::explodeGeometry(OdRxObjectPtrArray& pieces) const {
-  if (m_splined && m_vertices.length() >= 3) {
+  const OdGePoint3dArray vertices = drawnVertices();
+  if (m_splined && vertices.length() >= 3) {
     OdSmartPtr<OdDbSpline> curve = OdDbSpline::createObject();
     curve->setPropertiesFrom(this);
-    curve->setFitData(m_vertices, 3, 0.0, OdGeVector3d(), OdGeVector3d());
+    curve->setFitData(vertices, 3, 0.0, OdGeVector3d(), OdGeVector3d());
     pieces.append(OdRxObjectPtr(curve.get()));
   } else {
-    for (unsigned i = 1; i < m_vertices.length(); ++i) {
+    for (unsigned i = 1; i < vertices.length(); ++i) {
       OdSmartPtr<OdDbLine> l = OdDbLine::createObject();
       l->setPropertiesFrom(this);
-      l->setStartPoint(m_vertices[i - 1]);
-      l->setEndPoint(m_vertices[i]);
+      l->setStartPoint(vertices[i - 1]);
+      l->setEndPoint(vertices[i]);
       l->setNormal(m_normal);
       pieces.append(OdRxObjectPtr(l.get()));
     }
   }
-  if (m_arrow && m_vertices.length() >= 2 && m_arrowSize > 0.0) {
-    OdGeVector3d d = m_vertices[1] - m_vertices[0];
+  const double size = dimasz();
+  if (m_arrow && vertices.length() >= 2 && size > 0.0) {
+    OdGeVector3d d = vertices[1] - vertices[0];
     if (!d.isZeroLength()) {
       d.normalize();
-      OdGeVector3d side = m_normal.normal().crossProduct(d) * (m_arrowSize / 6.0);
-      OdGePoint3d back = m_vertices[0] + d * m_arrowSize;
+      OdGeVector3d side = m_normal.normal().crossProduct(d) * (size / 6.0);
+      OdGePoint3d back = vertices[0] + d * size;
       OdSmartPtr<OdDbSolid> arrow = OdDbSolid::createObject();
       arrow->setPropertiesFrom(this);
-      arrow->setPointAt(0, m_vertices[0]);
+      arrow->setPointAt(0, vertices[0]);
       arrow->setPointAt(1, back + side);
       arrow->setPointAt(2, back - side);
       arrow->setPointAt(3, back - side);

@@ -213,3 +213,45 @@ TEST(BlockReferenceTest, ExtentsOfBlocksNestedTwiceOverAreMeasuredOnce) {
 }
 
 } // namespace
+
+// A DWG leader keeps no vertex for the hook line to its text: it is derived, an arrowhead size long, ending the
+// leader on the side its text lies; a last segment that already runs that way, or a leader without text, is
+// left as it is.
+TEST(LeaderTest, HookLineIsDerivedTowardsTheText) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbDatabasePtr db = host.createDatabase();
+  OdDbDatabaseFiller fill(db.get());
+  struct Case {
+    const char* name;
+    double textX;      // where the text lies
+    OdGePoint3d third; // the last vertex before the hook
+    bool withText;
+    std::vector<OdGePoint3d> expected;
+  };
+  const Case cases[] = {
+      {"text to the right", 30, {20, 10, 0}, true, {{0, 0, 0}, {10, 0, 0}, {18, 10, 0}, {20, 10, 0}}},
+      {"text to the left", -30, {20, 10, 0}, true, {{0, 0, 0}, {10, 0, 0}, {22, 10, 0}, {20, 10, 0}}},
+      {"already horizontal", 30, {20, 0, 0}, true, {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}},
+      {"no text", 30, {20, 10, 0}, false, {{0, 0, 0}, {10, 0, 0}, {20, 10, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdDbMText> text = OdDbMText::createObject();
+    text->setLocation(OdGePoint3d(c.textX, 10, 0));
+    const OdDbObjectId textId = fill.add(text.get(), 0, db->getModelSpaceId());
+    OdSmartPtr<OdDbLeader> leader = OdDbLeader::createObject();
+    leader->appendVertex(OdGePoint3d(0, 0, 0));
+    leader->appendVertex(OdGePoint3d(10, 0, 0));
+    leader->appendVertex(c.third);
+    leader->setDimasz(2.0);
+    leader->setHasArrowHead(false);
+    if (c.withText) leader->setAnnotationObjId(textId);
+    leader->setHookLine(OdGeVector3d::kXAxis, false);
+    const OdGePoint3dArray drawn = leader->drawnVertices();
+    ASSERT_EQ(drawn.length(), c.expected.size());
+    for (unsigned i = 0; i < drawn.length(); ++i) EXPECT_TRUE(drawn[i].isEqualTo(c.expected[i])) << i;
+    OdRxObjectPtrArray pieces;
+    leader->explodeGeometry(pieces);
+    EXPECT_EQ(pieces.length(), drawn.length() - 1); // one line per segment, the hook among them
+  }
+}

@@ -224,6 +224,9 @@ void ReadContextGroup(EntityParse& c, const Group& g, OdDbMLeader* e, MLeaderCon
     case 40: e->setScale(c.Num(g)); break;
     case 41: e->setTextHeight(c.Num(g)); break;
     case 140: e->setArrowSize(c.Num(g)); break;
+    case 145: e->setLandingGap(c.Num(g)); break;
+    case 174: e->setTextLeftAttachmentType(static_cast<int>(c.Integer(g))); break;
+    case 175: e->setTextRightAttachmentType(static_cast<int>(c.Integer(g))); break;
     case 290: m.hasText = c.Integer(g) != 0; break;
     case 296: m.hasBlock = c.Integer(g) != 0; break;
     case 304: e->setTextContents(c.Text(g)); break;
@@ -257,10 +260,11 @@ void ReadContextGroup(EntityParse& c, const Group& g, OdDbMLeader* e, MLeaderCon
   }
 }
 
-// A group outside the context block: style, leader line type and colour, arrow, content type.
+// A group outside the context block: style, text frame, leader line type and colour, arrow, content type.
 void ReadMLeaderGroup(EntityParse& c, const Group& g, OdDbMLeader* e) {
   switch (g.code) {
     case 340: e->setMLeaderStyle(c.rd.IdFor(g.ToHandle())); break;
+    case 292: e->setEnableFrameText(c.Integer(g) != 0); break;
     case 170: e->setLeaderLineType(static_cast<int>(c.Integer(g))); break;
     case 91: {
       OdCmEntityColor col;

@@ -98,14 +98,14 @@ OdDbObjectPtr DatabaseReader::ReadLeader(ObjectRecord& rec) {
   BitReader& d = rec.Data();
   auto leader = OdDbLeader::createObject();
   d.B();
-  d.BS();
+  const int annotationType = d.BS();
   leader->setSplined(d.BS() == 1);
   const std::int32_t n = d.BL();
   if (!CountOk(d, n, 6)) return OdDbObjectPtr();
   for (std::int32_t i = 0; i < n; ++i) leader->appendVertex(ToPoint(d.BD3()));
   d.BD3();
   leader->setNormal(Normal(d.BD3()));
-  d.BD3();
+  const OdGeVector3d horizontal = ToVector(d.BD3());
   d.BD3();
   if (m_version >= Version::R14 && m_version <= Version::R2007) d.BD3();
   if (m_version <= Version::R14) d.BD();
@@ -113,7 +113,9 @@ OdDbObjectPtr DatabaseReader::ReadLeader(ObjectRecord& rec) {
     d.BD();
     d.BD();
   }
-  d.B();
+  // The hook line to a text or tolerance is not among the vertices: the file keeps only its direction.
+  const bool hookDirection = d.B();
+  if (annotationType == 0 || annotationType == 1) leader->setHookLine(horizontal, hookDirection);
   leader->setHasArrowHead(d.B());
   d.BS();
   if (m_version <= Version::R14) {
@@ -253,8 +255,11 @@ OdDbObjectPtr DatabaseReader::ReadMLeader(ObjectRecord& rec) {
   d.BD3();
   leader->setTextHeight(d.BD());
   leader->setArrowSize(d.BD());
-  d.BD();
-  for (int i = 0; i < 4; ++i) d.BS();
+  leader->setLandingGap(d.BD());
+  leader->setTextLeftAttachmentType(d.BS());
+  leader->setTextRightAttachmentType(d.BS());
+  d.BS();
+  d.BS();
   if (d.B()) {
     leader->setContentType(OdDbMLeader::kMTextContent);
     leader->setTextContents(ToString(d.T()));
