@@ -14,3 +14,5 @@ pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 pkg_check_modules(BABL REQUIRED IMPORTED_TARGET babl)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-i18n icu-uc)
+# OpenCL: the headers at build time; the library (the ICD loader) is opened at run time.
+find_package(OpenCL REQUIRED)

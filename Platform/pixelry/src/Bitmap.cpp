@@ -42,16 +42,29 @@ void BitmapBase::UpdateMipmaps(int, bool*) {
 void BitmapBase::SyncHostCache(Kernel::RectT<int>* rect, bool, bool*) const {
   ++m_cacheCalls.hostSyncs;
   m_cacheCalls.lastHostSync = rect ? *rect : Kernel::RectT<int>(0, 0, m_width, m_height);
+  SyncHostCopy();
 }
 
 void BitmapBase::InvalidateHardwareCache(Kernel::RectT<int> rect) const {
   ++m_cacheCalls.hardwareInvalidations;
   m_cacheCalls.lastHardwareInvalidation = rect;
+  InvalidateDeviceCopy();
 }
 
 void BitmapBase::InvalidateHostCache(Kernel::RectT<int> rect) {
   ++m_cacheCalls.hostInvalidations;
   m_cacheCalls.lastHostInvalidation = rect;
+  InvalidateHostCopy();
+}
+
+std::size_t BitmapBase::ChunkCount() const {
+  return m_grids.empty() ? 0 : m_grids.size() * m_grids.front().TileCount();
+}
+
+std::byte* BitmapBase::ChunkData(std::size_t index) const {
+  const std::size_t perChannel = m_grids.front().TileCount();
+  return static_cast<std::byte*>(
+      const_cast<Tile&>(m_grids[index / perChannel].At(index % perChannel)).GetMutableBuffer());
 }
 
 bool BitmapBase::SyncHardwareCache(void* device, Kernel::RectT<int>* rect, bool forWriting, bool* cancel) const {
@@ -82,6 +95,8 @@ const std::byte* BitmapBase::SampleAddress(int channel, int x, int y) const {
 }
 
 void BitmapBase::FillBytes(std::uint8_t value) {
+  if (IsHostCopyStale()) SyncHostCopy();
+  InvalidateDeviceCopy();
   for (TileGrid& grid : m_grids)
     for (std::size_t i = 0; i < grid.TileCount(); ++i) std::memset(grid.At(i).GetMutableBuffer(), value, kTileBytes);
 }

@@ -14,10 +14,14 @@ BufferBase::BufferBase(Format format, int width, int height) : m_format(format) 
   }
 }
 
-void BufferBase::SyncHostCache(Kernel::RectT<int>*, bool, bool*) const { ++m_hostSyncs; }
+void BufferBase::SyncHostCache(Kernel::RectT<int>*, bool, bool*) const {
+  ++m_hostSyncs;
+  SyncHostCopy();
+}
 
 bool BufferBase::SyncHardwareCache(void* device, Kernel::RectT<int>* rect, bool forWriting, bool* cancel) const {
   HardwareLayer* layer = GetHardwareLayer();
+  if (!IsHostCopyStale()) InvalidateDeviceCopy();
   return layer && layer->SyncHardwareCache(this, device, rect, forWriting, cancel);
 }
 

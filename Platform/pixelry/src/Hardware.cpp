@@ -2,13 +2,28 @@
 
 #include <atomic>
 
+#include "Raster/OpenCL.h"
+
 namespace Raster {
 namespace {
+
 std::atomic<HardwareLayer*> g_layer{nullptr};
+
+// Found at first use. It is never destroyed: device copies and the OpenCL implementation's own state may be torn
+// down in any order at exit.
+HardwareLayer* DefaultLayer() {
+  static HardwareLayer* const layer = CreateOpenCLLayer(OpenCLSettings::FromEnvironment()).release();
+  return layer;
 }
 
+} // namespace
+
 void SetHardwareLayer(HardwareLayer* layer) { g_layer.store(layer, std::memory_order_release); }
-HardwareLayer* GetHardwareLayer() { return g_layer.load(std::memory_order_acquire); }
+
+HardwareLayer* GetHardwareLayer() {
+  HardwareLayer* layer = g_layer.load(std::memory_order_acquire);
+  return layer ? layer : DefaultLayer();
+}
 
 bool ShouldExecuteKernel(const Kernel::RectT<int>& rect) {
   HardwareLayer* layer = GetHardwareLayer();

@@ -63,15 +63,16 @@ public:
     return Step(name) ? names[int(kind)] : nullptr;
   }
   bool IsKernelBroken(const Raster::HardwareKernelDescriptor&, void*) override { return !Step("broken"); }
-  bool SyncHardwareCache(const void* image, void*, Kernel::RectT<int>*, bool forWriting, bool*) override {
-    (void)image;
+  bool SyncHardwareCache(const Raster::HardwareImage*, void*, Kernel::RectT<int>*, bool forWriting, bool*) override {
     return Step(forWriting ? "sync:dest" : "sync:source");
   }
-  void* RetainHardwareBuffer(const void* image, void*, int, bool asSource, bool, Kernel::RectT<int>*,
+  void* RetainHardwareBuffer(const Raster::HardwareImage* image, void*, int, bool asSource, bool, Kernel::RectT<int>*,
                              Kernel::Interlocked**, Kernel::Semaphore**, Kernel::Interlocked**, Kernel::Semaphore**,
                              Kernel::Counted<const Kernel::Countable>* owner, bool*) override {
     *owner = Kernel::Counted<const Kernel::Countable>(tracker.Get());
-    return Step(asSource ? "retain:source" : "retain:dest") ? const_cast<void*>(image) : nullptr;
+    if (!Step(asSource ? "retain:source" : "retain:dest")) return nullptr;
+    if (asSource) return const_cast<Raster::BufferBase*>(static_cast<const Raster::BufferBase*>(image));
+    return const_cast<Raster::BitmapBase*>(static_cast<const Raster::BitmapBase*>(image));
   }
   void* GetIdentityBuffer(void*) override { return Step("identity") ? &defaultDevice : nullptr; }
   int GetHardwareParams(const void*, float* out, int capacity) override {

@@ -18,6 +18,7 @@
 #include "Kernel/Interlocked.h"
 #include "Kernel/Rect.h"
 #include "Raster/Format.h"
+#include "Raster/HardwareImage.h"
 #include "Raster/Tile.h"
 
 namespace Raster {
@@ -32,7 +33,7 @@ struct DirtyRegion {
   Kernel::RectT<int> rect;
 };
 
-// What the copies asked of the caches; the stand-in keeps no device copy, so these calls are only recorded.
+// What the copies asked of the caches, counted so that callers' ordering can be checked.
 struct CacheCalls {
   int hostSyncs = 0;
   int hardwareInvalidations = 0;
@@ -43,7 +44,7 @@ struct CacheCalls {
   Kernel::RectT<int> lastHostInvalidation;
 };
 
-class BitmapBase : public Kernel::Countable {
+class BitmapBase : public HardwareImage {
 public:
   Format GetFormat() const { return m_format; }
   int Width() const { return m_width; }
@@ -68,7 +69,9 @@ public:
   std::map<int, DirtyRegion>& DirtyRegions() { return m_dirtyRegions; }
   const std::map<int, DirtyRegion>& DirtyRegions() const { return m_dirtyRegions; }
 
-  // The rectangle is left as it is: callers treat what it holds afterwards as the region to process.
+  // The host and device copies (HardwareImage.h). The rectangle is left as it is: callers treat what it holds
+  // afterwards as the region to process. Writers that take tiles through Grid() call SyncHostCache before and
+  // InvalidateHardwareCache after; ReadSample, WriteSample and FillBytes do that themselves.
   void SyncHostCache(Kernel::RectT<int>* rect, bool forWriting, bool* cancel) const;
   void InvalidateHardwareCache(Kernel::RectT<int> rect) const;
   void InvalidateHostCache(Kernel::RectT<int> rect);
@@ -91,16 +94,23 @@ public:
   // Direct sample access for hosts and tests (not for the copy loops, which hold tiles through accessors).
   template <class T>
   T ReadSample(int channel, int x, int y) const {
+    if (IsHostCopyStale()) SyncHostCopy();
     T v;
     std::memcpy(&v, SampleAddress(channel, x, y), sizeof(T));
     return v;
   }
   template <class T>
   void WriteSample(int channel, int x, int y, T v) {
+    if (IsHostCopyStale()) SyncHostCopy();
+    InvalidateDeviceCopy();
     std::memcpy(const_cast<std::byte*>(SampleAddress(channel, x, y)), &v, sizeof(T));
   }
   // Fills every sample of every channel with one byte value.
   void FillBytes(std::uint8_t value);
+
+  std::size_t ChunkCount() const override;
+  std::size_t ChunkBytes() const override { return kTileBytes; }
+  std::byte* ChunkData(std::size_t index) const override;
 
 protected:
   BitmapBase(Format format, int width, int height, int channels, int sampleBytes, int tileWidth, MipmapMode mode,

@@ -11,10 +11,11 @@
 #include "Kernel/Interlocked.h"
 #include "Kernel/Rect.h"
 #include "Raster/Format.h"
+#include "Raster/HardwareImage.h"
 
 namespace Raster {
 
-class BufferBase : public Kernel::Countable {
+class BufferBase : public HardwareImage {
 public:
   // Zero or negative sizes, or a format without pixels, make an empty buffer.
   BufferBase(Format format, int width, int height);
@@ -32,16 +33,21 @@ public:
   }
   std::byte* PixelAddress(int x, int y) { return m_bytes.data() + (std::ptrdiff_t(y) * m_width + x) * m_pixelBytes; }
 
-  // Host pixels are the only copy here; the call is counted so that callers' ordering can be checked.
+  // Brings the host pixels up to date (HardwareImage.h); counted so that callers' ordering can be checked.
   void SyncHostCache(Kernel::RectT<int>* rect, bool forWriting, bool* cancel) const;
   int HostSyncCount() const { return m_hostSyncs; }
 
-  // Graphics-processor side, answered by the installed hardware layer (Hardware.h).
+  // Graphics-processor side, answered by the installed hardware layer (Hardware.h). The host pixels are written
+  // through Data() without notice, so every device sync sends them again.
   bool SyncHardwareCache(void* device, Kernel::RectT<int>* rect, bool forWriting, bool* cancel) const;
   void* RetainHardwareBuffer(void* device, int queue, bool asSource, bool second, Kernel::RectT<int>* rect,
                              Kernel::Interlocked** interlocked, Kernel::Semaphore** semaphore,
                              Kernel::Interlocked** secondInterlocked, Kernel::Semaphore** secondSemaphore,
                              Kernel::Counted<const Kernel::Countable>* owner, bool* cancel) const;
+
+  std::size_t ChunkCount() const override { return m_bytes.empty() ? 0 : 1; }
+  std::size_t ChunkBytes() const override { return m_bytes.size(); }
+  std::byte* ChunkData(std::size_t) const override { return const_cast<std::byte*>(m_bytes.data()); }
 
 private:
   Format m_format;

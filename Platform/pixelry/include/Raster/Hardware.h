@@ -2,9 +2,9 @@
 // The graphics-processor side: kernel descriptors, the Prolongation that keeps a kernel's synchronisation objects
 // alive, and the calls a copy makes to run a kernel on a device.
 //
-// Every call goes to the installed HardwareLayer. This build has no device: without a layer (the default),
-// ShouldExecuteKernel answers false and the copies take their software path. Tests install a layer that records
-// the calls and can refuse at each step.
+// Every call goes to the current HardwareLayer: the one installed with SetHardwareLayer, else the default one,
+// found at first use (OpenCL.h: the first graphics-processor device, a processor device only when the settings
+// ask for one). Without a layer ShouldExecuteKernel answers false and the copies take their software path.
 
 #include <cstdint>
 
@@ -12,6 +12,7 @@
 #include "Kernel/Interlocked.h"
 #include "Kernel/Rect.h"
 #include "Raster/Format.h"
+#include "Raster/HardwareImage.h"
 
 namespace Raster {
 
@@ -91,7 +92,8 @@ struct KernelLaunch {
   const char* name;
 };
 
-// A device implementation. Images are passed as the bitmap or buffer object they belong to.
+// A device implementation. Images are passed as the bitmap or buffer object they belong to; the device copy of
+// each is kept by the image (HardwareImage.h).
 class HardwareLayer {
 public:
   virtual ~HardwareLayer() = default;
@@ -100,9 +102,9 @@ public:
   virtual HardwareKernelLanguage GetKernelLanguage(void* device) = 0;
   virtual const char* GetFragment(HardwareFragment kind, Format format, HardwareKernelLanguage language) = 0;
   virtual bool IsKernelBroken(const HardwareKernelDescriptor& descriptor, void* device) = 0;
-  virtual bool SyncHardwareCache(const void* image, void* device, Kernel::RectT<int>* rect, bool forWriting,
+  virtual bool SyncHardwareCache(const HardwareImage* image, void* device, Kernel::RectT<int>* rect, bool forWriting,
                                  bool* cancel) = 0;
-  virtual void* RetainHardwareBuffer(const void* image, void* device, int queue, bool asSource, bool second,
+  virtual void* RetainHardwareBuffer(const HardwareImage* image, void* device, int queue, bool asSource, bool second,
                                      Kernel::RectT<int>* rect, Kernel::Interlocked** interlocked,
                                      Kernel::Semaphore** semaphore, Kernel::Interlocked** secondInterlocked,
                                      Kernel::Semaphore** secondSemaphore,
@@ -114,8 +116,10 @@ public:
   virtual bool ExecuteKernel(const KernelLaunch& launch) = 0;
 };
 
-// Null (the default) means no device.
+// Installs a layer in place of the default one; null goes back to the default. The caller keeps the layer alive
+// while it is installed.
 void SetHardwareLayer(HardwareLayer* layer);
+// The installed layer, else the default one (null when there is no device).
 HardwareLayer* GetHardwareLayer();
 
 bool ShouldExecuteKernel(const Kernel::RectT<int>& rect);
