@@ -5,6 +5,8 @@
 // Two copies are also timed beside a peer doing the same conversion of the same pixels on the same threads:
 // into LabA16 beside a batched Little CMS transform (vs_lcms), into RGBAF beside babl (vs_babl); the ratio is
 // peer time / copy time.
+// Same-format copies from a buffer run on the OpenCL device beside the software path (device_vs_software =
+// software time / device time); a processor's OpenCL implementation serves where there is no graphics processor.
 #include <babl/babl.h>
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
@@ -21,7 +23,9 @@
 #include <vector>
 
 #include "Raster/BMP.h"
+#include "Raster/Buffer.h"
 #include "Raster/DynamicBitmap.h"
+#include "Raster/OpenCL.h"
 #include "pixelformats/CopyDispatch.h"
 
 namespace {
@@ -184,6 +188,90 @@ void BM_FloatAgainstBabl(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_FloatAgainstBabl)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// The OpenCL device, a processor's implementation included; null when there is none or CAD_OPENCL=off.
+Raster::HardwareLayer* BenchDevice() {
+  static Raster::HardwareLayer* const layer =
+      Raster::CreateOpenCLLayer(Raster::OpenCLSettings::AnyDeviceFromEnvironment()).release();
+  return layer;
+}
+
+// Declines every kernel, so that the copy takes its software path whatever device the machine has.
+class NoDevice : public Raster::HardwareLayer {
+public:
+  bool ShouldExecuteKernel(const Kernel::RectT<int>&) override { return false; }
+  void* GetDefaultDevice() override { return nullptr; }
+  Raster::HardwareKernelLanguage GetKernelLanguage(void*) override { return Raster::HardwareKernelLanguage::None; }
+  const char* GetFragment(Raster::HardwareFragment, Format, Raster::HardwareKernelLanguage) override { return nullptr; }
+  bool IsKernelBroken(const Raster::HardwareKernelDescriptor&, void*) override { return true; }
+  bool SyncHardwareCache(const Raster::HardwareImage*, void*, Kernel::RectT<int>*, bool, bool*) override {
+    return false;
+  }
+  void* RetainHardwareBuffer(const Raster::HardwareImage*, void*, int, bool, bool, Kernel::RectT<int>*,
+                             Kernel::Interlocked**, Kernel::Semaphore**, Kernel::Interlocked**, Kernel::Semaphore**,
+                             Kernel::Counted<const Kernel::Countable>*, bool*) override {
+    return nullptr;
+  }
+  void* GetIdentityBuffer(void*) override { return nullptr; }
+  int GetHardwareParams(const void*, float*, int) override { return 0; }
+  bool ExecuteKernel(const Raster::KernelLaunch&) override { return false; }
+};
+
+// The device copy's time includes sending the buffer to the device and leaves the result there, as a chain of
+// device operations would; the host reads it back only when it asks for the pixels.
+void BM_SameFormatOnDevice(benchmark::State& state, Format format) {
+  Raster::HardwareLayer* device = BenchDevice();
+  if (!device) {
+    state.SkipWithError("no OpenCL device");
+    return;
+  }
+  auto source = Raster::DynamicBuffer::Create(format, kSize, kSize);
+  std::mt19937 rng(7);
+  std::byte* p = source->GetBuffer()->Data();
+  for (std::size_t i = 0; i < source->GetBuffer()->ByteSize(); ++i) p[i] = std::byte(rng());
+  auto make = [&] {
+    return Raster::DynamicBitmap::Create(kSize, kSize, format, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+  };
+  auto onDevice = make();
+  auto inSoftware = make();
+  NoDevice none;
+  auto copy = [&](Raster::HardwareLayer* layer, Raster::DynamicBitmap* dest) {
+    Raster::SetHardwareLayer(layer);
+    Raster::CopySameFormat(dest, source.Get());
+  };
+  // Warm-up: the kernel is compiled and both destinations are touched before timing.
+  copy(&none, inSoftware.Get());
+  copy(device, onDevice.Get());
+  if (onDevice->GetBitmap()->GetCacheCalls().hostInvalidations == 0) {
+    Raster::SetHardwareLayer(nullptr);
+    state.SkipWithError("the device declined the copy");
+    return;
+  }
+
+  double softwareSeconds = 0, deviceSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    copy(&none, inSoftware.Get());
+    const auto t1 = std::chrono::steady_clock::now();
+    copy(device, onDevice.Get());
+    const auto t2 = std::chrono::steady_clock::now();
+    softwareSeconds += Seconds(t0, t1);
+    deviceSeconds += Seconds(t1, t2);
+    state.SetIterationTime(Seconds(t1, t2));
+  }
+  Raster::SetHardwareLayer(nullptr);
+  state.counters["device_vs_software"] = softwareSeconds / deviceSeconds;
+  state.counters["Mpx/s"] =
+      benchmark::Counter(double(kSize) * kSize * double(state.iterations()) / deviceSeconds / 1e6);
+}
+BENCHMARK_CAPTURE(BM_SameFormatOnDevice, RGBA8, Format::RGBA8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
+BENCHMARK_CAPTURE(BM_SameFormatOnDevice, RGBAF, Format::RGBAF)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
 
 } // namespace
 

@@ -200,7 +200,9 @@ public:
     return static_cast<OpenCLCopy*>(copy.Get());
   }
 
-  void* GetIdentityBuffer(void* device) override { return IsOurs(device) ? m_identity.Get() : nullptr; }
+  void* GetIdentityBuffer(void* device) override {
+    return IsOurs(device) ? static_cast<OpenCLCopy*>(m_identity.Get()) : nullptr;
+  }
 
   int GetHardwareParams(const void*, float*, int) override { return 0; }
 
@@ -380,6 +382,12 @@ OpenCLSettings OpenCLSettings::FromEnvironment() {
     if (value == "any") settings.choice = HardwareDeviceChoice::Any;
   }
   if (const char* library = std::getenv("CAD_OPENCL_LIBRARY"); library && *library) settings.library = library;
+  return settings;
+}
+
+OpenCLSettings OpenCLSettings::AnyDeviceFromEnvironment() {
+  OpenCLSettings settings = FromEnvironment();
+  if (settings.choice != HardwareDeviceChoice::Off) settings.choice = HardwareDeviceChoice::Any;
   return settings;
 }
 

@@ -22,12 +22,8 @@ using Kernel::RectT;
 
 // One layer for the whole run: compiled programs are cached in it, and compiling is the slow part.
 Raster::HardwareLayer* OpenCLLayer() {
-  static Raster::HardwareLayer* const layer = [] {
-    Raster::OpenCLSettings settings = Raster::OpenCLSettings::FromEnvironment();
-    if (settings.choice == Raster::HardwareDeviceChoice::Off) return static_cast<Raster::HardwareLayer*>(nullptr);
-    settings.choice = Raster::HardwareDeviceChoice::Any;
-    return Raster::CreateOpenCLLayer(settings).release();
-  }();
+  static Raster::HardwareLayer* const layer =
+      Raster::CreateOpenCLLayer(Raster::OpenCLSettings::AnyDeviceFromEnvironment()).release();
   return layer;
 }
 

@@ -25,6 +25,9 @@ struct OpenCLSettings {
   std::string library = "libOpenCL.so.1";
 
   static OpenCLSettings FromEnvironment();
+  // The environment's settings with a processor device allowed, unless the device is switched off: for tests and
+  // benchmarks, where a processor's implementation stands in for a graphics processor.
+  static OpenCLSettings AnyDeviceFromEnvironment();
 };
 
 // A layer on the device the settings choose, or null (with one log line) when there is none.
