@@ -45,7 +45,7 @@ public:
 
   // The map from story space (y down, origin on the baseline start) to page coordinates: the text's x axis and
   // its y axis reversed, mirrored as the entity says, anchored at the mapped insertion point. Width factor and
-  // oblique angle are glyph attributes, not part of it. False, with params untouched, when the text collapses to
+  // oblique angle are glyph attributes, not part of it. Aligned and fitted text turns toward its second point. False, with params untouched, when the text collapses to
   // a line or a point under the matrix.
   static bool CalculateAffineTransform(const OdSmartPtr<OdDbText>& text, const OdGeMatrix3d& matrix,
                                        Raster::AffineTransform::Params& params);

@@ -104,9 +104,19 @@ int OnExplodedFragment(OdDbMTextFragment* fragment, void* context) {
 
 bool TextHelper::CalculateAffineTransform(const OdSmartPtr<OdDbText>& text, const OdGeMatrix3d& matrix,
                                           Raster::AffineTransform::Params& params) {
+  // Aligned and fitted text lies between its two points, facing from the first toward the second whatever
+  // rotation is stored; backward text starts at the second point so that it still ends on the first.
+  double rotation = text->rotation();
+  OdGePoint3d anchor = text->position();
+  const OdDb::TextHorzMode mode = text->horizontalMode();
+  const OdGeVector3d span = text->alignmentPoint() - text->position();
+  if ((mode == OdDb::kTextAlign || mode == OdDb::kTextFit) && std::hypot(span.x, span.y) > 1e-9) {
+    rotation = std::atan2(span.y, span.x);
+    if (text->isMirroredInX()) anchor = text->alignmentPoint();
+  }
   const OdGeMatrix3d a = matrix * CalculatePlanarTransform(text) *
-                         OdGeMatrix3d::rotation(text->rotation(), OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
-  return PlacementFromAxes(a, matrix * text->position(), text->isMirroredInX(), text->isMirroredInY(), params);
+                         OdGeMatrix3d::rotation(rotation, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+  return PlacementFromAxes(a, matrix * anchor, text->isMirroredInX(), text->isMirroredInY(), params);
 }
 
 bool TextHelper::CalculateAffineTransform(const OdSmartPtr<OdDbMText>& mtext, const OdDbMTextFragment& fragment,

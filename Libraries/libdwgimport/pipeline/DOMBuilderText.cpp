@@ -94,7 +94,8 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbText> const& entity) {
         int charset = 0, pitchAndFamily = 0;
         style->font(typeface, bold, italic, charset, pitchAndFamily);
         fileName = style->fileName();
-        vertical = style->isVertical();
+        // The vertical flag stacks only the drawing program's own vector fonts; TrueType text stays horizontal.
+        vertical = style->isVertical() && typeface.isEmpty();
       }
 
   bool found = false;

@@ -111,15 +111,20 @@ TEST_F(TextVisits, TextSitsOnItsInsertionPointAtItsHeight) {
   }
 }
 
-// Fitted text spans its two points by its width alone, aligned text by its whole size; text of a vertical style
-// runs down the page.
+// Fitted text spans its two points by its width alone, aligned text by its whole size, both turned toward the
+// second point whatever rotation is stored; text of a vertical style runs down the page unless the style is
+// TrueType, which the vertical flag leaves horizontal.
 TEST_F(TextVisits, FittedAlignedAndVerticalText) {
   const OdDbObjectId style = Style("TT", "DejaVu Sans", "");
-  const OdDbObjectId verticalStyle = Style("VT", "DejaVu Sans", "");
-  OdSmartPtr<OdDbTextStyleTableRecord>(verticalStyle.openObject())->setFlags(4);
-  const OdDb::TextHorzMode modes[] = {OdDb::kTextLeft, OdDb::kTextFit, OdDb::kTextAlign, OdDb::kTextLeft};
-  for (int i = 0; i < 4; ++i) {
-    auto text = Text("HHHH", OdGePoint3d(0, 100.0 * i, 0), 10.0, i == 3 ? verticalStyle : style);
+  const OdDbObjectId verticalShx = Style("VS", "", "txt.shx");
+  const OdDbObjectId verticalTrueType = Style("VT", "DejaVu Sans", "");
+  OdSmartPtr<OdDbTextStyleTableRecord>(verticalShx.openObject())->setFlags(4);
+  OdSmartPtr<OdDbTextStyleTableRecord>(verticalTrueType.openObject())->setFlags(4);
+  const OdDb::TextHorzMode modes[] = {OdDb::kTextLeft, OdDb::kTextFit, OdDb::kTextAlign, OdDb::kTextLeft,
+                                      OdDb::kTextLeft};
+  const OdDbObjectId styles[] = {style, style, style, verticalShx, verticalTrueType};
+  for (int i = 0; i < 5; ++i) {
+    auto text = Text("HHHH", OdGePoint3d(0, 100.0 * i, 0), 10.0, styles[i]);
     text->setHorizontalMode(modes[i]);
     text->setAlignmentPoint(OdGePoint3d(200, 100.0 * i, 0));
   }
@@ -127,14 +132,27 @@ TEST_F(TextVisits, FittedAlignedAndVerticalText) {
   line->setStartPoint(OdGePoint3d(0, -50, 0));
   line->setEndPoint(OdGePoint3d(200, -50, 0));
   Testing::AddOnLayerZero(d, line);
+  // Slanted pairs of points with a stored rotation that must not count (fitted, aligned, aligned and backward);
+  // each text followed by POINTs on its two points.
+  const OdGePoint3d slanted[][2] = {
+      {{0, 600, 0}, {120, 690, 0}}, {{0, 800, 0}, {-60, 880, 0}}, {{0, 1000, 0}, {150, 940, 0}}};
+  for (int i = 0; i < 3; ++i) {
+    auto text = Text("HHHH", slanted[i][0], 10.0, style);
+    text->setHorizontalMode(i == 0 ? OdDb::kTextFit : OdDb::kTextAlign);
+    text->setAlignmentPoint(slanted[i][1]);
+    text->setRotation(0.3);
+    text->mirrorInX(i == 2);
+    for (const OdGePoint3d& at : slanted[i]) Testing::AddOnLayerZero(d, OdDbPoint::createObject())->setPosition(at);
+  }
 
   const auto nodes = Build();
-  ASSERT_EQ(nodes.size(), 5u);
-  const auto span = nodes[4].node->GetBoundingBox(true);
+  ASSERT_EQ(nodes.size(), 15u);
+  const auto span = nodes[5].node->GetBoundingBox(true);
   const auto plain = nodes[0].node->GetBoundingBox(true);
   const auto fitted = nodes[1].node->GetBoundingBox(true);
   const auto aligned = nodes[2].node->GetBoundingBox(true);
-  const auto vertical = nodes[3].node->GetBoundingBox(true);
+  const auto verticalShxBox = nodes[3].node->GetBoundingBox(true);
+  const auto verticalTrueTypeBox = nodes[4].node->GetBoundingBox(true);
   EXPECT_LT(plain.Width(), 0.5 * span.Width());
   // The advances span the two points; the ink lacks the outer side bearings.
   for (const auto& box : {fitted, aligned}) {
@@ -143,7 +161,25 @@ TEST_F(TextVisits, FittedAlignedAndVerticalText) {
   }
   EXPECT_NEAR(fitted.Height(), plain.Height(), 0.01 * plain.Height());
   EXPECT_GT(aligned.Height(), 2 * plain.Height());
-  EXPECT_GT(vertical.Height(), 3 * vertical.Width());
+  EXPECT_GT(verticalShxBox.Height(), 3 * verticalShxBox.Width());
+  EXPECT_NEAR(verticalTrueTypeBox.Height(), plain.Height(), 0.01 * plain.Height());
+  EXPECT_NEAR(verticalTrueTypeBox.Width(), plain.Width(), 0.01 * plain.Width());
+
+  // The baseline starts on the first point and its advances end on the second; backward text the other way.
+  for (size_t i : {6u, 9u, 12u}) {
+    SCOPED_TRACE(i);
+    const ArtTextNode* text = AsText(nodes[i].node);
+    ASSERT_TRUE(text);
+    const auto start = text->GetTransform().Apply({0.0, 0.0});
+    const auto end = text->GetTransform().Apply({text->GetStory()->GetAdvanceWidth(), 0.0});
+    const bool backward = i == 12u;
+    const auto first = PagePoint(nodes[backward ? i + 2 : i + 1]), second = PagePoint(nodes[backward ? i + 1 : i + 2]);
+    const double tolerance = 1e-3 * std::hypot(second.x - first.x, second.y - first.y);
+    EXPECT_NEAR(start.x, first.x, tolerance);
+    EXPECT_NEAR(start.y, first.y, tolerance);
+    EXPECT_NEAR(end.x, second.x, tolerance);
+    EXPECT_NEAR(end.y, second.y, tolerance);
+  }
 }
 
 TEST_F(TextVisits, EmptyTextGivesNothingAndCodesAloneAnEmptyStory) {
