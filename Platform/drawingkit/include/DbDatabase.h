@@ -126,16 +126,30 @@ private:
   OdString m_versionString;
   OdDb::DwgVersion m_version = OdDb::kDHL_CURRENT;
 
-  // Handle -> stub, open addressing (one slot per handle; no allocation per object).
+  // Handle -> stub: handles below a bound in an array indexed by handle, the others by open addressing (one slot
+  // per handle; no allocation per object).
   class HandleMap {
   public:
-    OdDbStub* find(OdUInt64 h) const;
+    HandleMap() = default;
+    HandleMap(const HandleMap&) = delete;
+    HandleMap& operator=(const HandleMap&) = delete;
+    ~HandleMap();
+    OdDbStub* find(OdUInt64 h) const {
+      if (h < m_denseSize) return m_dense[h];
+      return findHashed(h);
+    }
     void insert(OdUInt64 h, OdDbStub* stub);
     void erase(OdUInt64 h);
     void reserve(size_t count);
+    // Handles below `bound` go to the array from now on (it only grows).
+    void reserveDense(size_t bound);
 
   private:
+    OdDbStub* findHashed(OdUInt64 h) const;
+    void insertHashed(OdUInt64 h, OdDbStub* stub);
     void grow();
+    OdDbStub** m_dense = nullptr; // zeroed memory from calloc: pages not touched stay unallocated
+    size_t m_denseSize = 0;
     std::vector<std::pair<OdUInt64, OdDbStub*>> m_slots; // handle 0 marks a free slot
     size_t m_count = 0, m_tombstones = 0;
   };

@@ -64,7 +64,14 @@ public:
   void setThumbnail(const void* dib, OdUInt32 size) { m_db->setThumbnailBitmap(dib, size); }
   // The file's next free handle: handles the kit gives to objects it makes start at or above it. (An object
   // the kit made whose handle the file later uses moves to a new handle, so the file's object keeps its own.)
+  // Handles below it are then found by index rather than by hash, for as many as the file's size can hold.
   void setHandseed(OdDbHandle seed);
+
+  // The bytes being read (readFile and readBuffer tell). When they are a file mapped into memory, a reader that
+  // reads them once from start to end says how far it has come, and the pages before that leave memory (they
+  // come back from the file if read again).
+  void setSource(const OdUInt8* data, size_t size, bool mappedFile);
+  void releaseSourceBefore(const OdUInt8* position);
 
   OdDbObjectId idFor(OdDbHandle handle);
   // Prepares for about `count` objects (a hint from the file's size; never required).
@@ -92,6 +99,10 @@ private:
   void repairEntities();
 
   OdDbDatabase* m_db;
+  const OdUInt8* m_source = nullptr;
+  size_t m_sourceSize = 0;
+  bool m_sourceMapped = false;
+  size_t m_released = 0;
 };
 
 // Readers of file formats. readFile tries each registered format whose sniff accepts the first bytes, highest

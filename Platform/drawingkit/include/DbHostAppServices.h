@@ -85,6 +85,10 @@ public:
   // Reads a drawing held in memory (`fileName` names it in messages and for relative paths).
   virtual OdDbDatabasePtr readBuffer(const OdUInt8* data, size_t size, const OdString& fileName);
   virtual OdDbDatabasePtr createDatabase(bool createDefaultDrawing = true);
+
+private:
+  // Reads from bytes in memory; `mappedFile` when they are a file mapped by readFile.
+  OdDbDatabasePtr readSource(const OdUInt8* data, size_t size, const OdString& fileName, bool mappedFile);
 };
 
 class OdDbHostAppServices2 : public OdDbHostAppServices {};

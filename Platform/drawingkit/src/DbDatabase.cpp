@@ -1,5 +1,7 @@
 #include "DbDatabase.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <cwctype>
 
 #include "DbDictionary.h"
@@ -68,7 +70,26 @@ size_t slotOf(OdUInt64 h, size_t mask) {
 }
 } // namespace
 
-OdDbStub* OdDbDatabase::HandleMap::find(OdUInt64 h) const {
+OdDbDatabase::HandleMap::~HandleMap() { std::free(m_dense); }
+
+void OdDbDatabase::HandleMap::reserveDense(size_t bound) {
+  if (bound <= m_denseSize) return;
+  auto* dense = static_cast<OdDbStub**>(std::calloc(bound, sizeof(OdDbStub*)));
+  if (!dense) return; // the hashed part keeps working
+  if (m_dense) std::memcpy(dense, m_dense, m_denseSize * sizeof(OdDbStub*));
+  std::free(m_dense);
+  m_dense = dense;
+  m_denseSize = bound;
+  // Hashed handles that now fall in the array move to it.
+  std::vector<std::pair<OdUInt64, OdDbStub*>> old;
+  old.swap(m_slots);
+  m_count = 0;
+  m_tombstones = 0;
+  for (const auto& s : old)
+    if (s.first != 0 && s.second != kTombstone) insert(s.first, s.second);
+}
+
+OdDbStub* OdDbDatabase::HandleMap::findHashed(OdUInt64 h) const {
   if (m_slots.empty()) return nullptr;
   const size_t mask = m_slots.size() - 1;
   for (size_t i = slotOf(h, mask);; i = (i + 1) & mask) {
@@ -85,7 +106,7 @@ void OdDbDatabase::HandleMap::grow() {
   m_count = 0;
   m_tombstones = 0;
   for (const auto& s : old)
-    if (s.first != 0 && s.second != kTombstone) insert(s.first, s.second);
+    if (s.first != 0 && s.second != kTombstone) insertHashed(s.first, s.second);
 }
 
 void OdDbDatabase::HandleMap::reserve(size_t count) {
@@ -98,10 +119,18 @@ void OdDbDatabase::HandleMap::reserve(size_t count) {
   m_count = 0;
   m_tombstones = 0;
   for (const auto& s : old)
-    if (s.first != 0 && s.second != kTombstone) insert(s.first, s.second);
+    if (s.first != 0 && s.second != kTombstone) insertHashed(s.first, s.second);
 }
 
 void OdDbDatabase::HandleMap::insert(OdUInt64 h, OdDbStub* stub) {
+  if (h < m_denseSize) {
+    m_dense[h] = stub;
+    return;
+  }
+  insertHashed(h, stub);
+}
+
+void OdDbDatabase::HandleMap::insertHashed(OdUInt64 h, OdDbStub* stub) {
   if ((m_count + m_tombstones + 1) * 4 > m_slots.size() * 3) grow();
   const size_t mask = m_slots.size() - 1;
   for (size_t i = slotOf(h, mask);; i = (i + 1) & mask) {
@@ -116,6 +145,10 @@ void OdDbDatabase::HandleMap::insert(OdUInt64 h, OdDbStub* stub) {
 }
 
 void OdDbDatabase::HandleMap::erase(OdUInt64 h) {
+  if (h < m_denseSize) {
+    m_dense[h] = nullptr;
+    return;
+  }
   if (m_slots.empty()) return;
   const size_t mask = m_slots.size() - 1;
   for (size_t i = slotOf(h, mask);; i = (i + 1) & mask) {

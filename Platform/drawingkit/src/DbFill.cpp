@@ -1,5 +1,8 @@
 #include "DbFill.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "DbDictionary.h"
@@ -32,6 +35,29 @@ OdDbObjectId OdDbDatabaseFiller::idFor(OdDbHandle handle) { return OdDbObjectId(
 void OdDbDatabaseFiller::setHandseed(OdDbHandle seed) {
   // A seed past 2^62 is not a handle a drawing can hold: ignored rather than exhausting the handle space.
   if (seed.value() > m_db->m_nextHandle && seed.value() < (OdUInt64(1) << 62)) m_db->m_nextHandle = seed.value();
+  // Handles are numbered from 1 in the order objects were made: below the seed, an array indexed by handle
+  // holds them with no hashing and in file order. A file cannot hold more objects than bytes / 8, so a seed out
+  // of proportion to the file (a hostile one) gets no larger table than that.
+  const OdUInt64 bound = std::max<OdUInt64>(OdUInt64(1) << 16, m_sourceSize / 8);
+  m_db->m_handles.reserveDense(static_cast<size_t>(std::min<OdUInt64>(seed.value(), bound)));
+}
+
+void OdDbDatabaseFiller::setSource(const OdUInt8* data, size_t size, bool mappedFile) {
+  m_source = data;
+  m_sourceSize = size;
+  m_sourceMapped = mappedFile;
+  m_released = 0;
+}
+
+void OdDbDatabaseFiller::releaseSourceBefore(const OdUInt8* position) {
+  if (!m_sourceMapped || position < m_source || position > m_source + m_sourceSize) return;
+  static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  // In steps of a few megabytes: one call per step rather than per record.
+  constexpr size_t kStep = size_t(4) << 20;
+  const size_t upTo = static_cast<size_t>(position - m_source) / page * page;
+  if (upTo < m_released + kStep) return;
+  ::madvise(const_cast<OdUInt8*>(m_source) + m_released, upTo - m_released, MADV_DONTNEED);
+  m_released = upTo;
 }
 
 OdDbObjectId OdDbDatabaseFiller::add(OdDbObject* object, OdDbHandle handle, const OdDbObjectId& owner) {

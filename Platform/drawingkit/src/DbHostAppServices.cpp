@@ -1,6 +1,9 @@
 #include "DbHostAppServices.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -71,7 +74,53 @@ OdDbDatabasePtr OdDbHostAppServices::createDatabase(bool createDefaultDrawing) {
   return db;
 }
 
+namespace {
+
+// A drawing file mapped read-only into memory: its pages are read from the file as the reader reaches them,
+// with no copy, and can be dropped again behind the reader.
+class MappedFile {
+public:
+  MappedFile(int fd, size_t size) : m_size(size) {
+    if (size == 0) return;
+    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) return;
+    ::madvise(p, size, MADV_SEQUENTIAL);
+    m_data = static_cast<const OdUInt8*>(p);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile() {
+    if (m_data) ::munmap(const_cast<OdUInt8*>(m_data), m_size);
+  }
+  const OdUInt8* data() const { return m_data; }
+
+private:
+  const OdUInt8* m_data = nullptr;
+  size_t m_size;
+};
+
+class FileDescriptor {
+public:
+  explicit FileDescriptor(int fd) : m_fd(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  int get() const { return m_fd; }
+
+private:
+  int m_fd;
+};
+
+} // namespace
+
 OdDbDatabasePtr OdDbHostAppServices::readBuffer(const OdUInt8* data, size_t size, const OdString& fileName) {
+  return readSource(data, size, fileName, false);
+}
+
+OdDbDatabasePtr OdDbHostAppServices::readSource(const OdUInt8* data, size_t size, const OdString& fileName,
+                                                bool mappedFile) {
   odDbRegisterBuiltinClasses();
   std::vector<OdDbFileFormat> candidates;
   {
@@ -85,6 +134,7 @@ OdDbDatabasePtr OdDbHostAppServices::readBuffer(const OdUInt8* data, size_t size
     db->setAppServices(this);
     OdDbDatabaseFiller fill(db.get());
     fill.setFilename(fileName);
+    fill.setSource(data, size, mappedFile);
     format.read(fill, data, size);
     fill.finish();
     return db;
@@ -101,13 +151,24 @@ OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& fileName, bool, bo
   if (!S_ISREG(st.st_mode)) throw OdError_CantOpenFile(fileName);
   if (static_cast<OdUInt64>(st.st_size) > kMaxFileSize)
     throw OdError(eFileAccessErr, OdString("File too large: ") + fileName);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw OdError_CantOpenFile(fileName);
-  // Left uninitialised: the read fills it (zeroing a drawing-sized buffer first costs as much as reading it).
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) throw OdError_CantOpenFile(fileName);
+  // The size of the file opened (the path may have been replaced since the check above).
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) throw OdError_CantOpenFile(fileName);
+  if (static_cast<OdUInt64>(st.st_size) > kMaxFileSize)
+    throw OdError(eFileAccessErr, OdString("File too large: ") + fileName);
   const size_t size = static_cast<size_t>(st.st_size);
+  MappedFile mapped(fd.get(), size);
+  if (mapped.data()) return readSource(mapped.data(), size, fileName, true);
+  // Where the file cannot be mapped, it is read into memory. Left uninitialised: the read fills it (zeroing a
+  // drawing-sized buffer first costs as much as reading it).
   std::unique_ptr<OdUInt8[]> data(new OdUInt8[size == 0 ? 1 : size]);
-  size_t got = size == 0 ? 0 : std::fread(data.get(), 1, size, f);
-  std::fclose(f);
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd.get(), data.get() + got, size - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
   if (got != size) throw OdError(eFileAccessErr, OdString("Cannot read file: ") + fileName);
-  return readBuffer(data.get(), size, fileName);
+  return readSource(data.get(), size, fileName, false);
 }

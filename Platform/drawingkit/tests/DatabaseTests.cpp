@@ -36,6 +36,35 @@ TEST(DatabaseFillTest, ForwardReferencesResolveAndDuplicateHandlesAreRefused) {
   EXPECT_GT(b.fill.add(OdDbCircle::createObject().get()).getHandle().value(), 0x2Au);
 }
 
+// Handles below the seed are found by index, the others by hash: both sides resolve, move and refuse duplicates
+// alike, and a seed out of proportion to the source is no error.
+TEST(DatabaseFillTest, HandlesResolveOnBothSidesOfTheSeed) {
+  for (OdUInt64 seed : {OdUInt64(0), OdUInt64(0x100), OdUInt64(1) << 40}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Built b;
+    b.fill.setSource(nullptr, 4096, false);
+    // An object the kit makes before the seed is known takes a handle the file uses later.
+    OdDbObjectId kitMade = b.fill.add(OdDbLayerTableRecord::createObject().get());
+    const OdUInt64 kitHandle = kitMade.getHandle().value();
+    OdDbObjectId forward = b.fill.idFor(0x5000);
+    b.fill.setHandseed(seed);
+    for (OdUInt64 h : {OdUInt64(0x10), OdUInt64(0xFF), OdUInt64(0x100), OdUInt64(0x5000), kitHandle}) {
+      SCOPED_TRACE("handle " + std::to_string(h));
+      OdSmartPtr<OdDbLine> line = OdDbLine::createObject();
+      OdDbObjectId id = b.fill.add(line.get(), h);
+      ASSERT_FALSE(id.isNull());
+      EXPECT_EQ(line->getDbHandle(), OdDbHandle(h));
+      EXPECT_EQ(b.db->getOdDbObjectId(OdDbHandle(h)), id);
+      EXPECT_TRUE(b.fill.add(OdDbLine::createObject().get(), h).isNull());
+    }
+    EXPECT_TRUE(forward.isValid());
+    // The kit's object moved to a new handle and is still found under it.
+    EXPECT_NE(kitMade.getHandle().value(), kitHandle);
+    EXPECT_EQ(b.db->getOdDbObjectId(kitMade.getHandle()), kitMade);
+    EXPECT_TRUE(b.db->getOdDbObjectId(OdDbHandle(0x4FFF)).isNull());
+  }
+}
+
 TEST(DatabaseFillTest, FinishMakesTheStandardObjectsAndLayoutsOfAnEmptyDrawing) {
   Built b;
   b.fill.finish();

@@ -1,5 +1,6 @@
 #include "DxfGroups.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -99,9 +100,23 @@ bool GroupReader::Fail(std::string_view why) {
 
 std::string_view GroupReader::Line() {
   const std::uint8_t* start = m_data + m_pos;
-  // Lines are short: a plain scan beats a library search set up for long ranges.
+  // Lines are short: eight bytes a step in a register beats both a byte loop and a library search set up for
+  // long ranges. The lowest byte that is a line feed is exact (the bit trick can only misreport bytes above it).
   const std::size_t rest = m_size - m_pos;
   std::size_t len = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    for (; len + 8 <= rest; len += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, start + len, 8);
+      const std::uint64_t x = w ^ (kOnes * '\n');
+      const std::uint64_t found = (x - kOnes) & ~x & kHighs;
+      if (found) {
+        len += static_cast<std::size_t>(std::countr_zero(found)) / 8;
+        break;
+      }
+    }
+  }
   while (len < rest && start[len] != '\n') ++len;
   const bool nl = len < rest;
   m_pos += len + (nl ? 1 : 0);

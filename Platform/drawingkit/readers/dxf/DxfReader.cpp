@@ -532,6 +532,7 @@ void Reader::ReadBlocks() {
     } else if (!inBlock) {
       Reject(r, "entity outside a block definition");
     }
+    ReleaseRead();
   }
   CloseOpenSequences();
 }
@@ -541,8 +542,13 @@ void Reader::ReadEntities() {
   Record r;
   while (NextRecord(r)) {
     AddEntityRecord(r, OdDbObjectId(), false);
+    ReleaseRead();
   }
   CloseOpenSequences();
+}
+
+void Reader::ReleaseRead() {
+  if (m_have) m_fill.releaseSourceBefore(reinterpret_cast<const OdUInt8*>(m_cur.raw.data()));
 }
 
 void Reader::CloseOpenSequences() {
@@ -628,6 +634,7 @@ void Reader::ReadObjects() {
     first = false;
     if (obj->isKindOf(OdDbMlineStyle::desc()))
       m_mlstyles.emplace(UpperKey(static_cast<OdDbMlineStyle*>(obj.get())->name()), id);
+    ReleaseRead();
   }
 }
 
@@ -704,8 +711,7 @@ bool SniffDxf(const OdUInt8* head, size_t size) {
 }
 
 void ReadDxf(OdDbDatabaseFiller& fill, const OdUInt8* data, size_t size) {
-  // An entity takes some 200 bytes of text or 100 of binary.
-  fill.reserveObjects(size / (GroupReader::IsBinaryDxf(data, size) ? 100 : 200));
+  // The handle table is sized from $HANDSEED when the header gives it.
   Reader reader(fill, data, size);
   reader.Read();
 }

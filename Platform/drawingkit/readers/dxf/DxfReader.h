@@ -73,6 +73,8 @@ private:
   void ReadThumbnail();
   void AddEntityRecord(const Record& r, const OdDbObjectId& block, bool inBlocksSection);
   void CloseOpenSequences();
+  // Between records: no group before the current one is looked at again.
+  void ReleaseRead();
   void AfterTables();
   void LinkLayoutViewports();
   void MergeMTextColumns();

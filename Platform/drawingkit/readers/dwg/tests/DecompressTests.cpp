@@ -23,6 +23,39 @@ TEST(DwgChecksum, KnownValues) {
   EXPECT_EQ(Dwg::PageChecksum(0, three, 3), (std::uint32_t(1 + 3 + 6) << 16) | 6u);
 }
 
+// Eight bytes a step must give what one bit a step gives, at every length around the step and from unaligned
+// starts, with any seed.
+TEST(DwgChecksum, CrcsByEightBytesMatchTheBitwiseDefinition) {
+  auto crc16 = [](std::uint16_t c, const std::uint8_t* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      c ^= p[i];
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? std::uint16_t((c >> 1) ^ 0xA001) : std::uint16_t(c >> 1);
+    }
+    return c;
+  };
+  auto crc32 = [](std::uint32_t c, const std::uint8_t* p, std::size_t n) {
+    c = ~c;
+    for (std::size_t i = 0; i < n; ++i) {
+      c ^= p[i];
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+    }
+    return ~c;
+  };
+  Bytes data(80);
+  std::uint32_t x = 12345;
+  for (auto& b : data) b = std::uint8_t((x = x * 1103515245u + 12345u) >> 24);
+  for (std::size_t offset : {0, 1, 3}) {
+    for (std::size_t n = 0; n + offset <= data.size(); ++n) {
+      SCOPED_TRACE("offset " + std::to_string(offset) + ", length " + std::to_string(n));
+      const std::uint8_t* p = data.data() + offset;
+      EXPECT_EQ(Dwg::Crc16(0xC0C1, p, n), crc16(0xC0C1, p, n));
+      EXPECT_EQ(Dwg::Crc16(0x1234, p, n), crc16(0x1234, p, n));
+      EXPECT_EQ(Dwg::Crc32(0, p, n), crc32(0, p, n));
+      EXPECT_EQ(Dwg::Crc32(0xDEADBEEF, p, n), crc32(0xDEADBEEF, p, n));
+    }
+  }
+}
+
 TEST(DwgChecksum, PageChecksumReducesEveryChunk) {
   // 0x15B0 bytes of 0xFF would overflow 32 bits without the modulo after each chunk.
   const Bytes big(100000, 0xFF);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -243,6 +244,47 @@ TEST_F(Kit, MalformedRecordsAreLeftOutAndTheRestIsRead) {
   EXPECT_THROW(read("this is not a drawing"), OdError);
   EXPECT_THROW(read("0\nLINE\n8\n0\n"), OdError); // groups, but no section
   EXPECT_THROW(read(std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SEC", 27)), OdError);
+}
+
+// A file is mapped and the pages behind the reader leave memory as it goes: a drawing of several megabytes reads
+// from a file exactly as from memory, down to its last entity and the objects after the entities.
+TEST_F(Kit, LargeFileReadsAsFromMemory) {
+  Groups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"},  {9, "$HANDSEED"},
+              {5, "30000"},   {0, "ENDSEC"}, {0, "SECTION"},  {2, "ENTITIES"}};
+  for (int i = 0; i < 60000; ++i) {
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%X", 0x100 + i);
+    Groups line = {{0, "LINE"},         {5, handle},
+                   {100, "AcDbEntity"}, {8, "0"},
+                   {100, "AcDbLine"},   {10, std::to_string(i) + ".25"},
+                   {20, "1.5"},         {30, "0.0"},
+                   {11, "2.0"},         {21, std::to_string(-i)},
+                   {31, "0.0"}};
+    g.insert(g.end(), line.begin(), line.end());
+  }
+  Groups tail = {{0, "ENDSEC"},           {0, "SECTION"},    {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, "C"},
+                 {100, "AcDbDictionary"}, {3, "ACAD_GROUP"}, {350, "D"},     {0, "DICTIONARY"}, {5, "D"},
+                 {100, "AcDbDictionary"}, {0, "ENDSEC"},     {0, "EOF"}};
+  g.insert(g.end(), tail.begin(), tail.end());
+  const std::string bytes = ascii(g);
+  ASSERT_GT(bytes.size(), size_t(5) << 20); // past the step in which pages are released
+  const std::string path = ::testing::TempDir() + "large.dxf";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  OdDbDatabasePtr fromFile = host.readFile(OdString(path.c_str()));
+  std::remove(path.c_str());
+  OdDbDatabasePtr fromMemory = read(bytes);
+  EXPECT_EQ(fromFile->numObjects(), fromMemory->numObjects());
+  auto lines = entitiesOf<OdDbLine>(fromFile.get(), fromFile->getModelSpaceId());
+  ASSERT_EQ(lines.size(), 60000u);
+  EXPECT_EQ(lines.back()->startPoint(), OdGePoint3d(59999.25, 1.5, 0.0));
+  EXPECT_EQ(lines.back()->endPoint(), OdGePoint3d(2.0, -59999.0, 0.0));
+  EXPECT_EQ(lines.back()->getDbHandle(), OdDbHandle(0x100 + 59999));
+  EXPECT_FALSE(fromFile->getOdDbObjectId(OdDbHandle(0xD)).openObject().isNull());
 }
 
 TEST_F(Kit, DuplicateHandlesKeepBothObjects) {
