@@ -36,6 +36,7 @@ const char* ImportCommandLine::Usage() {
   return "usage: cadopen DRAWING --stats\n"
          "       cadopen DRAWING --tree [import options]\n"
          "       cadopen DRAWING -o OUT.png|OUT.pdf|OUT.svg [--spread N] [import options]\n"
+         "       cadopen DRAWING --thumbnail OUT.png  (the preview image stored in the drawing)\n"
          "import options:\n"
          "  --model                  the model layout (default)\n"
          "  --layout NAME            the paper-space layout of that exact name\n"
@@ -60,7 +61,7 @@ std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std:
   bool haveMode = false;
   auto setMode = [&](Mode mode) {
     if (haveMode && line.mode != mode) {
-      error = "choose one of --stats, --tree and -o";
+      error = "choose one of --stats, --tree, -o and --thumbnail";
       return false;
     }
     haveMode = true;
@@ -84,6 +85,8 @@ std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std:
       if (!setMode(Mode::Tree)) return std::nullopt;
     } else if (a == "-o") {
       if (!setMode(Mode::Render) || !value(line.output)) return std::nullopt;
+    } else if (a == "--thumbnail") {
+      if (!setMode(Mode::Thumbnail) || !value(line.output)) return std::nullopt;
     } else if (a == "--spread") {
       double n = 0;
       if (!value(v) || !ParseNumber(v, n) || n < 1 || n != std::floor(n) || n > 1e6) {
@@ -139,7 +142,7 @@ std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std:
     return std::nullopt;
   }
   if (!haveMode) {
-    error = "choose one of --stats, --tree and -o";
+    error = "choose one of --stats, --tree, -o and --thumbnail";
     return std::nullopt;
   }
   return line;

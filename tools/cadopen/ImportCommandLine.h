@@ -11,10 +11,11 @@
 namespace CadOpen {
 
 struct ImportCommandLine {
-  enum class Mode { Stats, Tree, Render };
+  enum class Mode { Stats, Tree, Render, Thumbnail };
 
   std::string drawing;
   Mode mode = Mode::Render;
+  // The PNG, PDF or SVG to render to, or the PNG the stored preview goes to.
   std::string output;
   // Zero-based spread for PNG and SVG output.
   std::size_t spread = 0;

@@ -6,6 +6,7 @@
 
 #include "ImportCommandLine.h"
 #include "ImportRun.h"
+#include "Thumbnail.h"
 
 extern "C" __attribute__((visibility("default"))) int CadOpenModuleMain(int argc, char** argv,
                                                                         int (*runStats)(const char*)) {
@@ -16,5 +17,7 @@ extern "C" __attribute__((visibility("default"))) int CadOpenModuleMain(int argc
     return 2;
   }
   if (line->mode == CadOpen::ImportCommandLine::Mode::Stats) return runStats(line->drawing.c_str());
+  if (line->mode == CadOpen::ImportCommandLine::Mode::Thumbnail)
+    return CadOpen::WriteThumbnail(line->drawing, line->output);
   return CadOpen::RunImport(*line);
 }

@@ -1,6 +1,6 @@
 // cadopen: opens a drawing. `cadopen DRAWING --stats` prints its layouts and its entity counts by type;
 // `--tree` imports it as the application would and prints the document's node tree; `-o OUT` renders the
-// imported document to PNG, PDF or SVG.
+// imported document to PNG, PDF or SVG; `--thumbnail OUT.png` writes the preview image stored in the drawing.
 //
 // Only the statistics run here: the import and the renderers live in a module (ModuleMain.h) loaded for the
 // other commands, so that reading a drawing for its statistics does not load them.

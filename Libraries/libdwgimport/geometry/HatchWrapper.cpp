@@ -11,6 +11,8 @@
 #include "geometry/CalculatePlanarTransform.h"
 #include "geometry/ClipResolution.h"
 #include "geometry/CurveBuilder.h"
+#include "pipeline/AttributeResolver.h"
+#include "pipeline/ColourFactory.h"
 
 namespace DwgImport {
 namespace {

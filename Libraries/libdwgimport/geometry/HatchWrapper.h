@@ -11,10 +11,12 @@
 #include "Kernel/Counted.h"
 #include "Kernel/Rect.h"
 #include "Renderer/FillDescriptor.h"
-#include "pipeline/AttributeResolver.h"
-#include "pipeline/ColourFactory.h"
 
 namespace DwgImport {
+
+// Taken from the translator by reference only.
+class AttributeResolver;
+class ColourFactory;
 
 class HatchPattern : public Kernel::Countable {
 public:

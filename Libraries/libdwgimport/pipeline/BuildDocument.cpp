@@ -7,10 +7,12 @@
 #include "Kernel/LocalisedString.h"
 #include "Kernel/Log.h"
 #include "Tessary/Application.h"
+#include "pipeline/ColourFactory.h"
 #include "pipeline/DOMBuilder.h"
 #include "pipeline/DatabaseWrapper.h"
 #include "pipeline/ImportWarningStrings.h"
 #include "pipeline/LayoutWrapper.h"
+#include "pipeline/LogSafe.h"
 #include "pipeline/OdaAppServices.h"
 
 namespace DwgImport {
@@ -137,7 +139,7 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   Kernel::Log().WriteLine("DWG: Opening file %1", LogSafe(path.Bytes()));
   OdSmartPtr<OdDbDatabase> database;
   try {
-    database = services.readFile(OdString(path.Bytes()), false, false, Oda::FileShareMode(0x40), OdPassword());
+    database = services.readFile(OdString(path.Bytes()), false, false, Oda::kShareDenyNo, OdPassword());
   } catch (const OdError& error) {
     Kernel::Log().WriteLine("DWG: *Error* ODA Error raised , %1", LogSafe(error.description().toUtf8()));
   } catch (...) {
@@ -165,7 +167,7 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   const std::string fileName = LogSafe(FileName(path));
 
   for (const OdDbObjectId& id : layoutIds) {
-    auto artboard = Kernel::MakeCounted<ShapeNode>(Geometry::ShapeType(21));
+    auto artboard = Kernel::MakeCounted<ShapeNode>(Geometry::ShapeTypeArtboard);
     OdSmartPtr<OdDbLayout> layout = id.safeOpenObject(OdDb::kForRead);
     Kernel::Log().WriteLine("DWG: Starting import of layout \"%1\" from %2", LogSafe(layout->getLayoutName().toUtf8()),
                             fileName);
@@ -184,7 +186,7 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
     if (builder.HasUnsupportedEntities()) {
       Kernel::Log().WriteLine("DWG: Unsupported entities detected");
       for (const auto& [name, entry] : builder.GetUnsupportedEntities())
-        Kernel::Log().WriteLine("DWG:   %1 (%2 entities, %3 instances)", name.toUtf8(), entry.EntityCount(),
+        Kernel::Log().WriteLine("DWG:   %1 (%2 entities, %3 instances)", LogSafe(name.toUtf8()), entry.EntityCount(),
                                 entry.Count());
       tally.Add(builder.GetUnsupportedEntities());
     }
@@ -217,19 +219,6 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
 }
 
 } // namespace
-
-std::string LogSafe(std::string_view text) {
-  std::string safe(text);
-  for (char& c : safe)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return safe;
-}
-
-std::uint32_t OdConv(const Renderer::Colour& colour) { return colour.GetRGBA8(); }
-
-Kernel::Counted<const Renderer::FillDescriptor> MakeBackgroundColourFill(std::uint32_t pixel) {
-  return Renderer::FillDescriptor::CreateSolid(pixel);
-}
 
 Kernel::Counted<DocumentNode> BuildDocument(const Kernel::StringUtf8& path,
                                             Kernel::Counted<const ImportOptions> options,

@@ -8,8 +8,6 @@
 #include "Kernel/Counted.h"
 #include "Kernel/String.h"
 #include "Kernel/Units.h"
-#include "Renderer/Colour.h"
-#include "Renderer/FillDescriptor.h"
 #include "pipeline/ImportOptions.h"
 
 namespace DwgImport {
@@ -21,12 +19,5 @@ Kernel::Counted<DocumentNode> BuildDocument(const Kernel::StringUtf8& path,
                                             Kernel::Counted<const ImportOptions> options,
                                             OpenDocumentFailedNotification& notification,
                                             Kernel::UnitValue::UnitType& unitType);
-
-std::uint32_t OdConv(const Renderer::Colour& colour);
-Kernel::Counted<const Renderer::FillDescriptor> MakeBackgroundColourFill(std::uint32_t pixel);
-
-// Text from a drawing or the file system made safe for one log line: control characters become '?', so that a
-// name cannot break the line or forge another.
-std::string LogSafe(std::string_view text);
 
 } // namespace DwgImport

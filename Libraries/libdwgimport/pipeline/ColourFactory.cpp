@@ -12,4 +12,10 @@ Kernel::Consolidated<Renderer::ColourRGB> ColourFactory::CreateConsolidatedColou
   return Renderer::ColourRGB::Create(CreatePixel(colour, transparency), 1.0, 1.0, "");
 }
 
+std::uint32_t OdConv(const Renderer::Colour& colour) { return colour.GetRGBA8(); }
+
+Kernel::Counted<const Renderer::FillDescriptor> MakeBackgroundColourFill(std::uint32_t pixel) {
+  return Renderer::FillDescriptor::CreateSolid(pixel);
+}
+
 } // namespace DwgImport

@@ -2,10 +2,13 @@
 // Turns a resolved drawing colour and transparency into an 8-bit RGBA pixel. The base reads the colour's RGB
 // bytes and the transparency's alpha; the translator's stroke and fill factories apply the override colour.
 
+#include <cstdint>
+
 #include "Cm/CmColor.h"
 #include "Kernel/Consolidated.h"
 #include "Kernel/Counted.h"
 #include "Renderer/Colour.h"
+#include "Renderer/FillDescriptor.h"
 
 namespace DwgImport {
 
@@ -18,5 +21,10 @@ public:
   Kernel::Consolidated<Renderer::ColourRGB> CreateConsolidatedColour(OdCmEntityColor colour,
                                                                      OdCmTransparency transparency) const;
 };
+
+// A document colour as the 8-bit RGBA pixel the translator draws with.
+std::uint32_t OdConv(const Renderer::Colour& colour);
+// The solid fill that paints a background of that pixel (an artboard's, or the model-space background node's).
+Kernel::Counted<const Renderer::FillDescriptor> MakeBackgroundColourFill(std::uint32_t pixel);
 
 } // namespace DwgImport

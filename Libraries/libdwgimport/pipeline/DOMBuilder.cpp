@@ -7,7 +7,7 @@
 #include "Aspecta/Visitor.h"
 #include "geometry/WidePolylineBuilder.h"
 #include "pipeline/DatabaseWrapper.h"
-#include "pipeline/BuildDocument.h"
+#include "pipeline/ColourFactory.h"
 #include "pipeline/DrawOrderWalk.h"
 #include "pipeline/LayoutPlotInfo.h"
 #include "pipeline/LayoutWrapper.h"
@@ -150,7 +150,7 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   if (auto* record = dynamic_cast<OdDbBlockTableRecord*>(recordObject.get()))
     DrawOrderWalk::Walk(record, *this, DrawOrderWalk::IdOpening::Skip);
 
-  if (!infoValid) wrapper.Fallback(info, LayoutPlotInfo::FallbackMode(3));
+  if (!infoValid) wrapper.Fallback(info, LayoutPlotInfo::FallbackInfer);
   const bool huge = info.IsHuge(kHugePaperMm);
   if (huge) info.Scale(kHugePaperMm / std::max(info.Width, info.Height));
   const Kernel::RectT<double> page = info.Rect(dpi);

@@ -5,6 +5,7 @@
 #include "Kernel/Log.h"
 #include "pipeline/DOMBuilder.h"
 #include "pipeline/DrawOrderWalk.h"
+#include "pipeline/LogSafe.h"
 
 namespace DwgImport {
 
@@ -13,7 +14,8 @@ void DOMBuilder::ExplodeAsGroup(OdSmartPtr<OdDbEntity> const& entity, Kernel::St
   // A dimension whose block holds a dimension drawn by that same block explodes into itself.
   if (m_explodeGroups.size() >= kMaxExplodeDepth) {
     if (!m_explodeDepthLogged)
-      Kernel::Log().WriteLine("DWG: *Error* %1 nested deeper than %2 explosions is left out", name, kMaxExplodeDepth);
+      Kernel::Log().WriteLine("DWG: *Error* %1 nested deeper than %2 explosions is left out", LogSafe(name.Bytes()),
+                              kMaxExplodeDepth);
     m_explodeDepthLogged = true;
     m_unsupportedEntities.Add(entity);
     return;

@@ -74,9 +74,9 @@ Kernel::Counted<Node> MakePlaceholder(const Kernel::Counted<Kernel::DataSource>&
   const Renderer::FillDescriptorConst redFill(red);
   const Renderer::FillDescriptorConst noFill;
   Renderer::LineStyleDescriptorConst frameStyle(1.0 + 0.5 * RoundHalfAway(0.002 * h), false);
-  frameStyle.SetStrokeAlignment(Renderer::LineStyleDescriptor::StrokeAlignment(1));
+  frameStyle.SetStrokeAlignment(Renderer::LineStyleDescriptor::StrokeInside);
 
-  auto target = Renderer::BitmapRenderTarget::Create(Raster::Format(0), Raster::ICCManager::ICCProfileSet());
+  auto target = Renderer::BitmapRenderTarget::Create(Raster::Format::RGBA8, Raster::ICCManager::ICCProfileSet());
   if (!target) return nullptr;
   target->SetSize(wi, hi);
   target->DrawRectangle(Kernel::RectT<double>(0.0, 0.0, w, h), noFill, redFill, frameStyle, 1.0);
@@ -98,14 +98,11 @@ Kernel::Counted<Node> MakePlaceholder(const Kernel::Counted<Kernel::DataSource>&
                      Renderer::LineStyleDescriptorConst(1.0, false), 1.0, false);
   }
 
-  auto bitmap = Kernel::MakeCounted<Raster::DynamicBitmap>(wi, hi, Raster::Format(0), Raster::MipmapMode(4),
+  auto bitmap = Kernel::MakeCounted<Raster::DynamicBitmap>(wi, hi, Raster::Format::RGBA8, Raster::MipmapMode(4),
                                                            Raster::HardwareCachePolicy(0));
   const Kernel::Counted<Raster::DynamicBuffer> pixels = target->GetPixels();
   if (!pixels || !bitmap->GetBitmap()) return nullptr;
-  Raster::DynamicBase<Raster::DynamicBitmap>::ExecuteDestAll<
-      Raster::DynamicsAreSameFormatHint, Raster::DynamicBitmap, Raster::DynamicBuffer, Raster::Copy,
-      Raster::IdentityMask, Raster::IdentitySampler, Raster::IdentityTransform, Raster::Safe, Raster::NormalBlend>(
-      bitmap.Get(), pixels.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  Raster::CopySameFormat(bitmap.Get(), pixels.Get());
   node->SetBitmap(bitmap);
   return node;
 }
@@ -126,8 +123,8 @@ Kernel::Counted<Geometry::PolyCurveDbl> MakeClipArea(const OdSmartPtr<OdDbRaster
   const std::vector<Kernel::Counted<const Geometry::PolyCurveDbl>> clips{boundary};
   const double resolution = Clip::CalculateResolution(rectangle, clips, 0.0001);
   auto result = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
-  if (!Geometry::ClipperHelper::Clip(*rectangle, clips, *result, Geometry::ClipType(2), resolution,
-                                     Geometry::PolyFillType(0)))
+  if (!Geometry::ClipperHelper::Clip(*rectangle, clips, *result, Geometry::ClipDifference, resolution,
+                                     Geometry::FillEvenOdd))
     return nullptr;
   return result;
 }

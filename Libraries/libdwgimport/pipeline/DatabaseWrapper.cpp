@@ -1,85 +1,18 @@
 #include "pipeline/DatabaseWrapper.h"
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include "Bmp/BitmapFile.h"
+#include "Kernel/MemoryInStream.h"
+#include "Raster/BMP.h"
 
 #include "pixelformats/CopyDispatch.h"
 
 namespace DwgImport {
 
 namespace {
-
-// A preview image is small; anything larger is not a preview but a damaged or hostile header.
-constexpr OdInt32 kMaxThumbnailSide = 4096;
-
-OdUInt32 ReadU32(const OdUInt8* p) {
-  return OdUInt32(p[0]) | (OdUInt32(p[1]) << 8) | (OdUInt32(p[2]) << 16) | (OdUInt32(p[3]) << 24);
-}
-OdUInt16 ReadU16(const OdUInt8* p) { return OdUInt16(p[0] | (p[1] << 8)); }
-
-// Decodes an uncompressed device-independent bitmap (header, palette, bottom-up or top-down rows) into RGBA8
-// pixels. Every field is checked against the bytes present before it is used; null when anything does not fit.
-Kernel::Counted<Raster::DynamicBuffer> DecodeDib(const OdUInt8* dib, size_t size) {
-  if (size < 40) return {};
-  const OdUInt32 headerSize = ReadU32(dib);
-  const OdInt32 width = static_cast<OdInt32>(ReadU32(dib + 4));
-  const OdInt32 rawHeight = static_cast<OdInt32>(ReadU32(dib + 8));
-  const OdUInt16 planes = ReadU16(dib + 12);
-  const OdUInt16 bits = ReadU16(dib + 14);
-  const OdUInt32 compression = ReadU32(dib + 16);
-  const OdUInt32 coloursUsed = ReadU32(dib + 32);
-  if (headerSize < 40 || headerSize > size || planes != 1 || compression != 0) return {};
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return {};
-  if (rawHeight == INT32_MIN) return {};
-  const bool topDown = rawHeight < 0;
-  const OdInt32 height = topDown ? -rawHeight : rawHeight;
-  if (width <= 0 || height <= 0 || width > kMaxThumbnailSide || height > kMaxThumbnailSide) return {};
-
-  size_t paletteEntries = 0;
-  if (bits <= 8) {
-    const size_t full = size_t(1) << bits;
-    if (coloursUsed > full) return {};
-    paletteEntries = coloursUsed ? coloursUsed : full;
-  }
-  const size_t paletteOffset = headerSize;
-  const size_t pixelOffset = paletteOffset + paletteEntries * 4;
-  const size_t stride = ((size_t(width) * bits + 31) / 32) * 4;
-  if (pixelOffset > size || stride * size_t(height) > size - pixelOffset) return {};
-
-  Kernel::Counted<Raster::DynamicBuffer> buffer = Raster::DynamicBuffer::Create(Raster::Format::RGBA8, width, height);
-  Raster::BufferBase* out = buffer ? buffer->GetBuffer() : nullptr;
-  if (!out) return {};
-  for (OdInt32 y = 0; y < height; ++y) {
-    const OdUInt8* row = dib + pixelOffset + stride * size_t(topDown ? y : height - 1 - y);
-    for (OdInt32 x = 0; x < width; ++x) {
-      OdUInt8 b, g, r;
-      if (bits >= 24) {
-        const OdUInt8* p = row + size_t(x) * (bits / 8);
-        b = p[0];
-        g = p[1];
-        r = p[2];
-      } else {
-        const size_t bitPos = size_t(x) * bits;
-        const unsigned shift = unsigned(8 - bits - (bitPos % 8));
-        const size_t index = (row[bitPos / 8] >> shift) & ((1u << bits) - 1);
-        // An index past a shortened palette is black rather than a read outside it.
-        if (index >= paletteEntries) {
-          b = g = r = 0;
-        } else {
-          const OdUInt8* entry = dib + paletteOffset + index * 4;
-          b = entry[0];
-          g = entry[1];
-          r = entry[2];
-        }
-      }
-      auto* px = reinterpret_cast<OdUInt8*>(out->PixelAddress(x, y));
-      px[0] = r;
-      px[1] = g;
-      px[2] = b;
-      px[3] = 255;
-    }
-  }
-  return buffer;
-}
 
 // Calls visit(id, record or null) for the records of a symbol table in table order, erased ones skipped, until it
 // returns false.
@@ -243,17 +176,27 @@ int DatabaseWrapper::GetDefaultLineWeight() const {
 
 Kernel::Counted<Raster::DynamicBitmap> DatabaseWrapper::GetModelThumbnail() const {
   if (m_database.isNull()) return {};
+  OdUInt32 size = 0;
+  const void* dib = m_database->thumbnailBitmap(size);
+  return ThumbnailFromStoredBitmap(dib, size);
+}
+
+Kernel::Counted<Raster::DynamicBitmap> DatabaseWrapper::ThumbnailFromStoredBitmap(const void* dib, std::uint32_t size) {
+  if (!dib || size == 0) return {};
   try {
-    OdUInt32 size = 0;
-    const void* dib = m_database->thumbnailBitmap(size);
-    if (!dib || size == 0) return {};
-    Kernel::Counted<Raster::DynamicBuffer> pixels = DecodeDib(static_cast<const OdUInt8*>(dib), size);
-    if (!pixels) return {};
-    const Raster::BufferBase* buffer = pixels->GetBuffer();
+    // The stored bitmap becomes a BMP file in memory, which the raster layer decodes.
+    std::uint8_t header[Bmp::BitmapFile::kFileHeaderSize];
+    if (!Bmp::BitmapFile::CreateFileHeader(header, dib, size)) return {};
+    std::vector<std::uint8_t> file(header, header + sizeof header);
+    file.insert(file.end(), static_cast<const std::uint8_t*>(dib), static_cast<const std::uint8_t*>(dib) + size);
+    Kernel::MemoryInStream stream(file.data(), file.size(), false);
+    Kernel::Counted<Raster::DynamicBMP> bmp = Raster::DynamicBMP::CreateFromStream(stream);
+    if (!bmp) return {};
+    const Raster::BMPBase* image = bmp->GetBMP();
     Kernel::Counted<Raster::DynamicBitmap> bitmap =
-        Raster::DynamicBitmap::Create(buffer->Width(), buffer->Height(), Raster::Format::RGBA8, Raster::MipmapMode(4),
-                                      Raster::HardwareCachePolicy(0));
-    Raster::CopySameFormat(bitmap.Get(), pixels.Get());
+        Raster::DynamicBitmap::Create(image ? image->Width() : 0, image ? image->Height() : 0, bmp->GetFormat(),
+                                      Raster::MipmapMode(4), Raster::HardwareCachePolicy(0));
+    Raster::CopyConvert(bitmap.Get(), bmp.Get());
     return bitmap;
   } catch (...) {
     return {};

@@ -4,6 +4,7 @@
 // stored preview image. Copying the wrapper shares the database. Every query is safe on a null database: it gives
 // false, a null id, an empty list or the default.
 
+#include <cstdint>
 #include <vector>
 
 #include "DrawingKit.h"
@@ -53,6 +54,9 @@ public:
   // The preview image stored in the drawing as an RGBA bitmap, or null when there is none or it is not a
   // well-formed uncompressed bitmap.
   Kernel::Counted<Raster::DynamicBitmap> GetModelThumbnail() const;
+  // The same from the bytes of a stored device-independent bitmap (header, palette, rows), wherever they come
+  // from; null for none or a malformed one. Never throws.
+  static Kernel::Counted<Raster::DynamicBitmap> ThumbnailFromStoredBitmap(const void* dib, std::uint32_t size);
 
 private:
   // The layouts of the layout dictionary in its sorted order; entries that do not open or are not layouts are

@@ -5,6 +5,7 @@
 
 #include "Kernel/Log.h"
 #include "pipeline/EntityLoader.h"
+#include "pipeline/LogSafe.h"
 
 namespace DwgImport {
 
@@ -39,12 +40,12 @@ bool DrawOrderWalk::Walk(const OdDbBlockTableRecord* record, EntityVisitor& visi
   if (!record) return false;
   if (std::find(t_walking.begin(), t_walking.end(), record) != t_walking.end()) {
     Kernel::Log().WriteLine("DWG: *Error* block \"%1\" contains itself; the inner reference is skipped",
-                            record->getName().toUtf8());
+                            LogSafe(record->getName().toUtf8()));
     return false;
   }
   if (static_cast<int>(t_walking.size()) >= kMaxDepth) {
     Kernel::Log().WriteLine("DWG: *Error* blocks nested deeper than %1 levels at \"%2\" are skipped", kMaxDepth,
-                            record->getName().toUtf8());
+                            LogSafe(record->getName().toUtf8()));
     return false;
   }
   WalkingGuard guard(record);

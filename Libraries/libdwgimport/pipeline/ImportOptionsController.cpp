@@ -10,6 +10,7 @@
 #include "Tessary/ReflectedAttributes.h"
 #include "pipeline/DatabaseWrapper.h"
 #include "pipeline/LayoutWrapper.h"
+#include "pipeline/LogSafe.h"
 #include "pipeline/OdaAppServices.h"
 
 namespace DwgImport {
@@ -38,7 +39,7 @@ Kernel::Counted<Kernel::ReflectedAttribute> Description(const char* english) {
 void ReadLayouts(const Kernel::StringUtf8& path, std::vector<ImportOptionsController::LayoutInfo>& layouts) {
   OdaAppServices services;
   const DatabaseWrapper database(
-      services.readFile(OdString(path.Bytes()), false, true, Oda::FileShareMode(0x40), OdPassword()));
+      services.readFile(OdString(path.Bytes()), false, true, Oda::kShareDenyNo, OdPassword()));
   for (const OdDbObjectId& id : database.GetLayoutIds()) {
     OdDbObjectPtr object = id.openObject(OdDb::kForRead, false);
     if (object.isNull() || !object->isKindOf(OdDbLayout::desc())) continue;
@@ -518,7 +519,7 @@ bool ImportOptionsController::LoadPersistent() {
       false);
   if (!read || !loaded) {
     if (Kernel::FileSystem::TestPath(path) != 0)
-      Kernel::Log().WriteLine("DWG: Ignoring unreadable import panel state file %1", path.Bytes());
+      Kernel::Log().WriteLine("DWG: Ignoring unreadable import panel state file %1", LogSafe(path.Bytes()));
     loaded = Kernel::MakeCounted<ImportOptionsController>();
   }
   *this = *loaded;

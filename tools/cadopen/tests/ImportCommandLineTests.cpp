@@ -43,6 +43,11 @@ TEST(ImportCommandLine, EveryImportOption) {
   EXPECT_EQ(o.OverrideColour->GetRGBA8(), Renderer::MakePixel(0xFF, 0, 0, 0x80));
   EXPECT_EQ(o.GetDpi(), 150.0);
 
+  auto thumbnail = Parse({"a.dwg", "--thumbnail", "preview.png"});
+  ASSERT_TRUE(thumbnail);
+  EXPECT_EQ(thumbnail->mode, ImportCommandLine::Mode::Thumbnail);
+  EXPECT_EQ(thumbnail->output, "preview.png");
+
   auto grid = Parse({"a.dxf", "--grid", "--tree"});
   ASSERT_TRUE(grid);
   EXPECT_EQ(grid->options->LayoutSelectionType, DwgImport::AllPages);
@@ -53,9 +58,11 @@ TEST(ImportCommandLine, EveryImportOption) {
 
 TEST(ImportCommandLine, RefusesWhatItDoesNotUnderstand) {
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"a.dxf"},                           // nothing to do
-           {"--tree"},                          // no drawing
-           {"a.dxf", "--tree", "--stats"},      // two modes
+           {"a.dxf"},                      // nothing to do
+           {"--tree"},                     // no drawing
+           {"a.dxf", "--tree", "--stats"}, // two modes
+           {"a.dxf", "-o", "x.png", "--thumbnail", "y.png"},
+           {"a.dxf", "--thumbnail"},            // no file for the preview
            {"a.dxf", "--tree", "--dpi"},        // missing value
            {"a.dxf", "--tree", "--dpi", "nan"}, // not a number
            {"a.dxf", "--tree", "--dpi", "12x"}, //

@@ -7,6 +7,8 @@
 #include "DbHatch.h"
 #include "TestShapes.h"
 #include "geometry/HatchWrapper.h"
+#include "pipeline/AttributeResolver.h"
+#include "pipeline/ColourFactory.h"
 
 namespace {
 

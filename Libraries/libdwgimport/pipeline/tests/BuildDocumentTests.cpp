@@ -11,6 +11,7 @@
 #include "Raster/ICCProfile.h"
 #include "Tessary/Application.h"
 #include "pipeline/BuildDocument.h"
+#include "pipeline/LogSafe.h"
 #include "pipeline/RegisterDwgImportLoadProc.h"
 
 namespace DwgImport {

@@ -158,6 +158,24 @@ TEST(DatabaseWrapperTest, ThumbnailDecodesTrueColourAndPalettedBitmaps) {
   EXPECT_EQ(Rgb(bitmap, 0, 0), (std::vector<int>{0, 255, 0, 255}));
   EXPECT_EQ(Rgb(bitmap, 1, 0), (std::vector<int>{255, 0, 0, 255}));
   EXPECT_EQ(Rgb(bitmap, 2, 0), (std::vector<int>{0, 0, 0, 255}));
+
+  // 9x2, 1 bit, rows top-down (negative height): a row wider than one byte, a palette of two.
+  auto mono = Dib(9, -2, 1, {0, 0, 0, 0, 255, 255, 255, 0}, {0xAA, 0x80, 0, 0, 0x55, 0, 0, 0});
+  d.fill.setThumbnail(mono.data(), OdUInt32(mono.size()));
+  bitmap = w.GetModelThumbnail();
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(Rgb(bitmap, 0, 0), (std::vector<int>{255, 255, 255, 255}));
+  EXPECT_EQ(Rgb(bitmap, 1, 0), (std::vector<int>{0, 0, 0, 255}));
+  EXPECT_EQ(Rgb(bitmap, 8, 0), (std::vector<int>{255, 255, 255, 255})) << "the ninth pixel, in the second byte";
+  EXPECT_EQ(Rgb(bitmap, 0, 1), (std::vector<int>{0, 0, 0, 255}));
+  EXPECT_EQ(Rgb(bitmap, 1, 1), (std::vector<int>{255, 255, 255, 255}));
+
+  // 32 bits: the fourth byte is not alpha; a preview is opaque.
+  auto bgra = Dib(1, 1, 32, {}, {10, 20, 30, 0});
+  d.fill.setThumbnail(bgra.data(), OdUInt32(bgra.size()));
+  bitmap = w.GetModelThumbnail();
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(Rgb(bitmap, 0, 0), (std::vector<int>{30, 20, 10, 255}));
 }
 
 // Regression: the stored preview was decoded on the strength of its own header fields.
