@@ -120,6 +120,9 @@ public:
   // The background fill of a pattern hatch; isNone() when there is none.
   OdCmColor backgroundColor() const { return m_background; }
   void setBackgroundColor(const OdCmColor& c) { m_background = c; }
+  // The background colour kept in extended data of application HATCHBACKGROUNDCOLOR (a 1071 holding the
+  // colour's method byte and value); a chain without one changes nothing.
+  void setBackgroundColorFromXData(const OdResBufPtr& chain);
 
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult getGeomExtents(OdGeExtents3d& e) const override;

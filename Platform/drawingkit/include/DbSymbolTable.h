@@ -249,6 +249,10 @@ public:
     charset = m_charset;
     pitchAndFamily = m_pitchAndFamily;
   }
+  // The TrueType description kept in extended data of application ACAD (the typeface as the first 1000, the
+  // flags as a 1071: bit 25 bold, bit 24 italic, the charset and the pitch in the low bytes); a chain without a
+  // typeface there changes nothing.
+  void setFontFromXData(const OdResBufPtr& chain);
   void setFont(const OdString& typeface, bool bold, bool italic, int charset, int pitchAndFamily) {
     m_typeface = typeface;
     m_bold = bold;

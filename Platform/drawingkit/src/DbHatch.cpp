@@ -285,3 +285,25 @@ OdResult OdDbHatch::transformBy(const OdGeMatrix3d& m) {
   m_elevation = elevation;
   return eOk;
 }
+
+void OdDbHatch::setBackgroundColorFromXData(const OdResBufPtr& chain) {
+  bool inApp = false;
+  for (OdResBufPtr rb = chain; !rb.isNull(); rb = rb->next()) {
+    if (rb->restype() == 1001) {
+      inApp = rb->getString().iCompare("HATCHBACKGROUNDCOLOR") == 0;
+      continue;
+    }
+    if (!inApp || rb->restype() != 1071) continue;
+    const auto v = static_cast<OdUInt32>(rb->getInt64());
+    const auto method = static_cast<OdUInt8>(v >> 24);
+    OdCmColor colour;
+    if (method == OdCmEntityColor::kByColor)
+      colour.setRGB(static_cast<OdUInt8>(v >> 16), static_cast<OdUInt8>(v >> 8), static_cast<OdUInt8>(v));
+    else if (method == OdCmEntityColor::kByACI && (v & 0xFFFF) >= 1 && (v & 0xFFFF) <= 255)
+      colour.setColorIndex(static_cast<OdInt16>(v & 0xFFFF));
+    else
+      return; // none, or a colour this does not know: no background
+    m_background = colour;
+    return;
+  }
+}

@@ -154,3 +154,20 @@ double OdDbDimStyleTableRecord::dimasz() const {
   OdResBufPtr v = variable(41);
   return v.isNull() ? 0.18 : v->getDouble();
 }
+
+void OdDbTextStyleTableRecord::setFontFromXData(const OdResBufPtr& chain) {
+  bool inAcad = false;
+  OdString typeface;
+  OdInt64 flags = 0;
+  for (OdResBufPtr rb = chain; !rb.isNull(); rb = rb->next()) {
+    if (rb->restype() == 1001)
+      inAcad = rb->getString().iCompare("ACAD") == 0;
+    else if (inAcad && rb->restype() == 1000 && typeface.isEmpty())
+      typeface = rb->getString();
+    else if (inAcad && rb->restype() == 1071)
+      flags = rb->getInt64();
+  }
+  if (!typeface.isEmpty())
+    setFont(typeface, (flags & 0x02000000) != 0, (flags & 0x01000000) != 0, static_cast<int>((flags >> 8) & 0xFF),
+            static_cast<int>(flags & 0xFF));
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DxfEntityParse.h"
+#include "DxfRecordParse.h"
 
 namespace DxfIn {
 
@@ -322,6 +323,7 @@ OdDbEntityPtr BuildHatch(EntityParse& c) {
   OdSmartPtr<OdDbHatch> e = OdDbHatch::createObject();
   size_t i0 = c.ApplyCommon(e.get());
   ReadHatchBody(c, e.get(), i0);
+  e->setBackgroundColorFromXData(XDataChain(c.rd, c.r));
   return e;
 }
 

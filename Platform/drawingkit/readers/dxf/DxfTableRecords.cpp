@@ -113,21 +113,7 @@ void ReadTextStyle(RecordParse& rp, OdDbTextStyleTableRecord* st) {
     }
   }
   // The TrueType description is extended data of application ACAD: typeface (1000) and flags (1071).
-  OdResBufPtr x = XDataChain(rp.rd, rp.r);
-  bool inAcad = false;
-  OdString typeface;
-  std::int64_t flags = 0;
-  for (OdResBufPtr rb = x; !rb.isNull(); rb = rb->next()) {
-    if (rb->restype() == 1001)
-      inAcad = rb->getString().iCompare("ACAD") == 0;
-    else if (inAcad && rb->restype() == 1000 && typeface.isEmpty())
-      typeface = rb->getString();
-    else if (inAcad && rb->restype() == 1071)
-      flags = rb->getInt64();
-  }
-  if (!typeface.isEmpty())
-    st->setFont(typeface, (flags & 0x02000000) != 0, (flags & 0x01000000) != 0, static_cast<int>((flags >> 8) & 0xFF),
-                static_cast<int>(flags & 0xFF));
+  st->setFontFromXData(XDataChain(rp.rd, rp.r));
 }
 
 void ReadView(RecordParse& rp, OdDbViewTableRecord* view) {

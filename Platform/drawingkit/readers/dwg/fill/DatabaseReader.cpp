@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Convert.h"
+#include "DbHatch.h"
 #include "Kernel/Log.h"
 
 namespace Dwg {
@@ -124,8 +125,12 @@ bool DatabaseReader::ReadRecord(const ObjectLocation& loc) {
   return true;
 }
 
-void DatabaseReader::ApplyEntityCommon(OdDbEntity* e, const EntityCommon& c, ObjectRecord&) {
+void DatabaseReader::ApplyEntityCommon(OdDbEntity* e, const EntityCommon& c, ObjectRecord& rec) {
   const HeaderVariables& h = m_file.Header();
+  if (!rec.eed.empty()) {
+    e->setXData(XDataChain(rec));
+    if (auto* hatch = OdDbHatch::cast(e).get()) hatch->setBackgroundColorFromXData(e->xData());
+  }
   e->setLayer(Id(c.layer));
   std::uint64_t linetype = c.linetype;
   if (m_version <= Version::R14) {

@@ -107,6 +107,12 @@ private:
 
   OdDbObjectId Id(std::uint64_t handle);
   OdCmColor Color(const CmColor& c) const;
+  // The record's extended data as the kit keeps it: per application a 1001 with its name, then its items.
+  // Items that do not decode end their application's part.
+  OdResBufPtr XDataChain(const ObjectRecord& rec);
+  // The name of an application (a registered application record), cached; empty when it does not read.
+  OdString AppName(std::uint64_t handle);
+  std::unordered_map<std::uint64_t, OdString> m_appNames;
 
   OdDbDatabaseFiller& m_fill;
   const DwgFile& m_file;

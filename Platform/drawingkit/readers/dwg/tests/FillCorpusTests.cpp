@@ -95,9 +95,36 @@ TEST_F(DwgFill, TwinsAgreeOnTextsSplinesAndSheetViewports) {
     SCOPED_TRACE(dwgName);
     OdDbDatabasePtr dwg = Read(dwgName), dxf = Read(dxfName);
     if (dwg.isNull() || dxf.isNull()) continue;
+    // Text styles: the same TrueType face (a DWG keeps it in the style's extended data) and font file, so the
+    // same texts are filled.
+    OdSmartPtr<OdDbSymbolTable> styles = OdDbSymbolTable::cast(dxf->getTextStyleTableId().openObject().get());
+    ASSERT_FALSE(styles.isNull());
+    for (auto it = styles->newIterator(); !it->done(); it->step()) {
+      OdSmartPtr<OdDbTextStyleTableRecord> want = OdDbTextStyleTableRecord::cast(it->getRecord().get());
+      if (want.isNull()) continue;
+      SCOPED_TRACE(want->getName().toUtf8());
+      OdSmartPtr<OdDbTextStyleTableRecord> got =
+          OdDbTextStyleTableRecord::cast(dwg->getOdDbObjectId(want->objectId().getHandle()).openObject().get());
+      ASSERT_FALSE(got.isNull());
+      OdString face[2];
+      bool bold[2], italic[2];
+      int charset[2], pitch[2];
+      want->font(face[0], bold[0], italic[0], charset[0], pitch[0]);
+      got->font(face[1], bold[1], italic[1], charset[1], pitch[1]);
+      EXPECT_EQ(face[1].toUtf8(), face[0].toUtf8());
+      EXPECT_EQ(bold[1], bold[0]);
+      EXPECT_EQ(italic[1], italic[0]);
+      EXPECT_EQ(got->fileName().toUtf8(), want->fileName().toUtf8());
+    }
     OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::cast(dxf->getModelSpaceId().openObject().get());
     ASSERT_FALSE(model.isNull());
     for (auto e = model->newIterator(); !e->done(); e->step()) {
+      // Hatches: the same background colour.
+      if (OdDbHatchPtr hatch = OdDbHatch::cast(e->entity().get()); !hatch.isNull()) {
+        OdDbHatchPtr got = OdDbHatch::cast(dwg->getOdDbObjectId(hatch->objectId().getHandle()).openObject().get());
+        ASSERT_FALSE(got.isNull());
+        EXPECT_EQ(got->backgroundColor().entityColor().color(), hatch->backgroundColor().entityColor().color());
+      }
       // Texts too: an ASCII DXF writes a line feed in caret notation.
       if (OdDbMTextPtr text = OdDbMText::cast(e->entity().get()); !text.isNull()) {
         OdDbMTextPtr got = OdDbMText::cast(dwg->getOdDbObjectId(text->objectId().getHandle()).openObject().get());

@@ -315,10 +315,14 @@ TEST_F(Kit, HatchLoopsEdgesAndPatternLines) {
               {77, "0"},       {78, "1"},     {53, "45"},          {43, "0"},     {44, "0"},          {45, "-2.2"},
               {46, "2.2"},     {79, "0"},     {98, "1"},           {10, "1"},     {20, "1"},          {0, "ENDSEC"},
               {0, "EOF"}};
+  // Its extended data gives the background colour: ACI 4 (method byte 0xC3).
+  g.insert(g.end() - 2, {{1001, "HATCHBACKGROUNDCOLOR"}, {1071, "-1023410172"}});
   OdDbDatabasePtr db = read(ascii(g));
   auto hatches = entitiesOf<OdDbHatch>(db.get(), db->getModelSpaceId());
   ASSERT_EQ(hatches.size(), 1u);
   OdDbHatchPtr h = hatches[0];
+  EXPECT_TRUE(h->backgroundColor().entityColor().isByACI());
+  EXPECT_EQ(h->backgroundColor().entityColor().colorIndex(), 4);
   ASSERT_EQ(h->numLoops(), 2);
   OdGePoint2dArray verts;
   OdGeDoubleArray bulges;
