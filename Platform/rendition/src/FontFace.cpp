@@ -90,7 +90,6 @@ struct FontFace::Impl {
 
 // A face fontconfig offers for characters a face lacks: its character set, and the face once opened.
 struct FontFace::Fallback {
-  FcCharSet* charset = nullptr;
   std::string path;
   int index = 0;
   bool opened = false;
@@ -98,8 +97,6 @@ struct FontFace::Fallback {
 };
 
 FontFace::~FontFace() {
-  if (m_fallbacks)
-    for (Fallback& f : *m_fallbacks) FcCharSetDestroy(f.charset);
   if (m_impl && m_impl->face) {
     std::lock_guard lock(TheLibrary().mutex);
     FT_Done_Face(m_impl->face);
@@ -217,32 +214,32 @@ Glyph FontFace::FallbackGlyph(char32_t ch) const {
     if (FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result)) {
       for (int i = 0; i < set->nfont; ++i) {
         FcChar8* file = nullptr;
-        FcCharSet* charset = nullptr;
         int index = 0;
         if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
-        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch || !charset) continue;
         FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
         if (m_path.Bytes() == reinterpret_cast<const char*>(file) && index == m_faceIndex) continue;
-        // A copy of its own: fontconfig's cached sets must all be released before it shuts down at exit.
-        FcCharSet* own = FcCharSetCreate();
-        FcCharSetMerge(own, charset, nullptr);
-        m_fallbacks->push_back({own, reinterpret_cast<const char*>(file), index, false, nullptr});
+        m_fallbacks->push_back({reinterpret_cast<const char*>(file), index, false, nullptr});
       }
       FcFontSetDestroy(set);
     }
     FcPatternDestroy(pattern);
   }
+  // The faces are opened on first need; each is asked for the character's index before its glyph is made.
   for (Fallback& f : *m_fallbacks) {
-    if (!FcCharSetHasChar(f.charset, ch)) continue;
     if (!f.opened) {
       f.opened = true;
       f.face = FaceForFile(f.path, f.index);
     }
-    if (!f.face) continue;
+    if (!f.face || !f.face->HasChar(ch)) continue;
     Glyph g = f.face->OwnGlyph(ch);
     if (g.found) return g;
   }
   return {};
+}
+
+bool FontFace::HasChar(char32_t ch) const {
+  std::lock_guard lock(m_mutex);
+  return FT_Get_Char_Index(m_impl->face, ch) != 0;
 }
 
 Glyph FontFace::GetGlyph(char32_t ch) const {

@@ -52,6 +52,7 @@ private:
   FontFace() = default;
   Glyph LoadGlyph(char32_t ch) const;
   Glyph OwnGlyph(char32_t ch) const;
+  bool HasChar(char32_t ch) const;
   Glyph FallbackGlyph(char32_t ch) const;
 
   struct Impl;
