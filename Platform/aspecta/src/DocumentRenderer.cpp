@@ -1,6 +1,7 @@
 #include "Aspecta/DocumentRenderer.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "Kernel/Bounds.h"
 #include "Kernel/Log.h"
@@ -14,6 +15,8 @@ using Params = Raster::AffineTransform::Params;
 constexpr int kMaxDepth = 256;
 // The largest image drawn in memory (64 megapixels, 256 MiB).
 constexpr double kMaxImagePixels = double(1 << 26);
+// cairo's own limit for the side of an image surface.
+constexpr int kMaxImageSide = 32767;
 
 std::vector<const SpreadNode*> SpreadsOf(const Node& node) {
   if (const auto* spread = dynamic_cast<const SpreadNode*>(&node)) return {spread};
@@ -146,13 +149,31 @@ PageLayout LayOutPages(const Node& node) {
   return layout;
 }
 
-std::unique_ptr<Renderer::ImageRenderTarget> RenderPages(const PageLayout& layout, const RenderOptions& options) {
+// Why the pages cannot be drawn in one image at the output resolution; empty when they can.
+std::string WhyNoImage(const PageLayout& layout, const RenderOptions& options) {
   const double scale = options.outputDpi / options.documentDpi;
+  if (layout.pages.empty()) return "there is nothing to draw";
+  if (!(scale > 0) || !std::isfinite(scale)) return "the resolution is not usable";
   const double w = std::ceil(layout.width * scale), h = std::ceil(layout.height * scale);
-  if (layout.pages.empty() || !(scale > 0) || !std::isfinite(scale) || !(w * h <= kMaxImagePixels)) {
-    Kernel::Log().WriteLine("Render: nothing to draw or image too large (%1 x %2)", w, h);
+  if (!(w * h <= kMaxImagePixels) || !(w <= kMaxImageSide) || !(h <= kMaxImageSide)) {
+    char reason[160];
+    std::snprintf(reason, sizeof reason,
+                  "the image would be %.0f x %.0f pixels, more than the %d megapixels or %d pixels a side drawn in "
+                  "memory (choose a lower --dpi)",
+                  w, h, int(kMaxImagePixels) >> 20, kMaxImageSide);
+    return reason;
+  }
+  return {};
+}
+
+std::unique_ptr<Renderer::ImageRenderTarget> RenderPages(const PageLayout& layout, const RenderOptions& options) {
+  const std::string problem = WhyNoImage(layout, options);
+  if (!problem.empty()) {
+    Kernel::Log().WriteLine("Render: %1", problem);
     return std::make_unique<Renderer::ImageRenderTarget>(0, 0);
   }
+  const double scale = options.outputDpi / options.documentDpi;
+  const double w = std::ceil(layout.width * scale), h = std::ceil(layout.height * scale);
   auto image = std::make_unique<Renderer::ImageRenderTarget>(static_cast<int>(w), static_cast<int>(h));
   double y = 0;
   for (const auto& [spread, page] : layout.pages) {
@@ -176,37 +197,55 @@ std::unique_ptr<Renderer::ImageRenderTarget> DocumentRenderer::RenderDocument(co
   return RenderPages(LayOutPages(document), options);
 }
 
-bool DocumentRenderer::WritePng(const Node& node, const Kernel::StringUtf8& path, const RenderOptions& options) {
-  auto image = RenderPages(LayOutPages(node), options);
-  return image->IsValid() && image->WritePng(path);
+namespace {
+
+bool Failed(std::string* error, const std::string& reason) {
+  if (error) *error = reason;
+  return false;
 }
 
-bool DocumentRenderer::WritePdf(const Node& node, const Kernel::StringUtf8& path, const RenderOptions& options) {
+} // namespace
+
+bool DocumentRenderer::WritePng(const Node& node, const Kernel::StringUtf8& path, const RenderOptions& options,
+                                std::string* error) {
+  const PageLayout layout = LayOutPages(node);
+  const std::string problem = WhyNoImage(layout, options);
+  if (!problem.empty()) return Failed(error, problem);
+  auto image = RenderPages(layout, options);
+  if (!image->IsValid()) return Failed(error, "the image could not be made (out of memory)");
+  return image->WritePng(path, error);
+}
+
+bool DocumentRenderer::WritePdf(const Node& node, const Kernel::StringUtf8& path, const RenderOptions& options,
+                                std::string* error) {
   const PageLayout layout = LayOutPages(node);
   const double scale = 72.0 / options.documentDpi;
-  if (layout.pages.empty() || !(scale > 0) || !std::isfinite(scale)) return false;
+  if (layout.pages.empty()) return Failed(error, "there is nothing to draw");
+  if (!(scale > 0) || !std::isfinite(scale)) return Failed(error, "the resolution is not usable");
   const RectT<double>& first = layout.pages.front().second;
   Renderer::PdfRenderTarget pdf(path, first.Width() * scale, first.Height() * scale);
-  if (!pdf.IsValid()) return false;
   bool firstPage = true;
   for (const auto& [spread, page] : layout.pages) {
+    if (!pdf.IsValid()) break;
     if (!firstPage) pdf.NewPage(page.Width() * scale, page.Height() * scale);
     firstPage = false;
     DrawPage(pdf, *spread, page, scale, 0, options.background);
   }
-  return pdf.Finish();
+  return pdf.Finish() || Failed(error, pdf.Error());
 }
 
-bool DocumentRenderer::WriteSvg(const Node& node, const Kernel::StringUtf8& path, const RenderOptions& options) {
+bool DocumentRenderer::WriteSvg(const Node& node, const Kernel::StringUtf8& path, const RenderOptions& options,
+                                std::string* error) {
   const PageLayout layout = LayOutPages(node);
   const double scale = 72.0 / options.documentDpi;
-  if (layout.pages.empty() || !(scale > 0) || !std::isfinite(scale)) return false;
+  if (layout.pages.empty()) return Failed(error, "there is nothing to draw");
+  if (!(scale > 0) || !std::isfinite(scale)) return Failed(error, "the resolution is not usable");
   Renderer::SvgRenderTarget svg(path, layout.width * scale, layout.height * scale);
-  if (!svg.IsValid()) return false;
   double y = 0;
   for (const auto& [spread, page] : layout.pages) {
+    if (!svg.IsValid()) break;
     DrawPage(svg, *spread, page, scale, y, options.background);
     y += page.Height() * scale;
   }
-  return svg.Finish();
+  return svg.Finish() || Failed(error, svg.Error());
 }

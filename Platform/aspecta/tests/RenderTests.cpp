@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
@@ -231,6 +233,23 @@ TEST(DocumentRenderer, NothingToDrawIsAFailureNotAnEmptyFile) {
   auto huge = MakeCounted<SpreadNode>(RectT<double>(0, 0, 1e7, 1e7));
   EXPECT_FALSE(DocumentRenderer::RenderSpread(*huge, RenderOptions{})->IsValid());
   EXPECT_FALSE(DocumentRenderer::WritePng(*empty, "/nonexistent/dir/x.png", RenderOptions{}));
+}
+
+// A refused write says why, and leaves nothing behind in the target's place.
+TEST(DocumentRenderer, AFailedWriteGivesItsReason) {
+  auto document = MakeDocument();
+  auto huge = MakeCounted<SpreadNode>(RectT<double>(0, 0, 1e5, 1e5));
+  huge->AddChildBack(0, Shape(RectCurves(0, 0, 10, 10), FillDescriptor::CreateSolid(kGreen)));
+  TempPath png("png");
+  std::string error;
+  EXPECT_FALSE(DocumentRenderer::WritePng(*huge, png.path, RenderOptions{}, &error));
+  EXPECT_NE(error.find("the image would be 100000 x 100000 pixels"), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(png.path));
+  for (auto write : {&DocumentRenderer::WritePng, &DocumentRenderer::WritePdf, &DocumentRenderer::WriteSvg}) {
+    error.clear();
+    EXPECT_FALSE(write(*document, "/nonexistent/dir/x.out", RenderOptions{}, &error));
+    EXPECT_EQ(error, "No such file or directory");
+  }
 }
 
 namespace {

@@ -11,8 +11,9 @@ RGBA8Pixels::RGBA8Pixels(int width, int height, std::vector<std::uint8_t> rgba)
 }
 
 void RGBA8Pixels::ReadRow(int y, std::uint8_t* out) const {
-  if (y < 0 || y >= m_height) return;
   const std::size_t rowBytes = static_cast<std::size_t>(m_width) * 4u;
+  // A picture of no width has no pixel buffer to copy from.
+  if (y < 0 || y >= m_height || rowBytes == 0) return;
   std::memcpy(out, m_rgba.data() + rowBytes * static_cast<std::size_t>(y), rowBytes);
 }
 

@@ -512,13 +512,58 @@ std::vector<std::uint8_t> ImageRenderTarget::GetRGBA8() const {
   return out;
 }
 
-bool ImageRenderTarget::WritePng(const Kernel::StringUtf8& path) const {
-  if (!Surface()) return false;
-  return cairo_surface_write_to_png(Surface(), path.CStr()) == CAIRO_STATUS_SUCCESS;
+namespace {
+
+cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
+  return static_cast<Kernel::FileReplacement*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                                             : CAIRO_STATUS_WRITE_ERROR;
 }
 
+// The file's own reason when writing failed, otherwise cairo's.
+void NoteCairoFailure(Kernel::FileReplacement& file, cairo_status_t status) {
+  if (status != CAIRO_STATUS_SUCCESS) file.Fail(cairo_status_to_string(status));
+}
+
+} // namespace
+
+bool ImageRenderTarget::WritePng(const Kernel::StringUtf8& path, std::string* error) const {
+  Kernel::FileReplacement file(path);
+  if (!Surface()) file.Fail("there is no image to write");
+  if (file.IsOk()) NoteCairoFailure(file, cairo_surface_write_to_png_stream(Surface(), WriteToFile, &file));
+  const bool written = file.Commit();
+  if (!written && error) *error = file.Error();
+  return written;
+}
+
+FileRenderTarget::FileRenderTarget(const Kernel::StringUtf8& path, double width, double height, Format format)
+    : FileRenderTarget(std::make_unique<Kernel::FileReplacement>(path), width, height, format) {}
+
+FileRenderTarget::FileRenderTarget(std::unique_ptr<Kernel::FileReplacement> file, double width, double height,
+                                   Format format)
+    : RenderTarget(!file->IsOk()           ? nullptr
+                   : format == Format::Pdf ? cairo_pdf_surface_create_for_stream(
+                                                 WriteToFile, file.get(), std::max(width, 1.0), std::max(height, 1.0))
+                                           : cairo_svg_surface_create_for_stream(
+                                                 WriteToFile, file.get(), std::max(width, 1.0), std::max(height, 1.0))),
+      m_file(std::move(file)) {}
+
+// The surface writes into the file when it is destroyed, so it goes before the file does.
+FileRenderTarget::~FileRenderTarget() { Reset(nullptr); }
+
+bool FileRenderTarget::Finish() {
+  if (!Surface()) {
+    m_file->Fail("the drawing surface could not be made");
+    return m_file->Commit();
+  }
+  cairo_surface_finish(Surface());
+  NoteCairoFailure(*m_file, cairo_surface_status(Surface()));
+  return m_file->Commit();
+}
+
+std::string FileRenderTarget::Error() const { return m_file->Error(); }
+
 PdfRenderTarget::PdfRenderTarget(const Kernel::StringUtf8& path, double width, double height)
-    : RenderTarget(cairo_pdf_surface_create(path.CStr(), std::max(width, 1.0), std::max(height, 1.0))) {}
+    : FileRenderTarget(path, width, height, Format::Pdf) {}
 
 void PdfRenderTarget::NewPage(double width, double height) {
   if (!IsValid()) return;
@@ -526,19 +571,7 @@ void PdfRenderTarget::NewPage(double width, double height) {
   cairo_pdf_surface_set_size(Surface(), std::max(width, 1.0), std::max(height, 1.0));
 }
 
-bool PdfRenderTarget::Finish() {
-  if (!Surface()) return false;
-  cairo_surface_finish(Surface());
-  return cairo_surface_status(Surface()) == CAIRO_STATUS_SUCCESS;
-}
-
 SvgRenderTarget::SvgRenderTarget(const Kernel::StringUtf8& path, double width, double height)
-    : RenderTarget(cairo_svg_surface_create(path.CStr(), std::max(width, 1.0), std::max(height, 1.0))) {}
-
-bool SvgRenderTarget::Finish() {
-  if (!Surface()) return false;
-  cairo_surface_finish(Surface());
-  return cairo_surface_status(Surface()) == CAIRO_STATUS_SUCCESS;
-}
+    : FileRenderTarget(path, width, height, Format::Svg) {}
 
 } // namespace Renderer

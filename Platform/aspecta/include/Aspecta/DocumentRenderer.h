@@ -4,6 +4,7 @@
 // inch). A document becomes one PDF page per spread; in PNG and SVG its spreads stand one below the other.
 
 #include <memory>
+#include <string>
 
 #include "Aspecta/Nodes.h"
 #include "Renderer/RenderTarget.h"
@@ -26,7 +27,12 @@ public:
   static std::unique_ptr<Renderer::ImageRenderTarget> RenderDocument(const DocumentNode& document,
                                                                      const RenderOptions& options);
 
-  static bool WritePng(const Node& documentOrSpread, const Kernel::StringUtf8& path, const RenderOptions& options);
-  static bool WritePdf(const Node& documentOrSpread, const Kernel::StringUtf8& path, const RenderOptions& options);
-  static bool WriteSvg(const Node& documentOrSpread, const Kernel::StringUtf8& path, const RenderOptions& options);
+  // Each writes the file whole or not at all (an existing file is replaced only by a complete one); false with
+  // the reason in *error ("No space left on device", "the image would be ... pixels") when it could not.
+  static bool WritePng(const Node& documentOrSpread, const Kernel::StringUtf8& path, const RenderOptions& options,
+                       std::string* error = nullptr);
+  static bool WritePdf(const Node& documentOrSpread, const Kernel::StringUtf8& path, const RenderOptions& options,
+                       std::string* error = nullptr);
+  static bool WriteSvg(const Node& documentOrSpread, const Kernel::StringUtf8& path, const RenderOptions& options,
+                       std::string* error = nullptr);
 };

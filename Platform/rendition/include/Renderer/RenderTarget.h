@@ -4,8 +4,10 @@
 // node's transform onto it, and Save/Restore bracket it together with the clip.
 
 #include <memory>
+#include <string>
 
 #include "Geometry/PolyCurveDbl.h"
+#include "Kernel/FileReplacement.h"
 #include "Kernel/Font.h"
 #include "Renderer/FillDescriptor.h"
 #include "Renderer/GlyphRun.h"
@@ -107,7 +109,8 @@ public:
   Pixel GetPixel(int x, int y) const;
   // The whole image as straight-alpha RGBA rows.
   std::vector<std::uint8_t> GetRGBA8() const;
-  bool WritePng(const Kernel::StringUtf8& path) const;
+  // Writes the image as a PNG file, whole or not at all; false with the reason in *error when that fails.
+  bool WritePng(const Kernel::StringUtf8& path, std::string* error = nullptr) const;
 
 protected:
   void Resize(int width, int height);
@@ -117,24 +120,40 @@ private:
   int m_height = 0;
 };
 
+// A target written to a file as it is drawn. The file appears whole when Finish succeeds and not at all
+// otherwise: an existing file of that name is replaced only then.
+class FileRenderTarget : public RenderTarget {
+public:
+  ~FileRenderTarget() override;
+  // Writes and closes the file; false when anything failed, with the reason in Error().
+  bool Finish();
+  // Why the file could not be made or written ("No space left on device"); empty while all is well.
+  std::string Error() const;
+
+protected:
+  enum class Format { Pdf, Svg };
+  FileRenderTarget(const Kernel::StringUtf8& path, double width, double height, Format format);
+
+private:
+  FileRenderTarget(std::unique_ptr<Kernel::FileReplacement> file, double width, double height, Format format);
+  std::unique_ptr<Kernel::FileReplacement> m_file;
+};
+
 // A PDF file, each page of its own size (in points; one unit of the surface is one point).
-class PdfRenderTarget : public RenderTarget {
+class PdfRenderTarget : public FileRenderTarget {
 public:
   PdfRenderTarget(const Kernel::StringUtf8& path, double width, double height);
   // Ends the current page and starts a new one of the given size.
   void NewPage(double width, double height);
-  // Writes and closes the file; false when writing failed.
-  bool Finish();
 
 protected:
   bool KeepsText() const override { return true; }
 };
 
 // An SVG file (one unit of the surface is one point).
-class SvgRenderTarget : public RenderTarget {
+class SvgRenderTarget : public FileRenderTarget {
 public:
   SvgRenderTarget(const Kernel::StringUtf8& path, double width, double height);
-  bool Finish();
 
 protected:
   bool KeepsText() const override { return true; }
