@@ -339,6 +339,7 @@ Point3 BitReader::DD3(const Point3& fallback) {
 }
 
 bool BitReader::Bytes(void* out, std::size_t n) {
+  if (n == 0) return !m_error; // out may be the null data of an empty buffer
   if (m_error || n > BitsLeft() / 8) {
     m_error = true;
     m_pos = m_end;

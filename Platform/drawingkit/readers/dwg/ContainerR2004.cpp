@@ -31,7 +31,7 @@ struct SectionInfo {
 
 class R2004Reader {
 public:
-  explicit R2004Reader(const std::vector<std::uint8_t>& file) : m_file(file) {}
+  explicit R2004Reader(const std::vector<std::uint8_t>& file) : m_file(file), m_budget(file.size()) {}
 
   ContainerStatus Read(Sections& out, std::string& why) {
     if (Le32(&m_file[0x18]) & 1) {
@@ -52,11 +52,13 @@ public:
     (void)pageMapId;
 
     std::vector<std::uint8_t> pageMap;
-    if (!ReadSystemPage(pageMapAddress, kPageMapType, pageMap)) return Corrupt(why, "page map unreadable");
+    if (!ReadSystemPage(pageMapAddress, kPageMapType, pageMap)) return Corrupt(why, "page map unreadable" + Because());
     for (std::size_t p = 0; p + 8 <= pageMap.size();) {
       const std::int32_t number = std::int32_t(Le32(&pageMap[p]));
       const std::uint32_t pageSize = Le32(&pageMap[p + 4]);
       p += 8;
+      // The pages lie one after another in the file (the last may run past its end): each starts inside it.
+      if (m_running > m_file.size()) return Corrupt(why, "page map lists pages beyond the end of the file");
       if (number < 0)
         p += 16;
       else
@@ -66,15 +68,17 @@ public:
     const auto sm = m_pageAddress.find(std::int32_t(sectionMapId));
     std::vector<std::uint8_t> sectionMap;
     if (sm == m_pageAddress.end() || !ReadSystemPage(sm->second, kSectionMapType, sectionMap))
-      return Corrupt(why, "section map unreadable");
+      return Corrupt(why, "section map unreadable" + Because());
     if (!ParseSectionMap(sectionMap)) return Corrupt(why, "section map malformed");
 
     return CollectNamedSections(
-        m_sections, out, why,
+        m_sections, out, why, m_budget,
         [this](const SectionInfo& info, std::vector<std::uint8_t>& bytes) { return BuildSection(info, bytes); });
   }
 
 private:
+  std::string Because() const { return m_budget.Refusal().empty() ? "" : ": " + m_budget.Refusal(); }
+
   bool ReadSystemPage(std::uint64_t address, std::uint32_t type, std::vector<std::uint8_t>& out) {
     if (address > m_file.size() || m_file.size() - address < 20) return false;
     const std::uint8_t* h = &m_file[address];
@@ -82,11 +86,12 @@ private:
     const std::uint32_t decompressed = Le32(h + 4);
     const std::uint32_t compressed = Le32(h + 8);
     if (compressed > m_file.size() - address - 20 || decompressed > kMaxSectionBytes) return false;
+    if (!m_budget.UseOnce(address) || !m_budget.Take(decompressed)) return false;
     out.assign(decompressed, 0);
     std::size_t written = 0;
     if (Le32(h + 12) != 2) {
       if (compressed < decompressed) return false;
-      std::memcpy(out.data(), h + 20, decompressed);
+      CopyBytes(out.data(), h + 20, decompressed);
       return true;
     }
     return DecompressR2004(h + 20, compressed, out.data(), out.size(), written) && written == decompressed;
@@ -107,7 +112,7 @@ private:
       const char* nameBytes = reinterpret_cast<const char*>(&map[p + 32]);
       const std::string name(nameBytes, strnlen(nameBytes, 64));
       p += 96;
-      if (pageCount > (map.size() - p) / 16) return false;
+      if (pageCount > (map.size() - p) / 16 || pageCount > m_pageAddress.size()) return false;
       for (std::uint32_t k = 0; k < pageCount; ++k, p += 16)
         s.pages.push_back({std::int32_t(Le32(&map[p])), Le32(&map[p + 4]), Le64(&map[p + 8])});
       if (!name.empty()) m_sections[name] = std::move(s);
@@ -126,10 +131,11 @@ private:
       if (page.offset > s.size) return false;
       capacity = std::max(capacity, page.offset + maxPage);
     }
+    if (!m_budget.Take(capacity)) return false;
     out.assign(std::size_t(capacity), 0);
     for (const SectionPage& page : s.pages) {
       const auto it = m_pageAddress.find(page.number);
-      if (it == m_pageAddress.end()) return false;
+      if (it == m_pageAddress.end() || !m_budget.UseOnce(it->second)) return false;
       const std::uint64_t address = it->second;
       if (address > m_file.size() || m_file.size() - address < 32) return false;
       std::uint8_t header[32];
@@ -145,8 +151,10 @@ private:
       const std::size_t room = std::size_t(maxPage);
       std::uint8_t* target = out.data() + page.offset;
       if (s.compressed == 2) {
+        // A page that yields less than it declares has lost data: the section would hold zeros in its place.
+        const std::size_t declared = std::min<std::size_t>(Le32(header + 12), room);
         std::size_t written = 0;
-        if (!DecompressR2004(data, compressed, target, room, written)) return false;
+        if (!DecompressR2004(data, compressed, target, room, written) || written < declared) return false;
       } else {
         std::memcpy(target, data, std::min<std::size_t>(compressed, room));
       }
@@ -159,6 +167,7 @@ private:
   std::map<std::int32_t, std::uint64_t> m_pageAddress;
   std::map<std::string, SectionInfo> m_sections;
   std::uint64_t m_running = 0x100;
+  DecompressionBudget m_budget;
 };
 
 } // namespace

@@ -27,7 +27,7 @@ struct SectionInfo {
 
 class R2007Reader {
 public:
-  explicit R2007Reader(const std::vector<std::uint8_t>& file) : m_file(file) {}
+  explicit R2007Reader(const std::vector<std::uint8_t>& file) : m_file(file), m_budget(file.size()) {}
 
   ContainerStatus Read(Sections& out, std::string& why) {
     const std::uint32_t security = std::uint32_t(m_file[0x18]) | (std::uint32_t(m_file[0x19]) << 8);
@@ -61,12 +61,14 @@ public:
     std::vector<std::uint8_t> pageMap;
     if (pageMapOffset > m_file.size() ||
         !ReadSystemPage(kPagesStart + pageMapOffset, pageMapCompressed, pageMapSize, pageMapCorrection, pageMap))
-      return Corrupt(why, "page map unreadable");
+      return Corrupt(why, "page map unreadable" + Because());
     std::uint64_t running = kPagesStart;
     for (std::size_t p = 0; p + 16 <= pageMap.size(); p += 16) {
       const std::uint64_t size = Le64(&pageMap[p]);
       const std::int64_t id = std::int64_t(Le64(&pageMap[p + 8]));
       if (size > m_file.size()) return Corrupt(why, "page map lists a page larger than the file");
+      // The pages lie one after another in the file (the last may run past its end): each starts inside it.
+      if (running > m_file.size()) return Corrupt(why, "page map lists pages beyond the end of the file");
       if (id >= 0) m_pages[std::uint64_t(id)] = {running, size};
       running += size;
     }
@@ -74,15 +76,17 @@ public:
     std::vector<std::uint8_t> sectionMap;
     if (sm == m_pages.end() ||
         !ReadSystemPage(sm->second.address, sectionMapCompressed, sectionMapSize, sectionMapCorrection, sectionMap))
-      return Corrupt(why, "section map unreadable");
+      return Corrupt(why, "section map unreadable" + Because());
     if (!ParseSectionMap(sectionMap)) return Corrupt(why, "section map malformed");
 
     return CollectNamedSections(
-        m_sections, out, why,
+        m_sections, out, why, m_budget,
         [this](const SectionInfo& info, std::vector<std::uint8_t>& bytes) { return BuildSection(info, bytes); });
   }
 
 private:
+  std::string Because() const { return m_budget.Refusal().empty() ? "" : ": " + m_budget.Refusal(); }
+
   struct PageLocation {
     std::uint64_t address = 0, size = 0;
   };
@@ -93,21 +97,23 @@ private:
     if (compressed > m_file.size() || size > kMaxSectionBytes || correction == 0 || correction > 64) return false;
     const std::uint64_t blocks = (RoundUp8(compressed) * correction + 238) / 239;
     if (address > m_file.size() || blocks * 255 > m_file.size() - address) return false;
+    if (!m_budget.UseOnce(address) || !m_budget.Take(size)) return false;
     std::vector<std::uint8_t> data(std::size_t(blocks * 239));
     if (!DeinterleaveReedSolomon(&m_file[address], std::size_t(blocks * 255), std::size_t(blocks), 239, data.data()))
       return false;
     return Unpack(data.data(), compressed, size, out);
   }
 
+  // A page that yields fewer bytes than it declares has lost data, and is refused.
   static bool Unpack(const std::uint8_t* data, std::uint64_t compressed, std::uint64_t size,
                      std::vector<std::uint8_t>& out) {
     out.assign(std::size_t(size), 0);
     if (compressed >= size) {
-      std::memcpy(out.data(), data, std::size_t(size));
+      CopyBytes(out.data(), data, std::size_t(size));
       return true;
     }
     std::size_t written = 0;
-    return DecompressR2007(data, std::size_t(compressed), out.data(), out.size(), written);
+    return DecompressR2007(data, std::size_t(compressed), out.data(), out.size(), written) && written == size;
   }
 
   bool ParseSectionMap(const std::vector<std::uint8_t>& map) {
@@ -128,7 +134,7 @@ private:
         name += c;
       }
       p += std::size_t(nameBytes);
-      if (pageCount > (map.size() - p) / 56) return false;
+      if (pageCount > (map.size() - p) / 56 || pageCount > m_pages.size()) return false;
       for (std::uint64_t k = 0; k < pageCount; ++k, p += 56)
         s.pages.push_back(
             {Le64(&map[p]), Le64(&map[p + 8]), Le64(&map[p + 16]), Le64(&map[p + 24]), Le64(&map[p + 32])});
@@ -138,15 +144,16 @@ private:
   }
 
   bool BuildSection(const SectionInfo& s, std::vector<std::uint8_t>& out) {
-    if (s.size > kMaxSectionBytes) return false;
+    if (s.size > kMaxSectionBytes || !m_budget.Take(s.size)) return false;
     out.assign(std::size_t(s.size), 0);
     std::vector<std::uint8_t> data, page;
     for (const PageRecord& rec : s.pages) {
       const auto it = m_pages.find(rec.id);
-      if (it == m_pages.end()) return false;
+      if (it == m_pages.end() || !m_budget.UseOnce(it->second.address)) return false;
       const PageLocation loc = it->second;
       if (loc.address > m_file.size() || loc.size > m_file.size() - loc.address) return false;
-      if (rec.compressed > loc.size || rec.uncompressed > s.size || rec.offset > s.size - rec.uncompressed)
+      if (rec.compressed > loc.size || rec.uncompressed > s.size || rec.offset > s.size - rec.uncompressed ||
+          !m_budget.Take(rec.uncompressed))
         return false;
       const std::uint8_t* raw = &m_file[loc.address];
       if (s.encoding == 4) {
@@ -157,7 +164,7 @@ private:
         raw = data.data();
       }
       if (!Unpack(raw, rec.compressed, rec.uncompressed, page)) return false;
-      std::memcpy(out.data() + rec.offset, page.data(), page.size());
+      CopyBytes(out.data() + rec.offset, page.data(), page.size());
     }
     return true;
   }
@@ -165,6 +172,7 @@ private:
   const std::vector<std::uint8_t>& m_file;
   std::map<std::uint64_t, PageLocation> m_pages;
   std::map<std::string, SectionInfo> m_sections;
+  DecompressionBudget m_budget;
 };
 
 } // namespace

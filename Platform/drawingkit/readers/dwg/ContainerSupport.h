@@ -1,7 +1,10 @@
 #pragma once
 // Pieces the three container readers share.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,51 @@ inline std::uint32_t Le32(const std::uint8_t* p) {
 }
 inline std::uint64_t Le64(const std::uint8_t* p) { return Le32(p) | (std::uint64_t(Le32(p + 4)) << 32); }
 
+// Copies n bytes; nothing at all when n is 0, where either pointer may be null (an empty section's buffer).
+inline void CopyBytes(void* to, const void* from, std::size_t n) {
+  if (n > 0) std::memcpy(to, from, n);
+}
+
+// The decompressed bytes one file may ask for, over all its system pages and sections together: a fixed multiple
+// of the file's size and never more than kMaxDecompressedBytes. A small file cannot make the reader build and
+// decode gigabytes, whether by a page that expands a thousandfold, by sections listing one page many times or by
+// many sections. Each page may be decoded once.
+class DecompressionBudget {
+public:
+  static constexpr std::uint64_t kBytesPerFileByte = 64;
+  static constexpr std::uint64_t kMaxDecompressedBytes = 512ull << 20;
+
+  explicit DecompressionBudget(std::size_t fileSize)
+      : m_total(std::min<std::uint64_t>(kMaxDecompressedBytes, std::uint64_t(fileSize) * kBytesPerFileByte)),
+        m_left(m_total) {}
+
+  // Takes bytes from what is left; false, with the reason in Refusal(), when they are not there.
+  bool Take(std::uint64_t bytes) {
+    if (bytes <= m_left) {
+      m_left -= bytes;
+      return true;
+    }
+    if (m_refusal.empty())
+      m_refusal = "its sections would decompress to more than " + std::to_string(m_total) +
+                  " bytes, the most a file of its size may hold";
+    return false;
+  }
+  // False, with the reason in Refusal(), when the page was decoded before.
+  bool UseOnce(std::uint64_t page) {
+    if (m_used.insert(page).second) return true;
+    if (m_refusal.empty()) m_refusal = "page " + std::to_string(page) + " is used more than once";
+    return false;
+  }
+  // Why the last refused request was refused; empty when none was.
+  const std::string& Refusal() const { return m_refusal; }
+
+private:
+  std::uint64_t m_total;
+  std::uint64_t m_left;
+  std::set<std::uint64_t> m_used;
+  std::string m_refusal;
+};
+
 inline ContainerStatus Corrupt(std::string& why, std::string text) {
   why = std::move(text);
   return ContainerStatus::Corrupt;
@@ -21,8 +69,10 @@ inline ContainerStatus Corrupt(std::string& why, std::string text) {
 
 // Builds the sections a reader needs out of a container of named sections (R2004 and later). Infos maps names to
 // descriptions with an `encrypted` field; build(info, bytes) assembles one section.
+// A refusal of the budget is named in why.
 template <typename Infos, typename Build>
-ContainerStatus CollectNamedSections(const Infos& infos, Sections& out, std::string& why, Build build) {
+ContainerStatus CollectNamedSections(const Infos& infos, Sections& out, std::string& why,
+                                     const DecompressionBudget& budget, Build build) {
   struct Wanted {
     const char* name;
     std::vector<std::uint8_t>* target;
@@ -44,7 +94,8 @@ ContainerStatus CollectNamedSections(const Infos& infos, Sections& out, std::str
       return ContainerStatus::Encrypted;
     }
     if (!build(it->second, *w.target) && w.required)
-      return Corrupt(why, std::string("section ") + w.name + " unreadable");
+      return Corrupt(why, std::string("section ") + w.name + " unreadable" +
+                              (budget.Refusal().empty() ? "" : ": " + budget.Refusal()));
   }
   return ContainerStatus::Ok;
 }
