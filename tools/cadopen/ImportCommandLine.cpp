@@ -1,5 +1,6 @@
 #include "ImportCommandLine.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -32,6 +33,20 @@ bool ParseNumber(const std::string& text, double& value) {
 
 } // namespace
 
+std::string ImportCommandLine::OutputExtension(const std::string& path) {
+  const auto dot = path.find_last_of('.');
+  const auto slash = path.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+bool ImportCommandLine::IsOutputName(const std::string& path) {
+  const std::string ext = OutputExtension(path);
+  return ext == "png" || ext == "pdf" || ext == "svg";
+}
+
 const char* ImportCommandLine::Usage() {
   return "usage: cadopen DRAWING --stats\n"
          "       cadopen DRAWING --tree [import options]\n"
@@ -49,7 +64,11 @@ const char* ImportCommandLine::Usage() {
          "  --override-lineweights   every stroke a tenth of a point wide\n"
          "  --background RRGGBB      page colour (chooses the colour palette too)\n"
          "  --override-colour RRGGBB every stroke in this colour, fills in its hue\n"
-         "  --dpi N                  page resolution (default 300)\n";
+         "  --dpi N                  page resolution (default 300; above 0, at most 100000)\n"
+         "  -h, --help               this text\n"
+         "The drawing is recognised by its content (DWG, DXF, binary DXF, DXB) whatever its name.\n"
+         "exit codes: 0 done; 1 the output could not be written; 2 the command line is wrong;\n"
+         "            10 the drawing could not be read or has nothing to import; 40 the import failed\n";
 }
 
 std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -79,12 +98,19 @@ std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std:
       return true;
     };
     std::string v;
-    if (a == "--stats") {
+    if (a == "--help" || a == "-h") {
+      line.mode = Mode::Help;
+      return line;
+    } else if (a == "--stats") {
       if (!setMode(Mode::Stats)) return std::nullopt;
     } else if (a == "--tree") {
       if (!setMode(Mode::Tree)) return std::nullopt;
     } else if (a == "-o") {
       if (!setMode(Mode::Render) || !value(line.output)) return std::nullopt;
+      if (!IsOutputName(line.output)) {
+        error = "the output must end in .png, .pdf or .svg";
+        return std::nullopt;
+      }
     } else if (a == "--thumbnail") {
       if (!setMode(Mode::Thumbnail) || !value(line.output)) return std::nullopt;
     } else if (a == "--spread") {
@@ -125,8 +151,8 @@ std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std:
       (a == "--background" ? o.BackgroundColour : o.OverrideColour) = colour;
     } else if (a == "--dpi") {
       double dpi = 0;
-      if (!value(v) || !ParseNumber(v, dpi)) {
-        error = "--dpi needs a number";
+      if (!value(v) || !ParseNumber(v, dpi) || dpi == -1.0 || !DwgImport::ImportOptions::IsUsableDpi(dpi)) {
+        error = "--dpi needs a number above 0 and at most 100000";
         return std::nullopt;
       }
       o.SetDpi(dpi);

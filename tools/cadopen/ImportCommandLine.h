@@ -11,7 +11,8 @@
 namespace CadOpen {
 
 struct ImportCommandLine {
-  enum class Mode { Stats, Tree, Render, Thumbnail };
+  // Help: print the usage and nothing else.
+  enum class Mode { Stats, Tree, Render, Thumbnail, Help };
 
   std::string drawing;
   Mode mode = Mode::Render;
@@ -26,6 +27,9 @@ struct ImportCommandLine {
   // Empty with the message in error when the arguments are not understood.
   static std::optional<ImportCommandLine> Parse(const std::vector<std::string>& args, std::string& error);
   static const char* Usage();
+  // The output file's extension in lower case ("png"), and whether it names a format cadopen writes.
+  static std::string OutputExtension(const std::string& path);
+  static bool IsOutputName(const std::string& path);
 };
 
 } // namespace CadOpen

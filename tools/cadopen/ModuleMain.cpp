@@ -14,10 +14,19 @@ extern "C" __attribute__((visibility("default"))) int CadOpenModuleMain(int argc
   const auto line = CadOpen::ImportCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!line) {
     std::fprintf(stderr, "cadopen: %s\n%s", error.c_str(), CadOpen::ImportCommandLine::Usage());
-    return 2;
+    return CadOpen::ExitUsage;
   }
-  if (line->mode == CadOpen::ImportCommandLine::Mode::Stats) return runStats(line->drawing.c_str());
-  if (line->mode == CadOpen::ImportCommandLine::Mode::Thumbnail)
-    return CadOpen::WriteThumbnail(line->drawing, line->output);
-  return CadOpen::RunImport(*line);
+  switch (line->mode) {
+    case CadOpen::ImportCommandLine::Mode::Help:
+      std::fputs(CadOpen::ImportCommandLine::Usage(), stdout);
+      return CadOpen::ExitDone;
+    case CadOpen::ImportCommandLine::Mode::Stats:
+      return runStats(line->drawing.c_str());
+    case CadOpen::ImportCommandLine::Mode::Thumbnail:
+      return CadOpen::WriteThumbnail(line->drawing, line->output);
+    case CadOpen::ImportCommandLine::Mode::Tree:
+    case CadOpen::ImportCommandLine::Mode::Render:
+      return CadOpen::RunImport(*line);
+  }
+  return CadOpen::ExitUsage;
 }

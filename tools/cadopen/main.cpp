@@ -13,6 +13,7 @@
 
 #include "DrawingKit.h"
 #include "DrawingStats.h"
+#include "ExitCodes.h"
 #include "ModuleMain.h"
 
 namespace {
@@ -20,17 +21,17 @@ namespace {
 int RunStats(const char* path) {
   OdStaticRxObject<RxSystemServicesImpl> system;
   odInitialize(&system);
-  int rc = 0;
+  int rc = CadOpen::ExitDone;
   try {
     OdStaticRxObject<OdDbHostAppServices> host;
     OdDbDatabasePtr db = host.readFile(OdString(path));
     std::fputs(CadOpen::FormatStats(CadOpen::CollectStats(db.get())).c_str(), stdout);
   } catch (const OdError& e) {
     std::fprintf(stderr, "cadopen: cannot read %s: %s\n", path, e.description().toUtf8().c_str());
-    rc = 1;
+    rc = CadOpen::ExitUnreadable;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "cadopen: cannot read %s: %s\n", path, e.what());
-    rc = 1;
+    rc = CadOpen::ExitUnreadable;
   }
   odUninitialize();
   return rc;
@@ -62,12 +63,12 @@ int main(int argc, char** argv) {
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     std::fprintf(stderr, "cadopen: cannot load %s: %s\n", module.c_str(), dlerror());
-    return 1;
+    return CadOpen::ExitNotWritten;
   }
   auto entry = reinterpret_cast<CadOpenModuleMainFunction>(dlsym(handle, "CadOpenModuleMain"));
   if (!entry) {
     std::fprintf(stderr, "cadopen: %s has no entry: %s\n", module.c_str(), dlerror());
-    return 1;
+    return CadOpen::ExitNotWritten;
   }
   // The module stays loaded until exit: objects it made may be destroyed by exit handlers.
   return entry(argc, argv, RunStats);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <new>
 #include <vector>
 
 #include "Kernel/LocalisedString.h"
@@ -48,6 +49,15 @@ std::vector<OdDbObjectId> GetLayoutIds(const OdSmartPtr<OdDbDatabase>& database,
   return ids;
 }
 
+std::string NoLayoutReason(const ImportOptions& options) {
+  switch (options.LayoutSelectionType) {
+    case Model: return "the drawing has no model layout";
+    case AllPages: return "no paper-space layout has content";
+    case SinglePage: return "layout " + LogSafe(options.LayoutName.Bytes()) + " not found";
+  }
+  return "no layout was selected";
+}
+
 std::string FileName(const Kernel::StringUtf8& path) {
   const std::string& bytes = path.Bytes();
   const auto slash = bytes.find_last_of('/');
@@ -66,6 +76,27 @@ Kernel::StringUtf8 WarningText(const UnsupportedEntityManager& tally) {
     text += Kernel::FormatString("\n%1 (%2, %3)", {name.toUtf8(), entities.Bytes(), instances.Bytes()});
   }
   return text;
+}
+
+// One line for each kind of content the translator left out besides unsupported entity types.
+std::vector<Kernel::StringUtf8> LeftOutText(const DOMBuilder::LeftOut& leftOut) {
+  std::vector<Kernel::StringUtf8> lines;
+  if (leftOut.outOfRange > 0)
+    lines.push_back(Kernel::FormatString(
+        "%1 object(s) with coordinates that are not numbers or lie beyond any drawing were left out",
+        {std::to_string(leftOut.outOfRange)}));
+  if (leftOut.pastNestedBudget > 0)
+    lines.push_back(
+        Kernel::FormatString("Blocks, arrays and exploded entities hold more than %1 entities: %2 "
+                             "more (and what they hold) were left out",
+                             {std::to_string(leftOut.nestedBudget), std::to_string(leftOut.pastNestedBudget)}));
+  if (leftOut.textsCut > 0)
+    lines.push_back(
+        Kernel::FormatString("%1 text(s) longer than %2 characters were cut there: %3 characters were "
+                             "left out",
+                             {std::to_string(leftOut.textsCut), std::to_string(kOdMaxTextCharacters),
+                              std::to_string(leftOut.charactersCut)}));
+  return lines;
 }
 
 // Artboards clip their content: their box is their rectangle where they stand.
@@ -142,12 +173,14 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
     database = services.readFile(OdString(path.Bytes()), false, false, Oda::kShareDenyNo, OdPassword());
   } catch (const OdError& error) {
     Kernel::Log().WriteLine("DWG: *Error* ODA Error raised , %1", LogSafe(error.description().toUtf8()));
+    notification.SetFailureReason(LogSafe(error.description().toUtf8()));
   } catch (...) {
     Kernel::Log().WriteLine("DWG: *Error* An unknown error occured");
   }
   if (database.isNull()) {
     Kernel::Log().WriteLine("DWG: *Error* Failed to open file");
     Kernel::Log().Flush();
+    notification.SetFailureReason("the file could not be read");
     notification.SetResultCode(BuildUnreadable);
     return nullptr;
   }
@@ -155,6 +188,7 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   if (!options) options = ImportOptions::MakeDefaults();
   const std::vector<OdDbObjectId> layoutIds = GetLayoutIds(database, *options);
   if (layoutIds.empty()) {
+    notification.SetFailureReason(NoLayoutReason(*options));
     notification.SetResultCode(BuildUnreadable);
     return nullptr;
   }
@@ -195,16 +229,21 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
 
   // Every layout failing is a failed import, not a success without a document.
   if (artboards.empty()) {
+    notification.SetFailureReason(ImportOptions::IsUsableDpi(options->GetDpi())
+                                      ? "no layout could be imported"
+                                      : "the resolution is not usable (above 0 and at most 100000 DPI)");
     notification.SetResultCode(BuildUnreadable);
     return nullptr;
   }
   notification.SetResultCode(BuildSucceeded);
   if (!tally.IsEmpty()) notification.AddWarning(WarningText(tally));
+  for (const Kernel::StringUtf8& line : LeftOutText(builder.GetLeftOut())) notification.AddWarning(line);
 
   auto document = Kernel::MakeCounted<DocumentNode>();
   if (artboards.size() == 1 || PrefersMultipleSpreads()) {
     ArrangeOnePerSpread(*document, artboards, background);
   } else if (!ArrangeInGrid(*document, artboards)) {
+    notification.SetFailureReason("the layouts have no area to arrange");
     notification.SetResultCode(BuildUnreadable);
     return nullptr;
   }
@@ -228,11 +267,17 @@ Kernel::Counted<DocumentNode> BuildDocument(const Kernel::StringUtf8& path,
     return Build(path, std::move(options), notification, unitType);
   } catch (const OdError& error) {
     Kernel::Log().WriteLine("DWG: *Error* %1", LogSafe(error.description().toUtf8()));
+    notification.SetFailureReason(LogSafe(error.description().toUtf8()));
+  } catch (const std::bad_alloc&) {
+    Kernel::Log().WriteLine("DWG: *Error* out of memory");
+    notification.SetFailureReason("out of memory");
   } catch (const std::exception& error) {
     Kernel::Log().WriteLine("DWG: *Error* %1", LogSafe(error.what()));
+    notification.SetFailureReason(LogSafe(error.what()));
   } catch (...) {
     Kernel::Log().WriteLine("DWG: *Error* An unknown error occured");
   }
+  notification.SetFailureReason("the import failed");
   Kernel::Log().Flush();
   notification.SetResultCode(BuildFailed);
   return nullptr;

@@ -11,14 +11,13 @@
 #include "pipeline/DrawOrderWalk.h"
 #include "pipeline/LayoutPlotInfo.h"
 #include "pipeline/LayoutWrapper.h"
+#include "pipeline/NodeRange.h"
 
 namespace DwgImport {
 
 namespace {
 
 constexpr double kHugePaperMm = 2000.0;
-// Beyond this the page would not fit in memory anyway; the check also refuses infinities and NaN.
-constexpr double kMaxDpi = 1e5;
 
 // Multiplies the dash lengths of dashed line styles by one scale; equal styles share one scaled style.
 class LineDashScaleVisitor : public Visitor {
@@ -96,8 +95,8 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   if (!layoutObject) return false;
   OdSmartPtr<OdDbLayout> layout(layoutObject);
 
+  if (!ImportOptions::IsUsableDpi(options->GetDpi())) return false;
   const double dpi = options->GetDpi() == -1.0 ? 300.0 : options->GetDpi();
-  if (!std::isfinite(dpi) || dpi <= 1e-6 || dpi > kMaxDpi) return false;
 
   LayoutWrapper wrapper(layout);
   LayoutPlotInfo info;
@@ -155,14 +154,21 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   if (huge) info.Scale(kHugePaperMm / std::max(info.Width, info.Height));
   const Kernel::RectT<double> page = info.Rect(dpi);
 
+  std::size_t outOfRange = 0;
+  m_nodeStore.SetRootNodes(NodeRange::Prune(m_nodeStore.GetRootNodes(), outOfRange));
+  m_leftOut.outOfRange += outOfRange;
+
   if (huge || !infoValid || model) {
     const Kernel::RectT<double> content = m_nodeStore.GetBaseBox();
     // Nothing to fit: moving by a transform made from an empty box would throw the page far away.
-    if (Kernel::IsEmptyRectValue(content)) {
+    const Raster::AffineTransform::Params fit =
+        Kernel::IsEmptyRectValue(content)
+            ? Raster::AffineTransform::Params()
+            : info.AlignContentToMarginRect(content, dpi, model ? options->AutofitModel : true);
+    // A fit that is not a usable number (content of no size at all) would carry NaN into every node.
+    if (Kernel::IsEmptyRectValue(content) || !NodeRange::IsUsable(fit)) {
       AddNodesToParent(parent);
     } else {
-      const Raster::AffineTransform::Params fit =
-          info.AlignContentToMarginRect(content, dpi, model ? options->AutofitModel : true);
       AddNodesToParent(parent, fit);
       Kernel::PointT<double> translation, scale;
       fit.Decompose(&translation, &scale);

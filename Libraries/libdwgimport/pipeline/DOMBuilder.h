@@ -57,6 +57,20 @@ public:
   bool BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const ImportOptions> options, Kernel::Counted<Node> parent,
                    Kernel::SizeT<double>& pageSize, Kernel::UnitValue::UnitType& unit);
 
+  // What the import left out besides entity types without a translation, summed over every layout built so
+  // far, for the import's warning.
+  struct LeftOut {
+    // Nodes whose coordinates were not numbers or lay beyond any sound drawing.
+    std::uint64_t outOfRange = 0;
+    // Entities inside blocks, arrays and explosions past the budget of nested entities.
+    std::uint64_t pastNestedBudget = 0;
+    std::uint64_t nestedBudget = 0;
+    // Texts longer than the kit keeps (kOdMaxTextCharacters), and the characters cut from them.
+    std::uint64_t textsCut = 0;
+    std::uint64_t charactersCut = 0;
+  };
+  const LeftOut& GetLeftOut() const { return m_leftOut; }
+
   bool HasUnsupportedEntities() const { return !m_unsupportedEntities.IsEmpty(); }
   const UnsupportedEntityManager& GetUnsupportedEntities() const { return m_unsupportedEntities; }
 
@@ -125,9 +139,10 @@ public:
 
   // Entities visited through block references, multiple inserts, attributes and explosions, summed over the
   // whole import: blocks that insert other blocks several times over multiply, and a file can ask for a grid of
-  // 65535 x 65535 copies. Past this many the remaining contents are left out (one log line says so). A line
-  // node costs close to a kilobyte, so the limit keeps such a file under a gigabyte.
-  static constexpr std::uint64_t kMaxNestedEntities = 1'000'000;
+  // 65535 x 65535 copies. Past this many the remaining contents are left out (one log line says so, and the
+  // import's warning). A line node costs close to a kilobyte and a few microseconds, so the limit keeps such a
+  // file to a few hundred megabytes and a few seconds.
+  static constexpr std::uint64_t kMaxNestedEntities = 250'000;
   // Explosions inside explosions, deeper than any sound drawing nests them.
   static constexpr std::size_t kMaxExplodeDepth = 32;
 
@@ -170,6 +185,8 @@ protected:
   void SetNestedEntityLimit(std::uint64_t limit) { m_nestedEntityLimit = limit; }
 
 private:
+  // Counts a text the kit cut to its length limit for the import's warning.
+  void NoteTextCut(OdUInt32 charactersLeftOut);
   // Takes count entities from the import's budget; false (and one log line per import) once it is spent.
   bool ChargeNestedEntities(std::uint64_t count);
   // Visits the attributes of a reference, placed in the reference's own context.
@@ -238,6 +255,7 @@ private:
   std::uint64_t m_nestedEntityLimit = kMaxNestedEntities;
   std::uint64_t m_nestedEntities = 0;
   bool m_explodeDepthLogged = false;
+  LeftOut m_leftOut;
   FontCache m_fontCache;
 };
 

@@ -14,11 +14,13 @@ std::uint64_t EntityCount(const OdDbBlockTableRecord& block) { return block.enti
 } // namespace
 
 bool DOMBuilder::ChargeNestedEntities(std::uint64_t count) {
-  if (m_nestedEntities > m_nestedEntityLimit) return false;
-  if (count <= m_nestedEntityLimit - m_nestedEntities) {
+  if (m_nestedEntities <= m_nestedEntityLimit && count <= m_nestedEntityLimit - m_nestedEntities) {
     m_nestedEntities += count;
     return true;
   }
+  m_leftOut.pastNestedBudget += count;
+  m_leftOut.nestedBudget = m_nestedEntityLimit;
+  if (m_nestedEntities > m_nestedEntityLimit) return false;
   m_nestedEntities = m_nestedEntityLimit + 1;
   Kernel::Log().WriteLine(
       "DWG: *Error* more than %1 entities inside blocks and exploded entities; the rest is "
@@ -107,7 +109,11 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbMInsertBlock> const& insert) {
     const auto walkGrid = [&] {
       for (unsigned row = 0; row < insert->rows(); ++row) {
         for (unsigned column = 0; column < insert->columns(); ++column) {
-          if (!ChargeNestedEntities(perCopy)) return;
+          if (!ChargeNestedEntities(perCopy)) {
+            const std::uint64_t copies = std::uint64_t(insert->rows()) * insert->columns();
+            m_leftOut.pastNestedBudget += (copies - (std::uint64_t(row) * insert->columns() + column) - 1) * perCopy;
+            return;
+          }
           const OdGeVector3d offset = gridAxes * OdGeVector3d(column * columnSpacing, row * rowSpacing, 0.0);
           BlockTransformScope transform(*this, OdGeMatrix3d::translation(offset) * blockTransform);
           DrawOrderWalk::Walk(block.GetBlock().get(), *this, DrawOrderWalk::IdOpening::Skip);

@@ -78,8 +78,15 @@ Kernel::Counted<Story::Story> StretchBetween(const Story::Story& story, double s
 
 } // namespace
 
+void DOMBuilder::NoteTextCut(OdUInt32 charactersLeftOut) {
+  if (charactersLeftOut == 0) return;
+  ++m_leftOut.textsCut;
+  m_leftOut.charactersCut += charactersLeftOut;
+}
+
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbText> const& entity) {
   if (ShouldRemoveInvisible(entity)) return;
+  NoteTextCut(entity->charactersLeftOut());
   Raster::AffineTransform::Params placement;
   if (!TextHelper::CalculateAffineTransform(entity, m_matrix, placement)) return;
 
@@ -119,6 +126,7 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbText> const& entity) {
 
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbMText> const& entity) {
   if (ShouldRemoveInvisible(entity)) return;
+  NoteTextCut(entity->charactersLeftOut());
   const std::vector<OdDbMTextFragment> fragments = TextHelper::ExplodeMTextFragments(entity);
   if (fragments.empty()) return;
 

@@ -18,6 +18,11 @@ public:
   static Kernel::Counted<const ImportOptions> MakeDefaults();
   static Kernel::Counted<Kernel::Serialisable> CreateObject();
 
+  // Resolutions the build accepts: finite, above zero and up to kMaxDpi (beyond it the page would not fit in
+  // memory anyway). -1 stands for the default of 300.
+  static constexpr double kMaxDpi = 1e5;
+  static bool IsUsableDpi(double dpi) { return dpi == -1.0 || (dpi > 1e-6 && dpi <= kMaxDpi); }
+
   void Save(Kernel::OutSerialiser& out) const override;
   // Every setting is read by its tag; a missing tag takes its default, so a load never fails.
   bool Load(const Kernel::InSerialiser& in, Kernel::FileStore& store, std::uint16_t version) override;

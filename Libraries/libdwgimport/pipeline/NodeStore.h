@@ -26,6 +26,12 @@ public:
     m_layerIndex.clear();
   }
 
+  // Replaces the root nodes once the walk is over (no layer is looked up after that).
+  void SetRootNodes(std::vector<Kernel::Counted<Node>> roots) {
+    m_rootNodes = std::move(roots);
+    m_layerIndex.clear();
+  }
+
   void AddRootNode(Kernel::Counted<Node> node) {
     for (const auto& n : m_rootNodes)
       if (n.Get() == node.Get()) return;

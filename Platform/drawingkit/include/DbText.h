@@ -5,6 +5,21 @@
 
 #include "DbEntity.h"
 
+// The most characters one text keeps. A longer one (a value of millions of characters in a damaged or hostile
+// file) is cut where it is set, as it is read: laying it out would take minutes and gigabytes, and no drawing's
+// note is that long. The text's charactersLeftOut() says how many were dropped, for the import's warning.
+inline constexpr int kOdMaxTextCharacters = 20000;
+
+// text cut to kOdMaxTextCharacters, with the number of characters dropped in leftOut.
+inline OdString odCapTextLength(const OdString& text, OdUInt32& leftOut) {
+  if (text.getLength() <= kOdMaxTextCharacters) {
+    leftOut = 0;
+    return text;
+  }
+  leftOut = static_cast<OdUInt32>(text.getLength() - kOdMaxTextCharacters);
+  return text.left(kOdMaxTextCharacters);
+}
+
 class OdDbText : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbText);
 
@@ -17,7 +32,9 @@ public:
   void setAlignmentPoint(const OdGePoint3d& p) { m_alignment = p; }
   bool isDefaultAlignment() const { return m_horz == OdDb::kTextLeft && m_vert == OdDb::kTextBase; }
   const OdString& textString() const { return m_text; }
-  void setTextString(const OdString& s) { m_text = s; }
+  void setTextString(const OdString& s) { m_text = odCapTextLength(s, m_leftOut); }
+  // Characters beyond kOdMaxTextCharacters that the last setTextString dropped.
+  OdUInt32 charactersLeftOut() const { return m_leftOut; }
   double height() const { return m_height; }
   void setHeight(double h) { m_height = h; }
   double rotation() const { return m_rotation; }
@@ -49,6 +66,7 @@ private:
   OdGePoint3d m_position, m_alignment;
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;
   OdString m_text;
+  OdUInt32 m_leftOut = 0;
   double m_height = 0.0, m_rotation = 0.0, m_widthFactor = 1.0, m_oblique = 0.0, m_thickness = 0.0;
   OdDbObjectId m_style;
   OdDb::TextHorzMode m_horz = OdDb::kTextLeft;
@@ -197,7 +215,9 @@ public:
   }
   // The raw contents, with format codes.
   const OdString& contents() const { return m_contents; }
-  void setContents(const OdString& c) { m_contents = c; }
+  void setContents(const OdString& c) { m_contents = odCapTextLength(c, m_leftOut); }
+  // Characters beyond kOdMaxTextCharacters that the last setContents dropped.
+  OdUInt32 charactersLeftOut() const { return m_leftOut; }
   // The contents without format codes, paragraphs separated by line feeds.
   OdString text() const;
   double textHeight() const { return m_height; }
@@ -259,6 +279,7 @@ private:
   int m_spacingStyle = 1, m_bgFlags = 0;
   OdCmColor m_bgColor;
   OdString m_contents;
+  OdUInt32 m_leftOut = 0;
   AttachmentPoint m_attachment = kTopLeft;
   FlowDirection m_flow = kLtoR;
   OdDbObjectId m_style;

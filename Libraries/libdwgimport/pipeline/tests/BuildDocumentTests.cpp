@@ -114,11 +114,14 @@ TEST_F(CorpusDrawing, ModelImportPreparesTheController) {
 TEST_F(CorpusDrawing, SelectionsThatFindNoLayoutFailWithCode10) {
   auto single = Options(SinglePage);
   single->LayoutName = "model"; // the model layout is "Model": names match exactly
-  for (auto options : {Options(AllPages), single}) {
+  const std::pair<Kernel::Counted<ImportOptions>, std::string> cases[] = {
+      {Options(AllPages), "no paper-space layout has content"}, {single, "layout model not found"}};
+  for (const auto& [options, reason] : cases) {
     OpenDocumentFailedNotification notification;
     Kernel::UnitValue::UnitType unit{};
     EXPECT_FALSE(BuildDocument(path.string(), options, notification, unit));
     EXPECT_EQ(notification.GetResultCode(), 10);
+    EXPECT_EQ(notification.GetFailureReason().Bytes(), reason);
   }
 }
 
@@ -131,6 +134,7 @@ TEST_F(CorpusDrawing, EveryLayoutFailingIsAFailureNotASuccess) {
   Kernel::TakeRecentLogLines();
   EXPECT_FALSE(BuildDocument(path.string(), options, notification, unit));
   EXPECT_EQ(notification.GetResultCode(), 10);
+  EXPECT_NE(notification.GetFailureReason().Bytes().find("resolution is not usable"), std::string::npos);
   EXPECT_TRUE(HasLine(Kernel::TakeRecentLogLines(), "DWG: *Error* Failed to import layout"));
 }
 

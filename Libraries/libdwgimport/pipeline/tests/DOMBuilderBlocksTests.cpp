@@ -302,6 +302,9 @@ TEST_F(Blocks, SelfContainingAndDoublingBlocksEndWithinTheBudget) {
   Result r = Build(builder, true);
   EXPECT_LE(builder.lines.size(), 5000u);
   EXPECT_GT(builder.lines.size(), 1000u);
+  // The import's warning names the cut: the grid's copies alone that were not drawn outnumber the budget.
+  EXPECT_EQ(builder.GetLeftOut().nestedBudget, 5000u);
+  EXPECT_GT(builder.GetLeftOut().pastNestedBudget, 65535ull * 65535ull - 5000ull);
   EXPECT_EQ(std::count_if(r.log.begin(), r.log.end(),
                           [](const std::string& l) { return l.find("more than 5000 entities") != l.npos; }),
             1);

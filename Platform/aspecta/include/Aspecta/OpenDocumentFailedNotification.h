@@ -1,5 +1,6 @@
 #pragma once
-// What a load function reports besides its document: a result code (0 for none) and warnings for the user.
+// What a load function reports besides its document: a result code (0 for none), warnings for the user and, when
+// no document came back, the reason in one line ("File not found", "layout Plan not found").
 
 #include <vector>
 
@@ -12,6 +13,11 @@ public:
   // Appends the warning, shortened by TruncateVerboseWarning.
   void AddWarning(const Kernel::StringUtf8& text) { m_warnings.push_back(TruncateVerboseWarning(text)); }
   const std::vector<Kernel::StringUtf8>& GetWarnings() const { return m_warnings; }
+  // The first reason given is kept: it is the one closest to the cause.
+  void SetFailureReason(const Kernel::StringUtf8& reason) {
+    if (m_failureReason.IsEmpty()) m_failureReason = reason;
+  }
+  const Kernel::StringUtf8& GetFailureReason() const { return m_failureReason; }
 
   // Keeps at most kMaxWarningLines lines and kMaxWarningBytes bytes (cut at a character boundary), marking a
   // cut with a last line "…".
@@ -22,4 +28,5 @@ public:
 private:
   int m_resultCode = 0;
   std::vector<Kernel::StringUtf8> m_warnings;
+  Kernel::StringUtf8 m_failureReason;
 };

@@ -1,0 +1,95 @@
+// Small drawings made to break the import: coordinates that are not numbers or lie far beyond any drawing, and
+// blocks that insert themselves in grids. Each imports with a document and a warning that says what was left out.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Aspecta/NodeTreeDump.h"
+#include "DrawingKit.h"
+#include "pipeline/BuildDocument.h"
+
+namespace DwgImport {
+namespace {
+
+struct Imported {
+  std::string tree;
+  std::string warnings;
+};
+
+Imported ImportHostile(const char* name) {
+  const std::filesystem::path path = std::filesystem::path(CAD_SOURCE_DIR) / "samples" / "hostile" / name;
+  auto options = Kernel::MakeCounted<ImportOptions>();
+  options->LayoutSelectionType = Model;
+  OpenDocumentFailedNotification notification;
+  Kernel::UnitValue::UnitType unit{};
+  auto document = BuildDocument(path.string(), options, notification, unit);
+  EXPECT_TRUE(document) << name << ": " << notification.GetFailureReason().Bytes();
+  Imported result;
+  if (document) result.tree = DumpNodeTree(*document);
+  for (const auto& w : notification.GetWarnings()) result.warnings += w.Bytes() + "\n";
+  return result;
+}
+
+bool HasNonFinite(const std::string& tree) {
+  return tree.find("nan") != std::string::npos || tree.find("inf") != std::string::npos;
+}
+
+TEST(HostileDrawing, NoNumberThatIsNotANumberEntersTheDocument) {
+  const Imported all = ImportHostile("h06_nan_inf_coords.dxf");
+  EXPECT_FALSE(HasNonFinite(all.tree)) << all.tree;
+  EXPECT_NE(all.warnings.find("coordinates that are not numbers or lie beyond any drawing were left out"),
+            std::string::npos)
+      << all.warnings;
+
+  // One line at x = 1e300 beside a circle and a line: the two good ones keep their place on the page.
+  const Imported mixed = ImportHostile("h06_good_plus_1e300_line.dxf");
+  EXPECT_FALSE(HasNonFinite(mixed.tree)) << mixed.tree;
+  EXPECT_NE(mixed.tree.find("CIRCLE"), std::string::npos) << mixed.tree;
+  EXPECT_EQ(mixed.tree.find("T(0,0,0;0,0,"), std::string::npos) << "a fit of scale 0: " << mixed.tree;
+  EXPECT_NE(mixed.warnings.find("1 object(s) with coordinates"), std::string::npos) << mixed.warnings;
+}
+
+// A TEXT and an MTEXT of 50,000 characters each keep their first 20,000 and say what was cut.
+TEST(HostileDrawing, ATextPastTheCharacterLimitIsCutWithAWarning) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("long_text_" + std::to_string(::getpid()) + ".dxf");
+  {
+    std::ofstream out(path);
+    out << "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n"
+        << std::string(50000, 'x') << "\n0\nMTEXT\n8\n0\n10\n0\n20\n5\n40\n1\n41\n100\n1\n"
+        << std::string(50000, 'y') << "\n0\nENDSEC\n0\nEOF\n";
+  }
+  auto options = Kernel::MakeCounted<ImportOptions>();
+  options->LayoutSelectionType = Model;
+  OpenDocumentFailedNotification notification;
+  Kernel::UnitValue::UnitType unit{};
+  EXPECT_TRUE(BuildDocument(path.string(), options, notification, unit));
+  std::string warnings;
+  for (const auto& w : notification.GetWarnings()) warnings += w.Bytes() + "\n";
+  EXPECT_NE(warnings.find("2 text(s) longer than 20000 characters were cut there: 60000 characters were left out"),
+            std::string::npos)
+      << warnings;
+  std::filesystem::remove(path);
+
+  OdDbText text;
+  text.setTextString(OdString(std::wstring(20000, L'a')));
+  EXPECT_EQ(text.charactersLeftOut(), 0u) << "a text of exactly the limit is whole";
+  text.setTextString(OdString(std::wstring(20001, L'a')));
+  EXPECT_EQ(text.textString().getLength(), 20000);
+  EXPECT_EQ(text.charactersLeftOut(), 1u);
+}
+
+TEST(HostileDrawing, ABlockGridPastTheBudgetImportsWithTheCutNamed) {
+  for (const char* name : {"h03_self_minsert.dxf"}) {
+    SCOPED_TRACE(name);
+    const Imported grid = ImportHostile(name);
+    EXPECT_NE(grid.warnings.find("entities: "), std::string::npos) << grid.warnings;
+    EXPECT_NE(grid.warnings.find("were left out"), std::string::npos) << grid.warnings;
+  }
+}
+
+} // namespace
+} // namespace DwgImport

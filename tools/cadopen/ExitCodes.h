@@ -1,0 +1,15 @@
+#pragma once
+// cadopen's exit codes: one condition, one code, whichever way the drawing was opened (statistics, tree or
+// render). 10 and 40 are the import's own result codes.
+
+namespace CadOpen {
+
+enum ExitCode : int {
+  ExitDone = 0,
+  ExitNotWritten = 1,  // the output file could not be written, or cadopen's own module could not be loaded
+  ExitUsage = 2,       // the command line is wrong
+  ExitUnreadable = 10, // the drawing could not be read or has nothing to import
+  ExitImportFailed = 40,
+};
+
+} // namespace CadOpen

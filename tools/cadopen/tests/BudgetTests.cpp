@@ -1,0 +1,82 @@
+// The import's budget, end to end: cadopen on every hostile drawing (files made to ask for far more work or memory
+// than their size) ends within 10 s and 1 GB at 8 cores (the time scaled by the cores there are), with a
+// document and a warning that says what was left out, or one line with the reason and a non-zero exit.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "RunProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using CadOpenTest::ProcessLimits;
+using CadOpenTest::RunProcess;
+
+constexpr double kSecondsAt8Cores = 10.0;
+constexpr long kMaxPeakKb = 1024L * 1024L;
+
+// The project's copies, and any others in the shared folder beside the checkout.
+std::vector<fs::path> HostileFiles() {
+  std::vector<fs::path> files;
+  std::set<std::string> names;
+  for (const fs::path& dir :
+       {fs::path(CAD_SOURCE_DIR) / "samples" / "hostile", fs::path(CAD_SOURCE_DIR) / ".." / "shared" / "hostile"}) {
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().extension() != ".md" && names.insert(entry.path().filename().string()).second)
+        files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Compressed files are unpacked into dir; others are used where they are.
+fs::path Unpacked(const fs::path& file, const fs::path& dir) {
+  const std::string ext = file.extension().string();
+  if (ext != ".gz" && ext != ".xz") return file;
+  const fs::path out = dir / file.stem();
+  const std::string tool = ext == ".gz" ? "gzip" : "xz";
+  const std::string command = tool + " -dc '" + file.string() + "' > '" + out.string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return out;
+}
+
+TEST(ImportBudget, EveryHostileDrawingEndsInTimeAndMemoryWithADocumentOrAReason) {
+  const std::vector<fs::path> files = HostileFiles();
+  if (files.empty()) GTEST_SKIP() << "no hostile drawings in samples/hostile or ../shared/hostile";
+  const fs::path dir = fs::temp_directory_path() / ("cadopen-budget-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  ProcessLimits limits;
+  limits.seconds = std::max(kSecondsAt8Cores, kSecondsAt8Cores * 8.0 / cores);
+  limits.addressBytes = 8ull << 30; // a safety net for the machine: the measure is the peak resident size
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const fs::path drawing = Unpacked(file, dir);
+    const fs::path output = dir / "out.pdf";
+    fs::remove(output);
+    const auto run = RunProcess(CADOPEN_PATH, {drawing.string(), "-o", output.string()}, limits);
+    EXPECT_FALSE(run.timedOut) << "still running after " << limits.seconds << " s";
+    EXPECT_LE(run.peakRssKb, kMaxPeakKb) << "peak resident size";
+    EXPECT_EQ(run.signal, 0) << run.err;
+    if (run.exitCode == 0) {
+      EXPECT_TRUE(fs::exists(output)) << "a success writes the document";
+      EXPECT_FALSE(run.err.empty()) << "a hostile drawing imports with a warning saying what was left out";
+    } else {
+      EXPECT_GT(run.exitCode, 0);
+      EXPECT_EQ(run.err.rfind("cadopen: ", 0), 0u) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line with the reason: " << run.err;
+    }
+    std::printf("%-40s exit %d  %.2f s  %ld MB\n", file.filename().c_str(), run.exitCode, run.seconds,
+                run.peakRssKb / 1024);
+    if (drawing != file) fs::remove(drawing);
+  }
+  fs::remove_all(dir);
+}
+
+} // namespace
