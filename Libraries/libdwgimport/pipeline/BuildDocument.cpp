@@ -236,6 +236,7 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
     return nullptr;
   }
   notification.SetResultCode(BuildSucceeded);
+  for (const std::string& damage : database->damageNotes()) notification.AddWarning(damage);
   if (!tally.IsEmpty()) notification.AddWarning(WarningText(tally));
   for (const Kernel::StringUtf8& line : LeftOutText(builder.GetLeftOut())) notification.AddWarning(line);
 

@@ -7,7 +7,9 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "DbObject.h"
 #include "Ge/GeExtents3d.h"
@@ -114,6 +116,10 @@ public:
   const void* thumbnailBitmap(OdUInt32& dataLength) const;
   void setThumbnailBitmap(const void* data, OdUInt32 dataLength);
 
+  // Damage the reader found in the file and worked around, one sentence each ("the file ends early: what
+  // followed is missing"), for the host to report; empty for a sound file.
+  const std::vector<std::string>& damageNotes() const { return m_damageNotes; }
+
 private:
   friend class OdDbDatabaseFiller;
   friend class OdDbObjectId;
@@ -164,6 +170,7 @@ private:
 
   std::unordered_map<std::wstring, OdResBufPtr> m_sysvars; // upper-case names
   std::vector<OdUInt8> m_thumbnail;
+  std::vector<std::string> m_damageNotes;
 };
 
 // The factor that converts lengths in `from` units into `to` units; 1.0 when either is undefined or unknown.

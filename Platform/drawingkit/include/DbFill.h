@@ -62,6 +62,8 @@ public:
   void setVersion(OdDb::DwgVersion version, const OdString& versionString);
   void setSysVar(const OdString& name, const OdResBufPtr& value) { m_db->setSysVar(name, value); }
   void setThumbnail(const void* dib, OdUInt32 size) { m_db->setThumbnailBitmap(dib, size); }
+  // One sentence on damage found and worked around; a sentence already noted is not repeated.
+  void addDamageNote(const std::string& note);
   // The file's next free handle: handles the kit gives to objects it makes start at or above it. (An object
   // the kit made whose handle the file later uses moves to a new handle, so the file's object keeps its own.)
   // Handles below it are then found by index rather than by hash, for as many as the file's size can hold.

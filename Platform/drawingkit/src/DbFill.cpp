@@ -14,6 +14,11 @@
 
 OdDbDatabaseFiller::OdDbDatabaseFiller(OdDbDatabase* db) : m_db(db) {}
 
+void OdDbDatabaseFiller::addDamageNote(const std::string& note) {
+  std::vector<std::string>& notes = m_db->m_damageNotes;
+  if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
+}
+
 void OdDbDatabaseFiller::setFilename(const OdString& path) {
   OdString p = path;
   p.replace(L"\\", L"/");

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <utility>
 #include <string>
 
 #include "Aspecta/NodeTreeDump.h"
@@ -80,6 +82,29 @@ TEST(HostileDrawing, ATextPastTheCharacterLimitIsCutWithAWarning) {
   text.setTextString(OdString(std::wstring(20001, L'a')));
   EXPECT_EQ(text.textString().getLength(), 20000);
   EXPECT_EQ(text.charactersLeftOut(), 1u);
+}
+
+// A drawing cut short imports what it holds, and the warning says the rest is missing.
+TEST(HostileDrawing, AFileCutShortSaysSo) {
+  std::ifstream in(std::filesystem::path(CAD_SOURCE_DIR) / "samples" / "bracket-plan.dxf", std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("cut_short_" + std::to_string(::getpid()) + ".dxf");
+  const std::size_t entities = whole.find("ENTITIES");
+  ASSERT_NE(entities, std::string::npos);
+  const std::string cut = whole.substr(0, entities + (whole.size() - entities) / 2);
+  for (const auto& [content, damaged] : {std::pair{whole, false}, std::pair{cut, true}}) {
+    std::ofstream(path, std::ios::binary) << content;
+    auto options = Kernel::MakeCounted<ImportOptions>();
+    options->LayoutSelectionType = Model;
+    OpenDocumentFailedNotification notification;
+    Kernel::UnitValue::UnitType unit{};
+    EXPECT_TRUE(BuildDocument(path.string(), options, notification, unit));
+    std::string warnings;
+    for (const auto& w : notification.GetWarnings()) warnings += w.Bytes() + "\n";
+    EXPECT_EQ(warnings.find("the file ends early: what followed is missing") != std::string::npos, damaged) << warnings;
+  }
+  std::filesystem::remove(path);
 }
 
 TEST(HostileDrawing, ABlockGridPastTheBudgetImportsWithTheCutNamed) {

@@ -148,13 +148,16 @@ OdDbObjectId Reader::AddObject(OdDbObject* obj, std::uint64_t handle, const OdDb
 
 void Reader::Read() {
   NextGroup();
-  bool anySection = false;
+  bool anySection = false, sawEof = false;
   while (m_have) {
     if (m_cur.code != 0) {
       NextGroup();
       continue;
     }
-    if (SameName(m_cur.raw, "EOF")) break;
+    if (SameName(m_cur.raw, "EOF")) {
+      sawEof = true;
+      break;
+    }
     if (!SameName(m_cur.raw, "SECTION")) {
       Record stray;
       ReadRecord(stray);
@@ -182,6 +185,8 @@ void Reader::Read() {
   }
   if (!anySection) throw OdError(eBadDwgHeader, OdString("Not a DXF file: no section found"));
   if (m_groups.Failed()) Note(std::string("the file ends in a malformed group: ") + std::string(m_groups.Error()));
+  // Every writer ends the file with an EOF record: without one, the file was cut short.
+  if (!sawEof || m_groups.Failed()) m_fill.addDamageNote("the file ends early: what followed is missing");
   CloseOpenSequences();
   AfterTables();
   LinkLayoutViewports();

@@ -89,7 +89,11 @@ bool DatabaseReader::ReadRecord(const ObjectLocation& loc) {
     Kernel::Log().WriteLine("DWG: object %1 has a broken record and is left out", std::to_string(loc.handle));
     return false;
   }
-  if (!rec.crcOk) Kernel::Log().WriteLine("DWG: object %1 fails its checksum", std::to_string(loc.handle));
+  if (!rec.crcOk) {
+    Kernel::Log().WriteLine("DWG: object %1 fails its checksum and is left out", std::to_string(loc.handle));
+    ++m_checksumFailures;
+    return false;
+  }
   const std::string type = m_file.TypeName(rec.type);
   OdDbObjectPtr object;
   std::uint64_t owner = 0;

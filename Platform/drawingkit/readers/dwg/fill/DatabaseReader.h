@@ -23,6 +23,8 @@ public:
   DatabaseReader(OdDbDatabaseFiller& fill, const DwgFile& file);
   // Reads every object; returns the number of records left out.
   int Read();
+  // Of those, the records whose checksum failed: their bytes are damaged, so they are left out, not guessed at.
+  int ChecksumFailures() const { return m_checksumFailures; }
 
 private:
   // How a child list is stored: R2004+ as an explicit list, before as first/last handles and a chain.
@@ -127,6 +129,7 @@ private:
   std::vector<std::uint64_t> m_layouts;
   std::set<std::uint64_t> m_added;
   std::set<std::uint64_t> m_entities;
+  int m_checksumFailures = 0;
 };
 
 } // namespace Dwg

@@ -26,10 +26,15 @@ void ReadDwg(OdDbDatabaseFiller& fill, const OdUInt8* data, size_t size) {
     Kernel::Log().WriteLine("DWG: %1: %2", what, file.Error());
     throw OdError(eBadDwgHeader, OdString(std::string("DWG: ") + what + ": " + file.Error()));
   }
-  const int skipped = Dwg::DatabaseReader(fill, file).Read();
+  Dwg::DatabaseReader reader(fill, file);
+  const int skipped = reader.Read();
   if (skipped > 0)
     Kernel::Log().WriteLine("DWG: %1 of %2 objects could not be read and were left out", skipped,
                             file.Map().Locations().size());
+  if (const int damaged = reader.ChecksumFailures(); damaged > 0)
+    fill.addDamageNote(std::to_string(damaged) + " object(s) failed their checksum and were left out");
+  if (const int broken = skipped - reader.ChecksumFailures(); broken > 0)
+    fill.addDamageNote(std::to_string(broken) + " object(s) could not be read and were left out");
 }
 
 const OdDbFileFormatRegistration registration({"DWG", 10, &SniffDwg, &ReadDwg});

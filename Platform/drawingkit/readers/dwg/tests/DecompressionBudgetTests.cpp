@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,6 +67,70 @@ TEST(DwgDecompressionBudget, HostileContainersAreRefusedAtOnce) {
     EXPECT_FALSE(file.Error().empty());
   }
   EXPECT_EQ(tried, 6);
+}
+
+} // namespace
+
+namespace {
+
+// The hand-made containers that seed the DWG fuzz targets are well formed in every release: the container
+// reader opens each and finds the sections a drawing needs.
+TEST(DwgHandMadeContainers, EveryReleaseOpens) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("dwg-containers-" + std::to_string(::getpid()));
+  const std::string command = "python3 '" + std::string(CAD_SOURCE_DIR) + "/scripts/make-dwg-containers' '" +
+                              dir.string() + "' > /dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "python3 could not run the generator";
+  int opened = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(DwgTest::ReadFileBytes(entry.path(), bytes));
+    Dwg::Sections sections;
+    std::string why;
+    EXPECT_EQ(Dwg::ReadContainer(bytes, sections, why), ContainerStatus::Ok) << why;
+    EXPECT_FALSE(sections.header.empty());
+    EXPECT_FALSE(sections.objects.empty());
+    ++opened;
+  }
+  EXPECT_EQ(opened, 8) << "one file per release from R13 to R2018";
+  std::filesystem::remove_all(dir);
+}
+
+} // namespace
+
+#include "DrawingKit.h"
+#include "ObjectMap.h"
+
+namespace {
+
+// An object whose bytes no longer match its checksum is left out, and the database says so for the import's
+// warning, however many there are.
+TEST(DwgDamage, ObjectsFailingTheirChecksumAreLeftOutAndNoted) {
+  std::vector<std::uint8_t> bytes;
+  if (!DwgTest::ReadFileBytes(DwgTest::CorpusDir() / "acadsharp/samples/sample_AC1015.dwg", bytes))
+    GTEST_SKIP() << "corpus drawing missing";
+  Dwg::DwgFile file;
+  ASSERT_EQ(file.Open(bytes), ContainerStatus::Ok);
+  const auto& locations = file.Map().Locations();
+  ASSERT_GT(locations.size(), 20u);
+  for (std::size_t i : {std::size_t(5), std::size_t(10), locations.size() - 3}) {
+    Dwg::ObjectRecord rec;
+    ASSERT_TRUE(file.OpenObjectAt(locations[i].offset, rec));
+    // The record's last byte (its size is one modular short): the end of the handle stream, past the parts
+    // that frame the record.
+    ASSERT_LT(rec.size, 0x8000u);
+    bytes[std::size_t(locations[i].offset) + 2 + rec.size - 1] ^= 0x5A;
+  }
+  odInitialize(nullptr);
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbDatabasePtr db = host.readBuffer(bytes.data(), bytes.size(), OdString("damaged.dwg"));
+  ASSERT_FALSE(db.isNull());
+  ASSERT_FALSE(db->damageNotes().empty());
+  EXPECT_EQ(db->damageNotes().front(), "3 object(s) failed their checksum and were left out");
+
+  DwgTest::ReadFileBytes(DwgTest::CorpusDir() / "acadsharp/samples/sample_AC1015.dwg", bytes);
+  EXPECT_TRUE(host.readBuffer(bytes.data(), bytes.size(), OdString("sound.dwg"))->damageNotes().empty());
 }
 
 } // namespace
