@@ -140,9 +140,9 @@ public:
   // Entities visited through block references, multiple inserts, attributes and explosions, summed over the
   // whole import: blocks that insert other blocks several times over multiply, and a file can ask for a grid of
   // 65535 x 65535 copies. Past this many the remaining contents are left out (one log line says so, and the
-  // import's warning). A line node costs close to a kilobyte and a few microseconds, so the limit keeps such a
-  // file to a few hundred megabytes and a few seconds.
-  static constexpr std::uint64_t kMaxNestedEntities = 250'000;
+  // import's warning). A line node costs close to a kilobyte and some microseconds, so the limit keeps such a
+  // file to about 200 MB and a second or two.
+  static constexpr std::uint64_t kMaxNestedEntities = 100'000;
   // Explosions inside explosions, deeper than any sound drawing nests them.
   static constexpr std::size_t kMaxExplodeDepth = 32;
 

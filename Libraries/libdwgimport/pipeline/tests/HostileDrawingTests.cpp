@@ -21,18 +21,22 @@ struct Imported {
   std::string warnings;
 };
 
-Imported ImportHostile(const char* name) {
-  const std::filesystem::path path = std::filesystem::path(CAD_SOURCE_DIR) / "samples" / "hostile" / name;
+// The model of the drawing at path, as a node tree dump, with the import's warnings one per line.
+Imported ImportModel(const std::filesystem::path& path) {
   auto options = Kernel::MakeCounted<ImportOptions>();
   options->LayoutSelectionType = Model;
   OpenDocumentFailedNotification notification;
   Kernel::UnitValue::UnitType unit{};
   auto document = BuildDocument(path.string(), options, notification, unit);
-  EXPECT_TRUE(document) << name << ": " << notification.GetFailureReason().Bytes();
+  EXPECT_TRUE(document) << path << ": " << notification.GetFailureReason().Bytes();
   Imported result;
   if (document) result.tree = DumpNodeTree(*document);
   for (const auto& w : notification.GetWarnings()) result.warnings += w.Bytes() + "\n";
   return result;
+}
+
+Imported ImportHostile(const char* name) {
+  return ImportModel(std::filesystem::path(CAD_SOURCE_DIR) / "samples" / "hostile" / name);
 }
 
 bool HasNonFinite(const std::string& tree) {
@@ -64,13 +68,7 @@ TEST(HostileDrawing, ATextPastTheCharacterLimitIsCutWithAWarning) {
         << std::string(50000, 'x') << "\n0\nMTEXT\n8\n0\n10\n0\n20\n5\n40\n1\n41\n100\n1\n"
         << std::string(50000, 'y') << "\n0\nENDSEC\n0\nEOF\n";
   }
-  auto options = Kernel::MakeCounted<ImportOptions>();
-  options->LayoutSelectionType = Model;
-  OpenDocumentFailedNotification notification;
-  Kernel::UnitValue::UnitType unit{};
-  EXPECT_TRUE(BuildDocument(path.string(), options, notification, unit));
-  std::string warnings;
-  for (const auto& w : notification.GetWarnings()) warnings += w.Bytes() + "\n";
+  const std::string warnings = ImportModel(path).warnings;
   EXPECT_NE(warnings.find("2 text(s) longer than 20000 characters were cut there: 60000 characters were left out"),
             std::string::npos)
       << warnings;
@@ -95,13 +93,7 @@ TEST(HostileDrawing, AFileCutShortSaysSo) {
   const std::string cut = whole.substr(0, entities + (whole.size() - entities) / 2);
   for (const auto& [content, damaged] : {std::pair{whole, false}, std::pair{cut, true}}) {
     std::ofstream(path, std::ios::binary) << content;
-    auto options = Kernel::MakeCounted<ImportOptions>();
-    options->LayoutSelectionType = Model;
-    OpenDocumentFailedNotification notification;
-    Kernel::UnitValue::UnitType unit{};
-    EXPECT_TRUE(BuildDocument(path.string(), options, notification, unit));
-    std::string warnings;
-    for (const auto& w : notification.GetWarnings()) warnings += w.Bytes() + "\n";
+    const std::string warnings = ImportModel(path).warnings;
     EXPECT_EQ(warnings.find("the file ends early: what followed is missing") != std::string::npos, damaged) << warnings;
   }
   std::filesystem::remove(path);
