@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "Aspecta/PluginManager.h"
+#include "DrawingKit.h"
 #include "Kernel/Log.h"
 #include "Raster/ICCProfile.h"
 #include "Tessary/Application.h"
@@ -212,6 +213,40 @@ TEST_F(ThreePageDrawing, OneSpreadPerPageWithBackground) {
     ASSERT_GE(spread->GetChildCount(), 1u);
     EXPECT_EQ(spread->GetChildren()[0]->GetUserDescription().Bytes(), "Background");
   }
+}
+
+} // namespace
+} // namespace DwgImport
+
+namespace DwgImport {
+namespace {
+
+// Layouts whose block links point nowhere (the block records still name their layouts) are linked back: the
+// model imports, and each paper-space layout finds its own block.
+TEST(DocumentBuild, BrokenLayoutLinksAreRepaired) {
+  const auto path = CorpusDir() / "ezdxf" / "layout_broken_links.dxf";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "corpus drawing missing: " << path;
+  OpenDocumentFailedNotification notification;
+  Kernel::UnitValue::UnitType unit{};
+  auto options = Kernel::MakeCounted<ImportOptions>();
+  options->LayoutSelectionType = Model;
+  EXPECT_TRUE(BuildDocument(path.string(), options, notification, unit)) << notification.GetFailureReason().Bytes();
+
+  odInitialize(nullptr);
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbDatabasePtr db = host.readFile(OdString(path.string()));
+  OdDbDictionaryPtr layouts = OdDbDictionaryPtr(db->getLayoutDictionaryId(false).openObject());
+  ASSERT_FALSE(layouts.isNull());
+  int linked = 0;
+  for (auto it = layouts->newIterator(); !it->done(); it->next()) {
+    OdDbLayoutPtr layout = OdDbLayoutPtr(it->getObject());
+    if (layout.isNull()) continue;
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecordPtr(layout->getBlockTableRecordId().openObject());
+    ASSERT_FALSE(block.isNull()) << layout->getLayoutName().toUtf8();
+    EXPECT_EQ(block->getLayoutId(), layout->objectId());
+    ++linked;
+  }
+  EXPECT_EQ(linked, 3);
 }
 
 } // namespace

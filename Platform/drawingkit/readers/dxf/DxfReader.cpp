@@ -189,6 +189,7 @@ void Reader::Read() {
   if (!sawEof || m_groups.Failed()) m_fill.addDamageNote("the file ends early: what followed is missing");
   CloseOpenSequences();
   AfterTables();
+  RepairLayoutLinks();
   LinkLayoutViewports();
   MergeMTextColumns();
 }
@@ -677,6 +678,26 @@ void Reader::ReadThumbnail() {
     m_fill.setThumbnail(bytes.data(), static_cast<OdUInt32>(bytes.size()));
   else if (!bytes.empty())
     Note("preview image left out: its size does not match its data");
+}
+
+// A layout and its block name each other (the block record's 340, the layout's 330). Where one side points
+// nowhere, as some writers leave it, the other side decides: without this the layout has no block and the
+// drawing imports nothing.
+void Reader::RepairLayoutLinks() {
+  OdDbBlockTablePtr blocks = OdDbBlockTablePtr(Db()->getBlockTableId().openObject());
+  if (blocks.isNull()) return;
+  for (const OdDbObjectId& id : blocks->recordIds()) {
+    OdDbBlockTableRecordPtr btr = OdDbBlockTableRecordPtr(id.openObject());
+    if (btr.isNull()) continue;
+    OdDbObjectPtr layoutObj = btr->getLayoutId().openObject();
+    if (layoutObj.isNull() || !layoutObj->isKindOf(OdDbLayout::desc())) continue;
+    auto* layout = static_cast<OdDbLayout*>(layoutObj.get());
+    OdDbObjectPtr linked = layout->getBlockTableRecordId().openObject();
+    if (!linked.isNull() && linked->isKindOf(OdDbBlockTableRecord::desc())) continue;
+    layout->setBlockTableRecordId(id);
+    layout->setModelType(btr->isModelSpace());
+    Note("layout " + layout->getLayoutName().toUtf8() + " names no block: linked to the block that names it");
+  }
 }
 
 // A layout's viewports are the viewport entities of its block, in order; the first shows the sheet.

@@ -76,6 +76,7 @@ private:
   // Between records: no group before the current one is looked at again.
   void ReleaseRead();
   void AfterTables();
+  void RepairLayoutLinks();
   void LinkLayoutViewports();
   void MergeMTextColumns();
   OdDbObjectId BeginBlock(const Record& r);
