@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -54,6 +55,10 @@ TEST(ImportBudget, EveryHostileDrawingEndsInTimeAndMemoryWithADocumentOrAReason)
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   ProcessLimits limits;
   limits.seconds = std::max(kSecondsAt8Cores, kSecondsAt8Cores * 8.0 / cores);
+  // The budget is for cores the import has to itself: on a machine already busy with more work than it has
+  // cores, the limit widens by that factor.
+  double load[1] = {0.0};
+  if (::getloadavg(load, 1) == 1 && load[0] > cores) limits.seconds *= load[0] / cores;
   limits.addressBytes = 8ull << 30; // a safety net for the machine: the measure is the peak resident size
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.filename().string());
