@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "ExitCodes.h"
+#include "Kernel/FileReplacement.h"
 #include "Raster/Bitmap.h"
 #include "pipeline/DatabaseWrapper.h"
 #include "pipeline/OdaAppServices.h"
@@ -31,15 +33,15 @@ int WriteThumbnail(const std::string& drawing, const std::string& output) {
     thumbnail = ReadThumbnail(drawing);
   } catch (const OdError& e) {
     std::fprintf(stderr, "cadopen: cannot read %s: %s\n", drawing.c_str(), e.description().toUtf8().c_str());
-    return 1;
+    return ExitNotWritten;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "cadopen: cannot read %s: %s\n", drawing.c_str(), e.what());
-    return 1;
+    return ExitNotWritten;
   }
   const Raster::BitmapBase* bitmap = thumbnail ? thumbnail->GetBitmap() : nullptr;
   if (!bitmap || bitmap->Width() <= 0 || bitmap->Height() <= 0) {
     std::fprintf(stderr, "cadopen: %s stores no readable preview image\n", drawing.c_str());
-    return 1;
+    return ExitNotWritten;
   }
   const int width = bitmap->Width();
   const int height = bitmap->Height();
@@ -55,11 +57,22 @@ int WriteThumbnail(const std::string& drawing, const std::string& output) {
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&image, output.c_str(), 0, rgba.data(), 0, nullptr)) {
-    std::fprintf(stderr, "cadopen: cannot write %s: %s\n", output.c_str(), image.message);
-    return 1;
+  // Encoded in memory first, then written through the same replacement as every other output: the old file stays
+  // whole when the write fails.
+  png_alloc_size_t size = 0;
+  std::vector<std::uint8_t> png;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
+    png.resize(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr)) png.clear();
   }
-  return 0;
+  Kernel::FileReplacement file{Kernel::StringUtf8(output)};
+  if (png.empty()) file.Fail(image.message[0] ? image.message : "the preview could not be encoded");
+  file.Write(png.data(), size);
+  if (!file.Commit()) {
+    std::fprintf(stderr, "cadopen: cannot write %s: %s\n", output.c_str(), file.Error().c_str());
+    return ExitNotWritten;
+  }
+  return ExitDone;
 }
 
 } // namespace CadOpen
