@@ -77,6 +77,7 @@ private:
   OdDbObjectPtr ReadLeader(ObjectRecord& rec);
   OdDbObjectPtr ReadMline(ObjectRecord& rec);
   OdDbObjectPtr ReadMLeader(ObjectRecord& rec);
+  void ReadMLeaderOverrides(ObjectRecord& rec, BitReader& d, BitReader& h, OdDbMLeader& leader);
   OdDbObjectPtr ReadTolerance(ObjectRecord& rec);
   OdDbObjectPtr ReadHatch(ObjectRecord& rec);
   bool ReadHatchGradient(BitReader& d, OdDbHatch* hatch);

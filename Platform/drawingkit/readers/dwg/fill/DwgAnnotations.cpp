@@ -187,9 +187,75 @@ OdDbObjectPtr DatabaseReader::ReadTolerance(ObjectRecord& rec) {
   return fcf;
 }
 
-// The geometry of a multileader (leader lines, landing, text or block content). The style overrides after it are
-// not needed to draw it. A layout the reader cannot follow leaves an empty multileader rather than none, so the
-// entity still counts.
+// The entity's own values after the context: its style, the leader line's type and colour, the arrow, the text
+// style and frame, the block content. Every value is stored whether the style is overridden or not, as in DXF.
+// Nothing is applied unless the whole record reads.
+void DatabaseReader::ReadMLeaderOverrides(ObjectRecord& rec, BitReader& d, BitReader& h, OdDbMLeader& leader) {
+  auto H = [&] { return h.H(rec.handle); };
+  const std::uint64_t style = H();
+  d.BL(); // which values override the style
+  const int lineType = d.BS();
+  const CmColor lineColor = d.CMC();
+  H();    // line type
+  d.BL(); // line weight
+  d.B();  // landing on
+  d.B();  // dog-leg on
+  d.BD(); // dog-leg length
+  const std::uint64_t arrow = H();
+  d.BD(); // arrow size (the context's is drawn)
+  const int content = d.BS();
+  const std::uint64_t textStyle = H();
+  d.BS();  // left attachment
+  d.BS();  // right attachment
+  d.BS();  // text angle type
+  d.BS();  // text alignment
+  d.CMC(); // text colour (the context's is drawn)
+  const bool frame = d.B();
+  const std::uint64_t block = H();
+  d.CMC(); // block colour
+  d.BD3(); // block scale
+  d.BD();  // block rotation
+  d.BS();  // block connection
+  d.B();   // annotation scale on
+  if (m_version < Version::R2010) {
+    const std::int32_t arrows = d.BL();
+    if (!CountOk(d, arrows, 1, kMaxLeaderItems)) return;
+    for (std::int32_t i = 0; i < arrows; ++i) {
+      d.B();
+      H();
+    }
+  }
+  const std::int32_t labels = d.BL();
+  if (!CountOk(d, labels, 4, kMaxLeaderItems)) return;
+  for (std::int32_t i = 0; i < labels; ++i) {
+    H();
+    d.T();
+    d.BS();
+    d.BD();
+  }
+  d.B();  // text direction negative
+  d.BS(); // in-place alignment
+  d.BS(); // justification
+  d.BD(); // scale
+  if (m_version >= Version::R2010) {
+    d.BS(); // attachment direction
+    d.BS(); // top attachment
+    d.BS(); // bottom attachment
+  }
+  if (m_version >= Version::R2013) d.B(); // leader extended to text
+  if (!d.Ok() || !h.Ok()) return;
+  leader.setMLeaderStyle(Id(style));
+  leader.setLeaderLineType(lineType);
+  leader.setLeaderLineColor(Color(lineColor));
+  leader.setArrowSymbolId(Id(arrow));
+  if (content >= 0 && content <= 3) leader.setContentType(static_cast<OdDbMLeader::ContentType>(content));
+  if (leader.textStyleId().isNull()) leader.setTextStyleId(Id(textStyle));
+  leader.setEnableFrameText(frame);
+  if (leader.blockContentId().isNull()) leader.setBlockContentId(Id(block));
+}
+
+// The geometry of a multileader (leader lines, landing, text or block content), then its own values. A layout the
+// reader cannot follow leaves what was read so far rather than no multileader, so the entity still counts.
 OdDbObjectPtr DatabaseReader::ReadMLeader(ObjectRecord& rec) {
   auto leader = OdDbMLeader::createObject();
   BitReader d = rec.Data();
@@ -260,8 +326,8 @@ OdDbObjectPtr DatabaseReader::ReadMLeader(ObjectRecord& rec) {
   leader->setTextRightAttachmentType(d.BS());
   d.BS();
   d.BS();
-  if (d.B()) {
-    leader->setContentType(OdDbMLeader::kMTextContent);
+  const bool hasText = d.B();
+  if (hasText) {
     leader->setTextContents(ToString(d.T()));
     leader->setNormal(ToVector(d.BD3()));
     leader->setTextStyleId(Id(H()));
@@ -274,17 +340,51 @@ OdDbObjectPtr DatabaseReader::ReadMLeader(ObjectRecord& rec) {
     d.BS();
     leader->setTextColor(Color(d.CMC()));
     leader->setTextAttachment(d.BS());
-  } else if (d.B()) {
-    leader->setContentType(OdDbMLeader::kBlockContent);
+    // Flow direction, background (colour, scale, transparency, on, mask), columns (type, automatic height,
+    // width, gutter, flow reversed, heights), word break and one flag: not drawn.
+    d.BS();
+    d.CMC();
+    d.BD();
+    d.BL();
+    d.B();
+    d.B();
+    d.BS();
+    d.B();
+    d.BD();
+    d.BD();
+    d.B();
+    const std::int32_t columns = d.BL();
+    if (!CountOk(d, columns, 2, kMaxLeaderItems)) return leader;
+    for (std::int32_t i = 0; i < columns; ++i) d.BD();
+    d.B();
+    d.B();
+  }
+  const bool hasBlock = !hasText && d.B();
+  if (hasBlock) {
     leader->setBlockContentId(Id(H()));
     leader->setNormal(ToVector(d.BD3()));
     leader->setBlockPosition(ToPoint(d.BD3()));
     const Point3 s = d.BD3();
     leader->setBlockScale(OdGeScale3d(s.x, s.y, s.z));
     leader->setBlockRotation(d.BD());
-  } else {
-    leader->setContentType(OdDbMLeader::kNoneContent);
+    // The block's colour and its transformation (16 reals, the same placement again).
+    d.CMC();
+    for (int i = 0; i < 16; ++i) d.BD();
   }
+  // The multileader's plane (origin, x and y axes, normal reversed) and, R2010 on, the top and bottom attachment.
+  d.BD3();
+  d.BD3();
+  d.BD3();
+  d.B();
+  if (m_version >= Version::R2010) {
+    d.BS();
+    d.BS();
+  }
+  if (!d.Ok()) return leader;
+  ReadMLeaderOverrides(rec, d, h, *leader);
+  // The context says which content is there; the entity's content type stands when it holds none.
+  if (hasText) leader->setContentType(OdDbMLeader::kMTextContent);
+  if (hasBlock) leader->setContentType(OdDbMLeader::kBlockContent);
   return leader;
 }
 

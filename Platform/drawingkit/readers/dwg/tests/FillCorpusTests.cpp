@@ -79,7 +79,7 @@ TEST_F(DwgFill, EveryReleaseOfTheSampleGivesTheSameEntities) {
   Kernel::TakeRecentLogLines();
 }
 
-// A DWG and its DXF twin: the same text in every MTEXT and tolerance, the same curve for every spline (a DWG keeps only the fit points of a spline made from
+// A DWG and its DXF twin: the same text in every MTEXT and tolerance, the same multileader values, the same curve for every spline (a DWG keeps only the fit points of a spline made from
 // them, the DXF its control points as well), and the same viewports on every sheet (a layout lists none before
 // R2004, nor when the sheet was never opened).
 TEST_F(DwgFill, TwinsAgreeOnTextsSplinesAndSheetViewports) {
@@ -90,7 +90,7 @@ TEST_F(DwgFill, TwinsAgreeOnTextsSplinesAndSheetViewports) {
       {"libredwg/example_2000.dwg", "libredwg/example_2000.dxf"},
       {"libredwg/example_2018.dwg", "libredwg/example_2018.dxf"},
   };
-  int compared = 0;
+  int compared = 0, frames = 0;
   for (const auto& [dwgName, dxfName] : twins) {
     SCOPED_TRACE(dwgName);
     OdDbDatabasePtr dwg = Read(dwgName), dxf = Read(dxfName);
@@ -130,6 +130,26 @@ TEST_F(DwgFill, TwinsAgreeOnTextsSplinesAndSheetViewports) {
         OdDbMTextPtr got = OdDbMText::cast(dwg->getOdDbObjectId(text->objectId().getHandle()).openObject().get());
         ASSERT_FALSE(got.isNull());
         EXPECT_EQ(got->contents().toUtf8(), text->contents().toUtf8());
+      } else if (OdSmartPtr<OdDbMLeader> ml = OdDbMLeader::cast(e->entity().get()); !ml.isNull()) {
+        // Multileaders: the entity's own values after the context (frame, leader line, style) as well as the
+        // context's.
+        OdSmartPtr<OdDbMLeader> got =
+            OdDbMLeader::cast(dwg->getOdDbObjectId(ml->objectId().getHandle()).openObject().get());
+        ASSERT_FALSE(got.isNull());
+        SCOPED_TRACE(ml->objectId().getHandle().value());
+        EXPECT_EQ(got->enableFrameText(), ml->enableFrameText());
+        EXPECT_EQ(got->leaderLineType(), ml->leaderLineType());
+        EXPECT_EQ(got->leaderLineColor().isByBlock(), ml->leaderLineColor().isByBlock());
+        EXPECT_EQ(got->contentType(), ml->contentType());
+        EXPECT_EQ(got->mleaderStyle().getHandle().value(), ml->mleaderStyle().getHandle().value());
+        EXPECT_EQ(got->arrowSymbolId().getHandle().value(), ml->arrowSymbolId().getHandle().value());
+        EXPECT_EQ(got->textStyleId().getHandle().value(), ml->textStyleId().getHandle().value());
+        EXPECT_EQ(got->textAttachment(), ml->textAttachment());
+        EXPECT_EQ(got->textLeftAttachmentType(), ml->textLeftAttachmentType());
+        EXPECT_EQ(got->textRightAttachmentType(), ml->textRightAttachmentType());
+        EXPECT_DOUBLE_EQ(got->landingGap(), ml->landingGap());
+        EXPECT_DOUBLE_EQ(got->arrowSize(), ml->arrowSize());
+        frames += got->enableFrameText();
       } else if (OdSmartPtr<OdDbFcf> fcf = OdDbFcf::cast(e->entity().get()); !fcf.isNull()) {
         OdSmartPtr<OdDbFcf> got = OdDbFcf::cast(dwg->getOdDbObjectId(fcf->objectId().getHandle()).openObject().get());
         ASSERT_FALSE(got.isNull());
@@ -182,6 +202,8 @@ TEST_F(DwgFill, TwinsAgreeOnTextsSplinesAndSheetViewports) {
     }
   }
   if (compared == 0) GTEST_SKIP() << "corpus not present";
+  // Three saves of the sample, each with seven framed multileaders.
+  EXPECT_EQ(frames, 21);
   Kernel::TakeRecentLogLines();
 }
 
