@@ -67,6 +67,13 @@ private:
 
   template <bool kAlpha>
   void RunPlan(const PairPlan<D, S, kAlpha>& plan, const std::uint8_t* __restrict p, int n, Out* const* out) const {
+    if constexpr (std::is_same_v<Out, std::uint8_t> && kChannels == 4) {
+      if (plan.split) {
+        Out* byByte[4];
+        for (int c = 0; c < 4; ++c) byByte[plan.channels[c].byte] = out[c];
+        return m_kernels->split8(p, n, byByte);
+      }
+    }
     for (int c = 0; c < kChannels; ++c) {
       const ChannelPlan<Out>& channel = plan.channels[c];
       Out* __restrict d = out[c];

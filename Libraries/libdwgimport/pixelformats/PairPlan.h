@@ -41,6 +41,9 @@ struct PairPlan {
   static constexpr int kChannels = Raster::TupleOf<D>::kChannels;
 
   bool planned = false;
+  // Every channel is a different source byte as it is (an 8-bit destination of four channels): one pass splits
+  // the pixels into the planes.
+  bool split = false;
   ChannelPlan<Out> channels[kChannels];
 
   static const PairPlan& Get() {
@@ -145,6 +148,12 @@ private:
         if (!PlanSeparable(c, channels[c])) return;
       }
       planned = true;
+      if constexpr (std::is_same_v<Out, std::uint8_t> && kChannels == 4) {
+        unsigned bytes = 0;
+        for (const ChannelPlan<Out>& channel : channels)
+          if (channel.way == ChannelWay::Byte) bytes |= 1u << channel.byte;
+        split = bytes == 0xFu;
+      }
     }
   }
 };

@@ -11,6 +11,8 @@ namespace PixelFormats {
 struct RowKernels {
   // d[i] = byte b of pixel i.
   void (*byte8)(const std::uint8_t* s, int n, int b, std::uint8_t* d);
+  // d[b][i] = byte b of pixel i, for all four bytes.
+  void (*split8)(const std::uint8_t* s, int n, std::uint8_t* const* d);
   // d[i] = byte b of pixel i times 257.
   void (*byte16)(const std::uint8_t* s, int n, int b, std::uint16_t* d);
   // d[i] = float(byte b of pixel i * mul) * scale.

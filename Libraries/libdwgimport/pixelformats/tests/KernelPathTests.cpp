@@ -40,7 +40,7 @@ private:
   KernelIsa m_previous = KernelIsa::Sse2;
 };
 
-// Pixel (x, y) of a 256-square image: blue x, green y, red and alpha mixing both; `turn` rotates the roles so
+// Pixel (x, y): blue x, green y (as bytes), red and alpha mixing both; `turn` rotates the roles so
 // that each colour byte meets every value of each other one.
 void FillPairs(Raster::BMPBase& bmp, int turn) {
   for (int y = 0; y < bmp.Height(); ++y)
@@ -59,15 +59,17 @@ TEST_P(KernelPath, EveryBytePairMatchesReference) {
   for (bool alphaValid : {true, false}) {
     for (int turn = 0; turn < (lab ? 1 : 3); ++turn) {
       SCOPED_TRACE(testing::Message() << "alpha " << alphaValid << " turn " << turn);
-      auto src = Raster::DynamicBMP::Create(source, size, size, alphaValid);
+      // 37 columns past a whole number of tiles: the last tile column's runs are a few vector steps and a
+      // remainder of single pixels, for every tile width.
+      const int width = size + 37;
+      auto src = Raster::DynamicBMP::Create(source, width, size, alphaValid);
       FillPairs(*src->GetBMP(), turn);
-      // One column more than the image, so that the last tile column's runs end short of the tile.
       auto dst =
-          Raster::DynamicBitmap::Create(size + 3, size, dest, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+          Raster::DynamicBitmap::Create(width, size, dest, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
       Raster::CopyConvert(dst.Get(), src.Get());
       const Raster::BitmapBase& bitmap = *dst->GetBitmap();
       for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
+        for (int x = 0; x < width; ++x) {
           Samples want{};
           ASSERT_TRUE(ReferencePixel(dest, source, src->GetBMP()->MutablePixel(x, y), alphaValid, want));
           ASSERT_EQ(PixelBits(bitmap, x, y), want) << "pixel " << x << "," << y;
