@@ -89,6 +89,31 @@ const Node* TextPiece(const GroupNode& group) {
   return text;
 }
 
+// Where the glyphs of node and of every text below it lie: the corners of each text node's glyph box, through
+// toGroup (node's own transform and those above it up to the group).
+void CollectGlyphCorners(const Node& node, const Raster::AffineTransform::Params& toGroup,
+                         std::vector<Kernel::PointT<double>>& corners) {
+  if (const auto* text = dynamic_cast<const ArtTextNode*>(&node)) {
+    const Kernel::RectT<double> b = text->GetLocalGeometryBounds();
+    if (!Kernel::IsEmptyRectValue(b))
+      for (const Kernel::PointT<double> p :
+           {Kernel::PointT<double>{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}})
+        corners.push_back(toGroup.Apply(p));
+  }
+  for (const auto& child : node.GetChildren(StructureInterface::ChildListChildren)) {
+    Raster::AffineTransform::Params toChild = child->GetTransform();
+    CollectGlyphCorners(*child, toChild.AddMatrix(toGroup), corners);
+  }
+}
+
+// The extent of points along the unit axes u and v: {min u, min v, max u, max v}.
+Kernel::RectT<double> ExtentAlong(const std::vector<Kernel::PointT<double>>& points, Kernel::PointT<double> u,
+                                  Kernel::PointT<double> v) {
+  Kernel::RectT<double> r = Kernel::EmptyRectDbl();
+  for (const auto& p : points) Kernel::ExtendBounds(r, {p.x * u.x + p.y * u.y, p.x * v.x + p.y * v.y});
+  return r;
+}
+
 } // namespace
 
 // A multileader is drawn from its pieces. Its text frame and underline hug the text as it is laid out, so they are
@@ -112,23 +137,38 @@ void DOMBuilder::AddMLeaderTextFrame(const OdSmartPtr<OdDbMLeader>& entity, Grou
   if (!entity->enableFrameText() && !underline) return;
   const Node* text = TextPiece(group);
   if (!text) return;
-  const Kernel::RectT<double> box = text->GetBoundingBox();
+  // The text's own axes on the page: along its direction, and down from its baselines. A rotated text gets a
+  // frame and underline turned with it.
+  const OdGeVector3d along = m_matrix * entity->textDirection();
+  const OdGeVector3d down = -(m_matrix * entity->normal().crossProduct(entity->textDirection()));
+  if (along.isZeroLength() || down.isZeroLength()) return;
+  const OdGeVector3d uAxis = along.normal(), vAxis = down.normal();
+  const Kernel::PointT<double> u{uAxis.x, uAxis.y}, v{vAxis.x, vAxis.y};
+  std::vector<Kernel::PointT<double>> corners, firstLine;
+  CollectGlyphCorners(*text, text->GetTransform(), corners);
+  const Kernel::RectT<double> box = ExtentAlong(corners, u, v);
   if (Kernel::IsEmptyRectValue(box)) return;
   const OdGeVector3d gapOnPage = m_matrix * OdGeVector3d(std::fabs(entity->landingGap()), 0.0, 0.0);
   const double gap = std::hypot(gapOnPage.x, gapOnPage.y);
 
+  // Drawn in the text's axes (u, v), then turned onto the page.
   auto curves = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
   const char* description = "TEXT FRAME";
   if (entity->enableFrameText()) {
     curves->AddRectangle(Kernel::RectT<double>(box.left - gap, box.top - gap, box.right + gap, box.bottom + gap));
   } else {
-    // Page y runs down: a line's bottom is its box's larger y.
-    double y = box.bottom;
+    double below = box.bottom;
     const auto& lines = text->GetChildren(StructureInterface::ChildListChildren);
-    if (underlineTop && !lines.empty()) y = lines.front()->GetBoundingBox().bottom;
-    curves->AddLine({box.left - gap, y + gap}, {box.right + gap, y + gap});
+    if (underlineTop && !lines.empty()) {
+      Raster::AffineTransform::Params toLine = lines.front()->GetTransform();
+      CollectGlyphCorners(*lines.front(), toLine.AddMatrix(text->GetTransform()), firstLine);
+      const Kernel::RectT<double> first = ExtentAlong(firstLine, u, v);
+      if (!Kernel::IsEmptyRectValue(first)) below = first.bottom;
+    }
+    curves->AddLine({box.left - gap, below + gap}, {box.right + gap, below + gap});
     description = "TEXT UNDERLINE";
   }
+  curves->Transform(Raster::AffineTransform::Params(u.x, v.x, 0.0, u.y, v.y, 0.0));
   auto node = Kernel::MakeCounted<PolyCurveNode>();
   node->SetPolyCurve(curves);
   const OdSmartPtr<OdDbEntity> asEntity = AsEntity(entity);

@@ -130,7 +130,8 @@ TEST_F(CurveVisits, SplineLeaderPassesThroughItsVertices) {
 }
 
 // A multileader's text gets a frame round it when the frame is on, and an underline below it when the side its
-// leader meets asks for one; a leader meeting the text's other side uses that side's attachment.
+// leader meets asks for one; a leader meeting the text's other side uses that side's attachment. Both turn with
+// a rotated text.
 TEST_F(CurveVisits, MultileaderTextFrameAndUnderlineHugTheText) {
   struct Case {
     const char* name;
@@ -138,12 +139,15 @@ TEST_F(CurveVisits, MultileaderTextFrameAndUnderlineHugTheText) {
     int left, right;
     double dogleg; // x of the dog-leg direction: +1 meets the text's left side
     const char* expected;
+    double angle = 0.0; // of the text direction
   };
   const Case cases[] = {
       {"frame", true, 1, 1, 1.0, "TEXT FRAME"},
       {"bottom line underlined", false, 5, 1, 1.0, "TEXT UNDERLINE"},
       {"all underlined on the right", false, 1, 8, -1.0, "TEXT UNDERLINE"},
       {"underline asked by the other side only", false, 1, 8, 1.0, nullptr},
+      {"frame of a rotated text", true, 1, 1, 1.0, "TEXT FRAME", 0.5},
+      {"underline of a rotated text", false, 5, 1, 1.0, "TEXT UNDERLINE", 0.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,11 +156,13 @@ TEST_F(CurveVisits, MultileaderTextFrameAndUnderlineHugTheText) {
     OdDbMLeader::LeaderLine line;
     line.points.append(OdGePoint3d(0, 0, 0));
     line.landing = OdGePoint3d(20, 20, 0);
-    line.doglegDirection = OdGeVector3d(c.dogleg, 0, 0);
+    const OdGeVector3d direction(std::cos(c.angle), std::sin(c.angle), 0);
+    line.doglegDirection = direction * c.dogleg;
     line.doglegLength = 2;
     line.hasDogleg = true;
     leader->appendLeaderLine(line);
     leader->setContentType(OdDbMLeader::kMTextContent);
+    leader->setTextDirection(direction);
     leader->setTextContents(OdString("LEADER TEXT"));
     leader->setTextLocation(OdGePoint3d(c.dogleg > 0 ? 23 : 17, 21, 0));
     leader->setTextAttachment(c.dogleg > 0 ? 1 : 3);
@@ -186,6 +192,15 @@ TEST_F(CurveVisits, MultileaderTextFrameAndUnderlineHugTheText) {
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->GetUserDescription().Bytes(), c.expected);
     EXPECT_TRUE(mark->GetBrushFillDescriptor()->IsNone());
+    // Every edge runs along the text or across it (page y runs down, so the page turns the other way).
+    const auto& nodes = mark->GetPolyCurve()->GetCurve(0)->Nodes();
+    ASSERT_GE(nodes.size(), 2u);
+    for (size_t i = 1; i < nodes.size(); ++i) {
+      const double dx = nodes[i].x - nodes[i - 1].x, dy = nodes[i].y - nodes[i - 1].y;
+      const double len = std::hypot(dx, dy), along = (dx * direction.x - dy * direction.y) / len;
+      EXPECT_NEAR(std::fabs(along) * (1 - std::fabs(along)), 0.0, 1e-9) << "edge " << i;
+    }
+    if (c.angle != 0.0 && !c.frame) continue;
     const auto t = text->GetBoundingBox(), m = mark->GetBoundingBox();
     ASSERT_FALSE(Kernel::IsEmptyRectValue(t));
     // Both reach past the text on either side; a frame closes round it, an underline runs below it (page y down).
@@ -199,6 +214,66 @@ TEST_F(CurveVisits, MultileaderTextFrameAndUnderlineHugTheText) {
       EXPECT_NEAR(m.top, m.bottom, 1e-9);
       EXPECT_GT(m.top, t.bottom);
     }
+  }
+}
+
+// Where each line of a text starts and ends on the page: the pen's path along the baseline of every text node
+// under node, through every transform above it.
+void CollectLineEnds(const Node& node, const Raster::AffineTransform::Params& above,
+                     std::vector<std::pair<double, double>>& ends) {
+  for (const auto& child : node.GetChildren(StructureInterface::ChildListChildren)) {
+    Raster::AffineTransform::Params toPage = child->GetTransform();
+    toPage.AddMatrix(above);
+    if (const auto* text = dynamic_cast<const ArtTextNode*>(child.Get())) {
+      const double advance = text->GetStory()->GetAdvanceWidth();
+      const auto start = toPage.Apply(text->GetOrigin());
+      const auto end = toPage.Apply({text->GetOrigin().x + advance, text->GetOrigin().y});
+      ends.emplace_back(std::min(start.x, end.x), std::max(start.x, end.x));
+    }
+    CollectLineEnds(*child, toPage, ends);
+  }
+}
+
+// A multileader's text lines are aligned by its attachment as the renderer draws them: flush left, centred or
+// flush right, with and without a defined width. The lines are measured in the faces they are drawn in, so a
+// right-aligned block's short lines end where its long line does.
+TEST_F(CurveVisits, MultileaderTextLinesAlignByTheAttachment) {
+  struct Case {
+    int attachment;
+    double width;
+  };
+  const Case cases[] = {{1, 0.0}, {2, 0.0}, {3, 0.0}, {9, 0.0}, {3, 60.0}, {6, 60.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "attachment " << c.attachment << ", width " << c.width);
+    Testing::KitDrawing drawing;
+    auto leader = OdDbMLeader::createObject();
+    OdDbMLeader::LeaderLine line;
+    line.points.append(OdGePoint3d(0, 0, 0));
+    line.landing = OdGePoint3d(20, 20, 0);
+    line.doglegLength = 2;
+    line.hasDogleg = true;
+    leader->appendLeaderLine(line);
+    leader->setContentType(OdDbMLeader::kMTextContent);
+    leader->setTextContents(OdString("SHORT\\PA MUCH LONGER LINE OF TEXT\\P123"));
+    leader->setTextLocation(OdGePoint3d(23, 21, 0));
+    leader->setTextAttachment(c.attachment);
+    leader->setTextWidth(c.width);
+    leader->setTextHeight(2.5);
+    Testing::AddOnLayerZero(drawing, leader);
+    auto options = Kernel::MakeCounted<ImportOptions>();
+    options->BuildLayers = false;
+    const auto root = Testing::TranslateModel(drawing.db, options);
+    std::vector<std::pair<double, double>> ends;
+    CollectLineEnds(*root, Raster::AffineTransform::Params(), ends);
+    ASSERT_EQ(ends.size(), 3u);
+    const double longest = ends[1].second - ends[1].first, shortest = ends[2].second - ends[2].first;
+    ASSERT_GT(longest, 3 * shortest); // the lines differ enough for a misalignment to show
+    const int align = (c.attachment - 1) % 3;
+    // Where each line stands by the alignment: its start, its middle (twice) or its end.
+    auto key = [&](const std::pair<double, double>& e) {
+      return align == 0 ? e.first : (align == 1 ? e.first + e.second : e.second);
+    };
+    for (const auto& e : ends) EXPECT_NEAR(key(e), key(ends[1]), 2e-6 * longest);
   }
 }
 
