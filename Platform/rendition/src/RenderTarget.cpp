@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
@@ -134,11 +136,76 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+// The stroke's width, caps, joins and dashes (dash lengths are in units of the style's width). A dash pattern
+// that is all zero or holds a bad value is drawn solid.
+void ApplyStrokeStyle(cairo_t* cr, const LineStyle& style, double width) {
+  cairo_set_line_width(cr, width);
+  static constexpr cairo_line_cap_t kCaps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_SQUARE, CAIRO_LINE_CAP_ROUND};
+  static constexpr cairo_line_join_t kJoins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_BEVEL, CAIRO_LINE_JOIN_ROUND};
+  const int cap = style.GetCap(), join = style.GetJoin();
+  cairo_set_line_cap(cr, cap >= 0 && cap <= 2 ? kCaps[cap] : CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, join >= 0 && join <= 2 ? kJoins[join] : CAIRO_LINE_JOIN_MITER);
+  cairo_set_miter_limit(cr, std::max(1.0, style.GetMiterLimit()));
+  if (style.GetDashKind() != DashKindDashed || style.GetDashes().empty()) return;
+  std::vector<double> dashes;
+  for (double d : style.GetDashes()) {
+    if (!std::isfinite(d) || d < 0.0) return;
+    dashes.push_back(d * style.GetWidth());
+  }
+  if (std::any_of(dashes.begin(), dashes.end(), [](double d) { return d > 0.0; }))
+    cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0.0);
+}
+
+// One glyph outline stroked once under a given device map and pen: a vector surface records it as one shared
+// object and places it by a translation wherever the same glyph is stroked alike again.
+struct StampKey {
+  const Geometry::PolyCurveDbl* outline;
+  double map[4]; // glyph to device, linear part
+  double pen[4]; // pen to device, linear part
+  double width;  // in pen space
+  int cap, join;
+  double miterLimit;
+  std::vector<double> dashes;
+  Pixel colour;
+  bool operator==(const StampKey& o) const {
+    return outline == o.outline && std::memcmp(map, o.map, sizeof map) == 0 &&
+           std::memcmp(pen, o.pen, sizeof pen) == 0 && width == o.width && cap == o.cap && join == o.join &&
+           miterLimit == o.miterLimit && dashes == o.dashes && colour == o.colour;
+  }
+};
+
+struct StampKeyHash {
+  std::size_t operator()(const StampKey& k) const {
+    std::size_t h = std::hash<const void*>()(k.outline);
+    auto mix = [&h](double v) { h = h * 1000003u ^ std::hash<double>()(v); };
+    for (double v : k.map) mix(v);
+    for (double v : k.pen) mix(v);
+    mix(k.width);
+    return h ^ k.colour;
+  }
+};
+
 } // namespace
+
+struct RenderTarget::GlyphStamps {
+  struct Stamp {
+    std::size_t uses = 0;
+    std::size_t nodes = 0;                                 // of the outline
+    Kernel::Counted<const Geometry::PolyCurveDbl> outline; // keeps the key's outline address unique
+    cairo_surface_t* recording = nullptr;
+  };
+  static constexpr std::size_t kNodesWrittenBeforeSharing = 300;
+  std::unordered_map<StampKey, Stamp, StampKeyHash> stamps;
+  ~GlyphStamps() {
+    for (auto& [key, stamp] : stamps)
+      if (stamp.recording) cairo_surface_destroy(stamp.recording);
+  }
+};
 
 RenderTarget::RenderTarget(cairo_surface_t* surface) { Reset(surface); }
 
 void RenderTarget::Reset(cairo_surface_t* surface) {
+  m_stamps.reset();
   if (m_cr) cairo_destroy(m_cr);
   if (m_surface) cairo_surface_destroy(m_surface);
   m_surface = surface;
@@ -289,7 +356,79 @@ void RenderTarget::FillGlyphs(const GlyphRun& run, const FillDescriptor& fill, d
 void RenderTarget::StrokeGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen,
                                 double opacity) {
   if (run.glyphs.empty()) return;
-  StrokePath({nullptr, &run}, lineStyle, pen, opacity);
+  GlyphRun rest;
+  if (!KeepsText() || !StampGlyphs(run, lineStyle, pen, opacity, rest)) {
+    StrokePath({nullptr, &run}, lineStyle, pen, opacity);
+    return;
+  }
+  if (!rest.glyphs.empty()) StrokePath({nullptr, &rest}, lineStyle, pen, opacity);
+}
+
+bool RenderTarget::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen,
+                               double opacity, GlyphRun& rest) {
+  // Overlapping glyphs of a translucent pen would show their overlaps darker than one stroke of the whole run.
+  const auto* solid = dynamic_cast<const FillSolid*>(pen.GetFill().Get());
+  if (!m_cr || !solid || PixelAlpha(solid->GetPixel()) != 255 || opacity < 1.0 || lineStyle.IsNone() ||
+      lineStyle.GetStrokeAlignment() != LineStyleDescriptor::StrokeCentre)
+    return false;
+  const LineStyle& style = *lineStyle.GetLineStyle();
+  if (!std::isfinite(style.GetWidth()) || style.GetWidth() <= 0.0) return false;
+  if (!m_stamps) m_stamps = std::make_unique<GlyphStamps>();
+  cairo_matrix_t ctm;
+  cairo_get_matrix(m_cr, &ctm);
+  const cairo_matrix_t penMatrix =
+      m_hasPenMatrix ? cairo_matrix_t{m_penMatrix[0], m_penMatrix[1], m_penMatrix[2], m_penMatrix[3], 0, 0} : ctm;
+  StampKey key{nullptr,
+               {},
+               {penMatrix.xx, penMatrix.yx, penMatrix.xy, penMatrix.yy},
+               style.GetWidth(),
+               style.GetCap(),
+               style.GetJoin(),
+               style.GetMiterLimit(),
+               style.GetDashKind() == DashKindDashed ? style.GetDashes() : std::vector<double>{},
+               solid->GetPixel()};
+  rest.matrix = run.matrix;
+  cairo_save(m_cr);
+  cairo_identity_matrix(m_cr);
+  for (const PlacedGlyph& g : run.glyphs) {
+    const Raster::AffineTransform::Params place = run.Placement(g);
+    if (g.outline->IsEmpty() || !IsFiniteMatrix(place) || place.Determinant() == 0.0) continue;
+    cairo_matrix_t m = ToCairo(place);
+    cairo_matrix_multiply(&m, &m, &ctm); // glyph to device
+    key.outline = g.outline.Get();
+    const double map[4] = {m.xx, m.yx, m.xy, m.yy};
+    std::copy(map, map + 4, key.map);
+    GlyphStamps::Stamp& stamp = m_stamps->stamps[key];
+    // A shared recording costs about as much as a few hundred outline nodes written out, so a glyph is shared
+    // once its earlier uses have written that much.
+    if (stamp.uses++ == 0) {
+      stamp.outline = g.outline;
+      for (const auto& curve : *g.outline) stamp.nodes += curve->Nodes().size();
+    }
+    if (!stamp.recording && (stamp.uses - 1) * stamp.nodes < GlyphStamps::kNodesWrittenBeforeSharing) {
+      rest.glyphs.push_back(g);
+      continue;
+    }
+    if (!stamp.recording) {
+      cairo_matrix_t linear = m;
+      linear.x0 = linear.y0 = 0;
+      stamp.recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+      cairo_t* cr = cairo_create(stamp.recording);
+      cairo_set_matrix(cr, &linear);
+      CairoPathSink sink(cr);
+      g.outline->Walk(sink);
+      ApplyStrokeStyle(cr, style, style.GetWidth());
+      cairo_set_matrix(cr, &penMatrix);
+      const Pixel p = solid->GetPixel();
+      cairo_set_source_rgb(cr, Channel(PixelRed(p)), Channel(PixelGreen(p)), Channel(PixelBlue(p)));
+      cairo_stroke(cr);
+      cairo_destroy(cr);
+    }
+    cairo_set_source_surface(m_cr, stamp.recording, m.x0, m.y0);
+    cairo_paint(m_cr);
+  }
+  cairo_restore(m_cr);
+  return true;
 }
 
 bool RenderTarget::ShowGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity) {
@@ -377,27 +516,7 @@ void RenderTarget::StrokePath(const PathSource& curves, const LineStyleDescripto
     }
     cairo_clip(m_cr);
   }
-  cairo_set_line_width(m_cr, width);
-  static constexpr cairo_line_cap_t kCaps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_SQUARE, CAIRO_LINE_CAP_ROUND};
-  static constexpr cairo_line_join_t kJoins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_BEVEL, CAIRO_LINE_JOIN_ROUND};
-  const int cap = style.GetCap(), join = style.GetJoin();
-  cairo_set_line_cap(m_cr, cap >= 0 && cap <= 2 ? kCaps[cap] : CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(m_cr, join >= 0 && join <= 2 ? kJoins[join] : CAIRO_LINE_JOIN_MITER);
-  cairo_set_miter_limit(m_cr, std::max(1.0, style.GetMiterLimit()));
-  if (style.GetDashKind() == DashKindDashed && !style.GetDashes().empty()) {
-    // Dash lengths are in units of the width. A pattern that is all zero or holds a bad value is drawn solid.
-    std::vector<double> dashes;
-    bool usable = false;
-    for (double d : style.GetDashes()) {
-      if (!std::isfinite(d) || d < 0.0) {
-        usable = false;
-        break;
-      }
-      usable = usable || d > 0.0;
-      dashes.push_back(d * style.GetWidth());
-    }
-    if (usable) cairo_set_dash(m_cr, dashes.data(), static_cast<int>(dashes.size()), 0.0);
-  }
+  ApplyStrokeStyle(m_cr, style, width);
   AddPath(curves);
   // The path and the pen's source are fixed in the node's space; width and dashes are read in the matrix current
   // at the stroke.

@@ -89,6 +89,13 @@ private:
   void StrokePath(const PathSource& source, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen,
                   double opacity);
   bool ShowGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity);
+  // On vector surfaces: glyph outlines stroked alike many times are recorded once and placed by a translation
+  // wherever they recur; the glyphs not placed that way are left in `rest`. False when the pen or the stroke
+  // does not allow it (translucent, not solid, not centred).
+  bool StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen, double opacity,
+                   GlyphRun& rest);
+  struct GlyphStamps;
+  std::unique_ptr<GlyphStamps> m_stamps;
   cairo_t* m_cr = nullptr;
   cairo_surface_t* m_surface = nullptr;
   // The page transform last set with SetTransform. Strokes are drawn in it: a line's width and dashes are page
