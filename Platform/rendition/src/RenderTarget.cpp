@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -196,11 +197,55 @@ struct RenderTarget::GlyphStamps {
   };
   static constexpr std::size_t kNodesWrittenBeforeSharing = 300;
   std::unordered_map<StampKey, Stamp, StampKeyHash> stamps;
+  // The vector surfaces take time that grows with the square of the number of recordings placed at distinct
+  // spots on a page. Past the first few thousand glyphs placed one by one, the recorded glyphs of a run are
+  // recorded again as one, placed relative to its first glyph (runs that recur, such as labels and dimension
+  // values, are then written once too). Keyed by each glyph's recording and its offset in 1/4096 device units.
+  static constexpr std::size_t kGlyphsPlacedAlone = 4000;
+  std::size_t placedAlone = 0;
+  std::map<std::vector<std::int64_t>, cairo_surface_t*> runs;
   ~GlyphStamps() {
     for (auto& [key, stamp] : stamps)
       if (stamp.recording) cairo_surface_destroy(stamp.recording);
+    for (auto& [key, recording] : runs) cairo_surface_destroy(recording);
   }
+  // Places the recorded glyphs (recording and device position each) as one recorded run.
+  void PlaceRun(cairo_t* cr, const std::vector<std::pair<cairo_surface_t*, Kernel::PointT<double>>>& placed);
 };
+
+void RenderTarget::GlyphStamps::PlaceRun(
+    cairo_t* cr, const std::vector<std::pair<cairo_surface_t*, Kernel::PointT<double>>>& placed) {
+  constexpr double kSteps = 4096;
+  const Kernel::PointT<double> origin = placed.front().second;
+  std::vector<std::int64_t> key;
+  bool nearby = true;
+  for (const auto& [recording, at] : placed) {
+    const double dx = (at.x - origin.x) * kSteps, dy = (at.y - origin.y) * kSteps;
+    nearby = nearby && std::abs(dx) < 1e15 && std::abs(dy) < 1e15;
+    key.insert(key.end(), {static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(recording)),
+                           nearby ? std::llround(dx) : 0, nearby ? std::llround(dy) : 0});
+  }
+  if (placed.size() < 2 || !nearby || placedAlone + placed.size() <= kGlyphsPlacedAlone) {
+    placedAlone += placed.size();
+    for (const auto& [recording, at] : placed) {
+      cairo_set_source_surface(cr, recording, at.x, at.y);
+      cairo_paint(cr);
+    }
+    return;
+  }
+  cairo_surface_t*& run = runs[key];
+  if (!run) {
+    run = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* rc = cairo_create(run);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      cairo_set_source_surface(rc, placed[i].first, key[3 * i + 1] / kSteps, key[3 * i + 2] / kSteps);
+      cairo_paint(rc);
+    }
+    cairo_destroy(rc);
+  }
+  cairo_set_source_surface(cr, run, origin.x, origin.y);
+  cairo_paint(cr);
+}
 
 RenderTarget::RenderTarget(cairo_surface_t* surface) { Reset(surface); }
 
@@ -388,6 +433,7 @@ bool RenderTarget::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& l
                style.GetDashKind() == DashKindDashed ? style.GetDashes() : std::vector<double>{},
                solid->GetPixel()};
   rest.matrix = run.matrix;
+  std::vector<std::pair<cairo_surface_t*, Kernel::PointT<double>>> placed;
   cairo_save(m_cr);
   cairo_identity_matrix(m_cr);
   for (const PlacedGlyph& g : run.glyphs) {
@@ -424,9 +470,9 @@ bool RenderTarget::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& l
       cairo_stroke(cr);
       cairo_destroy(cr);
     }
-    cairo_set_source_surface(m_cr, stamp.recording, m.x0, m.y0);
-    cairo_paint(m_cr);
+    placed.push_back({stamp.recording, {m.x0, m.y0}});
   }
+  if (!placed.empty()) m_stamps->PlaceRun(m_cr, placed);
   cairo_restore(m_cr);
   return true;
 }

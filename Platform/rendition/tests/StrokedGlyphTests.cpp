@@ -85,12 +85,14 @@ TEST(StrokedGlyphs, RecurringGlyphsShowWhatTheirOutlinesShow) {
     const char* what;
     Params matrix;
     Kernel::Counted<const LineStyleDescriptor> style;
+    bool afterManyGlyphs = false; // thousands of glyphs placed before (clipped away): whole runs are recorded
   };
   const Case cases[] = {
       {"upright, round pen", Params(28, 0, 0, 0, 28, 0), Style(0.8, LineCapRound, LineJoinRound)},
       {"rotated, mitred", Params(24, -10, 0, 10, 24, 0), Style(0.6, LineCapButt, LineJoinMiter)},
       {"slanted and squashed", Params(26, 8, 0, 0, 16, 0), Style(1.0, LineCapSquare, LineJoinBevel)},
       {"dashed", Params(28, 0, 0, 0, 28, 0), Style(0.5, LineCapButt, LineJoinRound, {2, 1})},
+      {"rotated, after many glyphs", Params(24, -10, 0, 10, 24, 0), Style(0.6, LineCapRound, LineJoinRound), true},
   };
   for (const Case& c : cases) {
     const GlyphRun run = Words(*face, c.matrix, U"Mega", 4, 8, 85, 60);
@@ -98,6 +100,14 @@ TEST(StrokedGlyphs, RecurringGlyphsShowWhatTheirOutlinesShow) {
       target.Clear(kWhite);
       target.SetTransform(Params(1.5, 0, 3.25, 0, 1.5, 1.75));
       target.Save();
+      if (c.afterManyGlyphs) {
+        target.Save();
+        Geometry::PolyCurveDbl nowhere;
+        nowhere.AddRectangle(Kernel::RectT<double>(-20, -20, -10, -10));
+        target.ClipToCurves(nowhere);
+        for (int i = 0; i < 40; ++i) target.StrokeGlyphs(run, *c.style, *FillDescriptor::CreateSolid(kBlack));
+        target.Restore();
+      }
       target.Transform(Params(0.5, 0, 0.3, 0, 0.5, 0.1));
       target.StrokeGlyphs(run, *c.style, *FillDescriptor::CreateSolid(kBlack));
       target.Restore();
