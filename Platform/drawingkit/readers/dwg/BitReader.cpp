@@ -1,11 +1,12 @@
 #include "BitReader.h"
 
+#include <bit>
 #include <cstring>
 
 namespace Dwg {
 
 BitReader::BitReader(const std::uint8_t* data, std::size_t sizeBytes, Version version)
-    : m_data(data), m_end(data ? std::uint64_t(sizeBytes) * 8 : 0), m_version(version) {}
+    : m_data(data), m_bytes(data ? sizeBytes : 0), m_end(data ? std::uint64_t(sizeBytes) * 8 : 0), m_version(version) {}
 
 void BitReader::Seek(std::uint64_t pos) noexcept {
   if (pos > m_end) {
@@ -42,6 +43,17 @@ std::uint64_t BitReader::Overrun() {
 
 std::uint64_t BitReader::Bits(unsigned n) {
   if (m_error || n > BitsLeft()) return Overrun();
+  if (n == 0) return 0;
+  // Most values lie within eight bytes that are all there: one load, most significant bit first.
+  const std::uint64_t first = m_pos >> 3;
+  const unsigned offset = unsigned(m_pos & 7);
+  if (n + offset <= 64 && first + 8 <= m_bytes) {
+    std::uint64_t w;
+    std::memcpy(&w, m_data + first, 8);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    m_pos += n;
+    return (w << offset) >> (64 - n);
+  }
   std::uint64_t v = 0;
   while (n > 0) {
     const std::uint64_t byte = m_pos >> 3;
@@ -66,17 +78,10 @@ std::uint8_t BitReader::B3() {
 
 std::uint8_t BitReader::RC() { return std::uint8_t(Bits(8)); }
 
-std::uint16_t BitReader::RS() {
-  if (BitsLeft() < 16) return std::uint16_t(Overrun());
-  const std::uint16_t lo = RC();
-  return std::uint16_t(lo | (std::uint16_t(RC()) << 8));
-}
+// Raw shorts and longs are little-endian: the first byte read is the lowest.
+std::uint16_t BitReader::RS() { return __builtin_bswap16(std::uint16_t(Bits(16))); }
 
-std::uint32_t BitReader::RL() {
-  if (BitsLeft() < 32) return std::uint32_t(Overrun());
-  const std::uint32_t lo = RS();
-  return lo | (std::uint32_t(RS()) << 16);
-}
+std::uint32_t BitReader::RL() { return __builtin_bswap32(std::uint32_t(Bits(32))); }
 
 std::uint64_t BitReader::RLL() {
   if (BitsLeft() < 64) return Overrun();

@@ -116,6 +116,7 @@ private:
   std::uint64_t Overrun();
 
   const std::uint8_t* m_data = nullptr;
+  std::uint64_t m_bytes = 0; // bytes at m_data (the window may end before them)
   std::uint64_t m_pos = 0;
   std::uint64_t m_end = 0;
   Version m_version = Version::R2000;

@@ -76,6 +76,7 @@ int DatabaseReader::Read() {
     if (r.version == m_version) m_fill.setVersion(r.kit, OdString(r.magic));
   FillHeader();
   int skipped = 0;
+  m_added.reserve(m_file.Map().Locations().size());
   for (const ObjectLocation& loc : m_file.Map().Locations())
     if (!ReadRecord(loc)) ++skipped;
   Link();
@@ -106,7 +107,6 @@ bool DatabaseReader::ReadRecord(const ObjectLocation& loc) {
         const HeaderVariables& h = m_file.Header();
         owner = common.mode == 2 ? h.blockRecordModelSpace : common.mode == 1 ? h.blockRecordPaperSpace : common.owner;
         m_entityLinks[rec.handle] = {owner, common.prev, common.next, common.noLinks};
-        m_entities.insert(rec.handle);
       }
     }
   } else {
@@ -178,9 +178,9 @@ void DatabaseReader::ApplyEntityCommon(OdDbEntity* e, const EntityCommon& c, Obj
 
 std::vector<std::uint64_t> DatabaseReader::OrderChildren(std::uint64_t parent, const ChildList& list) const {
   std::vector<std::uint64_t> order;
-  std::set<std::uint64_t> seen;
+  std::unordered_set<std::uint64_t> seen;
   auto take = [&](std::uint64_t h) {
-    if (!h || !m_entities.count(h) || seen.count(h)) return false;
+    if (!h || seen.count(h)) return false;
     const auto it = m_entityLinks.find(h);
     if (it == m_entityLinks.end() || it->second.owner != parent) return false;
     seen.insert(h);
@@ -208,12 +208,17 @@ std::vector<std::uint64_t> DatabaseReader::OrderChildren(std::uint64_t parent, c
 
 void DatabaseReader::Link() {
   // Children that no list names (a broken chain) still belong to their owner, after the listed ones.
-  std::map<std::uint64_t, std::vector<std::uint64_t>> byOwner;
-  for (std::uint64_t h : m_entities) byOwner[m_entityLinks[h].owner].push_back(h);
+  // Each owner's children in handle order.
+  std::vector<std::uint64_t> entities;
+  entities.reserve(m_entityLinks.size());
+  for (const auto& [h, links] : m_entityLinks) entities.push_back(h);
+  std::sort(entities.begin(), entities.end());
+  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> byOwner;
+  for (std::uint64_t h : entities) byOwner[m_entityLinks[h].owner].push_back(h);
 
   auto attach = [&](std::uint64_t parent, const ChildList& list, auto&& append) {
     std::vector<std::uint64_t> order = OrderChildren(parent, list);
-    std::set<std::uint64_t> listed(order.begin(), order.end());
+    std::unordered_set<std::uint64_t> listed(order.begin(), order.end());
     for (std::uint64_t h : byOwner[parent])
       if (!listed.count(h) && h != list.seqend) order.push_back(h);
     for (std::uint64_t h : order) append(Id(h));

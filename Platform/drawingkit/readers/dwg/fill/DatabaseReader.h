@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "../DwgFile.h"
@@ -128,8 +129,8 @@ private:
   std::map<std::uint64_t, std::uint64_t> m_blockLayouts;
   std::vector<std::uint64_t> m_sortentsTables;
   std::vector<std::uint64_t> m_layouts;
-  std::set<std::uint64_t> m_added;
-  std::set<std::uint64_t> m_entities;
+  // Objects added to the database. The entities read are the keys of m_entityLinks.
+  std::unordered_set<std::uint64_t> m_added;
   int m_checksumFailures = 0;
 };
 
