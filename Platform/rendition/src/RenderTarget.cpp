@@ -157,6 +157,34 @@ void ApplyStrokeStyle(cairo_t* cr, const LineStyle& style, double width) {
     cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0.0);
 }
 
+// The box of every point a walk gives, mapped by `map` (curve control points included, so it holds the curves).
+class BoxSink : public Geometry::PathSink {
+public:
+  explicit BoxSink(const cairo_matrix_t& map) : m_map(map) {}
+  void MoveTo(Kernel::PointT<double> p) override { Add(p); }
+  void LineTo(Kernel::PointT<double> p) override { Add(p); }
+  void CurveTo(Kernel::PointT<double> a, Kernel::PointT<double> b, Kernel::PointT<double> p) override {
+    Add(a);
+    Add(b);
+    Add(p);
+  }
+  void ClosePath() override {}
+  // The box widened by `reach` on every side.
+  cairo_rectangle_t Widened(double reach) const {
+    if (m_x0 > m_x1) return {0, 0, 0, 0};
+    return {m_x0 - reach, m_y0 - reach, m_x1 - m_x0 + 2 * reach, m_y1 - m_y0 + 2 * reach};
+  }
+
+private:
+  void Add(Kernel::PointT<double> p) {
+    double x = p.x, y = p.y;
+    cairo_matrix_transform_point(&m_map, &x, &y);
+    m_x0 = std::min(m_x0, x), m_y0 = std::min(m_y0, y), m_x1 = std::max(m_x1, x), m_y1 = std::max(m_y1, y);
+  }
+  cairo_matrix_t m_map;
+  double m_x0 = HUGE_VAL, m_y0 = HUGE_VAL, m_x1 = -HUGE_VAL, m_y1 = -HUGE_VAL;
+};
+
 // One glyph outline stroked once under a given device map and pen: a vector surface records it as one shared
 // object and places it by a translation wherever the same glyph is stroked alike again.
 struct StampKey {
@@ -235,7 +263,16 @@ void RenderTarget::GlyphStamps::PlaceRun(
   }
   cairo_surface_t*& run = runs[key];
   if (!run) {
-    run = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      cairo_rectangle_t glyph;
+      cairo_recording_surface_get_extents(placed[i].first, &glyph);
+      const double dx = key[3 * i + 1] / kSteps, dy = key[3 * i + 2] / kSteps;
+      x0 = std::min(x0, glyph.x + dx), y0 = std::min(y0, glyph.y + dy);
+      x1 = std::max(x1, glyph.x + glyph.width + dx), y1 = std::max(y1, glyph.y + glyph.height + dy);
+    }
+    const cairo_rectangle_t extents{x0, y0, x1 - x0, y1 - y0};
+    run = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
     cairo_t* rc = cairo_create(run);
     for (std::size_t i = 0; i < placed.size(); ++i) {
       cairo_set_source_surface(rc, placed[i].first, key[3 * i + 1] / kSteps, key[3 * i + 2] / kSteps);
@@ -458,7 +495,15 @@ bool RenderTarget::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& l
     if (!stamp.recording) {
       cairo_matrix_t linear = m;
       linear.x0 = linear.y0 = 0;
-      stamp.recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+      // Recordings are given their extents: the stroke's box, widened by the farthest a square cap or a miter
+      // reaches, and a unit for the edge. (cairo keeps a recording of unknown extents alive once it has measured
+      // its ink for a PDF.)
+      BoxSink box(linear);
+      g.outline->Walk(box);
+      const double halfWidth = 0.5 * style.GetWidth() *
+                               std::max(std::hypot(penMatrix.xx, penMatrix.yx), std::hypot(penMatrix.xy, penMatrix.yy));
+      const cairo_rectangle_t extents = box.Widened(halfWidth * std::max(1.5, style.GetMiterLimit()) + 1.0);
+      stamp.recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
       cairo_t* cr = cairo_create(stamp.recording);
       cairo_set_matrix(cr, &linear);
       CairoPathSink sink(cr);

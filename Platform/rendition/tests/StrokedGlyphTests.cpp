@@ -140,21 +140,27 @@ TEST(StrokedGlyphs, RecurringGlyphsShowWhatTheirOutlinesShow) {
   }
 }
 
-// The recorded glyphs are written once in a PDF: many lines of the same word cost little more than a few.
+// The recorded glyphs are written once in a PDF, and past some thousands of glyphs so is a recurring label:
+// many copies of a label cost little more than a few.
 TEST(StrokedGlyphs, RecurringGlyphsAreWrittenOnceInAPdf) {
   auto face = DejaVu();
   if (!face) GTEST_SKIP() << "DejaVu Sans not installed";
+  const GlyphRun label = Words(*face, Params(4, 0, 0, 0, 4, 0), U"Mega", 1, 1, 0, 0);
   auto size = [&](int copies) {
     TempPath file;
     {
       PdfRenderTarget pdf(file.path, 400, 400);
       pdf.SetTransform(Params(1, 0, 0, 0, 1, 0));
-      pdf.StrokeGlyphs(Words(*face, Params(4, 0, 0, 0, 4, 0), U"Mega", 20, copies / 20, 12, 12),
-                       *Style(0.2, LineCapRound, LineJoinRound), *FillDescriptor::CreateSolid(kBlack));
+      for (int i = 0; i < copies; ++i) {
+        GlyphRun placed = label;
+        placed.Translate(0.37 * (i % 1000), 0.29 * (i / 1000) + 0.013 * i);
+        pdf.StrokeGlyphs(placed, *Style(0.2, LineCapRound, LineJoinRound), *FillDescriptor::CreateSolid(kBlack));
+      }
       EXPECT_TRUE(pdf.Finish());
     }
     return std::filesystem::file_size(file.path);
   };
-  const auto few = size(20), many = size(400);
-  EXPECT_LT(many, few * 6) << few << " bytes for 20 lines, " << many << " for 400";
+  const auto few = size(20), many = size(400), lots = size(4000);
+  EXPECT_LT(many, few * 6) << few << " bytes for 20 labels, " << many << " for 400";
+  EXPECT_LT(lots, many * 6) << many << " bytes for 400 labels, " << lots << " for 4000";
 }
