@@ -7,12 +7,12 @@ BMPBase::BMPBase(int width, int height, bool alphaValid) : m_alphaValid(alphaVal
     m_width = width;
     m_height = height;
     m_stride = width;
-    m_pixels.assign(std::size_t(width) * std::size_t(height) * 4, 0);
+    m_pixels = PixelMemory(std::size_t(width) * std::size_t(height) * 4);
   }
 }
 
 BMPBase::BaseConstPixelAccessor::BaseConstPixelAccessor(const BMPBase* bmp, int, int)
-    : data(bmp->m_pixels.data()), stride(bmp->m_stride), alphaValid(bmp->m_alphaValid ? 1 : 0) {}
+    : data(bmp->Pixels()), stride(bmp->m_stride), alphaValid(bmp->m_alphaValid ? 1 : 0) {}
 
 namespace {
 template <Format F>

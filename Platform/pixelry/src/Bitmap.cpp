@@ -17,14 +17,19 @@ BitmapBase::BitmapBase(Format format, int width, int height, int channels, int s
   }
   const int columns = m_width / tileWidth + (m_width % tileWidth != 0);
   const int rows = m_height / kTileRows + (m_height % kTileRows != 0);
+  const std::size_t perChannel = std::size_t(columns) * std::size_t(rows);
+  m_memory = PixelMemory(std::size_t(channels) * perChannel * kTileBytes);
   m_grids.resize(std::size_t(channels));
+  std::byte* next = m_memory.Data();
   for (TileGrid& grid : m_grids) {
     grid.width = m_width;
     grid.height = m_height;
     grid.columns = columns;
     grid.rows = rows;
     grid.tileWidth = tileWidth;
-    if (grid.TileCount() != 0) grid.tiles.reset(new Tile[grid.TileCount()]);
+    if (perChannel == 0) continue;
+    grid.tiles.reset(new Tile[perChannel]);
+    for (std::size_t i = 0; i < perChannel; ++i, next += kTileBytes) grid.tiles[i].Attach(next);
   }
 }
 

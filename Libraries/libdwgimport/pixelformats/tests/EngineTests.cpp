@@ -346,6 +346,29 @@ TEST(CopyThreads, ResultsDoNotDependOnTheThreadCount) {
   EXPECT_EQ(results[0], results[1]);
 }
 
+// Images of several megabytes get memory of their own (offered to huge pages) instead of the heap: it must read
+// as zero before the first write, like the heap's zeroed blocks, and give every tile of every channel its own 64 KiB.
+TEST(ImageMemory, LargeImagesStartZeroedAndKeepTheirTilesApart) {
+  constexpr int kW = 1100, kH = 600; // 2.6 MB of source pixels; 5 x 3 tiles of 4 channels, 3.9 MB
+  auto fresh = Raster::DynamicBMP::Create(Format::RGBA8, kW, kH, true);
+  const std::uint8_t* pixels = fresh->GetBMP()->Data();
+  EXPECT_TRUE(std::all_of(pixels, pixels + std::size_t(kW) * kH * 4, [](std::uint8_t v) { return v == 0; }));
+  auto dst =
+      Raster::DynamicBitmap::Create(kW, kH, Format::RGBA8, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+  const Raster::BitmapBase& bitmap = *dst->GetBitmap();
+  for (int y = 0; y < kH; y += 41)
+    for (int x = 0; x < kW; ++x) ASSERT_EQ(PixelBits(bitmap, x, y), Samples{}) << "pixel " << x << "," << y;
+
+  auto src = NoiseBMP(Format::RGBA8, kW, kH, true, 5);
+  Raster::CopyConvert(dst.Get(), src.Get());
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      Samples want{};
+      ASSERT_TRUE(ReferencePixel(Format::RGBA8, Format::RGBA8, src->GetBMP()->MutablePixel(x, y), true, want));
+      ASSERT_EQ(PixelBits(bitmap, x, y), want) << "pixel " << x << "," << y;
+    }
+}
+
 TEST(ChannelAccessor, TakesEachTileOnceAndReleasesEverything) {
   using Bitmap = Raster::BitmapOf<Format::RGBA16>;
   Bitmap bitmap(Format::RGBA16, 300, 300, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});

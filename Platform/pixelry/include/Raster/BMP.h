@@ -5,11 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "Kernel/Counted.h"
 #include "Kernel/MemoryInStream.h"
 #include "Raster/Format.h"
+#include "Raster/PixelMemory.h"
 
 namespace Raster {
 
@@ -22,8 +22,8 @@ public:
   int Height() const { return m_height; }
   int Stride() const { return m_stride; }
   bool AlphaValid() const { return m_alphaValid; }
-  std::uint8_t* MutablePixel(int x, int y) { return m_pixels.data() + (std::ptrdiff_t(y) * m_stride + x) * 4; }
-  const std::uint8_t* Data() const { return m_pixels.data(); }
+  std::uint8_t* MutablePixel(int x, int y) { return Pixels() + (std::ptrdiff_t(y) * m_stride + x) * 4; }
+  const std::uint8_t* Data() const { return Pixels(); }
 
   // What a pixel reader needs: the pixel data, the row stride in pixels and whether byte 3 holds alpha.
   // The two integers name the nominal format's channel count and alpha position; the layout does not depend on
@@ -37,11 +37,13 @@ public:
   };
 
 private:
+  std::uint8_t* Pixels() const { return reinterpret_cast<std::uint8_t*>(m_pixels.Data()); }
+
   int m_width = 0;
   int m_height = 0;
   int m_stride = 0;
   bool m_alphaValid;
-  std::vector<std::uint8_t> m_pixels;
+  PixelMemory m_pixels;
 };
 
 template <class C1, class C2, class C3, class C4, class C5>

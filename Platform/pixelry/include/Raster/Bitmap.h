@@ -19,6 +19,7 @@
 #include "Kernel/Rect.h"
 #include "Raster/Format.h"
 #include "Raster/HardwareImage.h"
+#include "Raster/PixelMemory.h"
 #include "Raster/Tile.h"
 
 namespace Raster {
@@ -126,6 +127,8 @@ private:
   int m_tileWidth = 0;
   int m_mipmapMode = 0;
   int m_hardwareCachePolicy = 0;
+  // Every tile of every channel, channel after channel, each channel's tiles in grid order.
+  PixelMemory m_memory;
   std::vector<TileGrid> m_grids;
   std::function<void(BitmapBase&, bool*)> m_delayLoad;
   std::map<int, DirtyRegion> m_dirtyRegions;

@@ -1,5 +1,5 @@
 #pragma once
-// A storage tile: 64 KiB of one channel, with a count of writers that hold it. A writer takes the tile with
+// A storage tile: 64 KiB of one channel (in memory its bitmap owns), with a count of writers that hold it. A writer takes the tile with
 // IncrementRefCountMutable, may write GetMutableBuffer until its DecrementRefCountMutable, and several writers
 // of different tiles run on different threads.
 
@@ -13,19 +13,21 @@ namespace Raster {
 
 class Tile {
 public:
-  Tile();
+  Tile() = default;
   Tile(const Tile&) = delete;
   Tile& operator=(const Tile&) = delete;
 
   void IncrementRefCountMutable() { m_mutableRefs.fetch_add(1, std::memory_order_acq_rel); }
   void DecrementRefCountMutable() const { m_mutableRefs.fetch_sub(1, std::memory_order_acq_rel); }
-  void* GetMutableBuffer() { return m_data.get(); }
-  const void* GetBuffer() const { return m_data.get(); }
+  void* GetMutableBuffer() { return m_data; }
+  const void* GetBuffer() const { return m_data; }
+  // Gives the tile its 64 KiB; the owner of that memory outlives the tile.
+  void Attach(std::byte* data) { m_data = data; }
   long MutableRefCount() const { return m_mutableRefs.load(std::memory_order_acquire); }
 
 private:
   mutable std::atomic<long> m_mutableRefs{0};
-  std::unique_ptr<std::byte[]> m_data;
+  std::byte* m_data = nullptr;
 };
 
 // One channel's tiles, row-major: the tile of pixel (x, y) is (y / 256) * columns + x / tileWidth.
