@@ -494,9 +494,20 @@ public:
   void setAnnotationObjId(const OdDbObjectId& id) { m_annotation = id; }
   OdGeVector3d normal() const { return m_normal; }
   void setNormal(const OdGeVector3d& n) { m_normal = n; }
-  // The arrowhead size: as set, else the dimension style's (its size times its scale), else 0.18.
+  // The arrowhead size: the overridden size (times the overridden or the style's scale), else as set, else the
+  // dimension style's (its size times its scale), else 0.18. A scale of 0 counts as 1.
   double dimasz() const;
   void setDimasz(double s) { m_arrowSize = s; }
+  // Dimension style values the leader overrides, kept in its extended data (application "ACAD": "DSTYLE", then
+  // between "{" and "}" pairs of a 1070 variable code and its value). Read are the arrowhead size (41), scale (40),
+  // arrowhead block (341), line colour (176) and gap (147); a value of the wrong kind is ignored.
+  void setDimStyleOverridesFromXData(const OdResBufPtr& chain);
+  // The overridden arrowhead block (null: the solid arrowhead), line colour (none: the leader's own) and gap
+  // (negative: none).
+  OdDbObjectId dimldrblk() const;
+  const OdCmColor& dimclrd() const { return m_lineColor; }
+  bool hasDimclrd() const { return m_hasLineColor; }
+  double dimgap() const { return m_gap; }
   // What a DWG leader keeps of its hook line instead of a vertex: its horizontal direction and the file's hook
   // direction flag. The hook, an arrowhead size long, ends the leader towards the side its text lies on (the flag
   // decides only when the text cannot be found; 0 means the hook runs along the horizontal direction), unless the
@@ -519,4 +530,9 @@ private:
   OdGeVector3d m_horizontal = OdGeVector3d::kXAxis;
   double m_arrowSize = -1.0; // not set
   bool m_arrow = true, m_splined = false, m_deriveHook = false, m_hookFlag = false;
+  // Overrides; negative: not overridden.
+  double m_dimasz = -1.0, m_dimscale = -1.0, m_gap = -1.0;
+  OdUInt64 m_arrowBlock = 0;
+  OdCmColor m_lineColor;
+  bool m_hasLineColor = false;
 };

@@ -1,7 +1,10 @@
 #include "DbCurves.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
+#include "DbDatabase.h"
 #include "DbSymbolTable.h"
 #include "DbText.h"
 #include "EntityGeometry.h"
@@ -453,14 +456,83 @@ OdResult OdDbLeader::transformBy(const OdGeMatrix3d& m) {
 }
 
 double OdDbLeader::dimasz() const {
-  if (m_arrowSize >= 0.0) return m_arrowSize;
+  if (m_dimasz < 0.0 && m_arrowSize >= 0.0) return m_arrowSize;
+  double size = 0.18, scale = 1.0;
   OdDbObjectPtr style = m_dimStyle.openObject();
   if (!style.isNull() && style->isKindOf(OdDbDimStyleTableRecord::desc())) {
     const auto* ds = static_cast<const OdDbDimStyleTableRecord*>(style.get());
-    const double size = ds->dimasz() * ds->dimscale();
-    if (std::isfinite(size) && size >= 0.0) return size;
+    size = ds->dimasz();
+    scale = ds->dimscale();
   }
-  return 0.18;
+  if (m_dimasz >= 0.0) size = m_dimasz;
+  if (m_dimscale >= 0.0) scale = m_dimscale;
+  // A scale of 0 scales to the layout's viewports; the model's own size is kept.
+  if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
+  const double scaled = size * scale;
+  return std::isfinite(scaled) && scaled >= 0.0 ? scaled : 0.18;
+}
+
+void OdDbLeader::setDimStyleOverridesFromXData(const OdResBufPtr& chain) {
+  bool inAcad = false, inList = false;
+  int code = -1; // the variable whose value comes next
+  for (OdResBufPtr rb = chain; !rb.isNull(); rb = rb->next()) {
+    const int type = rb->restype();
+    if (type == 1001) {
+      inAcad = rb->getString().iCompare("ACAD") == 0;
+      inList = false;
+      continue;
+    }
+    if (!inAcad) continue;
+    if (type == 1002) {
+      inList = rb->getString() == OdString("{");
+      code = -1;
+      continue;
+    }
+    if (!inList) continue;
+    if (code < 0) {
+      if (type == 1070) code = rb->getInt16();
+      continue;
+    }
+    const double real = type == 1040 ? rb->getDouble() : -1.0;
+    switch (code) {
+      case 40:
+        if (real >= 0.0 && std::isfinite(real)) m_dimscale = real;
+        break;
+      case 41:
+        if (real >= 0.0 && std::isfinite(real)) m_dimasz = real;
+        break;
+      case 147:
+        if (type == 1040 && std::isfinite(rb->getDouble())) m_gap = rb->getDouble();
+        break;
+      case 176:
+        if (type == 1070 && rb->getInt16() >= 0 && rb->getInt16() <= 256) {
+          m_lineColor.setColorIndex(rb->getInt16());
+          m_hasLineColor = true;
+        }
+        break;
+      case 341:
+        // A handle: a number as a DWG keeps it, hexadecimal text as a DXF does.
+        if (type == 1005) {
+          const std::string hex = rb->getString().toUtf8();
+          OdUInt64 h = rb->getHandle();
+          if (!hex.empty()) {
+            char* end = nullptr;
+            h = std::strtoull(hex.c_str(), &end, 16);
+            if (*end != '\0') h = 0;
+          }
+          m_arrowBlock = h;
+        }
+        break;
+      default: break;
+    }
+    code = -1;
+  }
+}
+
+OdDbObjectId OdDbLeader::dimldrblk() const {
+  OdDbDatabase* db = database();
+  if (m_arrowBlock == 0 || !db) return OdDbObjectId();
+  return db->getOdDbObjectId(OdDbHandle(m_arrowBlock));
 }
 
 OdGePoint3dArray OdDbLeader::drawnVertices() const {

@@ -327,41 +327,57 @@ OdResult OdDbMLeader::explodeGeometry(OdRxObjectPtrArray& pieces) const {
 
 // ---- leaders (curve entity, exploded here with the other annotation) ----------------------------------------
 
-// A spline leader is the curve through its vertices, fitted as a spline saved with fit points alone is.
+// A spline leader is the curve through its vertices, fitted as a spline saved with fit points alone is. The
+// arrowhead is the overridden arrowhead block when there is one (its tip at the block's origin, pointing along +x,
+// scaled by the arrowhead size), else a solid arrowhead. An overridden line colour colours lines and arrowhead.
 OdResult OdDbLeader::explodeGeometry(OdRxObjectPtrArray& pieces) const {
+  auto add = [&](OdDbEntity* piece) {
+    piece->setPropertiesFrom(this);
+    if (m_hasLineColor && !m_lineColor.isByBlock()) piece->setColor(m_lineColor);
+    pieces.append(OdRxObjectPtr(piece));
+  };
   const OdGePoint3dArray vertices = drawnVertices();
   if (m_splined && vertices.length() >= 3) {
     OdSmartPtr<OdDbSpline> curve = OdDbSpline::createObject();
-    curve->setPropertiesFrom(this);
+    add(curve.get());
     curve->setFitData(vertices, 3, 0.0, OdGeVector3d(), OdGeVector3d());
-    pieces.append(OdRxObjectPtr(curve.get()));
   } else {
     for (unsigned i = 1; i < vertices.length(); ++i) {
       OdSmartPtr<OdDbLine> l = OdDbLine::createObject();
-      l->setPropertiesFrom(this);
+      add(l.get());
       l->setStartPoint(vertices[i - 1]);
       l->setEndPoint(vertices[i]);
       l->setNormal(m_normal);
-      pieces.append(OdRxObjectPtr(l.get()));
     }
   }
   const double size = dimasz();
-  if (m_arrow && vertices.length() >= 2 && size > 0.0) {
-    OdGeVector3d d = vertices[1] - vertices[0];
-    if (!d.isZeroLength()) {
-      d.normalize();
-      OdGeVector3d side = m_normal.normal().crossProduct(d) * (size / 6.0);
-      OdGePoint3d back = vertices[0] + d * size;
-      OdSmartPtr<OdDbSolid> arrow = OdDbSolid::createObject();
-      arrow->setPropertiesFrom(this);
-      arrow->setPointAt(0, vertices[0]);
-      arrow->setPointAt(1, back + side);
-      arrow->setPointAt(2, back - side);
-      arrow->setPointAt(3, back - side);
-      arrow->setNormal(m_normal);
-      pieces.append(OdRxObjectPtr(arrow.get()));
-    }
+  if (!m_arrow || vertices.length() < 2 || !(size > 0.0)) return eOk;
+  OdGeVector3d d = vertices[1] - vertices[0];
+  if (d.isZeroLength()) return eOk;
+  d.normalize();
+  const OdDbObjectId block = dimldrblk();
+  if (!block.isNull() && block.isValid()) {
+    // The block points its tip along +x: turned to point at the first vertex, from the second.
+    OdSmartPtr<OdDbBlockReference> ref = OdDbBlockReference::createObject();
+    add(ref.get());
+    ref->setBlockTableRecord(block);
+    ref->setNormal(m_normal);
+    const OdGeMatrix3d toPlane = OdGeMatrix3d::worldToPlane(m_normal.normal());
+    const OdGeVector3d back = toPlane * -d;
+    ref->setPosition(vertices[0]);
+    ref->setRotation(std::atan2(back.y, back.x));
+    ref->setScaleFactors(OdGeScale3d(size, size, size));
+    return eOk;
   }
+  OdGeVector3d side = m_normal.normal().crossProduct(d) * (size / 6.0);
+  OdGePoint3d back = vertices[0] + d * size;
+  OdSmartPtr<OdDbSolid> arrow = OdDbSolid::createObject();
+  add(arrow.get());
+  arrow->setPointAt(0, vertices[0]);
+  arrow->setPointAt(1, back + side);
+  arrow->setPointAt(2, back - side);
+  arrow->setPointAt(3, back - side);
+  arrow->setNormal(m_normal);
   return eOk;
 }
 

@@ -255,3 +255,90 @@ TEST(LeaderTest, HookLineIsDerivedTowardsTheText) {
     EXPECT_EQ(pieces.length(), drawn.length() - 1); // one line per segment, the hook among them
   }
 }
+
+// Dimension style overrides a leader keeps in its extended data: the "DSTYLE" list of the ACAD application, as
+// a DXF file writes it (a handle as hexadecimal text) and as a DWG file does (a handle as a number).
+// The items linked in order, nulls left out.
+OdResBufPtr Chain(std::vector<OdResBufPtr> items) {
+  std::erase_if(items, [](const OdResBufPtr& rb) { return rb.isNull(); });
+  for (size_t i = 1; i < items.size(); ++i) items[i - 1]->setNext(items[i]);
+  return items.empty() ? OdResBufPtr() : items.front();
+}
+
+OdResBufPtr Dstyle(std::initializer_list<OdResBufPtr> pairs, const char* app = "ACAD") {
+  std::vector<OdResBufPtr> items = {OdResBuf::newRb(1001, OdString(app)), OdResBuf::newRb(1000, OdString("DSTYLE")),
+                                    OdResBuf::newRb(1002, OdString("{"))};
+  items.insert(items.end(), pairs.begin(), pairs.end());
+  items.push_back(OdResBuf::newRb(1002, OdString("}")));
+  return Chain(items);
+}
+
+OdResBufPtr Code(int code) { return OdResBuf::newRb(1070, OdInt16(code)); }
+OdResBufPtr Real(double v) { return OdResBuf::newRb(1040, v); }
+
+TEST(LeaderTest, DimensionStyleOverridesInItsExtendedDataApply) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbDatabasePtr db = host.createDatabase();
+  OdDbDatabaseFiller fill(db.get());
+  OdSmartPtr<OdDbDimStyleTableRecord> style = OdDbDimStyleTableRecord::createObject();
+  style->setVariable(41, OdResBuf::newRb(41, 0.18));
+  style->setVariable(40, OdResBuf::newRb(40, 1.5));
+  const OdDbObjectId styleId = fill.add(style.get());
+  OdSmartPtr<OdDbBlockTableRecord> dot = OdDbBlockTableRecord::createObject();
+  dot->setName(OdString("_Dot"));
+  const OdDbObjectId dotId = fill.add(dot.get(), 0x77A);
+  OdResBufPtr dwgHandle = OdResBuf::newRb(1005);
+  dwgHandle->setHandle(0x77A);
+  struct Case {
+    const char* name;
+    OdResBufPtr xdata;
+    double size;
+    bool block;
+  };
+  const Case cases[] = {
+      {"no overrides: the style's size times its scale", OdResBufPtr(), 0.18 * 1.5, false},
+      {"size and scale", Dstyle({Code(41), Real(0.24), Code(40), Real(2.0)}), 0.48, false},
+      {"size with the style's scale", Dstyle({Code(41), Real(0.24)}), 0.24 * 1.5, false},
+      {"a scale of 0 counts as 1", Dstyle({Code(41), Real(0.24), Code(40), Real(0.0)}), 0.24, false},
+      {"another application's list", Dstyle({Code(41), Real(0.24)}, "OTHER"), 0.18 * 1.5, false},
+      {"a value of the wrong kind", Dstyle({Code(41), OdResBuf::newRb(1000, OdString("big")), Code(40), Real(2.0)}),
+       0.36, false},
+      {"arrowhead block as DXF text", Dstyle({Code(341), OdResBuf::newRb(1005, OdString("77A"))}), 0.18 * 1.5, true},
+      {"arrowhead block as a DWG number", Dstyle({Code(341), dwgHandle}), 0.18 * 1.5, true},
+      {"arrowhead block that is not there", Dstyle({Code(341), OdResBuf::newRb(1005, OdString("9999"))}), 0.18 * 1.5,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdDbLeader> leader = OdDbLeader::createObject();
+    leader->appendVertex(OdGePoint3d(0, 0, 0));
+    leader->appendVertex(OdGePoint3d(0, 10, 0));
+    leader->setDimensionStyle(styleId);
+    leader->setDimStyleOverridesFromXData(Chain({OdResBuf::newRb(1001, OdString("AcadAnnotative")), c.xdata}));
+    fill.add(leader.get(), 0, db->getModelSpaceId());
+    EXPECT_NEAR(leader->dimasz(), c.size, 1e-12);
+    OdRxObjectPtrArray pieces;
+    leader->explodeGeometry(pieces);
+    ASSERT_EQ(pieces.length(), 2u);
+    OdSmartPtr<OdDbBlockReference> ref = OdDbBlockReference::cast(pieces[1].get());
+    EXPECT_EQ(!ref.isNull(), c.block);
+    if (ref.isNull()) continue;
+    // The block's +x tip lies on the first vertex, pointing away from the second.
+    EXPECT_EQ(ref->blockTableRecord(), dotId);
+    EXPECT_TRUE(ref->position().isEqualTo(OdGePoint3d(0, 0, 0)));
+    EXPECT_NEAR(ref->rotation(), -M_PI / 2, 1e-12);
+    EXPECT_NEAR(ref->scaleFactors().sx, c.size, 1e-12);
+  }
+  // An overridden line colour colours the lines and the arrowhead; 0 (by block) leaves the leader's own.
+  for (const int colour : {1, 0}) {
+    OdSmartPtr<OdDbLeader> leader = OdDbLeader::createObject();
+    leader->appendVertex(OdGePoint3d(0, 0, 0));
+    leader->appendVertex(OdGePoint3d(10, 0, 0));
+    leader->setColorIndex(3);
+    leader->setDimStyleOverridesFromXData(Dstyle({Code(176), OdResBuf::newRb(1070, OdInt16(colour))}));
+    OdRxObjectPtrArray pieces;
+    leader->explodeGeometry(pieces);
+    ASSERT_EQ(pieces.length(), 2u);
+    for (const auto& piece : pieces) EXPECT_EQ(OdDbEntity::cast(piece.get())->colorIndex(), colour ? colour : 3);
+  }
+}

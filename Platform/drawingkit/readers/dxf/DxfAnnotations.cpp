@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "DxfEntityParse.h"
+#include "DxfRecordParse.h"
 
 namespace DxfIn {
 
@@ -85,11 +86,8 @@ OdDbEntityPtr BuildLeader(EntityParse& c) {
   }
   for (const OdGePoint3d& p : pts) e->appendVertex(p);
   e->setNormal(SafeNormal(n));
-  OdDbObjectPtr style = e->dimensionStyle().openObject();
-  if (!style.isNull() && style->isKindOf(OdDbDimStyleTableRecord::desc())) {
-    auto* ds = static_cast<OdDbDimStyleTableRecord*>(style.get());
-    e->setDimasz(ds->dimasz() * ds->dimscale());
-  }
+  // The arrowhead size comes from the dimension style unless the leader overrides it.
+  e->setDimStyleOverridesFromXData(XDataChain(c.rd, c.r));
   return e;
 }
 

@@ -134,6 +134,7 @@ void DatabaseReader::ApplyEntityCommon(OdDbEntity* e, const EntityCommon& c, Obj
   if (!rec.eed.empty()) {
     e->setXData(XDataChain(rec));
     if (auto* hatch = OdDbHatch::cast(e).get()) hatch->setBackgroundColorFromXData(e->xData());
+    if (auto* leader = OdDbLeader::cast(e).get()) leader->setDimStyleOverridesFromXData(e->xData());
   }
   e->setLayer(Id(c.layer));
   std::uint64_t linetype = c.linetype;

@@ -387,8 +387,9 @@ OdResBufPtr DatabaseReader::XDataChain(const ObjectRecord& rec) {
         case 3:
         case 5: {
           if (!(ok = has(8))) break;
+          // Eight bytes, the most significant first.
           std::uint64_t h = 0;
-          for (int k = 7; k >= 0; --k) h = (h << 8) | b[i + std::size_t(k)];
+          for (std::size_t k = 0; k < 8; ++k) h = (h << 8) | b[i + k];
           i += 8;
           auto rb = OdResBuf::newRb(1000 + code);
           rb->setHandle(h);

@@ -228,6 +228,25 @@ TEST_F(DwgFill, ValuesOfKnownObjects) {
   EXPECT_EQ(OdString("ANSI_1252"), db->getDWGCODEPAGE());
 }
 
+// A leader's dimension style overrides (its extended data) are read alike from a DWG and its DXF twin: this one
+// asks for an arrowhead of 0.24 at scale 1 and the "_Open30" arrowhead block.
+TEST_F(DwgFill, LeaderStyleOverridesFromBothFormats) {
+  int read = 0;
+  for (const char* name : {"libredwg/2018/Leader.dwg", "libredwg/2018/Leader.dxf"}) {
+    SCOPED_TRACE(name);
+    OdDbDatabasePtr db = Read(name);
+    if (db.isNull()) continue;
+    ++read;
+    OdSmartPtr<OdDbLeader> leader = OdDbLeader::cast(db->getOdDbObjectId(OdDbHandle(0x72E)).openObject().get());
+    ASSERT_FALSE(leader.isNull());
+    EXPECT_NEAR(leader->dimasz(), 0.24, 1e-12);
+    EXPECT_EQ(leader->dimldrblk().getHandle().value(), 0x77Au);
+    EXPECT_NEAR(leader->dimgap(), 0.09, 1e-12);
+  }
+  if (read == 0) GTEST_SKIP() << "corpus not present";
+  Kernel::TakeRecentLogLines();
+}
+
 TEST_F(DwgFill, OldAndEncryptedFilesFailWithAReason) {
   Kernel::TakeRecentLogLines();
   const auto path = DwgTest::CorpusDir() / "libredwg/r11/ACEB10.dwg";
