@@ -222,6 +222,7 @@ struct RenderTarget::GlyphStamps {
     std::size_t nodes = 0;                                 // of the outline
     Kernel::Counted<const Geometry::PolyCurveDbl> outline; // keeps the key's outline address unique
     cairo_surface_t* recording = nullptr;
+    double cornerX = 0, cornerY = 0; // where the recording's (0, 0) lies from the glyph's origin
   };
   static constexpr std::size_t kNodesWrittenBeforeSharing = 300;
   std::unordered_map<StampKey, Stamp, StampKeyHash> stamps;
@@ -231,11 +232,16 @@ struct RenderTarget::GlyphStamps {
   // values, are then written once too). Keyed by each glyph's recording and its offset in 1/4096 device units.
   static constexpr std::size_t kGlyphsPlacedAlone = 4000;
   std::size_t placedAlone = 0;
-  std::map<std::vector<std::int64_t>, cairo_surface_t*> runs;
+  // Recordings start at (0, 0): the SVG surface clips a recording to the rectangle from there to its extents.
+  struct RunAt {
+    cairo_surface_t* recording = nullptr;
+    double cornerX = 0, cornerY = 0; // where the recording's (0, 0) lies from the run's first glyph
+  };
+  std::map<std::vector<std::int64_t>, RunAt> runs;
   ~GlyphStamps() {
     for (auto& [key, stamp] : stamps)
       if (stamp.recording) cairo_surface_destroy(stamp.recording);
-    for (auto& [key, recording] : runs) cairo_surface_destroy(recording);
+    for (auto& [key, run] : runs) cairo_surface_destroy(run.recording);
   }
   // Places the recorded glyphs (recording and device position each) as one recorded run.
   void PlaceRun(cairo_t* cr, const std::vector<std::pair<cairo_surface_t*, Kernel::PointT<double>>>& placed);
@@ -261,8 +267,8 @@ void RenderTarget::GlyphStamps::PlaceRun(
     }
     return;
   }
-  cairo_surface_t*& run = runs[key];
-  if (!run) {
+  RunAt& run = runs[key];
+  if (!run.recording) {
     double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
     for (std::size_t i = 0; i < placed.size(); ++i) {
       cairo_rectangle_t glyph;
@@ -271,16 +277,17 @@ void RenderTarget::GlyphStamps::PlaceRun(
       x0 = std::min(x0, glyph.x + dx), y0 = std::min(y0, glyph.y + dy);
       x1 = std::max(x1, glyph.x + glyph.width + dx), y1 = std::max(y1, glyph.y + glyph.height + dy);
     }
-    const cairo_rectangle_t extents{x0, y0, x1 - x0, y1 - y0};
-    run = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-    cairo_t* rc = cairo_create(run);
+    const cairo_rectangle_t extents{0, 0, x1 - x0, y1 - y0};
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    cairo_t* rc = cairo_create(recording);
     for (std::size_t i = 0; i < placed.size(); ++i) {
-      cairo_set_source_surface(rc, placed[i].first, key[3 * i + 1] / kSteps, key[3 * i + 2] / kSteps);
+      cairo_set_source_surface(rc, placed[i].first, key[3 * i + 1] / kSteps - x0, key[3 * i + 2] / kSteps - y0);
       cairo_paint(rc);
     }
     cairo_destroy(rc);
+    run = RunAt{recording, x0, y0};
   }
-  cairo_set_source_surface(cr, run, origin.x, origin.y);
+  cairo_set_source_surface(cr, run.recording, origin.x + run.cornerX, origin.y + run.cornerY);
   cairo_paint(cr);
 }
 
@@ -502,10 +509,16 @@ bool RenderTarget::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& l
       g.outline->Walk(box);
       const double halfWidth = 0.5 * style.GetWidth() *
                                std::max(std::hypot(penMatrix.xx, penMatrix.yx), std::hypot(penMatrix.xy, penMatrix.yy));
-      const cairo_rectangle_t extents = box.Widened(halfWidth * std::max(1.5, style.GetMiterLimit()) + 1.0);
+      const cairo_rectangle_t reach = box.Widened(halfWidth * std::max(1.5, style.GetMiterLimit()) + 1.0);
+      const cairo_rectangle_t extents{0, 0, reach.width, reach.height};
       stamp.recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+      stamp.cornerX = reach.x;
+      stamp.cornerY = reach.y;
       cairo_t* cr = cairo_create(stamp.recording);
-      cairo_set_matrix(cr, &linear);
+      cairo_matrix_t shifted = linear;
+      shifted.x0 = -reach.x;
+      shifted.y0 = -reach.y;
+      cairo_set_matrix(cr, &shifted);
       CairoPathSink sink(cr);
       g.outline->Walk(sink);
       ApplyStrokeStyle(cr, style, style.GetWidth());
@@ -515,7 +528,7 @@ bool RenderTarget::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& l
       cairo_stroke(cr);
       cairo_destroy(cr);
     }
-    placed.push_back({stamp.recording, {m.x0, m.y0}});
+    placed.push_back({stamp.recording, {m.x0 + stamp.cornerX, m.y0 + stamp.cornerY}});
   }
   if (!placed.empty()) m_stamps->PlaceRun(m_cr, placed);
   cairo_restore(m_cr);
