@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <unistd.h>
 
 #include "Renderer/FontFace.h"
@@ -163,4 +167,85 @@ TEST(StrokedGlyphs, RecurringGlyphsAreWrittenOnceInAPdf) {
   const auto few = size(20), many = size(400), lots = size(4000);
   EXPECT_LT(many, few * 6) << few << " bytes for 20 labels, " << many << " for 400";
   EXPECT_LT(lots, many * 6) << many << " bytes for 400 labels, " << lots << " for 4000";
+}
+
+namespace {
+
+// The numbers of an attribute's value, such as a path's d="M 1 2 L 3 4" or transform="matrix(1,0,0,1,5,6)".
+std::vector<double> Numbers(const std::string& line, const std::string& attribute) {
+  std::vector<double> numbers;
+  const std::size_t at = line.find(" " + attribute + "=\"");
+  if (at == std::string::npos) return numbers;
+  const std::size_t begin = at + attribute.size() + 3, end = line.find('"', begin);
+  std::string value = line.substr(begin, end - begin);
+  for (char& c : value)
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == 'e')) c = ' ';
+  std::istringstream in(value);
+  for (double v; in >> v;) numbers.push_back(v);
+  return numbers;
+}
+
+} // namespace
+
+// An SVG shows a recorded surface only inside the rectangle from (0, 0) to its size: every recorded glyph's
+// outline, and every glyph placed in a recorded run, must lie in there.
+TEST(StrokedGlyphs, RecordedGlyphsLieInsideTheirSvgSurfaces) {
+  auto face = DejaVu();
+  if (!face) GTEST_SKIP() << "DejaVu Sans not installed";
+  const GlyphRun label = Words(*face, Params(6, -2, 0, 2, 6, 0), U"Mega", 1, 1, 0, 0);
+  TempPath file;
+  {
+    SvgRenderTarget svg(file.path, 400, 400);
+    svg.SetTransform(Params(1, 0, 0, 0, 1, 0));
+    for (int i = 0; i < 1500; ++i) { // past the glyphs placed one by one, so runs are recorded too
+      GlyphRun placed = label;
+      placed.Translate(20 + 0.3 * (i % 1000), 20 + 0.2 * (i / 1000) + 0.01 * i);
+      svg.StrokeGlyphs(placed, *Style(0.3, LineCapRound, LineJoinMiter), *FillDescriptor::CreateSolid(kBlack));
+    }
+    ASSERT_TRUE(svg.Finish());
+  }
+  std::ifstream in(file.path);
+  std::map<std::string, std::pair<double, double>> clipSizes, surfaceSizes;
+  std::string line, clip, surface;
+  std::pair<double, double> size;
+  int paths = 0, uses = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("<clipPath id=\"", 0) == 0) {
+      clip = line.substr(14, line.find('"', 14) - 14);
+    } else if (line.rfind("  <rect x=\"0\" y=\"0\" ", 0) == 0 && !clip.empty()) {
+      const auto n = Numbers(line, "width"), m = Numbers(line, "height");
+      if (!n.empty() && !m.empty()) clipSizes[clip] = {n[0], m[0]};
+    } else if (line.rfind("<g id=\"surface", 0) == 0) {
+      const std::size_t c = line.find("url(#");
+      if (c == std::string::npos) continue; // the page
+      surface = line.substr(7, line.find('"', 7) - 7);
+      size = clipSizes[line.substr(c + 5, line.find(')', c) - c - 5)];
+      surfaceSizes[surface] = size;
+    } else if (line == "</g>") {
+      surface.clear();
+    } else if (!surface.empty() && line.rfind("<path ", 0) == 0) {
+      const auto d = Numbers(line, "d");
+      auto t = Numbers(line, "transform");
+      if (t.empty()) t = {1, 0, 0, 1, 0, 0};
+      ASSERT_EQ(t.size(), 6u) << line;
+      for (std::size_t i = 0; i + 1 < d.size(); i += 2) {
+        const double x = t[0] * d[i] + t[2] * d[i + 1] + t[4], y = t[1] * d[i] + t[3] * d[i + 1] + t[5];
+        EXPECT_TRUE(x >= 0 && y >= 0 && x <= size.first && y <= size.second)
+            << surface << " (" << size.first << " x " << size.second << ") holds a point at " << x << ", " << y;
+      }
+      ++paths;
+    } else if (!surface.empty() && line.rfind("<use xlink:href=\"#", 0) == 0) {
+      const std::string used = line.substr(18, line.find('"', 18) - 18);
+      auto t = Numbers(line, "transform");
+      if (t.empty()) t = {1, 0, 0, 1, 0, 0};
+      ASSERT_EQ(t.size(), 6u) << line;
+      ASSERT_TRUE(surfaceSizes.count(used)) << line;
+      const auto [w, h] = surfaceSizes[used];
+      EXPECT_TRUE(t[4] >= -0.01 && t[5] >= -0.01 && t[4] + w <= size.first + 1 && t[5] + h <= size.second + 1)
+          << used << " placed at " << t[4] << ", " << t[5] << " outside " << surface;
+      ++uses;
+    }
+  }
+  EXPECT_GT(paths, 2) << "recorded glyphs";
+  EXPECT_GE(uses, 4) << "glyphs placed in a recorded run";
 }
