@@ -57,7 +57,17 @@ private:
   enum class InsertKind { kInsert, kMInsert };
   enum class PolylineKind { k2d, k3d, kPolyFaceMesh, kPolygonMesh };
   enum class VertexKind { k2d, k3d, kPolygonMesh, kPolyFaceMesh, kFaceRecord };
-  enum class DimensionKind { kOrdinate, kLinear, kAligned, kAngular3Point, kAngular2Line, kRadius, kDiameter, kArc };
+  enum class DimensionKind {
+    kOrdinate,
+    kLinear,
+    kAligned,
+    kAngular3Point,
+    kAngular2Line,
+    kRadius,
+    kDiameter,
+    kArc,
+    kLargeRadial
+  };
   enum class ImageKind { kImage, kWipeout };
 
   // Entities, by family: DwgCurves.cpp, DwgPolylines.cpp, DwgTexts.cpp, DwgBlocks.cpp, DwgAnnotations.cpp,

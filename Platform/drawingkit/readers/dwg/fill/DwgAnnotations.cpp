@@ -24,6 +24,7 @@ OdDbObjectPtr DatabaseReader::ReadDimension(ObjectRecord& rec, DimensionKind kin
     case DimensionKind::kRadius: dim = OdDbRadialDimension::createObject(), dxfType = 4; break;
     case DimensionKind::kDiameter: dim = OdDbDiametricDimension::createObject(), dxfType = 3; break;
     case DimensionKind::kArc: dim = OdDbArcDimension::createObject(), dxfType = 8; break;
+    case DimensionKind::kLargeRadial: dim = OdDbRadialDimensionLarge::createObject(), dxfType = 9; break;
   }
   if (m_version >= Version::R2010) d.RC();
   const OdGeVector3d normal = Normal(d.BD3());
@@ -78,6 +79,12 @@ OdDbObjectPtr DatabaseReader::ReadDimension(ObjectRecord& rec, DimensionKind kin
   } else if (dxfType == 3) {
     dim->setDefPoint(3, ToPoint(d.BD3()));
     dim->setDefPoint(0, ToPoint(d.BD3()));
+    d.BD();
+  } else if (dxfType == 9) {
+    // A jogged radius: the centre, then the override centre, jog point and chord point and one real, taken in
+    // the order of their DXF codes (10, 13, 14, 15, 40). No drawing at hand shows the order; the points are not
+    // drawn, the dimension draws from its block.
+    for (int i : {0, 1, 2, 3}) dim->setDefPoint(i, ToPoint(d.BD3()));
     d.BD();
   } else {
     for (int i : {0, 1, 2, 3}) dim->setDefPoint(i, ToPoint(d.BD3()));

@@ -58,6 +58,8 @@ OdDbObjectPtr DatabaseReader::ReadEntity(ObjectRecord& rec, const std::string& t
       {"DIMENSION_DIAMETER",
        [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadDimension(rec, DimensionKind::kDiameter); }},
       {"ARC_DIMENSION", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadDimension(rec, DimensionKind::kArc); }},
+      {"LARGE_RADIAL_DIMENSION",
+       [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadDimension(rec, DimensionKind::kLargeRadial); }},
       {"LEADER", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadLeader(rec); }},
       {"MULTILEADER", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadMLeader(rec); }},
       {"MLINE", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadMline(rec); }},
