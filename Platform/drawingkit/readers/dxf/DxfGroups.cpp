@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <system_error>
 
 namespace DxfIn {
 
@@ -19,11 +20,9 @@ std::string_view Trim(std::string_view s) {
 
 } // namespace
 
-bool Group::ToDouble(double& out) const {
-  if (binaryNumber) {
-    out = number;
-    return true;
-  }
+namespace {
+
+bool ParseDouble(std::string_view raw, double& out) {
   std::string_view s = Trim(raw);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -34,18 +33,14 @@ bool Group::ToDouble(double& out) const {
   return true;
 }
 
-bool Group::ToInt(std::int64_t& out) const {
-  if (binaryNumber) {
-    out = integer;
-    return true;
-  }
+bool ParseInt(std::string_view raw, std::int64_t& out) {
   std::string_view s = Trim(raw);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   if (ec == std::errc() && p == s.data() + s.size() && !s.empty()) return true;
   // Some writers store integers as reals ("1.0").
   double d = 0.0;
-  if (ToDouble(d) && d >= -9.2e18 && d <= 9.2e18) {
+  if (ParseDouble(raw, d) && d >= -9.2e18 && d <= 9.2e18) {
     out = static_cast<std::int64_t>(d);
     return true;
   }
@@ -53,12 +48,72 @@ bool Group::ToInt(std::int64_t& out) const {
   return false;
 }
 
-std::uint64_t Group::ToHandle() const {
+std::uint64_t ParseHandle(std::string_view raw) {
   std::string_view s = Trim(raw);
   if (s.empty() || s.size() > 16) return 0;
   std::uint64_t v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
   return (ec == std::errc() && p == s.data() + s.size()) ? v : 0;
+}
+
+} // namespace
+
+bool Group::ToDouble(double& out) const {
+  if (flags & (kBinaryDouble | kDoubleOk)) {
+    out = value.number;
+    return true;
+  }
+  if (flags & kBinaryInt) {
+    out = static_cast<double>(value.integer);
+    return true;
+  }
+  if (flags & kDoubleBad) {
+    out = 0.0;
+    return false;
+  }
+  return ParseDouble(raw, out);
+}
+
+bool Group::ToInt(std::int64_t& out) const {
+  if (flags & (kBinaryInt | kIntOk)) {
+    out = value.integer;
+    return true;
+  }
+  if (flags & kBinaryDouble) {
+    const double d = value.number;
+    out = (d > -9.2e18 && d < 9.2e18) ? static_cast<std::int64_t>(d) : 0;
+    return true;
+  }
+  if (flags & kIntBad) {
+    out = 0;
+    return false;
+  }
+  return ParseInt(raw, out);
+}
+
+std::uint64_t Group::ToHandle() const {
+  if (flags & kHandle) return value.handle;
+  return ParseHandle(raw);
+}
+
+void Group::ParseAhead() {
+  if (flags != 0) return;
+  switch (BinaryValueOf(code)) {
+    case BinaryValue::Double: flags = ParseDouble(raw, value.number) ? kDoubleOk : kDoubleBad; break;
+    case BinaryValue::Int16:
+    case BinaryValue::Int32:
+    case BinaryValue::Int64:
+    case BinaryValue::Bool: flags = ParseInt(raw, value.integer) ? kIntOk : kIntBad; break;
+    case BinaryValue::String:
+      // Handles and references to them.
+      if (code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) || code == 480 ||
+          code == 481 || code == 1005) {
+        value.handle = ParseHandle(raw);
+        flags = kHandle;
+      }
+      break;
+    case BinaryValue::Chunk: break;
+  }
 }
 
 BinaryValue BinaryValueOf(int code) {
@@ -142,7 +197,7 @@ bool GroupReader::NextAscii(Group& g) {
   g.line = m_line;
   g.code = code;
   g.raw = Line();
-  g.binaryNumber = false;
+  g.flags = 0;
   if (code == 0) g.raw = Trim(g.raw);
   return true;
 }
@@ -163,7 +218,7 @@ bool GroupReader::NextBinary(Group& g) {
     m_pos += 2;
   }
   g.code = code;
-  g.binaryNumber = false;
+  g.flags = 0;
   g.raw = std::string_view();
   auto need = [&](std::size_t n) { return m_size - m_pos >= n; };
   auto le = [&](std::size_t n) {
@@ -175,34 +230,29 @@ bool GroupReader::NextBinary(Group& g) {
   switch (BinaryValueOf(code)) {
     case BinaryValue::Bool:
       if (!need(1)) return Fail("truncated value");
-      g.integer = m_data[m_pos++];
-      g.number = static_cast<double>(g.integer);
-      g.binaryNumber = true;
+      g.value.integer = m_data[m_pos++];
+      g.flags = Group::kBinaryInt;
       return true;
     case BinaryValue::Int16:
       if (!need(2)) return Fail("truncated value");
-      g.integer = static_cast<std::int16_t>(le(2));
-      g.number = static_cast<double>(g.integer);
-      g.binaryNumber = true;
+      g.value.integer = static_cast<std::int16_t>(le(2));
+      g.flags = Group::kBinaryInt;
       return true;
     case BinaryValue::Int32:
       if (!need(4)) return Fail("truncated value");
-      g.integer = static_cast<std::int32_t>(le(4));
-      g.number = static_cast<double>(g.integer);
-      g.binaryNumber = true;
+      g.value.integer = static_cast<std::int32_t>(le(4));
+      g.flags = Group::kBinaryInt;
       return true;
     case BinaryValue::Int64:
       if (!need(8)) return Fail("truncated value");
-      g.integer = static_cast<std::int64_t>(le(8));
-      g.number = static_cast<double>(g.integer);
-      g.binaryNumber = true;
+      g.value.integer = static_cast<std::int64_t>(le(8));
+      g.flags = Group::kBinaryInt;
       return true;
     case BinaryValue::Double: {
       if (!need(8)) return Fail("truncated value");
       std::uint64_t bits = le(8);
-      std::memcpy(&g.number, &bits, sizeof bits);
-      g.integer = (g.number > -9.2e18 && g.number < 9.2e18) ? static_cast<std::int64_t>(g.number) : 0;
-      g.binaryNumber = true;
+      std::memcpy(&g.value.number, &bits, sizeof bits);
+      g.flags = Group::kBinaryDouble;
       return true;
     }
     case BinaryValue::Chunk: {
@@ -223,6 +273,124 @@ bool GroupReader::NextBinary(Group& g) {
     }
   }
   return Fail("invalid group code");
+}
+
+// ---- reading ahead ----------------------------------------------------------------------------------------
+
+GroupStream::GroupStream(const std::uint8_t* data, std::size_t size, std::size_t aheadFrom)
+    : m_reader(data, size), m_binary(m_reader.IsBinary()) {
+  if (size < aheadFrom) return;
+  // Every block is allocated here: the reading thread never allocates.
+  m_ring.resize(kBlocks);
+  for (Block& b : m_ring) b.groups.reserve(kBlockGroups);
+  try {
+    m_thread = std::thread([this] { Produce(); });
+    m_ahead = true;
+  } catch (const std::system_error&) {
+    // No thread to be had: the groups are read on this one.
+  }
+}
+
+GroupStream::~GroupStream() {
+  if (!m_thread.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = true;
+  }
+  m_emptied.notify_all();
+  m_thread.join();
+}
+
+void GroupStream::Produce() {
+  for (std::size_t n = 0;; ++n) {
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_emptied.wait(lock, [&] { return m_stop || n - m_consumed < kBlocks; });
+      if (m_stop) return;
+    }
+    // Block n is neither held nor waited for by the caller until it is counted as produced.
+    Block& b = m_ring[n % kBlocks];
+    b.groups.clear();
+    Group g;
+    while (b.groups.size() < kBlockGroups && m_reader.Next(g)) {
+      g.ParseAhead();
+      b.groups.push_back(g);
+    }
+    const bool last = b.groups.size() < kBlockGroups;
+    b.last = last;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (last) {
+        m_readerFailed = m_reader.Failed();
+        m_readerError = m_reader.Error();
+      }
+      ++m_produced;
+    }
+    m_filled.notify_one();
+    if (last) return;
+  }
+}
+
+bool GroupStream::NextUntilZero(std::vector<Group>& out, Group& zero) {
+  for (;;) {
+    // The rest of the block, in runs between comments.
+    const Group* run = m_block + m_at;
+    const Group* end = m_block + m_count;
+    const Group* p = run;
+    for (; p != end && p->code != 0; ++p) {
+      if (p->code == 999) {
+        out.insert(out.end(), run, p);
+        run = p + 1;
+      }
+    }
+    out.insert(out.end(), run, p);
+    m_at = static_cast<std::size_t>(p - m_block);
+    if (p != end) {
+      zero = *p;
+      ++m_at;
+      return true;
+    }
+    Group g;
+    if (!NextBlock(g)) return false;
+    if (g.code == 0) {
+      zero = g;
+      return true;
+    }
+    if (g.code != 999) out.push_back(g);
+  }
+}
+
+bool GroupStream::NextBlock(Group& g) {
+  if (!m_ahead) {
+    if (m_reader.Next(g)) return true;
+    m_failed = m_reader.Failed();
+    m_error = m_reader.Error();
+    return false;
+  }
+  std::unique_lock<std::mutex> lock(m_mutex);
+  for (;;) {
+    if (m_taking) {
+      if (m_ring[m_consumed % kBlocks].last) {
+        // The failure, if any, comes after every group read before it, as on one thread.
+        m_failed = m_readerFailed;
+        m_error = m_readerError;
+        return false;
+      }
+      m_taking = false;
+      ++m_consumed;
+      m_emptied.notify_one();
+    }
+    m_filled.wait(lock, [&] { return m_produced > m_consumed; });
+    const Block& b = m_ring[m_consumed % kBlocks];
+    m_taking = true;
+    m_block = b.groups.data();
+    m_count = b.groups.size();
+    m_at = 0;
+    if (m_count > 0) {
+      g = m_block[m_at++];
+      return true;
+    }
+  }
 }
 
 } // namespace DxfIn

@@ -3,25 +3,49 @@
 // for R12 files or 2-byte codes for R13 and later, values typed by code range). Both yield the same groups; the
 // value of an ASCII group is parsed only when asked for, as a number or as text.
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace DxfIn {
 
 struct Group {
+  std::string_view raw; // ASCII text, or a binary string / chunk
   int code = 0;
-  std::string_view raw;     // ASCII text, or a binary string / chunk
-  double number = 0.0;      // binary numeric value
-  std::int64_t integer = 0; // binary integer value
-  bool binaryNumber = false;
   int line = 0; // line number (ASCII) or byte offset (binary) of the group, for messages
+  // How `value` holds the group's value (Flags): a binary number, or readings of the ASCII text made ahead; the
+  // readings not made ahead are made when asked for.
+  std::uint8_t flags = 0;
+  union Value {
+    double number;
+    std::int64_t integer;
+    std::uint64_t handle;
+  } value{0.0};
+
+  enum Flags : std::uint8_t {
+    kBinaryDouble = 1,
+    kBinaryInt = 2,
+    kDoubleOk = 4,
+    kDoubleBad = 8,
+    kIntOk = 16,
+    kIntBad = 32,
+    kHandle = 64,
+  };
 
   // The value as a number; false (and 0) when it is not one.
   bool ToDouble(double& out) const;
   bool ToInt(std::int64_t& out) const;
   // A hexadecimal handle; 0 when the text is not one.
   std::uint64_t ToHandle() const;
+  // Makes the reading a builder will ask for of this group's code, so that it can be made on another thread;
+  // what the getters answer does not change.
+  void ParseAhead();
 };
+// Groups are copied on every step of the read: they stay small.
+static_assert(sizeof(Group) <= 40);
 
 // Which bytes a group code's value takes in a binary file.
 enum class BinaryValue { String, Int16, Int32, Int64, Double, Bool, Chunk };
@@ -43,6 +67,7 @@ public:
   static bool IsBinaryDxf(const std::uint8_t* data, std::size_t size);
 
 private:
+  friend class GroupStream;
   bool NextAscii(Group& g);
   bool NextBinary(Group& g);
   bool Fail(std::string_view why);
@@ -56,6 +81,69 @@ private:
   bool m_oneByteCodes = false;
   bool m_failed = false;
   std::string_view m_error;
+};
+
+// The groups of a GroupReader, read ahead on a second thread for large data: that thread splits the text into
+// groups and parses their numbers, in blocks, while the caller builds objects from the groups before them. The
+// caller sees exactly what the GroupReader yields, including where and why it fails.
+class GroupStream {
+public:
+  // Data of at least `aheadFrom` bytes is read ahead; smaller data (where a thread costs more than it saves) is
+  // read on the caller's thread. `data` must stay alive while the stream is used.
+  GroupStream(const std::uint8_t* data, std::size_t size, std::size_t aheadFrom = kAheadFrom);
+  ~GroupStream();
+  GroupStream(const GroupStream&) = delete;
+  GroupStream& operator=(const GroupStream&) = delete;
+
+  static constexpr std::size_t kAheadFrom = std::size_t(1) << 20;
+
+  bool IsBinary() const { return m_binary; }
+  // As GroupReader::Next.
+  bool Next(Group& g) {
+    if (m_at < m_count) {
+      g = m_block[m_at++];
+      return true;
+    }
+    return NextBlock(g);
+  }
+  // Appends the groups up to the next group 0 to `out`, leaving out comments (code 999), and reads that group 0
+  // into `zero`; false when the groups end first.
+  bool NextUntilZero(std::vector<Group>& out, Group& zero);
+  // As GroupReader: whether the groups ended in malformed data, once Next has answered false.
+  bool Failed() const { return m_failed; }
+  std::string_view Error() const { return m_error; }
+
+private:
+  static constexpr std::size_t kBlockGroups = 4096;
+  static constexpr std::size_t kBlocks = 4;
+
+  bool NextBlock(Group& g);
+  void Produce();
+
+  GroupReader m_reader;
+  bool m_binary = false;
+  bool m_ahead = false;
+  bool m_failed = false;
+  std::string_view m_error;
+
+  // The block the caller reads: m_count groups, m_at of them taken.
+  const Group* m_block = nullptr;
+  std::size_t m_count = 0, m_at = 0;
+
+  // A ring of blocks the reading thread fills in order and the caller takes in order.
+  struct Block {
+    std::vector<Group> groups;
+    bool last = false; // no block follows this one
+  };
+  std::vector<Block> m_ring;
+  std::mutex m_mutex;
+  std::condition_variable m_filled, m_emptied;
+  std::size_t m_produced = 0, m_consumed = 0; // blocks filled / given back, counted from the start
+  bool m_taking = false;                      // the caller holds block m_consumed
+  bool m_stop = false;
+  bool m_readerFailed = false; // the reading thread's final state, valid with the last block
+  std::string_view m_readerError;
+  std::thread m_thread;
 };
 
 } // namespace DxfIn

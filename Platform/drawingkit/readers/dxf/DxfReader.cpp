@@ -19,9 +19,9 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-bool SameName(std::string_view a, const char* b) {
+bool SameName(std::string_view a, std::string_view b) {
   a = Trimmed(a);
-  size_t n = std::strlen(b);
+  const size_t n = b.size();
   if (a.size() != n) return false;
   for (size_t i = 0; i < n; ++i)
     if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
@@ -117,7 +117,7 @@ bool Reader::ReadRecord(Record& r) {
   r.type = Trimmed(m_cur.raw);
   r.line = m_cur.line;
   r.groups.clear();
-  while (NextGroup() && m_cur.code != 0) r.groups.push_back(m_cur);
+  m_have = m_groups.NextUntilZero(r.groups, m_cur);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -285,6 +286,136 @@ TEST_F(Kit, LargeFileReadsAsFromMemory) {
   EXPECT_EQ(lines.back()->endPoint(), OdGePoint3d(2.0, -59999.0, 0.0));
   EXPECT_EQ(lines.back()->getDbHandle(), OdDbHandle(0x100 + 59999));
   EXPECT_FALSE(fromFile->getOdDbObjectId(OdDbHandle(0xD)).openObject().isNull());
+}
+
+// What a builder sees of a group: the code, the text and every reading of the value.
+struct SeenGroup {
+  int code;
+  std::string raw;
+  bool isDouble, isInt;
+  double d;
+  std::int64_t i;
+  std::uint64_t handle;
+  bool operator==(const SeenGroup& o) const {
+    return code == o.code && raw == o.raw && isDouble == o.isDouble && isInt == o.isInt &&
+           std::memcmp(&d, &o.d, sizeof d) == 0 && i == o.i && handle == o.handle;
+  }
+};
+
+SeenGroup seen(const DxfIn::Group& g) {
+  SeenGroup s{g.code, std::string(g.raw), false, false, 0.0, 0, g.ToHandle()};
+  s.isDouble = g.ToDouble(s.d);
+  s.isInt = g.ToInt(s.i);
+  return s;
+}
+
+struct Seen {
+  std::vector<SeenGroup> groups;
+  bool failed = false;
+  std::string error;
+  bool operator==(const Seen&) const = default;
+};
+
+Seen readAll(const std::string& bytes) {
+  DxfIn::GroupReader reader(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  Seen out;
+  DxfIn::Group g;
+  while (reader.Next(g)) out.groups.push_back(seen(g));
+  out.failed = reader.Failed();
+  out.error = std::string(reader.Error());
+  return out;
+}
+
+// Read ahead on a second thread, group by group or a record at a time (comments left out, as the reader does).
+Seen readAhead(const std::string& bytes, bool byRecord) {
+  DxfIn::GroupStream stream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
+  Seen out;
+  DxfIn::Group g;
+  if (!byRecord) {
+    while (stream.Next(g)) out.groups.push_back(seen(g));
+  } else {
+    std::vector<DxfIn::Group> record;
+    bool more = stream.Next(g);
+    if (more) out.groups.push_back(seen(g));
+    while (more) {
+      record.clear();
+      more = stream.NextUntilZero(record, g);
+      for (const DxfIn::Group& r : record) out.groups.push_back(seen(r));
+      if (more) out.groups.push_back(seen(g));
+    }
+  }
+  out.failed = stream.Failed();
+  out.error = std::string(stream.Error());
+  return out;
+}
+
+Seen withoutComments(Seen s) {
+  std::erase_if(s.groups, [](const SeenGroup& g) { return g.code == 999; });
+  return s;
+}
+
+// Groups read ahead on another thread are the groups read on one, with the same readings of every value and the
+// same failure at the same place, across block boundaries and whether read group by group or a record at a time.
+TEST(GroupStream, ReadsAheadExactlyWhatIsReadInPlace) {
+  // Values every reading accepts (they also make a binary file), and values some readings refuse.
+  Groups many, odd;
+  for (int i = 0; i < 4000; ++i) {
+    const std::string n = std::to_string(i);
+    Groups good = {{0, "LINE"}, {5, "1A" + n}, {999, "note " + n}, {10, n + ".5"},  {20, "-" + n},     {30, "1e3"},
+                   {62, n},     {290, "1"},    {8, "LAYER " + n},  {1071, "-" + n}, {360, "FFFFFFFF"}, {1005, "2f"}};
+    Groups bad = {{330, "zz"},     {20, " -" + n + " "}, {30, "+1e3"},
+                  {40, "x" + n},   {70, "1.0"},          {90, "9e99"},
+                  {50, "1e400"},   {1040, "nan"},        {5, "FFFFFFFFFFFFFFFFF"},
+                  {1005, " 2f\r"}, {0, " ENDSEC "}};
+    many.insert(many.end(), good.begin(), good.end());
+    odd.insert(odd.end(), good.begin(), good.end());
+    odd.insert(odd.end(), bad.begin(), bad.end());
+  }
+  Groups manyEof = many;
+  manyEof.push_back({0, "EOF"});
+  const std::string manyAscii = ascii(odd);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"drawing", ascii(kR12)},
+      {"many blocks", ascii(manyEof)},
+      {"values some readings refuse", manyAscii},
+      {"binary, two-byte codes", binary(manyEof, false)},
+      {"binary, one-byte codes", binary(kR12, true)},
+      {"bad code after many groups", manyAscii + "1x0\n1.0\n0\nEOF\n"},
+      {"missing value at the end", manyAscii + "10\n"},
+      {"blank lines at the end", manyAscii + "\n\n  \n"},
+      {"cut in a binary value", binary(manyEof, false).substr(0, 100003)},
+      {"unterminated binary string", binary(many, false) + std::string("\x08\0LAY", 5)},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Seen inPlace = readAll(c.bytes);
+    EXPECT_EQ(readAhead(c.bytes, false), inPlace);
+    EXPECT_EQ(readAhead(c.bytes, true), withoutComments(inPlace));
+  }
+  EXPECT_TRUE(readAll(manyAscii + "1x0\n").failed);
+  EXPECT_GT(readAll(manyAscii).groups.size(), size_t(50000)); // several blocks
+}
+
+// A caller that stops early (an error in what it builds, or an EOF record before more data) ends the stream while
+// the reading thread is still ahead of it, and again before it has taken a single group.
+TEST(GroupStream, StopsWhenTheCallerStopsEarly) {
+  Groups many;
+  for (int i = 0; i < 50000; ++i) many.push_back({10, std::to_string(i)});
+  const std::string bytes = ascii(many);
+  for (int take : {0, 1, 5000, 20000}) {
+    DxfIn::GroupStream stream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
+    DxfIn::Group g;
+    for (int i = 0; i < take; ++i) ASSERT_TRUE(stream.Next(g));
+    if (take > 0) {
+      EXPECT_EQ(g.raw, std::to_string(take - 1));
+    }
+    EXPECT_FALSE(stream.Failed());
+  }
 }
 
 TEST_F(Kit, DuplicateHandlesKeepBothObjects) {
