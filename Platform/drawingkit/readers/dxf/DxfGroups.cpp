@@ -22,9 +22,41 @@ std::string_view Trim(std::string_view s) {
 
 namespace {
 
+// Plain decimals ("-12.5", "3", "0.000000"), as almost every writer writes numbers, read without a general
+// parser: a mantissa of at most 2^53 and at most 22 places make a double and a power of ten that are both exact,
+// so one division rounds as a full parser does. Anything else answers false and goes to the full parser.
+bool PlainDecimal(std::string_view s, double& out) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = s.data();
+  const char* end = p + s.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  const char* first = p;
+  for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits)
+    mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  if (p == first) return false;
+  int places = 0;
+  if (p != end && *p == '.') {
+    const char* fraction = ++p;
+    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits)
+      mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    places = static_cast<int>(p - fraction);
+    if (places == 0) return false;
+  }
+  // More than 19 digits may have wrapped the mantissa.
+  if (p != end || digits > 19 || mantissa > (std::uint64_t(1) << 53) || places > 22) return false;
+  const double v = static_cast<double>(mantissa) / kPowersOfTen[places];
+  out = negative ? -v : v;
+  return true;
+}
+
 bool ParseDouble(std::string_view raw, double& out) {
   std::string_view s = Trim(raw);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (PlainDecimal(s, out)) return true;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   if (ec != std::errc() || p != s.data() + s.size() || s.empty()) {
     out = 0.0;
@@ -293,21 +325,39 @@ GroupStream::GroupStream(const std::uint8_t* data, std::size_t size, std::size_t
 
 GroupStream::~GroupStream() {
   if (!m_thread.joinable()) return;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stop = true;
-  }
-  m_emptied.notify_all();
+  m_stop.store(true, std::memory_order_release);
+  // Moves the count the reading thread may be waiting on.
+  m_consumed.fetch_add(1, std::memory_order_release);
+  m_consumed.notify_all();
   m_thread.join();
 }
 
+namespace {
+
+// Waits until `ready` holds for the counter, spinning a little first: while the other side runs, a block is
+// handed over within microseconds, and going to sleep costs a wake-up that can take longer than that.
+template <class Ready>
+void Await(const std::atomic<unsigned>& counter, Ready ready) {
+  for (int spin = 0; spin < 256; ++spin) {
+    if (ready(counter.load(std::memory_order_acquire))) return;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  for (;;) {
+    const unsigned seen = counter.load(std::memory_order_acquire);
+    if (ready(seen)) return;
+    counter.wait(seen, std::memory_order_acquire);
+  }
+}
+
+} // namespace
+
 void GroupStream::Produce() {
-  for (std::size_t n = 0;; ++n) {
-    {
-      std::unique_lock<std::mutex> lock(m_mutex);
-      m_emptied.wait(lock, [&] { return m_stop || n - m_consumed < kBlocks; });
-      if (m_stop) return;
-    }
+  for (unsigned n = 0;; ++n) {
+    Await(m_consumed,
+          [&](unsigned consumed) { return m_stop.load(std::memory_order_acquire) || n - consumed < kBlocks; });
+    if (m_stop.load(std::memory_order_acquire)) return;
     // Block n is neither held nor waited for by the caller until it is counted as produced.
     Block& b = m_ring[n % kBlocks];
     b.groups.clear();
@@ -318,20 +368,30 @@ void GroupStream::Produce() {
     }
     const bool last = b.groups.size() < kBlockGroups;
     b.last = last;
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      if (last) {
-        m_readerFailed = m_reader.Failed();
-        m_readerError = m_reader.Error();
-      }
-      ++m_produced;
+    if (last) {
+      m_readerFailed = m_reader.Failed();
+      m_readerError = m_reader.Error();
     }
-    m_filled.notify_one();
+    m_produced.store(n + 1, std::memory_order_release);
+    m_produced.notify_one();
     if (last) return;
   }
 }
 
 bool GroupStream::NextUntilZero(std::vector<Group>& out, Group& zero) {
+  if (!m_ahead) {
+    Group g;
+    while (m_reader.Next(g)) {
+      if (g.code == 0) {
+        zero = g;
+        return true;
+      }
+      if (g.code != 999) out.push_back(g);
+    }
+    m_failed = m_reader.Failed();
+    m_error = m_reader.Error();
+    return false;
+  }
   for (;;) {
     // The rest of the block, in runs between comments.
     const Group* run = m_block + m_at;
@@ -367,21 +427,21 @@ bool GroupStream::NextBlock(Group& g) {
     m_error = m_reader.Error();
     return false;
   }
-  std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
     if (m_taking) {
-      if (m_ring[m_consumed % kBlocks].last) {
+      if (m_ring[m_taken % kBlocks].last) {
         // The failure, if any, comes after every group read before it, as on one thread.
         m_failed = m_readerFailed;
         m_error = m_readerError;
         return false;
       }
       m_taking = false;
-      ++m_consumed;
-      m_emptied.notify_one();
+      ++m_taken;
+      m_consumed.store(m_taken, std::memory_order_release);
+      m_consumed.notify_one();
     }
-    m_filled.wait(lock, [&] { return m_produced > m_consumed; });
-    const Block& b = m_ring[m_consumed % kBlocks];
+    Await(m_produced, [&](unsigned produced) { return produced != m_taken; });
+    const Block& b = m_ring[m_taken % kBlocks];
     m_taking = true;
     m_block = b.groups.data();
     m_count = b.groups.size();

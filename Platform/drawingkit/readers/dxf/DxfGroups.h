@@ -3,9 +3,8 @@
 // for R12 files or 2-byte codes for R13 and later, values typed by code range). Both yield the same groups; the
 // value of an ASCII group is parsed only when asked for, as a number or as text.
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -115,7 +114,7 @@ public:
 
 private:
   static constexpr std::size_t kBlockGroups = 4096;
-  static constexpr std::size_t kBlocks = 4;
+  static constexpr unsigned kBlocks = 8;
 
   bool NextBlock(Group& g);
   void Produce();
@@ -136,11 +135,11 @@ private:
     bool last = false; // no block follows this one
   };
   std::vector<Block> m_ring;
-  std::mutex m_mutex;
-  std::condition_variable m_filled, m_emptied;
-  std::size_t m_produced = 0, m_consumed = 0; // blocks filled / given back, counted from the start
-  bool m_taking = false;                      // the caller holds block m_consumed
-  bool m_stop = false;
+  // Blocks filled and blocks given back, counted from the start (they wrap together; kBlocks divides 2^32).
+  std::atomic<unsigned> m_produced{0}, m_consumed{0};
+  std::atomic<bool> m_stop{false};
+  unsigned m_taken = 0;        // the caller's count of blocks given back
+  bool m_taking = false;       // the caller holds block m_taken
   bool m_readerFailed = false; // the reading thread's final state, valid with the last block
   std::string_view m_readerError;
   std::thread m_thread;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -288,6 +290,61 @@ TEST_F(Kit, LargeFileReadsAsFromMemory) {
   EXPECT_FALSE(fromFile->getOdDbObjectId(OdDbHandle(0xD)).openObject().isNull());
 }
 
+// Numbers as writers write them are read without the general parser; every value reads bit for bit as the
+// general parser reads it, at the edges of what the short way takes (2^53, 19 digits, 22 places) and past them.
+TEST(GroupValues, DecimalsReadExactlyAsTheGeneralParserReadsThem) {
+  auto expectSame = [](const std::string& text) {
+    DxfIn::Group g;
+    g.code = 10;
+    g.raw = text;
+    double got = 0.0, want = 0.0;
+    const bool ok = g.ToDouble(got);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), want);
+    const bool wantOk = ec == std::errc() && end == text.data() + text.size() && !text.empty();
+    EXPECT_EQ(ok, wantOk) << text;
+    if (ok && wantOk) {
+      EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << text << " " << got << " " << want;
+    }
+  };
+  for (const char* text : {"0",
+                           "-0",
+                           "-0.000000",
+                           "12.5",
+                           "-1000.000000",
+                           "9007199254740992",
+                           "9007199254740993",
+                           "900719925474099.3",
+                           "1234567890123456789",
+                           "12345678901234567890",
+                           "0.1234567890123456789",
+                           "1.0000000000000000000000",
+                           "0.0000000000000000000001",
+                           "0.00000000000000000000001",
+                           "5.",
+                           ".5",
+                           "-",
+                           "",
+                           "1e5",
+                           "1.5e-3",
+                           "0x10",
+                           "1.2.3",
+                           "12a",
+                           "--1",
+                           "inf",
+                           "nan",
+                           "179769313486231570000000000000000000000000000000000000000000000000000000000000000"})
+    expectSame(text);
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = (random() & 1) ? "-" : "";
+    const int whole = 1 + int(random() % 20), places = int(random() % 25);
+    for (int k = 0; k < whole; ++k) text += char('0' + random() % 10);
+    if (places > 0) text += '.';
+    for (int k = 0; k < places; ++k) text += char('0' + random() % 10);
+    expectSame(text);
+  }
+}
+
 // What a builder sees of a group: the code, the text and every reading of the value.
 struct SeenGroup {
   int code;
@@ -326,9 +383,11 @@ Seen readAll(const std::string& bytes) {
   return out;
 }
 
-// Read ahead on a second thread, group by group or a record at a time (comments left out, as the reader does).
-Seen readAhead(const std::string& bytes, bool byRecord) {
-  DxfIn::GroupStream stream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
+// Through a stream, read ahead on a second thread or not, group by group or a record at a time (comments left out,
+// as the reader does).
+Seen readStream(const std::string& bytes, bool ahead, bool byRecord) {
+  DxfIn::GroupStream stream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                            ahead ? 0 : bytes.size() + 1);
   Seen out;
   DxfIn::Group g;
   if (!byRecord) {
@@ -394,8 +453,10 @@ TEST(GroupStream, ReadsAheadExactlyWhatIsReadInPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Seen inPlace = readAll(c.bytes);
-    EXPECT_EQ(readAhead(c.bytes, false), inPlace);
-    EXPECT_EQ(readAhead(c.bytes, true), withoutComments(inPlace));
+    for (bool ahead : {true, false}) {
+      EXPECT_EQ(readStream(c.bytes, ahead, false), inPlace) << ahead;
+      EXPECT_EQ(readStream(c.bytes, ahead, true), withoutComments(inPlace)) << ahead;
+    }
   }
   EXPECT_TRUE(readAll(manyAscii + "1x0\n").failed);
   EXPECT_GT(readAll(manyAscii).groups.size(), size_t(50000)); // several blocks
