@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
-std::size_t MappedLength(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+constexpr std::size_t kPage = 4096;
+
+std::size_t MappedLength(std::size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
 
 } // namespace
 
@@ -28,11 +30,11 @@ PixelMemory::PixelMemory(std::size_t bytes) : m_size(bytes) {
   auto* base = static_cast<std::byte*>(map);
   const std::size_t lead = (kHugePage - reinterpret_cast<std::uintptr_t>(base) % kHugePage) % kHugePage;
   if (lead != 0) ::munmap(base, lead);
-  if (lead != kHugePage) ::munmap(base + lead + kept, kHugePage - lead);
+  ::munmap(base + lead + kept, kHugePage - lead);
   m_data = base + lead;
   m_mapped = true;
   // Advice only: where huge pages are off, the block works with small ones.
-  ::madvise(m_data, kept, MADV_HUGEPAGE);
+  ::madvise(m_data, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
 }
 
 PixelMemory::PixelMemory(PixelMemory&& other) noexcept

@@ -1,8 +1,9 @@
 #pragma once
 // Zeroed memory for an image's pixels. A block of at least one huge page (2 MiB) is mapped on its own, aligned,
-// and offered to the kernel's transparent huge pages: the copies walk tiles at the image's row stride, a new 4 KiB
-// page every row, and a huge page keeps those walks inside a few translation entries. Smaller blocks come from the
-// heap. A failed allocation throws std::bad_alloc, as a vector's would.
+// and its whole huge pages are offered to the kernel's transparent huge pages (a last partial one stays in small
+// pages, so nothing is added): the copies walk tiles at the image's row stride, a new 4 KiB page every row, and a
+// huge page keeps those walks inside a few translation entries. Smaller blocks come from the heap. A failed
+// allocation throws std::bad_alloc, as a vector's would.
 
 #include <cstddef>
 
