@@ -82,19 +82,23 @@ private:
   std::string_view m_error;
 };
 
-// The groups of a GroupReader, read ahead on a second thread for large data: that thread splits the text into
-// groups and parses their numbers, in blocks, while the caller builds objects from the groups before them. The
-// caller sees exactly what the GroupReader yields, including where and why it fails.
+// The groups of a GroupReader, read in place or ahead on a second thread: that thread splits the text into groups
+// and parses their numbers, in blocks, while the caller builds objects from the groups before them. The caller
+// sees exactly what the GroupReader yields, including where and why it fails.
+//
+// Reading ahead is off unless asked for: on the DXF read benchmark (8 virtual cores) it was slower than reading in
+// place, about 1.0 s against 0.76 s for 100 MB, as every group and the text it names then pass from one core's
+// cache to another's.
 class GroupStream {
 public:
-  // Data of at least `aheadFrom` bytes is read ahead; smaller data (where a thread costs more than it saves) is
-  // read on the caller's thread. `data` must stay alive while the stream is used.
-  GroupStream(const std::uint8_t* data, std::size_t size, std::size_t aheadFrom = kAheadFrom);
+  // Data of at least `aheadFrom` bytes is read ahead; smaller data is read on the caller's thread. `data` must stay
+  // alive while the stream is used.
+  GroupStream(const std::uint8_t* data, std::size_t size, std::size_t aheadFrom = kNever);
   ~GroupStream();
   GroupStream(const GroupStream&) = delete;
   GroupStream& operator=(const GroupStream&) = delete;
 
-  static constexpr std::size_t kAheadFrom = std::size_t(1) << 20;
+  static constexpr std::size_t kNever = ~std::size_t(0);
 
   bool IsBinary() const { return m_binary; }
   // As GroupReader::Next.
