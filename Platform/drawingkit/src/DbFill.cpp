@@ -278,11 +278,25 @@ void OdDbDatabaseFiller::ensureLayouts() {
 
 void OdDbDatabaseFiller::repairEntities() {
   OdDbObjectId zero = m_db->m_layerZero, byLayer = m_db->m_ltByLayer, standard = m_db->m_textStyleStandard;
+  // Looked at through the stub, not opened: opening counts a reference on the shared record twice per check.
   auto isKind = [](const OdDbObjectId& id, OdRxClass* cls) {
-    OdDbObjectPtr obj = id.openObject();
-    return !obj.isNull() && obj->isKindOf(cls);
+    const OdDbStub* s = id.stub();
+    const OdDbObject* obj = s ? s->object : nullptr;
+    return obj && !obj->isErased() && obj->isKindOf(cls);
   };
+  // This pass comes after the whole file was read, so the objects are out of the cache: the ones a few steps
+  // ahead are fetched while the current one is checked.
+  constexpr size_t kAhead = 12;
+  auto ahead = m_db->m_stubs.begin();
+  for (size_t n = 0; n < kAhead && ahead != m_db->m_stubs.end(); ++n) ++ahead;
   for (auto& stub : m_db->m_stubs) {
+    if (ahead != m_db->m_stubs.end()) {
+      if (const OdDbObject* next = ahead->object) {
+        __builtin_prefetch(next);
+        __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
+      }
+      ++ahead;
+    }
     OdDbObject* obj = stub.object;
     if (!obj) continue;
     if (obj->isKindOf(OdDbEntity::desc())) {
