@@ -9,6 +9,7 @@
 #include <random>
 
 #include "Raster/BMP.h"
+#include "Raster/Buffer.h"
 #include "Raster/DynamicBitmap.h"
 #include "ReferenceRules.h"
 
@@ -23,6 +24,15 @@ inline Kernel::Counted<Raster::DynamicBMP> NoiseBMP(Format format, int width, in
     for (int x = 0; x < width; ++x)
       for (int b = 0; b < 4; ++b) bmp->GetBMP()->MutablePixel(x, y)[b] = std::uint8_t(rng());
   return bmp;
+}
+
+// A linear buffer of seeded random bytes.
+inline Kernel::Counted<Raster::DynamicBuffer> NoiseBuffer(Format format, int w, int h, unsigned seed) {
+  auto buffer = Raster::DynamicBuffer::Create(format, w, h);
+  std::mt19937 rng(seed);
+  std::byte* p = buffer->GetBuffer()->Data();
+  for (std::size_t i = 0; i < buffer->GetBuffer()->ByteSize(); ++i) p[i] = std::byte(rng());
+  return buffer;
 }
 
 inline Kernel::Counted<Raster::DynamicBMP> SolidBMP(Format format, int width, int height, bool alphaValid,

@@ -37,14 +37,6 @@ protected:
   void TearDown() override { Raster::SetHardwareLayer(nullptr); }
 };
 
-Kernel::Counted<Raster::DynamicBuffer> NoiseBuffer(Format format, int w, int h, unsigned seed) {
-  auto buffer = Raster::DynamicBuffer::Create(format, w, h);
-  std::mt19937 rng(seed);
-  std::byte* p = buffer->GetBuffer()->Data();
-  for (std::size_t i = 0; i < buffer->GetBuffer()->ByteSize(); ++i) p[i] = std::byte(rng());
-  return buffer;
-}
-
 Kernel::Counted<Raster::DynamicBitmap> GuardedBitmap(Format format, int w, int h) {
   auto bitmap = Raster::DynamicBitmap::Create(w, h, format, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
   bitmap->GetBitmap()->FillBytes(0xA5);

@@ -14,14 +14,6 @@ namespace {
 using Kernel::RectT;
 constexpr std::uint8_t kGuard = 0xA5;
 
-Kernel::Counted<Raster::DynamicBuffer> NoiseBuffer(Format format, int w, int h, unsigned seed) {
-  auto buffer = Raster::DynamicBuffer::Create(format, w, h);
-  std::mt19937 rng(seed);
-  std::byte* p = buffer->GetBuffer()->Data();
-  for (std::size_t i = 0; i < buffer->GetBuffer()->ByteSize(); ++i) p[i] = std::byte(rng());
-  return buffer;
-}
-
 Kernel::Counted<Raster::DynamicBitmap> Guarded(Format format, int w, int h, int mipmapMode = 0) {
   auto dst =
       Raster::DynamicBitmap::Create(w, h, format, Raster::MipmapMode{mipmapMode}, Raster::HardwareCachePolicy{0});
