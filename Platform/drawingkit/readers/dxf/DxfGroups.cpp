@@ -5,6 +5,10 @@
 #include <cstring>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace DxfIn {
 
 namespace {
@@ -185,12 +189,23 @@ bool GroupReader::Fail(std::string_view why) {
   return false;
 }
 
-std::string_view GroupReader::Line() {
+inline std::string_view GroupReader::Line() {
   const std::uint8_t* start = m_data + m_pos;
-  // Lines are short: eight bytes a step in a register beats both a byte loop and a library search set up for
-  // long ranges. The lowest byte that is a line feed is exact (the bit trick can only misreport bytes above it).
   const std::size_t rest = m_size - m_pos;
   std::size_t len = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step while sixteen remain: no load reaches past the data.
+  for (; len + 16 <= rest; len += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + len));
+    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    if (found) {
+      len += static_cast<std::size_t>(std::countr_zero(found));
+      return EndLine(start, len);
+    }
+  }
+#endif
+  // Lines are short: eight bytes a step in a register beats both a byte loop and a library search set up for
+  // long ranges. The lowest byte that is a line feed is exact (the bit trick can only misreport bytes above it).
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
     for (; len + 8 <= rest; len += 8) {
@@ -205,26 +220,45 @@ std::string_view GroupReader::Line() {
     }
   }
   while (len < rest && start[len] != '\n') ++len;
-  const bool nl = len < rest;
-  m_pos += len + (nl ? 1 : 0);
+  return EndLine(start, len);
+}
+
+inline std::string_view GroupReader::EndLine(const std::uint8_t* start, std::size_t len) {
+  const bool lineFeed = len < m_size - m_pos;
+  m_pos += len + (lineFeed ? 1 : 0);
   ++m_line;
   if (len > 0 && start[len - 1] == '\r') --len;
   return std::string_view(reinterpret_cast<const char*>(start), len);
 }
 
-bool GroupReader::Next(Group& g) {
+bool GroupReader::Next(Group& g) { return NextInPlace(g); }
+
+inline bool GroupReader::NextInPlace(Group& g) {
   if (m_failed || m_pos >= m_size) return false;
   return m_binary ? NextBinary(g) : NextAscii(g);
 }
 
-bool GroupReader::NextAscii(Group& g) {
-  // Blank lines between groups are tolerated at the end of a file only.
-  std::string_view codeLine = Trim(Line());
-  while (codeLine.empty() && m_pos < m_size) codeLine = Trim(Line());
-  if (codeLine.empty()) return false;
+inline bool GroupReader::NextAscii(Group& g) {
+  // Code lines as writers write them (spaces, at most four digits, a line end) are read in one pass; any other
+  // form (tabs, a sign, trailing blanks, blank lines) takes the general way below, from the same place.
+  const std::uint8_t* p = m_data + m_pos;
+  const std::uint8_t* const end = m_data + m_size;
+  while (p != end && *p == ' ') ++p;
+  const std::uint8_t* const digits = p;
   int code = 0;
-  auto [p, ec] = std::from_chars(codeLine.data(), codeLine.data() + codeLine.size(), code);
-  if (ec != std::errc() || p != codeLine.data() + codeLine.size()) return Fail("invalid group code");
+  for (; p != end && p - digits < 4 && static_cast<unsigned>(*p - '0') < 10; ++p) code = code * 10 + (*p - '0');
+  if (p != digits && p != end && *p == '\r') ++p;
+  if (p != digits && p != end && *p == '\n') {
+    m_pos = static_cast<std::size_t>(p + 1 - m_data);
+    ++m_line;
+  } else {
+    // Blank lines between groups are tolerated at the end of a file only.
+    std::string_view codeLine = Trim(Line());
+    while (codeLine.empty() && m_pos < m_size) codeLine = Trim(Line());
+    if (codeLine.empty()) return false;
+    auto [q, ec] = std::from_chars(codeLine.data(), codeLine.data() + codeLine.size(), code);
+    if (ec != std::errc() || q != codeLine.data() + codeLine.size()) return Fail("invalid group code");
+  }
   if (m_pos >= m_size && code != 0) return Fail("missing value");
   g.line = m_line;
   g.code = code;
@@ -380,14 +414,19 @@ void GroupStream::Produce() {
 
 bool GroupStream::NextUntilZero(std::vector<Group>& out, Group& zero) {
   if (!m_ahead) {
-    Group g;
-    while (m_reader.Next(g)) {
+    // Each group is read straight into its place: one read into a local and copied over costs more than the
+    // reading itself, the copy loading what was stored moments before in smaller pieces.
+    for (;;) {
+      Group& g = out.emplace_back();
+      if (!m_reader.NextInPlace(g)) break;
       if (g.code == 0) {
         zero = g;
+        out.pop_back();
         return true;
       }
-      if (g.code != 999) out.push_back(g);
+      if (g.code == 999) out.pop_back();
     }
+    out.pop_back();
     m_failed = m_reader.Failed();
     m_error = m_reader.Error();
     return false;

@@ -67,10 +67,14 @@ public:
 
 private:
   friend class GroupStream;
-  bool NextAscii(Group& g);
+  // Next, for this file's own callers (inline there).
+  inline bool NextInPlace(Group& g);
+  inline bool NextAscii(Group& g);
   bool NextBinary(Group& g);
   bool Fail(std::string_view why);
-  std::string_view Line();
+  inline std::string_view Line();
+  // The line of `len` bytes at `start` (the current position), without its line end; moves past it.
+  inline std::string_view EndLine(const std::uint8_t* start, std::size_t len);
 
   const std::uint8_t* m_data;
   std::size_t m_size;

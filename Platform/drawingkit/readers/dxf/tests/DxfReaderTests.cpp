@@ -462,6 +462,65 @@ TEST(GroupStream, ReadsAheadExactlyWhatIsReadInPlace) {
   EXPECT_GT(readAll(manyAscii).groups.size(), size_t(50000)); // several blocks
 }
 
+// Code and value lines in every form writers use and some they should not, each placed at every distance from the
+// end of the data up to past sixteen bytes (the data held in an allocation of its exact size, so that a read past
+// it is caught): the same groups, line numbers and failures wherever they lie.
+TEST(GroupReader, LineFormsReadAlikeAtEveryDistanceFromTheEnd) {
+  struct Expected {
+    int code;
+    std::string raw;
+    int line;
+  };
+  struct Case {
+    std::string text;
+    std::vector<Expected> groups;
+    const char* error; // null when the groups end cleanly
+  };
+  const Case cases[] = {
+      {"10\n1.5\n", {{10, "1.5", 1}}, nullptr},
+      {"  10\r\n-1.5\r\n", {{10, "-1.5", 1}}, nullptr},
+      {" 10 \n1.5 \n", {{10, "1.5 ", 1}}, nullptr},
+      {"\t62\t\n 7\n", {{62, " 7", 1}}, nullptr},
+      {"0010\nA\n1071\n5\n", {{10, "A", 1}, {1071, "5", 3}}, nullptr},
+      {"-5\nA\n", {{-5, "A", 1}}, nullptr},
+      {"10000\nA\n", {{10000, "A", 1}}, nullptr},
+      {"10\r\r\nA\n", {{10, "A", 1}}, nullptr},
+      {"\n  \n10\nA\n", {{10, "A", 3}}, nullptr},
+      {"  0\r\n EOF \r\n", {{0, "EOF", 1}}, nullptr},
+      {"10\n1.5\n\n\n  \n", {{10, "1.5", 1}}, nullptr},
+      {"10\n1.5", {{10, "1.5", 1}}, nullptr},
+      {"10\n1.5\r", {{10, "1.5", 1}}, nullptr},
+      {"1\n12345678901234567890.1234567890\n", {{1, "12345678901234567890.1234567890", 1}}, nullptr},
+      {"1\n\n", {{1, "", 1}}, nullptr},
+      {"+10\nA\n", {}, "invalid group code"},
+      {"1x\nA\n", {}, "invalid group code"},
+      {"99999999999\nA\n", {}, "invalid group code"},
+      {"10\n", {}, "missing value"},
+      {"  10", {}, "missing value"},
+      {"0\n", {{0, "", 1}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    for (int pad = 0; pad <= 20; ++pad) {
+      SCOPED_TRACE(::testing::Message() << c.text << " after a comment of " << pad);
+      const std::string text = "999\n" + std::string(pad, 'x') + "\n" + c.text;
+      const std::vector<std::uint8_t> exact(text.begin(), text.end());
+      DxfIn::GroupReader reader(exact.data(), exact.size());
+      DxfIn::Group g;
+      ASSERT_TRUE(reader.Next(g));
+      EXPECT_EQ(g.raw, std::string(pad, 'x'));
+      for (const Expected& e : c.groups) {
+        ASSERT_TRUE(reader.Next(g));
+        EXPECT_EQ(g.code, e.code);
+        EXPECT_EQ(g.raw, e.raw);
+        EXPECT_EQ(g.line, e.line + 2);
+      }
+      EXPECT_FALSE(reader.Next(g));
+      EXPECT_EQ(reader.Failed(), c.error != nullptr);
+      EXPECT_EQ(reader.Error(), c.error ? c.error : "");
+    }
+  }
+}
+
 // A caller that stops early (an error in what it builds, or an EOF record before more data) ends the stream while
 // the reading thread is still ahead of it, and again before it has taken a single group.
 TEST(GroupStream, StopsWhenTheCallerStopsEarly) {
