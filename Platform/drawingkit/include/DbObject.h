@@ -3,6 +3,8 @@
 // owner's id, whether it is erased, its extension dictionary and its extended data (a result-buffer chain
 // starting with the registered application name, code 1001).
 
+#include <new>
+
 #include "DbObjectId.h"
 #include "ResBuf.h"
 #include "RxObject.h"
@@ -18,6 +20,14 @@ public:
   ~OdDbObject() override = default;
   // A copy is not in any database: no id, no owner, not erased.
   OdDbObject(const OdDbObject& other) : OdRxObject(other), m_extDict(), m_xdata(other.m_xdata), m_erased(false) {}
+
+  // Objects made while a drawing is read come from that read's own heap, which a database's objects are
+  // released to as a whole; the others from the general heap.
+  static void* operator new(size_t size);
+  static void operator delete(void* p) noexcept;
+  // A class aligned beyond 8 bytes (none of the kit's are) is always made on the general heap.
+  static void* operator new(size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
   OdDbObjectId objectId() const { return m_id; }
   OdDbObjectId ownerId() const { return m_ownerId; }

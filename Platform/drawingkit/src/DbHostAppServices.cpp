@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DbFill.h"
+#include "DbObjectHeap.h"
 
 void odDbRegisterBuiltinClasses();
 
@@ -130,6 +131,8 @@ OdDbDatabasePtr OdDbHostAppServices::readSource(const OdUInt8* data, size_t size
   }
   for (const OdDbFileFormat& format : candidates) {
     if (!format.sniff || !format.sniff(data, size)) continue;
+    // Every object the read makes, from this thread, lives in the read's own heap.
+    OdDbObjectHeap::ReadScope objectHeap;
     OdDbDatabasePtr db = OdDbDatabase::createObject();
     db->setAppServices(this);
     OdDbDatabaseFiller fill(db.get());

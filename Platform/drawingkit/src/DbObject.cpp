@@ -1,6 +1,11 @@
 #include "DbObject.h"
 
 #include "DbEntities.h"
+#include "DbObjectHeap.h"
+
+void* OdDbObject::operator new(size_t size) { return OdDbObjectHeap::allocate(size); }
+
+void OdDbObject::operator delete(void* p) noexcept { OdDbObjectHeap::deallocate(p); }
 
 OdResBufPtr OdDbObject::xData(const OdString& regappName) const {
   if (regappName.isEmpty() || m_xdata.isNull()) return m_xdata;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "DrawingKit.h"
 
 namespace {
@@ -170,6 +174,37 @@ TEST(HostServicesTest, ReadFileRefusesMissingAndUnknownFiles) {
   EXPECT_EQ(host.getPreferableFont("arial.ttf", kFontTypeTrueType), OdString("arial.ttf"));
   OdDbDatabasePtr db = host.createDatabase();
   EXPECT_TRUE(db->getModelSpaceId().isValid());
+}
+
+// A big read makes its objects in the read's own heap, many chunks of them: an entity kept past its database
+// stays whole while every other object of the drawing goes, and may be let go on another thread.
+TEST(HostServicesTest, ObjectsKeptFromAReadOutliveItsDatabase) {
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+  constexpr int kLines = 40000;
+  for (int i = 0; i < kLines; ++i)
+    dxf += "0\nLINE\n8\n0\n10\n" + std::to_string(i) + "\n20\n0\n11\n" + std::to_string(i) + "\n21\n1\n";
+  dxf += "0\nENDSEC\n0\nEOF\n";
+  OdStaticRxObject<OdDbHostAppServices> host;
+  std::vector<OdSmartPtr<OdDbLine>> kept;
+  {
+    OdDbDatabasePtr db = host.readBuffer(reinterpret_cast<const OdUInt8*>(dxf.data()), dxf.size(), "lines.dxf");
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+    int n = 0;
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step(), ++n)
+      if (n % 997 == 0) kept.push_back(OdDbLine::cast(it->entity().get()));
+    EXPECT_EQ(n, kLines);
+  }
+  ASSERT_EQ(kept.size(), 41u);
+  for (size_t k = 0; k < kept.size(); ++k) {
+    ASSERT_FALSE(kept[k].isNull());
+    EXPECT_EQ(kept[k]->startPoint().x, double(k * 997));
+    EXPECT_EQ(kept[k]->endPoint().y, 1.0);
+  }
+  std::thread([&] { kept.clear(); }).join();
+  // Objects made outside a read, and a read after the first one's memory went back, work as before.
+  OdSmartPtr<OdDbLine> loose = OdDbLine::createObject();
+  OdDbDatabasePtr again = host.readBuffer(reinterpret_cast<const OdUInt8*>(dxf.data()), dxf.size(), "lines.dxf");
+  EXPECT_GT(again->numObjects(), size_t(kLines));
 }
 
 } // namespace
