@@ -26,12 +26,13 @@ std::string_view Trim(std::string_view s) {
 
 namespace {
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // Plain decimals ("-12.5", "3", "0.000000"), as almost every writer writes numbers, read without a general
 // parser: a mantissa of at most 2^53 and at most 22 places make a double and a power of ten that are both exact,
 // so one division rounds as a full parser does. Anything else answers false and goes to the full parser.
 bool PlainDecimal(std::string_view s, double& out) {
-  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const char* p = s.data();
   const char* end = p + s.size();
   const bool negative = p != end && *p == '-';
@@ -56,6 +57,61 @@ bool PlainDecimal(std::string_view s, double& out) {
   out = negative ? -v : v;
   return true;
 }
+
+#if defined(__SSE2__)
+// The value of 1 to 8 digits at `p`, eight bytes from which are readable: all eight are read in one load and
+// combined pairwise in three steps instead of one dependent step per digit.
+std::uint32_t EightDigits(const char* p, int count) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  // The digits end up in the high bytes, zeros (leading zero digits) below them; a borrow from a byte past them
+  // moves only into bytes shifted out.
+  w = (w - 0x3030303030303030ULL) << (8 * (8 - count));
+  w = w * 10 + (w >> 8);
+  w = ((w & 0x000000FF000000FFULL) * 0x000F424000000064ULL +
+       ((w >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL) >>
+      32;
+  return static_cast<std::uint32_t>(w);
+}
+
+// Which of the sixteen bytes are decimal digits, as a bit mask.
+unsigned DigitMask(__m128i bytes) {
+  const __m128i digit = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit)));
+}
+
+// PlainDecimal for numbers of at most eight digits before and after the point, as most writers write them, in a
+// text after which sixteen more bytes are readable: the text's bytes are classified in one load, the digits
+// read eight at a time. The same form is taken and the same double made; anything else answers false.
+bool ShortDecimal(std::string_view s, double& out) {
+  static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  const char* p = s.data();
+  int n = static_cast<int>(s.size());
+  const bool negative = n > 0 && *p == '-';
+  p += negative;
+  n -= negative;
+  if (n <= 0 || n > 16) return false;
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const unsigned digits = DigitMask(bytes);
+  const unsigned points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
+  const unsigned within = (1u << n) - 1;
+  if (((digits | points) & within) != within) return false;
+  int whole = n, places = 0;
+  if (const unsigned point = points & within) {
+    if (point & (point - 1)) return false;
+    whole = std::countr_zero(point);
+    places = n - whole - 1;
+    if (whole == 0 || places == 0) return false;
+  }
+  if (whole > 8 || places > 8) return false;
+  std::uint64_t mantissa = EightDigits(p, whole);
+  if (places > 0) mantissa = mantissa * kPowers[places] + EightDigits(p + whole + 1, places);
+  if (mantissa > (std::uint64_t(1) << 53)) return false;
+  const double v = static_cast<double>(mantissa) / kPowersOfTen[places];
+  out = negative ? -v : v;
+  return true;
+}
+#endif
 
 bool ParseDouble(std::string_view raw, double& out) {
   std::string_view s = Trim(raw);
@@ -107,6 +163,9 @@ bool Group::ToDouble(double& out) const {
     out = 0.0;
     return false;
   }
+#if defined(__SSE2__)
+  if ((flags & kSlack) && ShortDecimal(raw, out)) return true;
+#endif
   return ParseDouble(raw, out);
 }
 
@@ -133,7 +192,7 @@ std::uint64_t Group::ToHandle() const {
 }
 
 void Group::ParseAhead() {
-  if (flags != 0) return;
+  if (flags & ~kSlack) return;
   switch (BinaryValueOf(code)) {
     case BinaryValue::Double: flags = ParseDouble(raw, value.number) ? kDoubleOk : kDoubleBad; break;
     case BinaryValue::Int16:
@@ -263,7 +322,7 @@ inline bool GroupReader::NextAscii(Group& g) {
   g.line = m_line;
   g.code = code;
   g.raw = Line();
-  g.flags = 0;
+  g.flags = m_size - m_pos >= 16 ? Group::kSlack : 0;
   if (code == 0) g.raw = Trim(g.raw);
   return true;
 }

@@ -32,6 +32,8 @@ struct Group {
     kIntOk = 16,
     kIntBad = 32,
     kHandle = 64,
+    // Sixteen bytes after the text are readable (the text lies in the data before its last sixteen bytes).
+    kSlack = 128,
   };
 
   // The value as a number; false (and 0) when it is not one.

@@ -291,19 +291,31 @@ TEST_F(Kit, LargeFileReadsAsFromMemory) {
 }
 
 // Numbers as writers write them are read without the general parser; every value reads bit for bit as the
-// general parser reads it, at the edges of what the short way takes (2^53, 19 digits, 22 places) and past them.
+// general parser reads it, at the edges of what the short ways take (2^53, 8 digits either side of the point, 19
+// digits, 22 places) and past them, whether the value is read on its own or in a file with room after it (where
+// sixteen bytes are classified at once; the file ends sixteen bytes after the value, in an allocation of its
+// exact size).
 TEST(GroupValues, DecimalsReadExactlyAsTheGeneralParserReadsThem) {
   auto expectSame = [](const std::string& text) {
-    DxfIn::Group g;
-    g.code = 10;
-    g.raw = text;
-    double got = 0.0, want = 0.0;
-    const bool ok = g.ToDouble(got);
+    DxfIn::Group alone;
+    alone.code = 10;
+    alone.raw = text;
+    const std::string file = "10\n" + text + "\n999\n" + std::string(11, 'x') + "\n";
+    const std::vector<std::uint8_t> exact(file.begin(), file.end());
+    DxfIn::GroupReader reader(exact.data(), exact.size());
+    DxfIn::Group inFile;
+    ASSERT_TRUE(reader.Next(inFile));
+    ASSERT_EQ(inFile.raw, text);
+    double want = 0.0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), want);
     const bool wantOk = ec == std::errc() && end == text.data() + text.size() && !text.empty();
-    EXPECT_EQ(ok, wantOk) << text;
-    if (ok && wantOk) {
-      EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << text << " " << got << " " << want;
+    for (const DxfIn::Group& g : {alone, inFile}) {
+      double got = 0.0;
+      const bool ok = g.ToDouble(got);
+      EXPECT_EQ(ok, wantOk) << text;
+      if (ok && wantOk) {
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << text << " " << got << " " << want;
+      }
     }
   };
   for (const char* text : {"0",
@@ -313,6 +325,18 @@ TEST(GroupValues, DecimalsReadExactlyAsTheGeneralParserReadsThem) {
                            "-1000.000000",
                            "9007199254740992",
                            "9007199254740993",
+                           "12345678.12345678",
+                           "-99999999.99999999",
+                           "123456789.1",
+                           "1.123456789",
+                           "00000000.00000001",
+                           "1234567812345678",
+                           "9999999999999999",
+                           "1.-5",
+                           "-.5",
+                           "1..5",
+                           "1.5-",
+                           "1 .5",
                            "900719925474099.3",
                            "1234567890123456789",
                            "12345678901234567890",
@@ -334,10 +358,22 @@ TEST(GroupValues, DecimalsReadExactlyAsTheGeneralParserReadsThem) {
                            "nan",
                            "179769313486231570000000000000000000000000000000000000000000000000000000000000000"})
     expectSame(text);
+  // Blanks around the number and a plus sign, which the general parser refuses, are read past either way.
+  for (const auto& [text, value] : std::vector<std::pair<std::string, double>>{
+           {" 1.5", 1.5}, {"+1.5", 1.5}, {"1.5 ", 1.5}, {"\t-2.25\t", -2.25}, {"+12345678.5", 12345678.5}}) {
+    const std::string file = "10\n" + text + "\n999\n" + std::string(11, 'x') + "\n";
+    DxfIn::GroupReader reader(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    DxfIn::Group g;
+    ASSERT_TRUE(reader.Next(g));
+    double got = 0.0;
+    EXPECT_TRUE(g.ToDouble(got)) << text;
+    EXPECT_EQ(got, value) << text;
+  }
   std::mt19937_64 random(7);
   for (int i = 0; i < 200000; ++i) {
     std::string text = (random() & 1) ? "-" : "";
-    const int whole = 1 + int(random() % 20), places = int(random() % 25);
+    const bool shortForm = i % 2 == 0;
+    const int whole = 1 + int(random() % (shortForm ? 9 : 20)), places = int(random() % (shortForm ? 10 : 25));
     for (int k = 0; k < whole; ++k) text += char('0' + random() % 10);
     if (places > 0) text += '.';
     for (int k = 0; k < places; ++k) text += char('0' + random() % 10);
@@ -483,6 +519,7 @@ TEST(GroupReader, LineFormsReadAlikeAtEveryDistanceFromTheEnd) {
       {"\t62\t\n 7\n", {{62, " 7", 1}}, nullptr},
       {"0010\nA\n1071\n5\n", {{10, "A", 1}, {1071, "5", 3}}, nullptr},
       {"-5\nA\n", {{-5, "A", 1}}, nullptr},
+      {"          10\nA\n", {{10, "A", 1}}, nullptr},
       {"10000\nA\n", {{10000, "A", 1}}, nullptr},
       {"10\r\r\nA\n", {{10, "A", 1}}, nullptr},
       {"\n  \n10\nA\n", {{10, "A", 3}}, nullptr},
