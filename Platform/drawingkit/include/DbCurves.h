@@ -183,7 +183,7 @@ public:
 
 private:
   const Vertex& vertex(unsigned int i) const;
-  std::vector<Vertex> m_verts;
+  std::vector<Vertex, OdDbObjectHeap::Allocator<Vertex>> m_verts;
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;
   double m_elevation = 0.0, m_thickness = 0.0, m_constantWidth = 0.0;
   bool m_closed = false, m_plinegen = false;

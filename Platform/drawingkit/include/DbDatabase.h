@@ -160,7 +160,7 @@ private:
     size_t m_count = 0, m_tombstones = 0;
   };
   HandleMap m_handles;
-  std::deque<OdDbStub> m_stubs;
+  std::deque<OdDbStub, OdDbObjectHeap::Allocator<OdDbStub>> m_stubs;
   OdUInt64 m_nextHandle = 1;
   size_t m_objectCount = 0;
 

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "DbObjectHeap.h"
 #include "DbObjectId.h"
 #include "ResBuf.h"
 #include "RxObject.h"

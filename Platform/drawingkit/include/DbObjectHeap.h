@@ -8,6 +8,7 @@
 // address sanitizer (which must see every object on its own), objects come from the general heap.
 
 #include <cstddef>
+#include <new>
 
 namespace OdDbObjectHeap {
 
@@ -26,5 +27,26 @@ private:
 // Memory for one object of `size` bytes, aligned to 8 (the kit's objects need no more); throws std::bad_alloc.
 void* allocate(std::size_t size);
 void deallocate(void* p) noexcept;
+
+// For the containers of kit objects that a read fills once (a polyline's vertices, the database's object stubs):
+// their memory then lies with the objects. A container that grows again and again is better left on the general
+// heap, since a chunk does not reuse what is freed in it.
+template <class T>
+struct Allocator {
+  static_assert(alignof(T) <= 8, "the read heap aligns to 8 bytes");
+  using value_type = T;
+  Allocator() = default;
+  template <class U>
+  Allocator(const Allocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(OdDbObjectHeap::allocate(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t) noexcept { OdDbObjectHeap::deallocate(p); }
+  template <class U>
+  bool operator==(const Allocator<U>&) const noexcept {
+    return true;
+  }
+};
 
 } // namespace OdDbObjectHeap
