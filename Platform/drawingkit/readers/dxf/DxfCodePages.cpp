@@ -9,9 +9,17 @@ namespace DxfIn {
 namespace {
 
 bool IsAscii(std::string_view s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return false;
-  return true;
+  // No early exit: the loop then runs many bytes a step, and texts are short.
+  unsigned char any = 0;
+  for (unsigned char c : s) any |= c;
+  return any < 0x80;
+}
+
+// Whether the text holds a "\U+", "\u+" or "\M+" escape, in one pass over its backslashes.
+bool HasCodeEscape(std::string_view s) {
+  for (size_t i = s.find('\\'); i != std::string_view::npos; i = s.find('\\', i + 1))
+    if (i + 2 < s.size() && s[i + 2] == '+' && (s[i + 1] == 'U' || s[i + 1] == 'u' || s[i + 1] == 'M')) return true;
+  return false;
 }
 
 int HexValue(char c) {
@@ -133,9 +141,7 @@ OdString TextDecoder::Decode(std::string_view raw) {
 
 OdString TextDecoder::DecodeEscapes(std::string_view raw) {
   // Fast path: plain ASCII without escapes.
-  if (IsAscii(raw) && raw.find("\\U+") == std::string_view::npos && raw.find("\\M+") == std::string_view::npos &&
-      raw.find("\\u+") == std::string_view::npos)
-    return OdString(std::wstring(raw.begin(), raw.end()));
+  if (IsAscii(raw) && !HasCodeEscape(raw)) return OdString(std::wstring(raw.begin(), raw.end()));
   std::wstring out;
   size_t start = 0, i = 0;
   while (i < raw.size()) {
