@@ -240,6 +240,7 @@ GroupReader::GroupReader(const std::uint8_t* data, std::size_t size) : m_data(da
   } else if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
     m_pos = 3; // byte order mark of a UTF-8 file
   }
+  m_feedsAt = m_feedsEnd = m_pos;
 }
 
 bool GroupReader::Fail(std::string_view why) {
@@ -253,6 +254,26 @@ inline std::string_view GroupReader::Line() {
   const std::size_t rest = m_size - m_pos;
   std::size_t len = 0;
 #if defined(__SSE2__)
+  // The line feeds of 64 bytes at a time, found ahead as a bit mask: where a line ends then depends on where the
+  // previous one ended through one bit step, not through a load and a search (that chain set the pace).
+  for (;;) {
+    if (m_feeds) {
+      const std::size_t feed = m_feedsAt + static_cast<std::size_t>(std::countr_zero(m_feeds));
+      m_feeds &= m_feeds - 1;
+      return EndLine(start, feed - m_pos);
+    }
+    // Blocks are taken while a whole one remains; the last bytes are searched as below.
+    if (m_size - m_feedsEnd < 64) break;
+    const __m128i feed = _mm_set1_epi8('\n');
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_data + m_feedsEnd + 16 * k));
+      mask |= std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)))) << (16 * k);
+    }
+    m_feeds = mask;
+    m_feedsAt = m_feedsEnd;
+    m_feedsEnd += 64;
+  }
   // Sixteen bytes a step while sixteen remain: no load reaches past the data.
   for (; len + 16 <= rest; len += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + len));
@@ -298,21 +319,18 @@ inline bool GroupReader::NextInPlace(Group& g) {
 }
 
 inline bool GroupReader::NextAscii(Group& g) {
-  // Code lines as writers write them (spaces, at most four digits, a line end) are read in one pass; any other
-  // form (tabs, a sign, trailing blanks, blank lines) takes the general way below, from the same place.
-  const std::uint8_t* p = m_data + m_pos;
-  const std::uint8_t* const end = m_data + m_size;
+  // Code lines as writers write them (spaces, at most four digits) are read in one pass; any other form (tabs, a
+  // sign, trailing blanks, blank lines) takes the general way below.
+  const std::string_view line = Line();
+  const char* p = line.data();
+  const char* const end = p + line.size();
   while (p != end && *p == ' ') ++p;
-  const std::uint8_t* const digits = p;
+  const char* const digits = p;
   int code = 0;
   for (; p != end && p - digits < 4 && static_cast<unsigned>(*p - '0') < 10; ++p) code = code * 10 + (*p - '0');
-  if (p != digits && p != end && *p == '\r') ++p;
-  if (p != digits && p != end && *p == '\n') {
-    m_pos = static_cast<std::size_t>(p + 1 - m_data);
-    ++m_line;
-  } else {
+  if (p == digits || p != end) {
     // Blank lines between groups are tolerated at the end of a file only.
-    std::string_view codeLine = Trim(Line());
+    std::string_view codeLine = Trim(line);
     while (codeLine.empty() && m_pos < m_size) codeLine = Trim(Line());
     if (codeLine.empty()) return false;
     auto [q, ec] = std::from_chars(codeLine.data(), codeLine.data() + codeLine.size(), code);

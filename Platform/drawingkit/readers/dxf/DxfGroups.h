@@ -81,6 +81,10 @@ private:
   const std::uint8_t* m_data;
   std::size_t m_size;
   std::size_t m_pos = 0;
+  // The line feeds not yet passed in the bytes from m_feedsAt (bit i: byte m_feedsAt + i), which have been
+  // searched up to m_feedsEnd.
+  std::uint64_t m_feeds = 0;
+  std::size_t m_feedsAt = 0, m_feedsEnd = 0;
   int m_line = 0;
   bool m_binary = false;
   bool m_oneByteCodes = false;

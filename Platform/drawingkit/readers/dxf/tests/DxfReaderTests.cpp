@@ -499,8 +499,8 @@ TEST(GroupStream, ReadsAheadExactlyWhatIsReadInPlace) {
 }
 
 // Code and value lines in every form writers use and some they should not, each placed at every distance from the
-// end of the data up to past sixteen bytes (the data held in an allocation of its exact size, so that a read past
-// it is caught): the same groups, line numbers and failures wherever they lie.
+// end of the data and at every place in a 64-byte block searched at once (the data held in an allocation of its
+// exact size, so that a read past it is caught): the same groups, line numbers and failures wherever they lie.
 TEST(GroupReader, LineFormsReadAlikeAtEveryDistanceFromTheEnd) {
   struct Expected {
     int code;
@@ -529,6 +529,7 @@ TEST(GroupReader, LineFormsReadAlikeAtEveryDistanceFromTheEnd) {
       {"10\n1.5\r", {{10, "1.5", 1}}, nullptr},
       {"1\n12345678901234567890.1234567890\n", {{1, "12345678901234567890.1234567890", 1}}, nullptr},
       {"1\n\n", {{1, "", 1}}, nullptr},
+      {"1\n" + std::string(150, 'v') + "\r\n2\nB\n", {{1, std::string(150, 'v'), 1}, {2, "B", 3}}, nullptr},
       {"+10\nA\n", {}, "invalid group code"},
       {"1x\nA\n", {}, "invalid group code"},
       {"99999999999\nA\n", {}, "invalid group code"},
@@ -537,9 +538,12 @@ TEST(GroupReader, LineFormsReadAlikeAtEveryDistanceFromTheEnd) {
       {"0\n", {{0, "", 1}}, nullptr},
   };
   for (const Case& c : cases) {
-    for (int pad = 0; pad <= 20; ++pad) {
-      SCOPED_TRACE(::testing::Message() << c.text << " after a comment of " << pad);
-      const std::string text = "999\n" + std::string(pad, 'x') + "\n" + c.text;
+    for (int pad = 0; pad <= 140; ++pad) {
+      // After a byte order mark too, for some.
+      const std::string bom = pad % 3 == 0 ? "\xEF\xBB\xBF" : "";
+      SCOPED_TRACE(::testing::Message() << c.text << " after a comment of " << pad
+                                        << (bom.empty() ? "" : " and a BOM"));
+      const std::string text = bom + "999\n" + std::string(pad, 'x') + "\n" + c.text;
       const std::vector<std::uint8_t> exact(text.begin(), text.end());
       DxfIn::GroupReader reader(exact.data(), exact.size());
       DxfIn::Group g;
