@@ -3,6 +3,7 @@
 // vertices, splines and helices, rays and construction lines, leaders.
 
 #include "DbEntity.h"
+#include "DbObjectHeap.h"
 #include "Ge/GeCurve2d.h"
 
 class OdDbLine : public OdDbCurve {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DbObject.h"
+#include "DbObjectHeap.h"
 #include "Ge/GeExtents3d.h"
 
 class OdDbDatabase;

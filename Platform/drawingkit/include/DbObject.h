@@ -5,7 +5,6 @@
 
 #include <new>
 
-#include "DbObjectHeap.h"
 #include "DbObjectId.h"
 #include "ResBuf.h"
 #include "RxObject.h"
@@ -22,8 +21,8 @@ public:
   // A copy is not in any database: no id, no owner, not erased.
   OdDbObject(const OdDbObject& other) : OdRxObject(other), m_extDict(), m_xdata(other.m_xdata), m_erased(false) {}
 
-  // Objects made while a drawing is read come from that read's own heap, which a database's objects are
-  // released to as a whole; the others from the general heap.
+  // Objects made while a drawing is read come from that read's own heap (DbObjectHeap.h), the others from the
+  // general heap.
   static void* operator new(size_t size);
   static void operator delete(void* p) noexcept;
   // A class aligned beyond 8 bytes (none of the kit's are) is always made on the general heap.

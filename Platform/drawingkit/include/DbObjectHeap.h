@@ -1,6 +1,6 @@
 #pragma once
 // Where the objects of a drawing being read are made. A read makes hundreds of thousands of small objects that
-// live and die together with the database, and most of its cost was the memory itself: the general heap's
+// live and die together with the database, and much of its cost is the memory itself: the general heap's
 // bookkeeping, and a page fault for every new 4 KiB page. While a ReadScope is open on a thread, the objects that
 // thread makes come one after another from 2 MiB chunks (huge pages where the system offers them). Each chunk
 // counts its live objects and goes back to the system when the last one is deleted, so an object that outlives

@@ -262,7 +262,7 @@ inline std::string_view GroupReader::Line() {
       m_feeds &= m_feeds - 1;
       return EndLine(start, feed - m_pos);
     }
-    // Blocks are taken while a whole one remains; the last bytes are searched as below.
+    // Blocks are taken while a whole one remains; the last bytes of the data are searched as below.
     if (m_size - m_feedsEnd < 64) break;
     const __m128i feed = _mm_set1_epi8('\n');
     std::uint64_t mask = 0;
@@ -273,15 +273,6 @@ inline std::string_view GroupReader::Line() {
     m_feeds = mask;
     m_feedsAt = m_feedsEnd;
     m_feedsEnd += 64;
-  }
-  // Sixteen bytes a step while sixteen remain: no load reaches past the data.
-  for (; len + 16 <= rest; len += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + len));
-    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-    if (found) {
-      len += static_cast<std::size_t>(std::countr_zero(found));
-      return EndLine(start, len);
-    }
   }
 #endif
   // Lines are short: eight bytes a step in a register beats both a byte loop and a library search set up for
