@@ -1,7 +1,7 @@
 #include "app/CommonSharedCommandController.h"
 
 #include "Aspecta/DocumentController.h"
-#include "app/Localise.h"
+#include "text/Localise.h"
 #include "MacShell/AlertPanel.h"
 #include "MacShell/AppController.h"
 #include "MacShell/Menu.h"

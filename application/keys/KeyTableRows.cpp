@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Aspecta/AspectaController.h"
-#include "app/Localise.h"
+#include "text/Localise.h"
 #include "MacShell/CommandControllerManager.h"
 
 using MacShell::Selector;

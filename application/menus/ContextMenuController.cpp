@@ -8,7 +8,7 @@
 #include "Aspecta/DocumentSpellChecker.h"
 #include "menus/ContextMenuSupport.h"
 #include "Kernel/Log.h"
-#include "app/Localise.h"
+#include "text/Localise.h"
 #include "MacShell/AppPanelManager.h"
 #include "MacShell/CommandControllerManager.h"
 #include "MacShell/ContextMenuRequest.h"

@@ -21,7 +21,7 @@
 #include "MacShell/RunInputSheetHelper.h"
 #include "Tessary/Aspecta.h"
 #include "Tessary/RasterBaseTarget.h"
-#include "app/Localise.h"
+#include "text/Localise.h"
 #include "menus/RasterAdjustmentActions.h"
 #include "menus/RasterMenuRows.h"
 #include "menus/RasterMenuSupport.h"

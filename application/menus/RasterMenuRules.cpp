@@ -10,7 +10,7 @@
 #include "MacShell/Menu.h"
 #include "Raster/Format.h"
 #include "Tessary/RasterBaseTarget.h"
-#include "app/Localise.h"
+#include "text/Localise.h"
 #include "menus/EnablingRules.h"
 #include "menus/MenuBarRasterController.h"
 #include "menus/RasterMenuSupport.h"

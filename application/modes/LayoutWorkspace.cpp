@@ -1,6 +1,6 @@
 #include "modes/LayoutWorkspace.h"
 
-#include "app/Localise.h"
+#include "text/Localise.h"
 
 LayoutWorkspace::LayoutWorkspace()
     : ModeWorkspace(Tessary::FolianAspecta::Id, Kernel::StringUtf8(Tessary::FolianAspecta::ShortName),

@@ -1,6 +1,6 @@
 #include "modes/RasterWorkspace.h"
 
-#include "app/Localise.h"
+#include "text/Localise.h"
 
 RasterWorkspace::RasterWorkspace(ToolID toolID)
     : ModeWorkspace(Tessary::ImagraAspecta::Id, Kernel::StringUtf8(Tessary::ImagraAspecta::ShortName),

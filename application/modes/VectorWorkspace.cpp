@@ -1,6 +1,6 @@
 #include "modes/VectorWorkspace.h"
 
-#include "app/Localise.h"
+#include "text/Localise.h"
 
 VectorWorkspace::VectorWorkspace()
     : ModeWorkspace(Tessary::DraftelAspecta::Id, Kernel::StringUtf8(Tessary::DraftelAspecta::ShortName),

@@ -1,4 +1,4 @@
-#include "app/Localise.h"
+#include "text/Localise.h"
 
 #include "MacShell/Bundle.h"
 #include "MacShell/Format.h"
