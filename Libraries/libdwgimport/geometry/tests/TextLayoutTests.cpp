@@ -1,5 +1,6 @@
 // Multi-line text laid out with the glyph advances of the faces it is drawn in, checked by geometry: each
-// fragment's box (its run's advance by its capital height) in the text's own axes.
+// fragment's box (its run's advance by its capital height) in the text's own axes. The layout's exact positions
+// are tested in the drawing kit against fixed advances; these cases hold with whatever fonts are installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,84 +129,5 @@ TEST(TextLayout, FixturesHoldTheirGeometry) {
         if (std::fabs(boxes[i].bottom - boxes[i - 1].bottom) < 1e-9) {
           EXPECT_NEAR(boxes[i].left, boxes[i - 1].right, 1e-9);
         }
-  }
-}
-
-// Indents: the first line of a paragraph at the left indent plus the first-line indent, the others at the left
-// indent, in text heights.
-TEST(TextLayout, ParagraphIndentsMoveTheLines) {
-  if (!HaveFaces()) GTEST_SKIP() << "no font installed";
-  const auto boxes = LayOut(MText(L"\\pi-1,l2;first line of a paragraph that goes on\\Psecond", 30));
-  ASSERT_GE(boxes.size(), 3u);
-  EXPECT_NEAR(boxes.front().left, 2.5, 1e-9);
-  EXPECT_EQ(boxes.back().text, L"second");
-  EXPECT_NEAR(boxes.back().left, 2.5, 1e-9);
-  for (size_t i = 1; i + 1 < boxes.size(); ++i)
-    EXPECT_NEAR(boxes[i].left, 5.0, 1e-9) << OdString(boxes[i].text).toUtf8();
-}
-
-// A word longer than the width stands alone on its line; width 0 never wraps.
-TEST(TextLayout, LongWordsStandAloneAndWidthZeroDoesNotWrap) {
-  if (!HaveFaces()) GTEST_SKIP() << "no font installed";
-  const auto boxes = LayOut(MText(L"a Pneumonoultramicroscopicsilicovolcanoconiosis b", 20));
-  ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_EQ(boxes[1].text, L"Pneumonoultramicroscopicsilicovolcanoconiosis");
-  EXPECT_EQ(Baselines(LayOut(MText(L"The quick brown fox jumps over the lazy dog again and again", 0))).size(), 1u);
-}
-
-// Static columns of a height flow on into the next column; \N moves to the next column; dynamic columns take
-// their own heights.
-TEST(TextLayout, ColumnsStandAtTheirOffsets) {
-  if (!HaveFaces()) GTEST_SKIP() << "no font installed";
-  struct Case {
-    OdDbMText::ColumnType type;
-    const wchar_t* contents;
-    std::vector<double> heights;
-    std::vector<size_t> perColumn;
-  };
-  const Case cases[] = {
-      {OdDbMText::kStaticColumns, L"one\\Ptwo\\Pthree\\Pfour\\Pfive\\Psix", {}, {3, 3}},
-      {OdDbMText::kStaticColumns, L"one\\Ntwo\\Pthree", {}, {1, 2}},
-      {OdDbMText::kDynamicColumns, L"one\\Ptwo\\Pthree\\Pfour\\Pfive\\Psix", {5, 30}, {1, 5}},
-  };
-  for (const Case& c : cases) {
-    auto m = MText(c.contents);
-    m->setColumnType(c.type);
-    m->setColumnCount(2);
-    m->setColumnWidth(30);
-    m->setColumnGutterWidth(5);
-    m->setColumnHeight(12);
-    m->setColumnHeights(c.heights);
-    const auto boxes = LayOut(m);
-    std::vector<size_t> counts(2, 0);
-    for (const Box& b : boxes) {
-      const int column = b.left >= 35 - 1e-9 ? 1 : 0;
-      ++counts[static_cast<size_t>(column)];
-      EXPECT_GE(b.left, column * 35.0 - 1e-9);
-      EXPECT_LE(b.right, column * 35.0 + 30 + 1e-9);
-    }
-    EXPECT_EQ(counts, c.perColumn) << OdString(c.contents).toUtf8();
-  }
-}
-
-// The attachment point places the whole block: its left, centre or right and its top, middle or bottom (the
-// last baseline) at the insertion point.
-TEST(TextLayout, AttachmentPointPlacesTheBlock) {
-  if (!HaveFaces()) GTEST_SKIP() << "no font installed";
-  for (int attachment = 1; attachment <= 9; ++attachment) {
-    SCOPED_TRACE(attachment);
-    const auto boxes = LayOut(MText(L"First line\\Psecond, longer line\\Pthird", 0, attachment));
-    double left = 1e9, right = -1e9, top = -1e9, bottom = 1e9;
-    for (const Box& b : boxes) {
-      left = std::min(left, b.left);
-      right = std::max(right, b.right);
-      top = std::max(top, b.top);
-      bottom = std::min(bottom, b.bottom);
-    }
-    const int row = (attachment - 1) / 3, col = (attachment - 1) % 3;
-    const double x = col == 0 ? left : (col == 1 ? (left + right) / 2 : right);
-    const double y = row == 0 ? top : (row == 1 ? (top + bottom) / 2 : bottom);
-    EXPECT_NEAR(x, 0.0, 1e-9);
-    EXPECT_NEAR(y, 0.0, 1e-9);
   }
 }
