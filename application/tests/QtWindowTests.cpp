@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "Aspecta/DocumentController.h"
+#include "Aspecta/Nodes.h"
 #include "Kernel/Serialiser.h"
 #include "MacShell/AlertPanel.h"
 #include "MacShell/AppController.h"
@@ -422,6 +423,29 @@ TEST_F(QtWindow, ACorpusDrawingOpensIntoADocumentWindow) {
   MacShellQt::DocumentCanvas* canvas = OpenDrawing(*window, controller(), drawing.string());
   ASSERT_NE(canvas, nullptr);
   EXPECT_GE(canvas->spreadCount(), 1);
+}
+
+// All Pages gives each layout a spread of its own: the application prefers several spreads.
+TEST_F(QtWindow, AllPagesOpensASpreadPerLayout) {
+  const char* env = std::getenv("CAD_CORPUS_DIR");
+  const std::filesystem::path corpus = env ? env : CAD_CORPUS_DIR;
+  const std::filesystem::path drawing = corpus / "acadsharp" / "samples" / "sample_AC1015_ascii.dxf";
+  if (!std::filesystem::exists(drawing)) GTEST_SKIP() << "corpus drawing absent: " << drawing;
+  MacShellQt::SetImportDialogHook([](MacShellQt::ReflectedDialog& dialog) {
+    auto* selection = qobject_cast<QComboBox*>(dialog.controlForTag(Kernel::FourCC("LyTp")));
+    if (!selection) return int(QDialog::Rejected);
+    selection->setCurrentIndex(selection->findText("All Pages"));
+    emit selection->activated(selection->currentIndex());
+    dialog.accept();
+    return dialog.result();
+  });
+  MacShellQt::OpenDocumentAtPath(drawing.string(), true);
+  ASSERT_TRUE(WaitFor([&] { return controller().documents().size() == 1 && !MacShellQt::ImportRunning(); }));
+  const auto document = controller().documents().front()->safeDocumentController()->GetDocument();
+  std::vector<std::string> spreads;
+  for (const auto& child : document->GetChildren(StructureInterface::ChildListChildren))
+    if (dynamic_cast<const SpreadNode*>(child.Get())) spreads.push_back(child->GetUserDescription().Bytes());
+  EXPECT_EQ(spreads.size(), 3u);
 }
 
 TEST_F(QtWindow, AnAlertIsAnsweredByAClick) {

@@ -173,6 +173,8 @@ TEST_F(StartupLaunched, ConstantAndSettingAnswers) {
   MacShell::Bundle::mainBundle().setInfoDictionaryValue("CFBundleName", "Folian Beta");
   EXPECT_EQ(app->applicationName(), "Folian Beta");
   EXPECT_EQ(app->documentExtension(), "tsfol");
+  // The importers read the answer from the model: several layouts open as several spreads.
+  EXPECT_TRUE(app->application()->PrefersMultipleSpreads());
   EXPECT_EQ(controller().product(), 3);
   EXPECT_EQ(controller().defaultPageType(), 1);
 

@@ -30,11 +30,15 @@ void Application::adoptAppController(std::unique_ptr<AppController> controller) 
   releaseAppController();
   m_controller = std::move(controller);
   AppController::setAdopted(m_controller.get());
-  // A mode made current on the model reaches the window through the controller.
-  if (auto* model = Tessary::Application::Current())
+  if (auto* model = Tessary::Application::Current()) {
+    // The model's importers ask it whether several pages open as several spreads: it holds the application's
+    // answer from now on.
+    model->SetPrefersMultipleSpreads(preferMultiSpread());
+    // A mode made current on the model reaches the window through the controller.
     model->SetAspectaChangeHandler([](Tessary::AspectaID uid) {
       if (AppController* adopted = AppController::controller()) adopted->setupWorkspaceByUID(uid);
     });
+  }
 }
 
 void Application::releaseAppController() {

@@ -26,7 +26,8 @@ public:
 
   virtual std::unique_ptr<AppController> createAppController() { return std::make_unique<AppController>(); }
   AppController* appController() const noexcept { return m_controller.get(); }
-  // Takes the controller over and makes it AppController::controller().
+  // Takes the controller over and makes it AppController::controller(); the application model, when there is one,
+  // takes the answer of preferMultiSpread.
   void adoptAppController(std::unique_ptr<AppController> controller);
   // Destroys the controller (and with it the work modes and documents).
   void releaseAppController();
