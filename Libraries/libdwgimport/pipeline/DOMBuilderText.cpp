@@ -2,6 +2,7 @@
 // by the text's own 2-D transform.
 #include <cmath>
 
+#include "Renderer/FontFace.h"
 #include "geometry/TextHelper.h"
 #include "pipeline/DOMBuilder.h"
 
@@ -76,6 +77,30 @@ Kernel::Counted<Story::Story> StretchBetween(const Story::Story& story, double s
   return stretched;
 }
 
+// Text justified other than at its left baseline is drawn from its alignment point, the start point the file
+// also keeps being only what the writing program computed with its own fonts (some writers put the alignment
+// point there too): the story moves left by its width (all or half) and down by its height (all or half) or up
+// by its descent. Middle centres on half the text height whatever the vertical mode.
+void AnchorAtAlignmentPoint(const OdDbText& text, const Story::Story& story, const Kernel::Font& font,
+                            const OdGeMatrix3d& matrix, Raster::AffineTransform::Params& placement) {
+  const OdDb::TextHorzMode horizontal = text.horizontalMode();
+  const OdDb::TextVertMode vertical = text.verticalMode();
+  if (text.isDefaultAlignment() || horizontal == OdDb::kTextAlign || horizontal == OdDb::kTextFit) return;
+  const double width = story.GetAdvanceWidth(), height = text.height();
+  const auto metrics = Renderer::FontMetrics::Make(font);
+  double along = 0.0, up = 0.0;
+  if (horizontal == OdDb::kTextCenter || horizontal == OdDb::kTextMid) along = -width / 2.0;
+  if (horizontal == OdDb::kTextRight) along = -width;
+  if (horizontal == OdDb::kTextMid || vertical == OdDb::kTextVertMid) up = -height / 2.0;
+  else if (vertical == OdDb::kTextTop) up = -height;
+  else if (vertical == OdDb::kTextBottom) up = height * metrics->GetDescent() / metrics->GetCapHeight();
+  if (!std::isfinite(along) || !std::isfinite(up)) return;
+  const OdGePoint3d from = matrix * text.position(), to = matrix * text.alignmentPoint();
+  // The story's y axis points down.
+  placement.tx += (to.x - from.x) + placement.a * along - placement.b * up;
+  placement.ty += (to.y - from.y) + placement.c * along - placement.d * up;
+}
+
 } // namespace
 
 void DOMBuilder::NoteTextCut(OdUInt32 charactersLeftOut) {
@@ -116,6 +141,7 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbText> const& entity) {
   const OdDb::TextHorzMode mode = entity->horizontalMode();
   if ((mode == OdDb::kTextAlign || mode == OdDb::kTextFit) && !vertical)
     story = StretchBetween(*story, (entity->alignmentPoint() - entity->position()).length(), mode == OdDb::kTextAlign);
+  if (!vertical) AnchorAtAlignmentPoint(*entity, *story, font, m_matrix, placement);
 
   auto node = MakeTextNode(std::move(story), placement);
   if (!ClipToViewport(node)) return;

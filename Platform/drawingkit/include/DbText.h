@@ -262,6 +262,11 @@ public:
   void setColumnHeight(double h) { m_columnHeight = h; }
   const std::vector<double>& getColumnHeights() const { return m_columnHeights; }
   void setColumnHeights(std::vector<double> h) { m_columnHeights = std::move(h); }
+  // The column settings and defined height that files before R2018 keep in extended data of application ACAD:
+  // between "ACAD_MTEXT_COLUMN_INFO_BEGIN" and "..._END" pairs of a 1070 naming a setting (75 type, 76 count,
+  // 79 automatic heights, 48 width, 49 gutter; 50 a count, then that many heights) and its value; between
+  // "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN" and "..._END" 46 and the height. What the data lacks stays as it is.
+  void setColumnsFromXData(const OdResBufPtr& chain);
 
   // Lays the text out and calls `fragmentFn` for each run in layout order while it returns non-zero.
   void explodeFragments(OdDbMTextEnum fragmentFn, void* param, OdGiWorldDraw* ctx = nullptr) const;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DbSymbolTable.h"
+#include "ResBuf.h"
 #include "EntityGeometry.h"
 #include "MTextLayout.h"
 
@@ -135,6 +136,68 @@ void OdDbMText::explodeFragments(OdDbMTextEnum fragmentFn, void* param, OdGiWorl
   std::vector<Paragraph> paragraphs = MTextLayout::parse(m_contents.str(), base);
   MTextLayout::measure(paragraphs);
   MTextLayout::place(*this, paragraphs, base, fragmentFn, param);
+}
+
+void OdDbMText::setColumnsFromXData(const OdResBufPtr& chain) {
+  bool acad = false, inList = false;
+  int setting = -1, heightsLeft = 0;
+  bool autoHeight = true, haveHeights = false;
+  std::vector<double> heights;
+  for (OdResBufPtr rb = chain; !rb.isNull(); rb = rb->next()) {
+    const int type = rb->restype();
+    if (type == 1001) {
+      acad = rb->getString().iCompare("ACAD") == 0;
+      inList = false;
+      setting = -1;
+      continue;
+    }
+    if (!acad) continue;
+    if (type == 1000) {
+      const OdString marker = rb->getString();
+      inList = marker == OdString("ACAD_MTEXT_COLUMN_INFO_BEGIN") || marker == OdString("ACAD_MTEXT_DEFINED_HEIGHT_BEGIN");
+      setting = -1;
+      continue;
+    }
+    if (!inList) continue;
+    if (setting < 0) {
+      if (type == 1070) setting = rb->getInt16();
+      continue;
+    }
+    const double real = type == 1040 ? rb->getDouble() : std::nan("");
+    const int integer = type == 1070 ? rb->getInt16() : 0;
+    if (setting == 50 && heightsLeft > 0) {
+      if (type == 1040 && heights.size() < 1024) heights.push_back(real);
+      if (--heightsLeft == 0) setting = -1;
+      continue;
+    }
+    switch (setting) {
+      case 75:
+        if (integer == kStaticColumns || integer == kDynamicColumns || integer == kNoColumns)
+          m_columnType = static_cast<ColumnType>(integer);
+        break;
+      case 76: m_columnCount = std::clamp(integer, 0, 1024); break;
+      case 79: autoHeight = integer != 0; break;
+      case 48:
+        if (std::isfinite(real)) m_columnWidth = real;
+        break;
+      case 49:
+        if (std::isfinite(real)) m_columnGutter = real;
+        break;
+      case 46:
+        if (std::isfinite(real) && real > 0.0) m_columnHeight = real;
+        break;
+      case 50:
+        heights.clear();
+        haveHeights = true;
+        heightsLeft = std::clamp(integer, 0, 1024);
+        if (heightsLeft > 0) continue;
+        break;
+      default: break;
+    }
+    setting = -1;
+  }
+  // Heights of their own only for dynamic columns sized by hand.
+  if (haveHeights) m_columnHeights = m_columnType == kDynamicColumns && !autoHeight ? heights : std::vector<double>();
 }
 
 OdResult OdDbMText::getGeomExtents(OdGeExtents3d& e) const {

@@ -47,6 +47,7 @@ public:
 private:
   void startLine(double x, bool columnBreak) {
     m_lines.emplace_back();
+    m_lines.back().para = m_para;
     m_lines.back().columnBreak = columnBreak;
     m_lineStart = m_x = x;
     m_break = {};
@@ -143,7 +144,31 @@ private:
     return step > 0.0 ? (std::floor(x / step + 1e-9) + 1.0) * step : x;
   }
 
-  bool wraps(double advance) const { return m_width > 0.0 && m_x + advance > m_width * (1.0 + 1e-9) + 1e-12; }
+  // Whether an advance from here passes the width, less the paragraph's right indent.
+  bool wraps(double advance) const {
+    const double limit = m_width - m_paragraphs[m_para].props.indentRight * m_base;
+    return m_width > 0.0 && m_x + advance > limit * (1.0 + 1e-9) + 1e-12;
+  }
+
+  // A stack takes the width of its wider part, on a new line when it passes the width.
+  void stack(size_t p, size_t r) {
+    const std::vector<Run>& runs = m_paragraphs[p].runs;
+    const Run& run = runs[r];
+    const bool paired = run.stack == StackPart::kTop && r + 1 < runs.size() && runs[r + 1].belowTop;
+    const double first = run.width(0, run.text.size());
+    const double second = paired ? runs[r + 1].width(0, runs[r + 1].text.size()) : 0.0;
+    const double w = std::fmax(first, second);
+    if (wraps(w) && m_x > m_lineStart) {
+      m_break = {m_lines.back().pieces.size(), 0, m_x};
+      m_xBeforeBreak = m_x;
+      m_next = 0;
+      breakLine();
+      m_open = false;
+    }
+    m_lines.back().pieces.push_back({p, r, 0, run.text.size(), m_x, first});
+    if (paired) m_lines.back().pieces.push_back({p, r + 1, 0, runs[r + 1].text.size(), m_x, second});
+    m_x += w;
+  }
 
   void paragraph(size_t p) {
     m_para = p;
@@ -153,22 +178,9 @@ private:
     for (size_t r = 0; r < para.runs.size(); ++r) {
       m_run = r;
       const Run& run = para.runs[r];
-      if (run.stack == StackPart::kBottom) continue; // placed with its top
-      if (run.stack == StackPart::kTop) {
-        const bool paired = r + 1 < para.runs.size() && para.runs[r + 1].stack == StackPart::kBottom;
-        const double topW = run.width(0, run.text.size());
-        const double bottomW = paired ? para.runs[r + 1].width(0, para.runs[r + 1].text.size()) : 0.0;
-        const double w = std::fmax(topW, bottomW);
-        if (wraps(w) && m_x > m_lineStart) {
-          m_break = {m_lines.back().pieces.size(), 0, m_x};
-          m_xBeforeBreak = m_x;
-          m_next = 0;
-          breakLine();
-          m_open = false;
-        }
-        m_lines.back().pieces.push_back({p, r, 0, run.text.size(), m_x, topW});
-        if (paired) m_lines.back().pieces.push_back({p, r + 1, 0, para.runs[r + 1].text.size(), m_x, bottomW});
-        m_x += w;
+      if (run.belowTop) continue; // placed with its top
+      if (run.stacked()) {
+        stack(p, r);
         previous = L'0';
         continue;
       }
@@ -206,6 +218,7 @@ private:
     }
     closePiece();
     trimTrailingSpaces(m_lines.back());
+    m_lines.back().lastOfParagraph = true;
   }
 
   struct Break {
@@ -341,6 +354,45 @@ OdDbMTextFragment fragmentOf(const Run& run, const Piece& piece, const OdGePoint
   return f;
 }
 
+// The pieces of a line spread over `extra` more width: the gaps between its words widened alike, each piece cut
+// where a word starts so that its words move apart. A line without gaps stays as it is.
+std::vector<Piece> justified(const std::vector<Paragraph>& paragraphs, const std::vector<Piece>& pieces, double extra) {
+  std::vector<Piece> words;
+  std::vector<size_t> gapsBefore;
+  size_t gaps = 0;
+  bool afterSpace = false, started = false;
+  for (const Piece& piece : pieces) {
+    const Run& run = paragraphs[piece.para].runs[piece.run];
+    if (run.stacked()) {
+      if (afterSpace && started) ++gaps;
+      afterSpace = false;
+      started = true;
+      words.push_back(piece);
+      gapsBefore.push_back(gaps);
+      continue;
+    }
+    size_t from = piece.begin;
+    for (size_t c = piece.begin; c < piece.end; ++c) {
+      const bool space = run.text[c] == L' ' || run.text[c] == L'\u3000';
+      if (!space && afterSpace && started) {
+        if (c > from) {
+          words.push_back({piece.para, piece.run, from, c, piece.x + run.width(piece.begin, from), run.width(from, c)});
+          gapsBefore.push_back(gaps);
+        }
+        ++gaps;
+        from = c;
+      }
+      if (!space) started = true;
+      afterSpace = space;
+    }
+    words.push_back({piece.para, piece.run, from, piece.end, piece.x + run.width(piece.begin, from), run.width(from, piece.end)});
+    gapsBefore.push_back(gaps);
+  }
+  if (gaps == 0) return pieces;
+  for (size_t k = 0; k < words.size(); ++k) words[k].x += extra * static_cast<double>(gapsBefore[k]) / static_cast<double>(gaps);
+  return words;
+}
+
 } // namespace
 
 std::vector<LaidLine> breakLines(const std::vector<Paragraph>& paragraphs, double width, double baseHeight) {
@@ -364,25 +416,46 @@ void place(const OdDbMText& mtext, const std::vector<Paragraph>& paragraphs, con
   const int usedColumns = lines.empty() ? 1 : places.columns.back() + 1;
   const double blockWidth =
       columns.on ? usedColumns * columns.width + (usedColumns - 1) * columns.gutter : columns.width;
+  // The width a paragraph's own alignment places its lines in: the defined one, else the widest line's.
+  double boxWidth = columns.width;
+  if (!(boxWidth > 0.0))
+    for (const LaidLine& line : lines) boxWidth = std::fmax(boxWidth, line.right());
+  const double alignedBlockWidth = columns.on ? blockWidth : boxWidth;
 
+  std::vector<Piece> spread;
   for (size_t i = 0; i < lines.size(); ++i) {
     const double w = lines[i].right();
+    const ParagraphProps& props = paragraphs[lines[i].para].props;
+    const double rightIndent = props.indentRight * base.height;
     const double columnX = places.columns[i] * (columns.width + columns.gutter);
-    // Lines are aligned in their column (or the defined width), the block by the attachment point.
-    const double inColumn = align == 0 ? 0.0 : (align == 1 ? (columns.width - w) / 2.0 : columns.width - w);
-    const double blockShift = align == 0 ? 0.0 : (align == 1 ? -blockWidth / 2.0 : -blockWidth);
+    // Lines are aligned in their column (or the defined width), the block by the attachment point; a paragraph
+    // aligned by a code of its own stands in the width of the block.
+    double inColumn = 0.0, blockShift = 0.0;
+    const std::vector<Piece>* pieces = &lines[i].pieces;
+    if (props.align == ParagraphAlign::kByAttachment) {
+      inColumn = align == 0 ? 0.0 : (align == 1 ? (columns.width - rightIndent - w) / 2.0 : columns.width - rightIndent - w);
+      blockShift = align == 0 ? 0.0 : (align == 1 ? -blockWidth / 2.0 : -blockWidth);
+    } else {
+      const double room = boxWidth - rightIndent - w;
+      if (props.align == ParagraphAlign::kCenter) inColumn = room / 2.0;
+      if (props.align == ParagraphAlign::kRight) inColumn = room;
+      if (props.align == ParagraphAlign::kJustified && !lines[i].lastOfParagraph && room > 0.0) {
+        spread = justified(paragraphs, lines[i].pieces, room);
+        pieces = &spread;
+      }
+      blockShift = align == 0 ? 0.0 : (align == 1 ? -alignedBlockWidth / 2.0 : -alignedBlockWidth);
+    }
     const double ox = columnX + inColumn + blockShift;
-    const std::vector<Piece>& pieces = lines[i].pieces;
-    for (size_t k = 0; k < pieces.size(); ++k) {
-      const Piece& piece = pieces[k];
+    for (size_t k = 0; k < pieces->size(); ++k) {
+      const Piece& piece = (*pieces)[k];
       const Run& run = paragraphs[piece.para].runs[piece.run];
       if (piece.end <= piece.begin) continue;
       const double lift = run.stack == StackPart::kTop      ? 0.5 * run.style.height
                           : run.stack == StackPart::kBottom ? -0.5 * run.style.height
                                                             : 0.0;
       double stackWidth = piece.width;
-      if (k + 1 < pieces.size() && paragraphs[pieces[k + 1].para].runs[pieces[k + 1].run].stack == StackPart::kBottom)
-        stackWidth = std::fmax(piece.width, pieces[k + 1].width);
+      if (k + 1 < pieces->size() && paragraphs[(*pieces)[k + 1].para].runs[(*pieces)[k + 1].run].belowTop)
+        stackWidth = std::fmax(piece.width, (*pieces)[k + 1].width);
       const OdGePoint3d at = mtext.location() + xDir * (ox + piece.x) + yDir * (places.baselines[i] + dy + lift);
       OdDbMTextFragment f = fragmentOf(run, piece, at, xDir, yDir, normal, stackWidth);
       if (fragmentFn(&f, param) == 0) return;

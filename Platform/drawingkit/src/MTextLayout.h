@@ -34,6 +34,8 @@ struct Run {
   std::wstring text;
   StackPart stack = StackPart::kNone;
   FractionBar bar = FractionBar::kNone;
+  // On a bottom part: the run before it is its top. A stack with an empty part has one run only.
+  bool belowTop = false;
   // Prefix sums of the characters' advances in drawing units: the width of [i, j) is cum[j] - cum[i].
   std::vector<double> cum;
   bool stacked() const { return stack != StackPart::kNone; }
@@ -43,9 +45,14 @@ struct Run {
   double width(size_t from, size_t to) const { return cum[to] - cum[from]; }
 };
 
+// How a paragraph's lines stand in the text's width: by the attachment point unless a code says otherwise.
+// Justified lines are spread to the width (all but a paragraph's last); distributed ones are taken as justified.
+enum class ParagraphAlign { kByAttachment, kLeft, kCenter, kRight, kJustified };
+
 struct ParagraphProps {
-  double indentFirst = 0.0, indentLeft = 0.0; // in text heights
-  std::vector<double> tabs;                   // tab stops in text heights, ascending
+  double indentFirst = 0.0, indentLeft = 0.0, indentRight = 0.0; // in text heights
+  std::vector<double> tabs;                                       // tab stops in text heights, ascending
+  ParagraphAlign align = ParagraphAlign::kByAttachment;
 };
 
 struct Paragraph {
@@ -71,6 +78,8 @@ struct Piece {
 
 struct LaidLine {
   std::vector<Piece> pieces;
+  size_t para = 0;
+  bool lastOfParagraph = false;
   bool columnBreak = false;
   double height = 0.0;
   double right() const { return pieces.empty() ? 0.0 : pieces.back().x + pieces.back().width; }

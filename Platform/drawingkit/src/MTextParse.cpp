@@ -25,12 +25,19 @@ double parseNumber(const OdString& p, double fallback) {
   return (end == u.c_str() || !std::isfinite(v)) ? fallback : v;
 }
 
-// "\p" paragraph settings: i first-line indent, l left indent, t tab stops (comma separated, each a number or
-// a number after an alignment letter), each in text heights; "x" and "q.." are accepted and ignored.
+// "\p" paragraph settings, items one after another, commas between them optional: i first-line indent, l left
+// indent, r right indent (each in text heights), q alignment (l, c, r, j or d), t tab stops (comma separated,
+// each a number or a number after an alignment letter). "*" after i, l, r or q sets the default back; "x" and
+// the spacing items ("s..") are read past.
 void parseParagraph(const OdString& p, ParagraphProps& props) {
   const std::string u = p.toUtf8();
   size_t i = 0;
   auto number = [&](double& out) {
+    if (i < u.size() && u[i] == '*') {
+      ++i;
+      out = 0.0;
+      return true;
+    }
     const char* start = u.c_str() + i;
     char* end = nullptr;
     const double v = std::strtod(start, &end);
@@ -45,6 +52,23 @@ void parseParagraph(const OdString& p, ParagraphProps& props) {
       number(props.indentFirst);
     } else if (c == 'l') {
       number(props.indentLeft);
+    } else if (c == 'r') {
+      number(props.indentRight);
+    } else if (c == 'q') {
+      if (i >= u.size()) break;
+      switch (u[i++]) {
+        case 'l': props.align = ParagraphAlign::kLeft; break;
+        case 'c': props.align = ParagraphAlign::kCenter; break;
+        case 'r': props.align = ParagraphAlign::kRight; break;
+        case 'j':
+        case 'd': props.align = ParagraphAlign::kJustified; break;
+        case '*': props.align = ParagraphAlign::kByAttachment; break;
+        default: --i; break;
+      }
+    } else if (c == 's') {
+      // Spacing before, after or between lines: not applied, its value is skipped.
+      while (i < u.size() && u[i] != ',' && u[i] != 'i' && u[i] != 'l' && u[i] != 'r' && u[i] != 'q' && u[i] != 't')
+        ++i;
     } else if (c == 't') {
       props.tabs.clear();
       while (i < u.size() && u[i] != ';') {
@@ -54,8 +78,6 @@ void parseParagraph(const OdString& p, ParagraphProps& props) {
         if (v > 0.0 && props.tabs.size() < 64 && (props.tabs.empty() || v > props.tabs.back())) props.tabs.push_back(v);
         if (i < u.size() && u[i] == ',') ++i;
       }
-    } else if (c == ',') {
-      continue;
     }
   }
 }
@@ -94,9 +116,20 @@ public:
   }
 
 private:
+  Run makeRun(std::wstring text, StackPart stack = StackPart::kNone, FractionBar bar = FractionBar::kNone,
+              bool belowTop = false) const {
+    Run r;
+    r.style = m_cur;
+    r.text = std::move(text);
+    r.stack = stack;
+    r.bar = bar;
+    r.belowTop = belowTop;
+    return r;
+  }
+
   void flush() {
     if (m_text.empty()) return;
-    m_paragraphs.back().runs.push_back({m_cur, std::move(m_text), StackPart::kNone, FractionBar::kNone, {}});
+    m_paragraphs.back().runs.push_back(makeRun(std::move(m_text)));
     m_text.clear();
   }
 
@@ -237,9 +270,11 @@ private:
     FractionBar bar = FractionBar::kNone;
     if (sep >= 0 && p.getAt(sep) == L'/') bar = FractionBar::kLevel;
     if (sep >= 0 && p.getAt(sep) == L'#') bar = FractionBar::kSlanted;
+    // A part left empty keeps the other where it stands: "\S1^;" raises the 1, "\S^1;" lowers it.
     std::vector<Run>& runs = m_paragraphs.back().runs;
-    if (!top.isEmpty()) runs.push_back({m_cur, top.str(), StackPart::kTop, bar, {}});
-    if (!bottom.isEmpty()) runs.push_back({m_cur, bottom.str(), StackPart::kBottom, FractionBar::kNone, {}});
+    if (!top.isEmpty()) runs.push_back(makeRun(top.str(), StackPart::kTop, bar));
+    if (!bottom.isEmpty())
+      runs.push_back(makeRun(bottom.str(), StackPart::kBottom, FractionBar::kNone, !top.isEmpty()));
     return true;
   }
 

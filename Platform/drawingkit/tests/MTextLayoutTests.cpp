@@ -162,6 +162,15 @@ TEST(MTextLayout, StacksSitAboveAndBelowTheLine) {
        {},
        {}},
       {"slanted bar across the wider bottom", L"\\S1#22;", {{L"1", 0, top}, {L"22", 0, bottom}}, true, {0, bottom, 0}, {1.4, top + 0.7, 0}},
+      {"an empty top keeps the bottom below the line", L"x\\S^ 1;y", {{L"x", 0, Line(0)}, {L"1", 1, bottom}, {L"y", 1.7, Line(0)}}, false, {}, {}},
+      {"an empty bottom keeps the top above the line", L"\\S1^;y", {{L"1", 0, top}, {L"y", 0.7, Line(0)}}, false, {}, {}},
+      {"tolerances", L"\\S+0.1^-0.2;", {{L"+0.1", 0, top}, {L"-0.2", 0, bottom}}, false, {}, {}},
+      {"a lone top and a lone bottom are two stacks",
+       L"\\S1^;\\S^2;",
+       {{L"1", 0, top}, {L"2", 0.7, bottom}},
+       false,
+       {},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,7 +181,7 @@ TEST(MTextLayout, StacksSitAboveAndBelowTheLine) {
       EXPECT_NEAR(f.capsHeight, f.top || f.bottom ? 0.7 : 1.0, 1e-12);
     }
     const auto topPart = std::find_if(fragments.begin(), fragments.end(), [](const Fragment& f) { return f.top; });
-    ASSERT_NE(topPart, fragments.end());
+    if (topPart == fragments.end()) continue;
     EXPECT_EQ(topPart->all.underlined, c.bar);
     if (!c.bar) continue;
     EXPECT_TRUE(topPart->all.underPoints[0].isEqualTo(c.barFrom));
@@ -193,6 +202,40 @@ TEST(MTextLayout, AttachmentPointPlacesTheBlock) {
       ExpectFragments(LayOut(*MText(L"ab\\Pabcd", width, attachment)),
                       {{L"ab", -2 * shift, Line(0) + dy}, {L"abcd", -4 * shift, Line(1) + dy}});
     }
+}
+
+// A paragraph aligned by a code of its own stands left, centred or right in the width less its right indent
+// (the widest line's width when the text has none); justified lines but a paragraph's last are spread to it, the
+// gaps between words widened alike. The settings hold for the paragraphs after it; "*" sets one back.
+TEST(MTextLayout, ParagraphsAlignAndIndentByTheirCodes) {
+  struct Case {
+    const char* name;
+    const wchar_t* contents;
+    double width;
+    std::vector<Expected> expected;
+  };
+  const Case cases[] = {
+      {"right", L"\\pxqr;ab", 10, {{L"ab", 8, Line(0)}}},
+      {"centred", L"\\pqc;ab", 10, {{L"ab", 4, Line(0)}}},
+      {"held by the next paragraph", L"\\pqr;ab\\Pcd", 10, {{L"ab", 8, Line(0)}, {L"cd", 8, Line(1)}}},
+      {"set back", L"\\pqr;ab\\P\\pq*;cd", 10, {{L"ab", 8, Line(0)}, {L"cd", 0, Line(1)}}},
+      {"right indent", L"\\pqr,r2;ab", 10, {{L"ab", 6, Line(0)}}},
+      {"a right indent narrows the lines", L"\\pr4;aaa bbb", 10, {{L"aaa", 0, Line(0)}, {L"bbb", 0, Line(1)}}},
+      {"without a width: in the widest line",
+       L"ab\\P\\pqr;abcd\\Pxy",
+       0,
+       {{L"ab", 0, Line(0)}, {L"abcd", 0, Line(1)}, {L"xy", 2, Line(2)}}},
+      {"justified",
+       L"\\pqj;aa bb cc dd",
+       9,
+       {{L"aa ", 0, Line(0)}, {L"bb ", 3.5, Line(0)}, {L"cc", 7, Line(0)}, {L"dd", 0, Line(1)}}},
+      {"first-line indent set back", L"\\pi2;ab\\P\\pi*;cd", 0, {{L"ab", 2, Line(0)}, {L"cd", 0, Line(1)}}},
+      {"a bullet list", L"\\pxi-3,l4t4;\u2022\tfirst", 0, {{L"\u2022", 1, Line(0)}, {L"first", 4, Line(0)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectFragments(LayOut(*MText(c.contents, c.width)), c.expected);
+  }
 }
 
 // "At least" spacing steps by the taller line's height, "exactly" by the text height; the factor multiplies both.
@@ -257,6 +300,64 @@ TEST(MTextLayout, ColumnsStandAtTheirOffsets) {
     m->setColumnHeight(4);
     m->setColumnHeights(c.heights);
     ExpectFragments(LayOut(*m), c.expected);
+  }
+}
+
+// Column settings kept in extended data of application ACAD, as files before R2018 have them.
+TEST(MTextColumns, SettingsComeFromTheExtendedData) {
+  auto chain = [](std::vector<OdResBufPtr> items) {
+    for (size_t i = 1; i < items.size(); ++i) items[i - 1]->setNext(items[i]);
+    return items.empty() ? OdResBufPtr() : items.front();
+  };
+  auto code = [](int v) { return OdResBuf::newRb(1070, OdInt16(v)); };
+  auto real = [](double v) { return OdResBuf::newRb(1040, v); };
+  auto text = [](int type, const char* v) { return OdResBuf::newRb(type, OdString(v)); };
+  struct Case {
+    const char* name;
+    OdResBufPtr xdata;
+    OdDbMText::ColumnType type;
+    int count;
+    double width, gutter, height;
+    std::vector<double> heights;
+  };
+  const Case cases[] = {
+      {"static, with the defined height",
+       chain({text(1001, "ACAD"), text(1000, "ACAD_MTEXT_COLUMN_INFO_BEGIN"), code(75), code(1), code(79), code(0),
+              code(76), code(3), code(78), code(0), code(48), real(20), code(49), real(1),
+              text(1000, "ACAD_MTEXT_COLUMN_INFO_END"), text(1000, "ACAD_MTEXT_COLUMNS_BEGIN"), code(47), code(3),
+              text(1000, "ACAD_MTEXT_COLUMNS_END"), text(1000, "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN"), code(46), real(100),
+              text(1000, "ACAD_MTEXT_DEFINED_HEIGHT_END")}),
+       OdDbMText::kStaticColumns, 3, 20, 1, 100, {}},
+      {"dynamic, heights by hand",
+       chain({text(1001, "ACAD"), text(1000, "ACAD_MTEXT_COLUMN_INFO_BEGIN"), code(75), code(2), code(79), code(0),
+              code(76), code(2), code(48), real(10), code(50), code(2), real(5), real(7), code(49), real(2),
+              text(1000, "ACAD_MTEXT_COLUMN_INFO_END")}),
+       OdDbMText::kDynamicColumns, 2, 10, 2, 0, {5, 7}},
+      {"dynamic, heights automatic",
+       chain({text(1001, "ACAD"), text(1000, "ACAD_MTEXT_COLUMN_INFO_BEGIN"), code(75), code(2), code(79), code(1),
+              code(76), code(2), code(50), code(1), real(5), text(1000, "ACAD_MTEXT_COLUMN_INFO_END")}),
+       OdDbMText::kDynamicColumns, 2, 0, 0, 0, {}},
+      {"another application's data",
+       chain({text(1001, "OTHER"), text(1000, "ACAD_MTEXT_COLUMN_INFO_BEGIN"), code(75), code(1), code(76), code(3)}),
+       OdDbMText::kNoColumns, 0, 0, 0, 0, {}},
+      {"values out of range or of the wrong kind",
+       chain({text(1001, "ACAD"), text(1000, "ACAD_MTEXT_COLUMN_INFO_BEGIN"), code(75), code(7), code(76), code(30000),
+              code(48), code(5)}),
+       OdDbMText::kNoColumns, 1024, 0, 0, 0, {}},
+      {"settings outside the lists", chain({text(1001, "ACAD"), code(75), code(1), code(76), code(3)}),
+       OdDbMText::kNoColumns, 0, 0, 0, 0, {}},
+      {"none", OdResBufPtr(), OdDbMText::kNoColumns, 0, 0, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMTextPtr m = OdDbMText::createObject();
+    m->setColumnsFromXData(c.xdata);
+    EXPECT_EQ(m->getColumnType(), c.type);
+    EXPECT_EQ(m->getColumnCount(), c.count);
+    EXPECT_EQ(m->getColumnWidth(), c.width);
+    EXPECT_EQ(m->getColumnGutterWidth(), c.gutter);
+    EXPECT_EQ(m->getColumnHeight(), c.height);
+    EXPECT_EQ(m->getColumnHeights(), c.heights);
   }
 }
 

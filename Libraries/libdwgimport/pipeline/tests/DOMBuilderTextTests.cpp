@@ -182,6 +182,59 @@ TEST_F(TextVisits, FittedAlignedAndVerticalText) {
   }
 }
 
+// Text justified other than left on its baseline stands by its alignment point, whatever start point the file
+// gives (here one far away): its width left of it (all or half), its height below it (all or half), or its descent
+// above it; middle text centred on it.
+TEST_F(TextVisits, JustifiedTextStandsByItsAlignmentPoint) {
+  struct Case {
+    const char* name;
+    OdDb::TextHorzMode horizontal;
+    OdDb::TextVertMode vertical;
+    double along; // of the advance width, from the alignment point to the baseline's start
+    double up;    // of the height, likewise; NAN: somewhere above, by the descent
+  };
+  const Case cases[] = {
+      {"centre", OdDb::kTextCenter, OdDb::kTextBase, -0.5, 0.0},
+      {"right", OdDb::kTextRight, OdDb::kTextBase, -1.0, 0.0},
+      {"middle", OdDb::kTextMid, OdDb::kTextBase, -0.5, -0.5},
+      {"top right", OdDb::kTextRight, OdDb::kTextTop, -1.0, -1.0},
+      {"middle left", OdDb::kTextLeft, OdDb::kTextVertMid, 0.0, -0.5},
+      {"bottom centre", OdDb::kTextCenter, OdDb::kTextBottom, -0.5, NAN},
+  };
+  const double height = 10.0;
+  const OdGePoint3d at(100, 50, 0);
+  for (const Case& c : cases) {
+    auto text = Text("HHHH", OdGePoint3d(-500, -500, 0), height);
+    text->setHorizontalMode(c.horizontal);
+    text->setVerticalMode(c.vertical);
+    text->setAlignmentPoint(at);
+  }
+  Testing::AddOnLayerZero(d, OdDbPoint::createObject())->setPosition(OdGePoint3d(0, 0, 0));
+  Testing::AddOnLayerZero(d, OdDbPoint::createObject())->setPosition(OdGePoint3d(100, 0, 0));
+  const auto nodes = Build();
+  const size_t n = std::size(cases);
+  ASSERT_EQ(nodes.size(), n + 2);
+  // The page: x along, y down, at a scale.
+  const auto origin = PagePoint(nodes[n]);
+  const double scale = (PagePoint(nodes[n + 1]).x - origin.x) / 100.0;
+  ASSERT_GT(scale, 0.0);
+  for (size_t i = 0; i < n; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const ArtTextNode* text = AsText(nodes[i].node);
+    ASSERT_TRUE(text);
+    const double width = text->GetStory()->GetAdvanceWidth();
+    const auto start = text->GetTransform().Apply({0.0, 0.0});
+    EXPECT_NEAR(start.x, origin.x + scale * (at.x + c.along * width), 1e-6);
+    if (std::isnan(c.up)) {
+      EXPECT_LT(start.y, origin.y - scale * (at.y + 0.1 * height));
+      EXPECT_GT(start.y, origin.y - scale * (at.y + 0.5 * height));
+    } else {
+      EXPECT_NEAR(start.y, origin.y - scale * (at.y + c.up * height), 1e-6);
+    }
+  }
+}
+
 TEST_F(TextVisits, EmptyTextGivesNothingAndCodesAloneAnEmptyStory) {
   Text("", OdGePoint3d(0, 0, 0), 2.0);
   Text("%%o", OdGePoint3d(0, 0, 0), 2.0);

@@ -1,8 +1,11 @@
 // Single-line text, attributes and their definitions, multi-line text.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "DxfEntityParse.h"
+#include "DxfRecordParse.h"
 
 namespace DxfIn {
 
@@ -90,6 +93,44 @@ OdDbEntityPtr BuildText(EntityParse& c, TextKind kind) {
   return e;
 }
 
+// Column settings as R2018 files keep them, in the entity's embedded object (the groups after group 101); the
+// defined height is group 46 of the entity. Earlier files keep them in extended data, which the text reads.
+struct MTextColumns {
+  bool any = false;
+  int type = 0, count = 0;
+  double width = 0.0, gutter = 0.0, definedHeight = 0.0;
+  bool autoHeight = true;
+  std::vector<double> heights;
+
+  // One value of the embedded object.
+  void Embedded(EntityParse& c, const Group& g) {
+    any = true;
+    switch (g.code) {
+      case 71: type = static_cast<int>(c.Integer(g)); break;
+      case 72: count = static_cast<int>(std::clamp<std::int64_t>(c.Integer(g), 0, 1024)); break;
+      case 44: width = c.Num(g); break;
+      case 45: gutter = c.Num(g); break;
+      case 73: autoHeight = c.Integer(g) != 0; break;
+      case 46:
+        if (heights.size() < 1024) heights.push_back(c.Num(g));
+        break;
+      default: break;
+    }
+  }
+
+  void ApplyTo(OdDbMText& m) const {
+    if (std::isfinite(definedHeight) && definedHeight > 0.0) m.setColumnHeight(definedHeight);
+    if (!any) return;
+    if (type != OdDbMText::kStaticColumns && type != OdDbMText::kDynamicColumns) return;
+    m.setColumnType(static_cast<OdDbMText::ColumnType>(type));
+    m.setColumnCount(count);
+    m.setColumnWidth(width);
+    m.setColumnGutterWidth(gutter);
+    // Heights of their own only for dynamic columns sized by hand.
+    if (type == OdDbMText::kDynamicColumns && !autoHeight) m.setColumnHeights(heights);
+  }
+};
+
 OdDbEntityPtr BuildMText(EntityParse& c) {
   OdSmartPtr<OdDbMText> e = OdDbMText::createObject();
   size_t i0 = c.ApplyCommon(e.get());
@@ -98,9 +139,15 @@ OdDbEntityPtr BuildMText(EntityParse& c) {
   OdGeVector3d n = OdGeVector3d::kZAxis;
   OdString contents;
   double rotation = 0.0;
-  for (size_t i = i0; i < c.Groups().size(); ++i) {
-    const Group& g = c.Groups()[i];
-    if (g.code >= 1000 || g.code == 101) break;
+  MTextColumns columns;
+  size_t end = i0;
+  for (; end < c.Groups().size(); ++end) {
+    const Group& g = c.Groups()[end];
+    if (g.code >= 1000) break;
+    if (g.code == 101) {
+      for (++end; end < c.Groups().size() && c.Groups()[end].code < 1000; ++end) columns.Embedded(c, c.Groups()[end]);
+      break;
+    }
     if (g.code == 11 || g.code == 21 || g.code == 31) haveDir = true;
     if (c.Point(g, p, 0, 2) || c.Normal(g, n)) continue;
     switch (g.code) {
@@ -144,9 +191,12 @@ OdDbEntityPtr BuildMText(EntityParse& c) {
         break;
       }
       case 45: e->setBackgroundScaleFactor(c.Num(g)); break;
+      case 46: columns.definedHeight = c.Num(g); break;
       default: break;
     }
   }
+  e->setColumnsFromXData(XDataChain(c.rd, c.r));
+  columns.ApplyTo(*e);
   // Extended data of application ACAD may list the entities holding the further columns.
   bool inColumns = false;
   for (const Group& g : c.Groups()) {

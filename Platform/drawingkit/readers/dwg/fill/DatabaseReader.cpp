@@ -135,6 +135,7 @@ void DatabaseReader::ApplyEntityCommon(OdDbEntity* e, const EntityCommon& c, Obj
     e->setXData(XDataChain(rec));
     if (auto* hatch = OdDbHatch::cast(e).get()) hatch->setBackgroundColorFromXData(e->xData());
     if (auto* leader = OdDbLeader::cast(e).get()) leader->setDimStyleOverridesFromXData(e->xData());
+    if (auto* mtext = OdDbMText::cast(e).get()) mtext->setColumnsFromXData(e->xData());
   }
   e->setLayer(Id(c.layer));
   std::uint64_t linetype = c.linetype;

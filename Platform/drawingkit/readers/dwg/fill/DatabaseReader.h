@@ -83,6 +83,7 @@ private:
   OdDbObjectPtr ReadLwPolyline(ObjectRecord& rec);
   OdDbObjectPtr ReadText(ObjectRecord& rec, TextKind kind);
   OdDbObjectPtr ReadMText(ObjectRecord& rec);
+  void ReadMTextColumns(BitReader& d, OdDbMText& mtext);
   OdDbObjectPtr ReadInsert(ObjectRecord& rec, InsertKind kind);
   OdDbObjectPtr ReadDimension(ObjectRecord& rec, DimensionKind kind);
   OdDbObjectPtr ReadLeader(ObjectRecord& rec);

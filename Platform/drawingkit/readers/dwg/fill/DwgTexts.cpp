@@ -1,6 +1,8 @@
 // Single-line text, attributes and their definitions, multi-line text.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Convert.h"
 #include "DatabaseReader.h"
@@ -105,7 +107,8 @@ OdDbObjectPtr DatabaseReader::ReadMText(ObjectRecord& rec) {
   mtext->setNormal(Normal(d.BD3()));
   mtext->setDirection(ToVector(d.BD3()));
   mtext->setWidth(d.BD());
-  if (m_version >= Version::R2007) d.BD();
+  // The defined height: how far the columns go down.
+  if (m_version >= Version::R2007) mtext->setColumnHeight(d.BD());
   mtext->setTextHeight(d.BD());
   const int attachment = d.BS();
   mtext->setAttachment(static_cast<OdDbMText::AttachmentPoint>(attachment >= 1 && attachment <= 9 ? attachment : 1));
@@ -129,7 +132,36 @@ OdDbObjectPtr DatabaseReader::ReadMText(ObjectRecord& rec) {
       d.BL();
     }
   }
+  if (m_version >= Version::R2018) ReadMTextColumns(d, *mtext);
   return mtext;
+}
+
+// R2018 files keep the column settings with the text (earlier ones in its extended data, where they are not
+// read). Before them, when the text is not annotative, a copy of its frame: version, default flag, attachment,
+// direction, location and four sizes (its application handle lies in the handle stream).
+void DatabaseReader::ReadMTextColumns(BitReader& d, OdDbMText& mtext) {
+  if (!d.B()) return;
+  d.BS();
+  d.B();
+  d.BL();
+  d.BD3();
+  d.BD3();
+  for (int i = 0; i < 4; ++i) d.BD();
+  const int type = d.BS();
+  if (type != OdDbMText::kStaticColumns && type != OdDbMText::kDynamicColumns) return;
+  const std::int32_t count = d.BL();
+  const double width = d.BD(), gutter = d.BD();
+  const bool autoHeight = d.B();
+  d.B(); // flow reversed
+  std::vector<double> heights;
+  if (type == OdDbMText::kDynamicColumns && !autoHeight)
+    for (std::int32_t i = 0; i < count && i < 1024 && d.Ok(); ++i) heights.push_back(d.BD());
+  if (!d.Ok() || count < 0) return;
+  mtext.setColumnType(static_cast<OdDbMText::ColumnType>(type));
+  mtext.setColumnCount(std::min<std::int32_t>(count, 1024));
+  mtext.setColumnWidth(width);
+  mtext.setColumnGutterWidth(gutter);
+  mtext.setColumnHeights(std::move(heights));
 }
 
 } // namespace Dwg

@@ -769,6 +769,58 @@ TEST_F(Kit, MTextColumnsWrittenAsSeparateEntitiesJoinTheFirst) {
   EXPECT_EQ(texts[0]->contents(), OdString("first\\Nsecond"));
 }
 
+// Column settings: in the embedded object of an R2018 file, in extended data before; the defined height in
+// group 46 of the entity or in the extended data.
+TEST_F(Kit, MTextColumnSettingsAreRead) {
+  auto file = [](const char* version, Groups entity) {
+    Groups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, version}, {0, "ENDSEC"}, {0, "SECTION"},
+                {2, "ENTITIES"}, {0, "MTEXT"}, {5, "2D"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbMText"},
+                {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}, {1, "a\\Nb"}};
+    g.insert(g.end(), entity.begin(), entity.end());
+    g.insert(g.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    return g;
+  };
+  struct Case {
+    const char* name;
+    Groups groups;
+    OdDbMText::ColumnType type;
+    int count;
+    double width, gutter, height;
+    std::vector<double> heights;
+  };
+  const Case cases[] = {
+      {"embedded object, dynamic with heights by hand",
+       file("AC1032", {{46, "12"}, {101, "Embedded Object"}, {70, "1"}, {10, "1"}, {20, "0"}, {30, "0"}, {11, "0"},
+                       {21, "0"}, {31, "0"}, {40, "50"}, {41, "12"}, {42, "50"}, {43, "10"}, {71, "2"}, {72, "2"},
+                       {44, "24"}, {45, "1.5"}, {73, "0"}, {74, "0"}, {46, "8"}, {46, "9"}}),
+       OdDbMText::kDynamicColumns, 2, 24, 1.5, 12, {8, 9}},
+      {"embedded object, static",
+       file("AC1032", {{46, "30"}, {101, "Embedded Object"}, {70, "1"}, {71, "1"}, {72, "3"}, {44, "20"}, {45, "1"},
+                       {73, "1"}, {74, "0"}}),
+       OdDbMText::kStaticColumns, 3, 20, 1, 30, {}},
+      {"extended data",
+       file("AC1015", {{1001, "ACAD"}, {1000, "ACAD_MTEXT_COLUMN_INFO_BEGIN"}, {1070, "75"}, {1070, "1"}, {1070, "79"},
+                       {1070, "0"}, {1070, "76"}, {1070, "3"}, {1070, "78"}, {1070, "0"}, {1070, "48"}, {1040, "20.0"},
+                       {1070, "49"}, {1040, "1.0"}, {1000, "ACAD_MTEXT_COLUMN_INFO_END"},
+                       {1000, "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN"}, {1070, "46"}, {1040, "100.0"},
+                       {1000, "ACAD_MTEXT_DEFINED_HEIGHT_END"}}),
+       OdDbMText::kStaticColumns, 3, 20, 1, 100, {}},
+      {"none", file("AC1015", {}), OdDbMText::kNoColumns, 0, 0, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbDatabasePtr db = read(ascii(c.groups));
+    auto texts = entitiesOf<OdDbMText>(db.get(), db->getModelSpaceId());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->getColumnType(), c.type);
+    EXPECT_EQ(texts[0]->getColumnCount(), c.count);
+    EXPECT_EQ(texts[0]->getColumnWidth(), c.width);
+    EXPECT_EQ(texts[0]->getColumnGutterWidth(), c.gutter);
+    EXPECT_EQ(texts[0]->getColumnHeight(), c.height);
+    EXPECT_EQ(texts[0]->getColumnHeights(), c.heights);
+  }
+}
+
 } // namespace
 
 namespace {
