@@ -120,6 +120,7 @@ void OdDbMText::explodeFragments(OdDbMTextEnum fragmentFn, void* param, OdGiWorl
   RunStyle base;
   base.height = m_height > 0.0 ? m_height : 1.0;
   base.color = OdCmEntityColor(OdCmEntityColor::kByBlock);
+  bool vertical = false;
   if (OdDbObjectPtr obj = m_style.openObject())
     if (obj->isKindOf(OdDbTextStyleTableRecord::desc())) {
       auto* style = static_cast<OdDbTextStyleTableRecord*>(obj.get());
@@ -132,10 +133,15 @@ void OdDbMText::explodeFragments(OdDbMTextEnum fragmentFn, void* param, OdGiWorl
       base.italic = italic;
       base.shxFont = typeface.isEmpty() ? style->fileName() : OdString();
       base.oblique = style->obliquingAngle();
+      // The vertical flag stacks only the drawing program's own vector fonts; TrueType text stays horizontal.
+      vertical = style->isVertical() && typeface.isEmpty();
     }
   std::vector<Paragraph> paragraphs = MTextLayout::parse(m_contents.str(), base);
   MTextLayout::measure(paragraphs);
-  MTextLayout::place(*this, paragraphs, base, fragmentFn, param);
+  if (vertical)
+    MTextLayout::placeVertical(*this, paragraphs, base, fragmentFn, param);
+  else
+    MTextLayout::place(*this, paragraphs, base, fragmentFn, param);
 }
 
 void OdDbMText::setColumnsFromXData(const OdResBufPtr& chain) {

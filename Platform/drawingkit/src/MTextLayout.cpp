@@ -463,4 +463,47 @@ void place(const OdDbMText& mtext, const std::vector<Paragraph>& paragraphs, con
   }
 }
 
+void placeVertical(const OdDbMText& mtext, const std::vector<Paragraph>& paragraphs, const RunStyle& base,
+                   OdDbMTextEnum fragmentFn, void* param) {
+  const double h = base.height;
+  const double factor =
+      std::isfinite(mtext.lineSpacingFactor()) && mtext.lineSpacingFactor() > 0.0 ? mtext.lineSpacingFactor() : 1.0;
+  const double down = (5.0 / 3.0) * h, across = (5.0 / 3.0) * h * factor;
+  size_t tallest = 0;
+  for (const Paragraph& p : paragraphs) {
+    size_t chars = 0;
+    for (const Run& r : p.runs) chars += r.text.size();
+    tallest = std::max(tallest, chars);
+  }
+  const double width = paragraphs.empty() ? 0.0 : (static_cast<double>(paragraphs.size()) - 1.0) * across + h;
+  const double height = tallest == 0 ? 0.0 : (static_cast<double>(tallest) - 1.0) * down + h;
+  const int attachment = static_cast<int>(mtext.attachment());
+  const int row = (attachment - 1) / 3, align = (attachment - 1) % 3;
+  const double ox = align == 0 ? 0.0 : (align == 1 ? -width / 2.0 : -width);
+  const double oy = row == 0 ? 0.0 : (row == 1 ? height / 2.0 : height);
+
+  const OdGeVector3d xDir = mtext.direction();
+  const OdGeVector3d normal = mtext.normal().normal();
+  const OdGeVector3d yDir = normal.crossProduct(xDir).normal();
+  for (size_t col = 0; col < paragraphs.size(); ++col) {
+    size_t k = 0; // the character's place in its column
+    for (size_t r = 0; r < paragraphs[col].runs.size(); ++r) {
+      const Run& run = paragraphs[col].runs[r];
+      for (size_t c = 0; c < run.text.size(); ++c, ++k) {
+        const double advance = run.width(c, c + 1);
+        const wchar_t ch = run.text[c];
+        if (ch == L' ' || ch == L'\t' || ch == L'\u3000') continue;
+        Piece piece{col, r, c, c + 1, 0.0, advance};
+        const double x = ox + static_cast<double>(col) * across + (h - advance) / 2.0;
+        const double y = oy - h - static_cast<double>(k) * down;
+        Run upright = run;
+        upright.stack = StackPart::kNone;
+        upright.bar = FractionBar::kNone;
+        OdDbMTextFragment f = fragmentOf(upright, piece, mtext.location() + xDir * x + yDir * y, xDir, yDir, normal, advance);
+        if (fragmentFn(&f, param) == 0) return;
+      }
+    }
+  }
+}
+
 } // namespace DrawingKitDetail::MTextLayout

@@ -96,4 +96,10 @@ std::vector<LaidLine> breakLines(const std::vector<Paragraph>& paragraphs, doubl
 void place(const OdDbMText& mtext, const std::vector<Paragraph>& paragraphs, const RunStyle& base,
            OdDbMTextEnum fragmentFn, void* param);
 
+// Vertical text, as a vertical SHX style draws it: each paragraph a column of characters one under another,
+// 5/3 of the text height apart and centred in a cell one height wide; the columns from left to right, the line
+// spacing apart. The block stands by the attachment point; no line is broken. Each character is a fragment.
+void placeVertical(const OdDbMText& mtext, const std::vector<Paragraph>& paragraphs, const RunStyle& base,
+                   OdDbMTextEnum fragmentFn, void* param);
+
 } // namespace DrawingKitDetail::MTextLayout

@@ -238,6 +238,41 @@ TEST(MTextLayout, ParagraphsAlignAndIndentByTheirCodes) {
   }
 }
 
+// A vertical SHX style stacks the characters of each paragraph top to bottom, 5/3 of the height apart, each
+// centred in a cell one height wide; paragraphs stand side by side, left to right. A vertical TrueType style
+// leaves the text horizontal.
+TEST(MTextLayout, VerticalShxStylesStackTheCharacters) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbDatabasePtr db = host.createDatabase();
+  OdDbDatabaseFiller fill(db.get());
+  auto style = [&](const char* typeface, const char* file) {
+    OdSmartPtr<OdDbTextStyleTableRecord> record = OdDbTextStyleTableRecord::createObject();
+    record->setFont(OdString(typeface), false, false, 0, 0);
+    record->setFileName(OdString(file));
+    record->setFlags(4);
+    return fill.add(record.get(), OdDbHandle(), db->getTextStyleTableId());
+  };
+  const OdDbObjectId shx = style("", "txt.shx"), trueType = style("DejaVu Sans", "");
+  const double step = 5.0 / 3.0;
+  struct Case {
+    const char* name;
+    OdDbObjectId style;
+    int attachment;
+    std::vector<Expected> expected;
+  };
+  const Case cases[] = {
+      {"top left", shx, 1, {{L"A", 0, -1}, {L"B", 0, -1 - step}, {L"C", step, -1}}},
+      {"bottom right", shx, 9, {{L"A", -1 - step, step}, {L"B", -1 - step, 0}, {L"C", -1, step}}},
+      {"TrueType", trueType, 1, {{L"AB", 0, Line(0)}, {L"C", 0, Line(1)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = MText(L"AB\\PC", 0, c.attachment);
+    m->setTextStyle(c.style);
+    ExpectFragments(LayOut(*m), c.expected);
+  }
+}
+
 // "At least" spacing steps by the taller line's height, "exactly" by the text height; the factor multiplies both.
 TEST(MTextLayout, LineSpacingFollowsStyleAndFactor) {
   struct Case {
