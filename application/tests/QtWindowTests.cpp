@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -23,10 +24,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <cmath>
 #include <memory>
+#include <optional>
 
 #include "Aspecta/DocumentController.h"
 #include "Aspecta/Nodes.h"
@@ -43,6 +47,7 @@
 #include "MacShellQt/QtServices.h"
 #include "MacShellQt/QtWindowSystem.h"
 #include "MacShellQt/ReflectedDialog.h"
+#include "MacShellQt/TileCache.h"
 #include "MacShellQt/WelcomeWindow.h"
 #include "app/FolianApp.h"
 #include "host/DrawingImportPanel.h"
@@ -94,6 +99,14 @@ void ClickInNextMessageBox(const QString& button, QString* text = nullptr) {
       if (b->text() == button) b->click();
     return true;
   });
+}
+
+// The pixels of an image that the test holds true for (every third row and column).
+int Count(const QImage& image, const std::function<bool(QColor)>& test) {
+  int count = 0;
+  for (int y = 0; y < image.height(); y += 3)
+    for (int x = 0; x < image.width(); x += 3) count += test(image.pixelColor(x, y));
+  return count;
 }
 
 std::string SampleDrawing() { return std::string(CAD_SOURCE_DIR) + "/samples/bracket-plan.dxf"; }
@@ -332,19 +345,13 @@ TEST_F(QtWindow, ADrawingOpensIntoADocumentWindowShowingItsSheet) {
   MacShellQt::DocumentCanvas* canvas = OpenDrawing(*window, controller(), SampleDrawing());
   ASSERT_NE(canvas, nullptr);
   EXPECT_EQ(window->documentTabs()->tabText(window->documentTabs()->currentIndex()), "bracket-plan.dxf");
+  ASSERT_TRUE(WaitFor([&] { return !canvas->isDrawing(); }));
   EXPECT_GE(canvas->spreadCount(), 1);
-  const QImage& image = canvas->image();
+  const QImage image = canvas->viewImage();
   ASSERT_FALSE(image.isNull());
   // The page is white with the drawing's dark strokes on it.
-  int dark = 0, white = 0;
-  for (int y = 0; y < image.height(); y += 3)
-    for (int x = 0; x < image.width(); x += 3) {
-      const QColor c = image.pixelColor(x, y);
-      if (c.lightness() > 250) ++white;
-      if (c.lightness() < 100) ++dark;
-    }
-  EXPECT_GT(white, 1000);
-  EXPECT_GT(dark, 10);
+  EXPECT_GT(Count(image, [](QColor c) { return c.lightness() > 250; }), 1000);
+  EXPECT_GT(Count(image, [](QColor c) { return c.lightness() < 100; }), 10);
   // The layer dock shows the document's tree: the spread, its artboard and the drawing's layers.
   QTreeWidget* layers = nullptr;
   for (QDockWidget* dock : window->studioDocks())
@@ -354,7 +361,10 @@ TEST_F(QtWindow, ADrawingOpensIntoADocumentWindowShowingItsSheet) {
   for (QTreeWidgetItemIterator it(layers); *it; ++it) ++items;
   EXPECT_GT(items, 3);
   // View > Zoom In zooms the document.
-  const QSize before = image.size();
+  const auto shownWidth = [canvas] {
+    return (canvas->viewportPoint(0, {100, 0}) - canvas->viewportPoint(0, {0, 0})).x();
+  };
+  const double before = shownWidth();
   const double zoom = canvas->zoom();
   QMenu* view = OpenMenu("View");
   ASSERT_NE(view, nullptr);
@@ -362,7 +372,164 @@ TEST_F(QtWindow, ADrawingOpensIntoADocumentWindowShowingItsSheet) {
   ASSERT_TRUE(zoomIn && zoomIn->isEnabled());
   zoomIn->trigger();
   EXPECT_DOUBLE_EQ(canvas->zoom(), zoom * 1.25);
-  EXPECT_GT(canvas->image().width(), before.width());
+  EXPECT_NEAR(shownWidth(), before * 1.25, 0.01 * before);
+}
+
+// The view's input, as a user gives it: the wheel, clicks and drags on the viewport, keys to the canvas.
+struct ViewInput {
+  MacShellQt::DocumentCanvas& canvas;
+
+  void wheel(QPointF at, int delta, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent event(at, canvas.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas.viewport(), &event);
+  }
+  void click(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(canvas.viewport(), Qt::LeftButton, modifiers, at);
+  }
+  void drag(QPoint from, QPoint to, Qt::MouseButton button) {
+    QTest::mousePress(canvas.viewport(), button, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, canvas.viewport()->mapToGlobal(to), Qt::NoButton, button, Qt::NoModifier);
+    QApplication::sendEvent(canvas.viewport(), &move);
+    QTest::mouseRelease(canvas.viewport(), button, Qt::NoModifier, to);
+  }
+  void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(&canvas, key, modifiers); }
+};
+
+// Each action starts from the drawing zoomed to four times its fit, the view in the middle of the page. The point
+// of the document under `from` before the action lies under `to` afterwards (none: nothing is kept in place).
+TEST_F(QtWindow, ViewingActionsZoomAndPanAsTheUserExpects) {
+  MacShellQt::DocumentCanvas* canvas = OpenDrawing(*window, controller(), SampleDrawing());
+  ASSERT_NE(canvas, nullptr);
+  // Keys go to the window that is active: the welcome window would have them.
+  if (QWidget* welcome = MacShellQt::VisibleWelcomeWindow()) welcome->close();
+  window->activateWindow();
+  canvas->setFocus();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == canvas && !canvas->isDrawing(); }));
+  const double fit = canvas->zoom();
+  const QPoint centre = canvas->viewport()->rect().center();
+  const QPoint cursor = centre + QPoint(-60, -40);
+  const QPoint dragged = cursor + QPoint(-45, 30);
+  const auto menu = [this](const char* title) {
+    return [this, title](ViewInput&) {
+      QMenu* view = OpenMenu("View");
+      if (QAction* item = view ? Item(*view, title) : nullptr) item->trigger();
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void(ViewInput&)> act;
+    double zoom; // afterwards, times the zoom before; an absolute zoom when fitted or actual is set
+    std::optional<QPoint> from, to;
+    bool fitted = false, actual = false;
+  } cases[] = {
+      {"Ctrl and the wheel zoom in about the cursor",
+       [&](ViewInput& in) { in.wheel(cursor, 120, Qt::ControlModifier); }, 1.25, cursor, cursor},
+      {"Ctrl and the wheel back zoom out about the cursor",
+       [&](ViewInput& in) { in.wheel(cursor, -120, Qt::ControlModifier); }, 0.8, cursor, cursor},
+      {"the wheel alone scrolls", [&](ViewInput& in) { in.wheel(cursor, -120, Qt::NoModifier); }, 1, {}, {}},
+      {"View > Zoom In keeps the view's centre", menu("Zoom In"), 1.25, centre, centre},
+      {"View > Zoom Out keeps the view's centre", menu("Zoom Out"), 0.8, centre, centre},
+      {"Ctrl+Shift+= zooms in", [](ViewInput& in) { in.key(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier); },
+       1.25, centre, centre},
+      {"Ctrl+= zooms in", [](ViewInput& in) { in.key(Qt::Key_Equal, Qt::ControlModifier); }, 1.25, centre, centre},
+      {"Ctrl+- zooms out", [](ViewInput& in) { in.key(Qt::Key_Minus, Qt::ControlModifier); }, 0.8, centre, centre},
+      {"Ctrl+0 fits the spread into the view",
+       [](ViewInput& in) { in.key(Qt::Key_0, Qt::ControlModifier); },
+       1,
+       {},
+       {},
+       true},
+      {"View > Zoom to Fit", menu("Zoom to Fit"), 1, {}, {}, true},
+      {"Ctrl+1 shows the actual size",
+       [](ViewInput& in) { in.key(Qt::Key_1, Qt::ControlModifier); },
+       1,
+       {},
+       {},
+       false,
+       true},
+      {"View > Actual Size", menu("Actual Size"), 1, {}, {}, false, true},
+      {"the zoom tool zooms in where it is clicked",
+       [&](ViewInput& in) {
+         in.key(Qt::Key_Z);
+         in.click(cursor);
+       },
+       1.25, cursor, cursor},
+      {"the zoom tool with Alt zooms out",
+       [&](ViewInput& in) {
+         in.key(Qt::Key_Z);
+         in.click(cursor, Qt::AltModifier);
+       },
+       0.8, cursor, cursor},
+      {"the view tool drags the document",
+       [&](ViewInput& in) {
+         in.key(Qt::Key_H);
+         in.drag(cursor, dragged, Qt::LeftButton);
+       },
+       1, cursor, dragged},
+      {"a middle-button drag moves the document", [&](ViewInput& in) { in.drag(cursor, dragged, Qt::MiddleButton); }, 1,
+       cursor, dragged},
+      {"a drag with the space bar held moves the document",
+       [&](ViewInput& in) {
+         QTest::keyPress(&in.canvas, Qt::Key_Space);
+         in.drag(cursor, dragged, Qt::LeftButton);
+         QTest::keyRelease(&in.canvas, Qt::Key_Space);
+       },
+       1, cursor, dragged},
+      {"a drag with the selection tool leaves the view",
+       [&](ViewInput& in) { in.drag(cursor, dragged, Qt::LeftButton); }, 1, cursor, cursor},
+  };
+  auto* zoomLabel = window->findChild<QLabel*>("ZoomLabel");
+  ASSERT_NE(zoomLabel, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas->setZoom(fit * 4);
+    canvas->horizontalScrollBar()->setValue(canvas->horizontalScrollBar()->maximum() / 2);
+    canvas->verticalScrollBar()->setValue(canvas->verticalScrollBar()->maximum() / 2);
+    canvas->document()->view().setSuitableToolByID(1); // the selection tool
+    const double before = canvas->zoom();
+    const auto held = c.from ? canvas->documentPoint(*c.from) : std::nullopt;
+    const QPoint scrolled(canvas->horizontalScrollBar()->value(), canvas->verticalScrollBar()->value());
+    ViewInput input{*canvas};
+    c.act(input);
+    if (c.fitted) {
+      EXPECT_NEAR(canvas->zoom(), fit, 1e-9);
+    } else if (c.actual) {
+      EXPECT_EQ(canvas->zoom(), 1.0);
+    } else {
+      EXPECT_NEAR(canvas->zoom(), before * c.zoom, 1e-9);
+    }
+    EXPECT_EQ(zoomLabel->text(), QString("%1%").arg(std::lround(canvas->zoom() * 100)));
+    if (held) {
+      const QPointF now = canvas->viewportPoint(held->first, held->second);
+      EXPECT_NEAR(now.x(), c.to->x(), 1.0);
+      EXPECT_NEAR(now.y(), c.to->y(), 1.0);
+    }
+    if (!c.from && c.zoom == 1 && !c.fitted && !c.actual) {
+      EXPECT_NE(QPoint(canvas->horizontalScrollBar()->value(), canvas->verticalScrollBar()->value()), scrolled);
+    }
+  }
+}
+
+// The view is drawn on workers: a zoom returns before its tiles are drawn, shows the tiles of the zoom before,
+// scaled, until they are, and a document closed while its tiles draw goes without harm.
+TEST_F(QtWindow, TheViewIsDrawnOnWorkersAndShowsWhatIsReady) {
+  MacShellQt::DocumentCanvas* canvas = OpenDrawing(*window, controller(), SampleDrawing());
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return !canvas->isDrawing(); }));
+  const auto ink = [](const QImage& image) { return Count(image, [](QColor c) { return c.lightness() < 100; }); };
+  ASSERT_GT(ink(canvas->viewImage()), 10);
+  canvas->setZoom(canvas->zoom() * 1.7);
+  EXPECT_TRUE(canvas->isDrawing());
+  EXPECT_GT(ink(canvas->viewImage()), 10) << "the tiles drawn before stand in";
+  ASSERT_TRUE(WaitFor([&] { return !canvas->isDrawing(); }));
+  EXPECT_GT(ink(canvas->viewImage()), 10);
+  canvas->setZoom(canvas->zoom() * 1.7);
+  ASSERT_TRUE(canvas->isDrawing());
+  controller().closeDocument(canvas->document());
+  window->sync();
+  EXPECT_EQ(window->documentTabs()->count(), 0);
+  MacShellQt::TileCache::waitForWorkers();
 }
 
 TEST_F(QtWindow, WindowMenuShowsAndHidesStudioDocks) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "Kernel/Bounds.h"
 #include "Kernel/Log.h"
@@ -68,8 +69,48 @@ void DrawFill(Renderer::RenderTarget& target, const Geometry::PolyCurveDbl& curv
   if (brush.GetBrushFillDescriptor()) target.FillCurves(curves, *brush.GetBrushFillDescriptor());
 }
 
-void Draw(Renderer::RenderTarget& target, const Node& node, int depth) {
+// What a part drawn by a spread painter leaves out: the nodes that do not reach into the target's area. It also
+// asks, now and then, whether to stop.
+class Culling {
+public:
+  using Reaches = std::unordered_map<const Node*, std::vector<SpreadPainter::Reach>>;
+  Culling(const Reaches& reaches, double width, double height, double scale, const std::function<bool()>& stop)
+      : m_reaches(reaches), m_width(width), m_height(height), m_scale(scale), m_stop(stop) {}
+
+  // The reach of each of the node's children; null when it has none.
+  const std::vector<SpreadPainter::Reach>* ChildrenOf(const Node& node, std::size_t count) const {
+    auto it = m_reaches.find(&node);
+    return it == m_reaches.end() || it->second.size() != count ? nullptr : &it->second;
+  }
+
+  // Whether a node reaching so far in the space that `device` maps onto the target stays off it.
+  bool Misses(const SpreadPainter::Reach& reach, const Params& device) const {
+    if (reach.everywhere) return false;
+    if (Kernel::IsEmptyRectValue(reach.box)) return true;
+    const RectT<double> box = TransformRect(reach.box, device);
+    // Anti-aliasing touches the pixel beside an edge.
+    const double pad = reach.stroke * m_scale + 2.0;
+    return box.right + pad < 0.0 || box.bottom + pad < 0.0 || box.left - pad > m_width || box.top - pad > m_height;
+  }
+
+  bool Stopped() const {
+    if (!m_stopped && m_stop && ++m_sinceAsked % 256 == 0) m_stopped = m_stop();
+    return m_stopped;
+  }
+  bool WasStopped() const noexcept { return m_stopped; }
+
+private:
+  const Reaches& m_reaches;
+  double m_width, m_height, m_scale;
+  const std::function<bool()>& m_stop;
+  mutable unsigned m_sinceAsked = 0;
+  mutable bool m_stopped = false;
+};
+
+void Draw(Renderer::RenderTarget& target, const Node& node, int depth, const Culling* culling = nullptr,
+          const Params& parent = {}) {
   if (depth > kMaxDepth || !node.IsVisible()) return;
+  if (culling && culling->Stopped()) return;
   target.Save();
   const auto& masks = node.GetChildren(StructureInterface::ChildListClipMasks);
   if (!masks.empty()) {
@@ -105,15 +146,25 @@ void Draw(Renderer::RenderTarget& target, const Node& node, int depth) {
     }
   }
 
-  for (const auto& child : node.GetChildren(StructureInterface::ChildListChildren)) Draw(target, *child, depth + 1);
+  const auto& children = node.GetChildren(StructureInterface::ChildListChildren);
+  if (!culling) {
+    for (const auto& child : children) Draw(target, *child, depth + 1);
+  } else {
+    Params device = node.GetTransform();
+    device.AddMatrix(parent);
+    const std::vector<SpreadPainter::Reach>* reaches = culling->ChildrenOf(node, children.size());
+    for (std::size_t i = 0; i < children.size(); ++i)
+      if (!reaches || !culling->Misses((*reaches)[i], device)) Draw(target, *children[i], depth + 1, culling, device);
+  }
   target.Restore();
 }
 
-// Draws a spread's page with its top-left corner at the target's origin, scaled.
+// Draws a spread's page scaled, its top-left corner at (offsetX, offsetY) of the target.
 void DrawPage(Renderer::RenderTarget& target, const SpreadNode& spread, const RectT<double>& page, double scale,
-              double offsetY, Renderer::Pixel background) {
+              double offsetX, double offsetY, Renderer::Pixel background, const Culling* culling = nullptr) {
   target.Save();
-  target.SetTransform(Params(scale, 0, -page.left * scale, 0, scale, offsetY - page.top * scale));
+  const Params device(scale, 0, offsetX - page.left * scale, 0, scale, offsetY - page.top * scale);
+  target.SetTransform(device);
   if (background) {
     Geometry::PolyCurveDbl rect;
     rect.AddRectangle(page);
@@ -127,7 +178,10 @@ void DrawPage(Renderer::RenderTarget& target, const SpreadNode& spread, const Re
     for (const auto& mask : masks) areas.push_back(MaskArea(*mask));
     target.ClipToUnion(areas);
   }
-  for (const auto& child : spread.GetChildren(StructureInterface::ChildListChildren)) Draw(target, *child, 1);
+  const auto& children = spread.GetChildren(StructureInterface::ChildListChildren);
+  const std::vector<SpreadPainter::Reach>* reaches = culling ? culling->ChildrenOf(spread, children.size()) : nullptr;
+  for (std::size_t i = 0; i < children.size(); ++i)
+    if (!reaches || !culling->Misses((*reaches)[i], device)) Draw(target, *children[i], 1, culling, device);
   target.Restore();
 }
 
@@ -177,7 +231,7 @@ std::unique_ptr<Renderer::ImageRenderTarget> RenderPages(const PageLayout& layou
   auto image = std::make_unique<Renderer::ImageRenderTarget>(static_cast<int>(w), static_cast<int>(h));
   double y = 0;
   for (const auto& [spread, page] : layout.pages) {
-    DrawPage(*image, *spread, page, scale, y, options.background);
+    DrawPage(*image, *spread, page, scale, 0, y, options.background);
     y += page.Height() * scale;
   }
   return image;
@@ -229,7 +283,7 @@ bool DocumentRenderer::WritePdf(const Node& node, const Kernel::StringUtf8& path
     if (!pdf.IsValid()) break;
     if (!firstPage) pdf.NewPage(page.Width() * scale, page.Height() * scale);
     firstPage = false;
-    DrawPage(pdf, *spread, page, scale, 0, options.background);
+    DrawPage(pdf, *spread, page, scale, 0, 0, options.background);
   }
   return pdf.Finish() || Failed(error, pdf.Error());
 }
@@ -244,8 +298,110 @@ bool DocumentRenderer::WriteSvg(const Node& node, const Kernel::StringUtf8& path
   double y = 0;
   for (const auto& [spread, page] : layout.pages) {
     if (!svg.IsValid()) break;
-    DrawPage(svg, *spread, page, scale, y, options.background);
+    DrawPage(svg, *spread, page, scale, 0, y, options.background);
     y += page.Height() * scale;
   }
   return svg.Finish() || Failed(error, svg.Error());
+}
+
+namespace {
+
+bool IsFinite(const RectT<double>& r) {
+  return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) && std::isfinite(r.bottom);
+}
+
+// How far outside its outline a stroke can paint, in page units: half its width (all of it when it lies inside
+// or outside the outline), more at square caps and mitred corners.
+double StrokeReach(const Renderer::LineStyleDescriptor* descriptor) {
+  if (!descriptor || descriptor->IsNone()) return 0;
+  const Renderer::LineStyle& style = *descriptor->GetLineStyle();
+  const double width = style.GetWidth();
+  if (!(width > 0)) return 0;
+  const double half =
+      descriptor->GetStrokeAlignment() == Renderer::LineStyleDescriptor::StrokeCentre ? width / 2 : width;
+  double factor = style.GetCap() == Renderer::LineCapSquare ? std::numbers::sqrt2 : 1.0;
+  if (style.GetJoin() == Renderer::LineJoinMiter) factor = std::max(factor, style.GetMiterLimit());
+  return half * factor;
+}
+
+double OwnStrokeReach(const Node& node) {
+  if (const auto* text = dynamic_cast<const ArtTextNode*>(&node)) {
+    double reach = 0;
+    for (const auto& shape : text->GetShapes())
+      if (shape.outlineFill) reach = std::max(reach, StrokeReach(shape.outlineStyle.Get()));
+    return reach;
+  }
+  if (const auto* styled = dynamic_cast<const LineStyleInterface*>(&node))
+    return StrokeReach(styled->GetLineStyleDescriptor().Get());
+  return 0;
+}
+
+} // namespace
+
+SpreadPainter::SpreadPainter(Kernel::Counted<const SpreadNode> spread, const std::function<bool()>& stop)
+    : m_spread(std::move(spread)) {
+  if (!m_spread) return;
+  m_page = PageRect(*m_spread);
+  if (!(m_page.Width() > 0 && m_page.Height() > 0)) m_page = RectT<double>();
+  // The spread's own transform and clip masks do not move its page; its children are measured in the page's space.
+  std::vector<Reach> reaches;
+  const auto& children = m_spread->GetChildren(StructureInterface::ChildListChildren);
+  reaches.reserve(children.size());
+  m_ready = true;
+  for (const auto& child : children) {
+    reaches.push_back(child ? Measure(*child, 1, stop) : Reach{Kernel::EmptyRectDbl()});
+    if (!m_ready) return;
+  }
+  m_children.emplace(m_spread.Get(), std::move(reaches));
+}
+
+SpreadPainter::Reach SpreadPainter::Measure(const Node& node, int depth, const std::function<bool()>& stop) {
+  Reach reach{Kernel::EmptyRectDbl()};
+  if (!m_ready || depth > kMaxDepth || !node.IsVisible()) return reach;
+  if (stop && ++m_measured % 1024 == 0 && stop()) {
+    m_ready = false;
+    return reach;
+  }
+  RectT<double> box = node.GetLocalGeometryBounds();
+  reach.everywhere = !Kernel::IsEmptyRectValue(box) && !IsFinite(box);
+  reach.stroke = OwnStrokeReach(node);
+  const auto& children = node.GetChildren(StructureInterface::ChildListChildren);
+  if (!children.empty()) {
+    std::vector<Reach> reaches;
+    reaches.reserve(children.size());
+    for (const auto& child : children) {
+      const Reach inner = child ? Measure(*child, depth + 1, stop) : Reach{Kernel::EmptyRectDbl()};
+      Kernel::ExtendBounds(box, inner.box);
+      reach.stroke = std::max(reach.stroke, inner.stroke);
+      reach.everywhere = reach.everywhere || inner.everywhere;
+      reaches.push_back(inner);
+    }
+    m_children.emplace(&node, std::move(reaches));
+  }
+  box = TransformRect(box, node.GetTransform());
+  // A clip mask keeps the node inside the mask's box; a stroke is measured in other units, so a stroked node
+  // keeps its own box.
+  const auto& masks = node.GetChildren(StructureInterface::ChildListClipMasks);
+  if (!masks.empty() && !Kernel::IsEmptyRectValue(box) && !reach.everywhere && reach.stroke == 0) {
+    RectT<double> maskBox = Kernel::EmptyRectDbl();
+    for (const auto& mask : masks) Kernel::ExtendBounds(maskBox, mask->GetBoundingBox(true));
+    if (Kernel::IsEmptyRectValue(maskBox) || maskBox.left > box.right || maskBox.right < box.left ||
+        maskBox.top > box.bottom || maskBox.bottom < box.top)
+      box = Kernel::EmptyRectDbl();
+    else if (IsFinite(maskBox))
+      box = RectT<double>(std::max(box.left, maskBox.left), std::max(box.top, maskBox.top),
+                          std::min(box.right, maskBox.right), std::min(box.bottom, maskBox.bottom));
+  }
+  reach.box = box;
+  if (!Kernel::IsEmptyRectValue(box) && !IsFinite(box)) reach.everywhere = true;
+  return reach;
+}
+
+bool SpreadPainter::Draw(Renderer::ImageRenderTarget& target, double scale, int x, int y, Renderer::Pixel background,
+                         const std::function<bool()>& stop) const {
+  if (!m_ready || !target.IsValid()) return false;
+  if (!(m_page.Width() > 0 && m_page.Height() > 0) || !(scale > 0) || !std::isfinite(scale)) return true;
+  const Culling culling(m_children, target.GetWidth(), target.GetHeight(), scale, stop);
+  DrawPage(target, *m_spread, m_page, scale, -double(x), -double(y), background, &culling);
+  return !culling.WasStopped();
 }

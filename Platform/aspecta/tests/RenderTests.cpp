@@ -277,3 +277,109 @@ TEST(DocumentRenderer, PenWidthsAreNotScaledByNodeTransforms) {
 }
 
 } // namespace
+
+namespace {
+
+Counted<PolyCurveNode> Stroked(std::vector<Kernel::PointT<double>> points, double width, std::int32_t join,
+                               std::int32_t cap) {
+  auto curve = MakeCounted<Geometry::CurveDbl>();
+  for (std::size_t i = 1; i < points.size(); ++i) curve->AddLine(points[i - 1], points[i]);
+  auto curves = MakeCounted<Geometry::PolyCurveDbl>();
+  curves->AddCurve(curve);
+  auto style = MakeCounted<LineStyle>(width, false);
+  style->SetJoin(join);
+  style->SetCap(cap);
+  auto node = Shape(curves, FillDescriptor::CreateNone());
+  node->SetLineStyleDescriptor(
+      Counted<const LineStyleDescriptor>(new LineStyleDescriptor(Kernel::ConsolidateObjectSacrifice(style))));
+  node->SetPenFillDescriptor(FillDescriptor::CreateSolid(kBlue));
+  return node;
+}
+
+// Ink that lies far from its node's outline (200 × 100): a wide pen on a line in a group scaled small (pens are
+// page lengths), a mitred spike whose tip lies well above its corner point, and a square cap past a line's end.
+Counted<SpreadNode> InkBeyondOutlines() {
+  auto spread = MakeCounted<SpreadNode>(RectT<double>(0, 0, 200, 100));
+  auto group = MakeCounted<GroupNode>();
+  group->Transform(Params(0.01, 0, 0, 0, 0.01, 0));
+  group->AddChildBack(0, Stroked({{1000, 5000}, {9000, 5000}}, 20, LineJoinRound, LineCapButt)); // y 40-60
+  spread->AddChildBack(0, group);
+  spread->AddChildBack(0, Stroked({{100, 90}, {110, 30}, {120, 90}}, 4, LineJoinMiter, LineCapButt)); // tip above 20
+  spread->AddChildBack(0, Stroked({{150, 80}, {180, 80}}, 16, LineJoinRound, LineCapSquare));         // ends at x 188
+  return spread;
+}
+
+} // namespace
+
+// Any part of a spread drawn alone has the pixels of the whole picture there, however far a node's ink lies from
+// its outline; beyond the page the part stays clear.
+TEST(SpreadPainter, APartHasThePixelsOfTheWholePicture) {
+  auto document = MakeDocument();
+  const Counted<const SpreadNode> spreads[] = {
+      Counted<const SpreadNode>(static_cast<const SpreadNode*>(document->GetChildren(0)[0].Get())),
+      Counted<const SpreadNode>(static_cast<const SpreadNode*>(document->GetChildren(0)[1].Get())),
+      InkBeyondOutlines()};
+  const struct {
+    const char* name;
+    int x, y, width, height;
+    bool onlyFarInk; // on the last spread it shows ink of a node whose outline lies outside it
+  } parts[] = {
+      {"the whole page", 0, 0, 200, 100, false},
+      {"top left", 0, 0, 37, 29, false},
+      {"inside", 41, 23, 50, 40, false},
+      {"below the scaled line's outline, inside its pen", 20, 55, 60, 15, true},
+      {"above the mitred corner", 100, 0, 20, 25, true},
+      {"past the line's end, on its square cap", 184, 60, 16, 40, true},
+      {"across the right and bottom edges", 170, 80, 64, 64, false},
+  };
+  for (const double scale : {1.0, 1.7}) {
+    for (std::size_t s = 0; s < std::size(spreads); ++s) {
+      RenderOptions options;
+      options.outputDpi = 72 * scale;
+      options.background = kWhite;
+      const auto whole = DocumentRenderer::RenderSpread(*spreads[s], options);
+      ASSERT_TRUE(whole->IsValid());
+      const SpreadPainter painter(spreads[s]);
+      ASSERT_TRUE(painter.IsReady());
+      for (const auto& part : parts) {
+        SCOPED_TRACE(testing::Message() << part.name << ", spread " << s << ", scale " << scale);
+        const int x = int(part.x * scale), y = int(part.y * scale);
+        ImageRenderTarget target(int(part.width * scale), int(part.height * scale));
+        ASSERT_TRUE(painter.Draw(target, scale, x, y, kWhite));
+        // A picture scaled smoothly may round a level differently from another origin; missing ink is far more.
+        int differing = 0, ink = 0;
+        for (int v = 0; v < target.GetHeight(); ++v)
+          for (int u = 0; u < target.GetWidth(); ++u) {
+            const bool onPage = x + u < whole->GetWidth() && y + v < whole->GetHeight();
+            const Pixel expected = onPage ? whole->GetPixel(x + u, y + v) : 0;
+            const Pixel actual = target.GetPixel(u, v);
+            differing += std::abs(PixelRed(actual) - PixelRed(expected)) > 3 ||
+                         std::abs(PixelGreen(actual) - PixelGreen(expected)) > 3 ||
+                         std::abs(PixelBlue(actual) - PixelBlue(expected)) > 3 ||
+                         PixelAlpha(actual) != PixelAlpha(expected);
+            ink += expected != kWhite && expected != 0;
+          }
+        EXPECT_EQ(differing, 0);
+        if (s == 2 && part.onlyFarInk) {
+          EXPECT_GT(ink, 0) << "the part shows the ink";
+        }
+      }
+    }
+  }
+}
+
+// Measuring and drawing a spread of many nodes give up once asked to stop.
+TEST(SpreadPainter, StopsWhenAsked) {
+  auto spread = MakeCounted<SpreadNode>(RectT<double>(0, 0, 100, 100));
+  for (int i = 0; i < 3000; ++i)
+    spread->AddChildBack(
+        0, Shape(RectCurves(i % 100, i / 30, i % 100 + 1, i / 30 + 1), FillDescriptor::CreateSolid(kRed)));
+  const auto never = [] { return false; };
+  const auto now = [] { return true; };
+  EXPECT_FALSE(SpreadPainter(spread, now).IsReady());
+  const SpreadPainter painter(spread, never);
+  ASSERT_TRUE(painter.IsReady());
+  ImageRenderTarget target(100, 100);
+  EXPECT_TRUE(painter.Draw(target, 1.0, 0, 0, kWhite, never));
+  EXPECT_FALSE(painter.Draw(target, 1.0, 0, 0, kWhite, now));
+}

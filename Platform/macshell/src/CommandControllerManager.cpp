@@ -10,13 +10,11 @@ namespace MacShell {
 namespace {
 
 bool IsViewCommand(std::string_view action) {
-  static constexpr std::array<std::string_view, 14> actions = {"toggleFillContext",    "swapLineAndFill",
-                                                               "setFillNone",          "toggleSnapping",
-                                                               "cycleSnappingPlanes",  "cycleSelectionBox",
-                                                               "doFindInLayerPage:",   "zoomInDefault:",
-                                                               "zoomOutDefault:",      "setFillContextToBlackAndWhite",
-                                                               "SetFillTo50Grey",      "switchToNextView",
-                                                               "switchToPreviousView", "insertHyperlink:"};
+  static constexpr std::array<std::string_view, 16> actions = {
+      "toggleFillContext",   "swapLineAndFill",   "setFillNone",          "toggleSnapping",
+      "cycleSnappingPlanes", "cycleSelectionBox", "doFindInLayerPage:",   "zoomInDefault:",
+      "zoomOutDefault:",     "zoomToFit:",        "zoomToActualSize:",    "setFillContextToBlackAndWhite",
+      "SetFillTo50Grey",     "switchToNextView",  "switchToPreviousView", "insertHyperlink:"};
   return std::find(actions.begin(), actions.end(), action) != actions.end();
 }
 

@@ -3,8 +3,11 @@
 // spread's rectangle is its page. PNG output is rendered at a chosen resolution; PDF and SVG use points (1/72
 // inch). A document becomes one PDF page per spread; in PNG and SVG its spreads stand one below the other.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "Aspecta/Nodes.h"
 #include "Renderer/RenderTarget.h"
@@ -35,4 +38,43 @@ public:
                        std::string* error = nullptr);
   static bool WriteSvg(const Node& documentOrSpread, const Kernel::StringUtf8& path, const RenderOptions& options,
                        std::string* error = nullptr);
+};
+
+// A spread made ready to draw any part of its page at any scale, as often as wanted and from several threads at
+// once. How far every node reaches (its box and the width of its strokes) is worked out once, when the painter
+// is made; a part then draws only the nodes that reach into it. The spread must not change while a painter of it
+// exists.
+class SpreadPainter {
+public:
+  // Gives up early when stop answers true (it is asked now and then); the painter is then not ready.
+  explicit SpreadPainter(Kernel::Counted<const SpreadNode> spread, const std::function<bool()>& stop = {});
+
+  bool IsReady() const noexcept { return m_ready; }
+  // The page in document units as RenderSpread draws it; of no size when there is nothing to draw.
+  const Kernel::RectT<double>& GetPage() const noexcept { return m_page; }
+  const SpreadNode& GetSpread() const noexcept { return *m_spread; }
+
+  // Draws the part of the page's picture at `scale` pixels per document unit whose top-left pixel is (x, y)
+  // into the target, which has the part's size: the pixels RenderSpread gives there. False when stop answered
+  // true before the part was done, or when the painter is not ready.
+  bool Draw(Renderer::ImageRenderTarget& target, double scale, int x, int y, Renderer::Pixel background,
+            const std::function<bool()>& stop = {}) const;
+
+  // How far a node reaches in its parent's space: its box (its geometry, its children, limited by its clip
+  // masks), the widest stroke reach in it in page units, or everywhere when a box is not a number.
+  struct Reach {
+    Kernel::RectT<double> box;
+    double stroke = 0;
+    bool everywhere = false;
+  };
+
+private:
+  Reach Measure(const Node& node, int depth, const std::function<bool()>& stop);
+
+  Kernel::Counted<const SpreadNode> m_spread;
+  Kernel::RectT<double> m_page;
+  // The reach of every child of a node, in the order of its children.
+  std::unordered_map<const Node*, std::vector<Reach>> m_children;
+  std::size_t m_measured = 0;
+  bool m_ready = false;
 };

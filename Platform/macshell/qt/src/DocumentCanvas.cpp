@@ -1,22 +1,28 @@
 #include "MacShellQt/DocumentCanvas.h"
 
 #include <QContextMenuEvent>
-#include <QLabel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
-#include "Aspecta/DocumentRenderer.h"
+#include "Aspecta/CanvasTools.h"
+#include "Aspecta/DocumentController.h"
 #include "MacShell/AppController.h"
 #include "MacShell/ContextMenuRequest.h"
 #include "MacShell/Document.h"
 #include "MacShell/Event.h"
 #include "MacShell/WorkspaceInfo.h"
 #include "MacShellQt/MainWindow.h"
+#include "MacShellQt/TileCache.h"
 
 namespace MacShellQt {
 
@@ -29,125 +35,305 @@ std::map<const MacShell::Document*, QString>& Titles() {
 
 constexpr int kDeskMargin = 24;
 const QColor kDeskColour(0x80, 0x80, 0x80);
-// A spread image larger than this on a side is drawn at a lower resolution: the renderer refuses huge targets and
-// the memory would be wasted on a screen.
-constexpr double kMaxSpreadSide = 8000.0;
+const QColor kShadowColour(0, 0, 0, 90);
+constexpr double kMinZoom = 1.0 / 16, kMaxZoom = 16.0, kZoomStep = 1.25;
+// Whatever size a drawing gives its pages, the desk stays below this many pixels a side.
+constexpr double kMaxDeskSide = double(1 << 28);
+// The key tables' view tool (H) and zoom tool (Z).
+constexpr ToolID kViewToolID = 0, kZoomToolID = 138;
+
+template <typename Kind>
+bool IsTool(const Kernel::Counted<Tool>& tool, ToolID id) {
+  return tool && (dynamic_cast<const Kind*>(tool.Get()) || tool->GetID() == id);
+}
+
+// Tiles are kept by their scale: a zoom reached again by other steps must find them, so the scale is rounded
+// well below what a pixel would show.
+double TileScale(double scale) { return double(float(scale)); }
 
 } // namespace
 
 void SetDocumentTitle(const MacShell::Document* document, const QString& title) { Titles()[document] = title; }
 
 DocumentCanvas::DocumentCanvas(MacShell::Document& document, QWidget* parent)
-    : QScrollArea(parent), m_document(document), m_desk(new QLabel) {
+    : QAbstractScrollArea(parent), m_document(document) {
   setObjectName("DocumentCanvas");
-  QPalette desk = palette();
-  desk.setColor(QPalette::Dark, kDeskColour);
-  setPalette(desk);
-  setBackgroundRole(QPalette::Dark);
-  setAlignment(Qt::AlignCenter);
-  m_desk->setAlignment(Qt::AlignCenter);
-  setWidget(m_desk);
-  setWidgetResizable(false);
   setFocusPolicy(Qt::StrongFocus);
-  render();
+  viewport()->setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  horizontalScrollBar()->setSingleStep(24);
+  verticalScrollBar()->setSingleStep(24);
+  m_tiles = std::make_unique<TileCache>(document.safeDocumentController(), *this, [this] { tilesChanged(); });
 }
+
+DocumentCanvas::~DocumentCanvas() { m_tiles.reset(); }
 
 QString DocumentCanvas::title() const {
   auto it = Titles().find(&m_document);
   return it == Titles().end() ? QString("Untitled") : it->second;
 }
 
-void DocumentCanvas::setZoom(double zoom) {
-  m_fitting = false;
-  zoom = std::clamp(zoom, 1.0 / 16, 16.0);
-  if (zoom == m_zoom) return;
-  m_zoom = zoom;
-  render();
+double DocumentCanvas::documentDpi() const {
+  const Kernel::Counted<DocumentController const> controller = m_document.safeDocumentController();
+  const auto& converter = controller ? controller->GetUnitConverter() : nullptr;
+  return converter && converter->GetDpi() > 0 ? converter->GetDpi() : 72.0;
 }
+
+double DocumentCanvas::screenDpi() const { return logicalDpiX() > 0 ? logicalDpiX() : 96.0; }
+
+int DocumentCanvas::spreadCount() const { return int(m_tiles->pages().size()); }
+
+bool DocumentCanvas::isDrawing() const { return m_tiles->isDrawing(); }
+
+void DocumentCanvas::tilesChanged() {
+  if (m_laidOut || !m_tiles->isMeasured()) {
+    viewport()->update();
+    return;
+  }
+  m_laidOut = true;
+  if (m_fitting) {
+    fit();
+  } else {
+    changeZoom(m_zoom);
+    zoomChanged();
+  }
+}
+
+void DocumentCanvas::relayout() {
+  const std::vector<QRectF>& pages = m_tiles->pages();
+  const double ratio = viewport()->devicePixelRatioF() > 0 ? viewport()->devicePixelRatioF() : 1.0;
+  m_layout.tileScale = TileScale(m_zoom * screenDpi() / documentDpi() * ratio);
+  m_layout.scale = m_layout.tileScale / ratio;
+  m_layout.pages.clear();
+  std::vector<QSize> sizes;
+  int widest = 0;
+  for (const QRectF& page : pages) {
+    const QSize picture = TileCache::pictureSize(page, m_layout.tileScale);
+    sizes.emplace_back(int(std::ceil(picture.width() / ratio)), int(std::ceil(picture.height() / ratio)));
+    widest = std::max(widest, sizes.back().width());
+  }
+  const int width = widest + 2 * kDeskMargin;
+  int y = kDeskMargin;
+  for (const QSize& size : sizes) {
+    m_layout.pages.emplace_back(QPoint((width - size.width()) / 2, y), size);
+    y += size.height() + kDeskMargin;
+  }
+  m_layout.desk = QSize(width, y);
+  const bool adjusting = std::exchange(m_adjusting, true);
+  const QSize view = viewport()->size();
+  horizontalScrollBar()->setRange(0, std::max(0, m_layout.desk.width() - view.width()));
+  verticalScrollBar()->setRange(0, std::max(0, m_layout.desk.height() - view.height()));
+  horizontalScrollBar()->setPageStep(view.width());
+  verticalScrollBar()->setPageStep(view.height());
+  m_adjusting = adjusting;
+}
+
+QPoint DocumentCanvas::deskOrigin() const {
+  const QSize view = viewport()->size();
+  const QSize desk = m_layout.desk;
+  return QPoint(desk.width() < view.width() ? (view.width() - desk.width()) / 2 : -horizontalScrollBar()->value(),
+                desk.height() < view.height() ? (view.height() - desk.height()) / 2 : -verticalScrollBar()->value());
+}
+
+std::optional<std::pair<int, QPointF>> DocumentCanvas::documentPoint(QPointF viewportPoint) const {
+  if (m_layout.pages.empty()) return std::nullopt;
+  const QPointF desk = viewportPoint - deskOrigin();
+  // The spread whose page, with half the margin around it, holds the point; the first or last beyond them.
+  std::size_t index = 0;
+  for (std::size_t i = 1; i < m_layout.pages.size(); ++i)
+    if (desk.y() >= m_layout.pages[i].top() - kDeskMargin / 2.0) index = i;
+  const QRect& shown = m_layout.pages[index];
+  const QRectF& page = m_tiles->pages()[index];
+  return std::pair<int, QPointF>(int(index), page.topLeft() + (desk - shown.topLeft()) / m_layout.scale);
+}
+
+QPointF DocumentCanvas::viewportPoint(int spread, QPointF documentPoint) const {
+  if (spread < 0 || std::size_t(spread) >= m_layout.pages.size()) return {};
+  const QRect& shown = m_layout.pages[std::size_t(spread)];
+  const QRectF& page = m_tiles->pages()[std::size_t(spread)];
+  return deskOrigin() + shown.topLeft() + (documentPoint - page.topLeft()) * m_layout.scale;
+}
+
+void DocumentCanvas::changeZoom(double zoom) {
+  // The desk's size bounds the zoom of very large pages.
+  double tallest = 0, widest = 0;
+  for (const QRectF& page : m_tiles->pages()) {
+    tallest += page.height();
+    widest = std::max(widest, page.width());
+  }
+  const double perZoom = screenDpi() / documentDpi() * std::max(tallest, widest);
+  const double most = perZoom > 0 ? std::min(kMaxZoom, kMaxDeskSide / perZoom) : kMaxZoom;
+  if (std::isfinite(zoom)) m_zoom = std::clamp(zoom, std::min(kMinZoom, most), most);
+  m_adjusting = true;
+  relayout();
+}
+
+void DocumentCanvas::zoomChanged() {
+  m_adjusting = false;
+  requestTiles();
+  viewport()->update();
+  if (m_zoomChanged) m_zoomChanged();
+}
+
+void DocumentCanvas::applyZoom(double zoom, std::optional<QPointF> anchor) {
+  const QPointF at = anchor.value_or(QRectF(viewport()->rect()).center());
+  const auto before = documentPoint(at);
+  changeZoom(zoom);
+  if (before) scrollBy(viewportPoint(before->first, before->second) - at);
+  zoomChanged();
+}
+
+void DocumentCanvas::setZoom(double zoom, std::optional<QPointF> anchor) {
+  m_fitting = false;
+  applyZoom(zoom, anchor);
+}
+
+void DocumentCanvas::zoomIn(std::optional<QPointF> anchor) { setZoom(m_zoom * kZoomStep, anchor); }
+
+void DocumentCanvas::zoomOut(std::optional<QPointF> anchor) { setZoom(m_zoom / kZoomStep, anchor); }
 
 void DocumentCanvas::zoomToFit() {
-  const Kernel::Counted<DocumentController const> controller = m_document.safeDocumentController();
-  const DocumentNode* node = controller ? controller->GetDocument().Get() : nullptr;
-  if (!node) return;
-  const auto& converter = controller->GetUnitConverter();
-  const double documentDpi = converter && converter->GetDpi() > 0 ? converter->GetDpi() : 72.0;
-  const double screenDpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
-  for (const auto& child : node->GetChildren(StructureInterface::ChildListChildren)) {
-    const auto* spread = dynamic_cast<const SpreadNode*>(child.Get());
-    if (!spread) continue;
-    const auto rect = spread->GetSpreadRect();
-    const double width = std::abs(rect.right - rect.left) / documentDpi * screenDpi;
-    const double height = std::abs(rect.bottom - rect.top) / documentDpi * screenDpi;
-    if (width <= 0 || height <= 0) return;
-    const QSize room = viewport()->size() - QSize(2 * kDeskMargin + 8, 2 * kDeskMargin + 8);
-    const double fit = std::min(room.width() / width, room.height() / height);
-    if (fit > 0 && std::abs(fit - m_zoom) > 1e-3) {
-      m_zoom = std::clamp(fit, 1.0 / 16, 16.0);
-      render();
-    }
+  m_fitting = true;
+  fit();
+}
+
+void DocumentCanvas::fit() {
+  const std::vector<QRectF>& pages = m_tiles->pages();
+  if (pages.empty()) return;
+  const auto centre = documentPoint(QRectF(viewport()->rect()).center());
+  const std::size_t index = centre ? std::size_t(centre->first) : 0;
+  const double perZoom = screenDpi() / documentDpi();
+  const QSize room = viewport()->size() - QSize(2 * kDeskMargin + 8, 2 * kDeskMargin + 8);
+  const double fit =
+      std::min(room.width() / (pages[index].width() * perZoom), room.height() / (pages[index].height() * perZoom));
+  changeZoom(fit > 0 ? fit : m_zoom);
+  const QPoint middle = m_layout.pages[index].center();
+  horizontalScrollBar()->setValue(middle.x() - viewport()->width() / 2);
+  verticalScrollBar()->setValue(middle.y() - viewport()->height() / 2);
+  zoomChanged();
+}
+
+void DocumentCanvas::scrollBy(QPointF delta) {
+  horizontalScrollBar()->setValue(horizontalScrollBar()->value() + int(std::lround(delta.x())));
+  verticalScrollBar()->setValue(verticalScrollBar()->value() + int(std::lround(delta.y())));
+}
+
+void DocumentCanvas::requestTiles() {
+  if (!m_tiles->isMeasured()) return;
+  if (!isVisible() || m_layout.pages.empty()) {
+    m_tiles->request({});
     return;
   }
+  const QPoint origin = deskOrigin();
+  const QRect view = viewport()->rect();
+  const double ratio = m_layout.tileScale / m_layout.scale;
+  // The tiles next to the view are drawn ahead, after those in it.
+  const int ahead = int(std::ceil(TileCache::kTileSide / ratio));
+  const QPointF centre = QRectF(view).center();
+  std::vector<std::pair<double, TileCache::Tile>> shown, next;
+  for (std::size_t i = 0; i < m_layout.pages.size(); ++i) {
+    const QRect page = m_layout.pages[i].translated(origin);
+    const QRect near = view.adjusted(-ahead, -ahead, ahead, ahead) & page;
+    if (near.isEmpty()) continue;
+    const auto index = [ratio](int pixels) { return int(std::floor(pixels * ratio / TileCache::kTileSide)); };
+    for (int row = index(near.top() - page.top()); row <= index(near.bottom() - page.top()); ++row)
+      for (int column = index(near.left() - page.left()); column <= index(near.right() - page.left()); ++column) {
+        const TileCache::Tile tile{int(i), m_layout.tileScale, column, row};
+        const QRect part = m_tiles->tileRect(tile);
+        const QRectF place(page.topLeft() + QPointF(part.topLeft()) / ratio, QSizeF(part.size()) / ratio);
+        const double distance = std::hypot(place.center().x() - centre.x(), place.center().y() - centre.y());
+        (place.intersects(view) ? shown : next).emplace_back(distance, tile);
+      }
+  }
+  const auto byDistance = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::stable_sort(shown.begin(), shown.end(), byDistance);
+  std::stable_sort(next.begin(), next.end(), byDistance);
+  std::vector<TileCache::Tile> tiles;
+  tiles.reserve(shown.size() + next.size());
+  for (const auto& [distance, tile] : shown) tiles.push_back(tile);
+  for (const auto& [distance, tile] : next) tiles.push_back(tile);
+  m_tiles->request(tiles);
 }
+
+void DocumentCanvas::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  painter.fillRect(event->rect(), kDeskColour);
+  if (!m_tiles->isMeasured()) return;
+  if (m_layout.pages.empty()) {
+    const Kernel::Counted<DocumentController const> controller = m_document.safeDocumentController();
+    painter.setPen(Qt::white);
+    painter.drawText(
+        viewport()->rect(), Qt::AlignCenter,
+        controller && controller->GetDocument() ? "This document has no spreads to show." : "Empty document");
+    return;
+  }
+  const QPoint origin = deskOrigin();
+  const double ratio = m_layout.tileScale / m_layout.scale;
+  for (std::size_t i = 0; i < m_layout.pages.size(); ++i) {
+    const QRect page = m_layout.pages[i].translated(origin);
+    const QRect visible = page & event->rect();
+    if (visible.isEmpty()) continue;
+    painter.fillRect(page.translated(3, 3), kShadowColour);
+    painter.fillRect(page, Qt::white);
+    const auto place = [&](const TileCache::Tile& tile) {
+      const QRect part = m_tiles->tileRect(tile);
+      const double factor = m_layout.tileScale / tile.scale / ratio;
+      return QRectF(page.topLeft() + QPointF(part.topLeft()) * factor, QSizeF(part.size()) * factor);
+    };
+    // The tiles of this zoom that are drawn; what they leave is filled from other zooms.
+    QRegion missing(visible);
+    const auto index = [ratio](int pixels) { return int(std::floor(pixels * ratio / TileCache::kTileSide)); };
+    for (int row = index(visible.top() - page.top()); row <= index(visible.bottom() - page.top()); ++row)
+      for (int column = index(visible.left() - page.left()); column <= index(visible.right() - page.left()); ++column) {
+        const TileCache::Tile tile{int(i), m_layout.tileScale, column, row};
+        if (const QImage* image = m_tiles->find(tile)) {
+          const QRectF target = place(tile);
+          painter.drawImage(target, *image);
+          missing -= target.toRect();
+        }
+      }
+    if (missing.isEmpty()) continue;
+    std::vector<std::pair<double, std::pair<TileCache::Tile, const QImage*>>> others;
+    m_tiles->forEachTile(int(i), [&](const TileCache::Tile& tile, const QImage& image) {
+      if (tile.scale != m_layout.tileScale && missing.intersects(place(tile).toAlignedRect()))
+        others.push_back({std::abs(std::log(tile.scale / m_layout.tileScale)), {tile, &image}});
+    });
+    // The nearest zoom is painted last, over the others.
+    std::stable_sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    painter.save();
+    painter.setClipRegion(missing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const auto& [distance, other] : others) painter.drawImage(place(other.first), *other.second);
+    painter.restore();
+  }
+}
+
+QImage DocumentCanvas::viewImage() { return viewport()->grab().toImage(); }
 
 void DocumentCanvas::resizeEvent(QResizeEvent* event) {
-  QScrollArea::resizeEvent(event);
-  if (m_fitting) zoomToFit();
+  QAbstractScrollArea::resizeEvent(event);
+  if (!m_laidOut) return;
+  if (m_fitting) {
+    fit();
+  } else {
+    relayout();
+    requestTiles();
+  }
 }
 
-void DocumentCanvas::render() {
-  m_spreads = 0;
-  const Kernel::Counted<DocumentController const> controller = m_document.safeDocumentController();
-  const DocumentNode* node = controller ? controller->GetDocument().Get() : nullptr;
-  std::vector<QImage> pages;
-  if (node) {
-    RenderOptions options;
-    const auto& converter = controller->GetUnitConverter();
-    options.documentDpi = converter && converter->GetDpi() > 0 ? converter->GetDpi() : 72.0;
-    options.background = 0xFFFFFFFFu;
-    const double screenDpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
-    for (const auto& child : node->GetChildren(StructureInterface::ChildListChildren)) {
-      const auto* spread = dynamic_cast<const SpreadNode*>(child.Get());
-      if (!spread) continue;
-      const auto rect = spread->GetSpreadRect();
-      const double side = std::max(std::abs(rect.right - rect.left), std::abs(rect.bottom - rect.top));
-      double dpi = screenDpi * m_zoom;
-      if (side > 0 && side / options.documentDpi * dpi > kMaxSpreadSide)
-        dpi = kMaxSpreadSide * options.documentDpi / side;
-      options.outputDpi = dpi;
-      auto target = DocumentRenderer::RenderSpread(*spread, options);
-      if (!target || target->GetWidth() < 1) continue;
-      const std::vector<std::uint8_t> rgba = target->GetRGBA8();
-      QImage image(rgba.data(), target->GetWidth(), target->GetHeight(), target->GetWidth() * 4,
-                   QImage::Format_RGBA8888);
-      pages.push_back(image.copy());
-      ++m_spreads;
-    }
-  }
-  if (pages.empty()) {
-    m_image = QImage();
-    m_desk->setText(node ? "This document has no spreads to show." : "Empty document");
-    m_desk->adjustSize();
-    return;
-  }
-  int width = 0, height = kDeskMargin;
-  for (const QImage& page : pages) {
-    width = std::max(width, page.width());
-    height += page.height() + kDeskMargin;
-  }
-  width += 2 * kDeskMargin;
-  m_image = QImage(width, height, QImage::Format_RGB32);
-  m_image.fill(kDeskColour);
-  QPainter painter(&m_image);
-  int y = kDeskMargin;
-  for (const QImage& page : pages) {
-    const int x = (width - page.width()) / 2;
-    painter.fillRect(x + 3, y + 3, page.width(), page.height(), QColor(0, 0, 0, 90));
-    painter.drawImage(x, y, page);
-    y += page.height() + kDeskMargin;
-  }
-  painter.end();
-  m_desk->setPixmap(QPixmap::fromImage(m_image));
-  m_desk->adjustSize();
+void DocumentCanvas::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  requestTiles();
+}
+
+void DocumentCanvas::hideEvent(QHideEvent* event) {
+  QAbstractScrollArea::hideEvent(event);
+  requestTiles();
+}
+
+void DocumentCanvas::scrollContentsBy(int, int) {
+  if (!m_adjusting) requestTiles();
+  viewport()->update();
 }
 
 void DocumentCanvas::requestContextMenu(QPoint globalPosition) {
@@ -169,12 +355,93 @@ void DocumentCanvas::contextMenuEvent(QContextMenuEvent* event) {
 
 void DocumentCanvas::wheelEvent(QWheelEvent* event) {
   if (!(event->modifiers() & Qt::ControlModifier)) {
-    QScrollArea::wheelEvent(event);
+    QAbstractScrollArea::wheelEvent(event);
     return;
   }
   const int steps = event->angleDelta().y() / 120;
-  if (steps != 0) setZoom(m_zoom * std::pow(1.25, steps));
+  if (steps != 0) setZoom(m_zoom * std::pow(kZoomStep, steps), event->position());
   event->accept();
+}
+
+void DocumentCanvas::mousePressEvent(QMouseEvent* event) {
+  const Kernel::Counted<Tool> tool = m_document.view().currentTool();
+  const bool left = event->button() == Qt::LeftButton;
+  if (!m_panButton &&
+      (event->button() == Qt::MiddleButton || (left && (m_spaceDown || IsTool<ViewTool>(tool, kViewToolID))))) {
+    m_panButton = event->button();
+    m_panFrom = event->position();
+    updateCursor();
+    event->accept();
+    return;
+  }
+  if (left && IsTool<ZoomTool>(tool, kZoomToolID)) {
+    if (event->modifiers() & Qt::AltModifier)
+      zoomOut(event->position());
+    else
+      zoomIn(event->position());
+    event->accept();
+    return;
+  }
+  QAbstractScrollArea::mousePressEvent(event);
+}
+
+void DocumentCanvas::mouseMoveEvent(QMouseEvent* event) {
+  if (m_panButton) {
+    scrollBy(m_panFrom - event->position());
+    m_panFrom = event->position();
+    event->accept();
+    return;
+  }
+  updateCursor();
+  QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void DocumentCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (m_panButton && event->button() == *m_panButton) {
+    m_panButton.reset();
+    updateCursor();
+    event->accept();
+    return;
+  }
+  QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void DocumentCanvas::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+    m_spaceDown = true;
+    updateCursor();
+    event->accept();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+void DocumentCanvas::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+    m_spaceDown = false;
+    updateCursor();
+    event->accept();
+    return;
+  }
+  QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+void DocumentCanvas::focusOutEvent(QFocusEvent* event) {
+  m_spaceDown = false;
+  updateCursor();
+  QAbstractScrollArea::focusOutEvent(event);
+}
+
+void DocumentCanvas::updateCursor() {
+  const Kernel::Counted<Tool> tool = m_document.view().currentTool();
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  if (m_panButton)
+    shape = Qt::ClosedHandCursor;
+  else if (m_spaceDown || IsTool<ViewTool>(tool, kViewToolID))
+    shape = Qt::OpenHandCursor;
+  else if (IsTool<ZoomTool>(tool, kZoomToolID))
+    shape = Qt::CrossCursor;
+  if (viewport()->cursor().shape() != shape) viewport()->setCursor(shape);
 }
 
 } // namespace MacShellQt

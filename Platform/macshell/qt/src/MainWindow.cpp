@@ -15,6 +15,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <cmath>
+#include <tuple>
 
 #include "MacShell/AppController.h"
 #include "MacShell/Application.h"
@@ -87,8 +89,12 @@ MainWindow::MainWindow(MacShell::Application& application) : m_application(appli
   m_modeBar->setMovable(false);
   m_modeLabel = new QLabel(this);
   m_toolLabel = new QLabel(this);
+  m_zoomLabel = new QLabel(this);
+  m_zoomLabel->setObjectName("ZoomLabel");
   statusBar()->addWidget(m_modeLabel);
   statusBar()->addWidget(m_toolLabel, 1);
+  statusBar()->addPermanentWidget(m_zoomLabel);
+  QObject::connect(m_tabs, &QTabWidget::currentChanged, this, [this] { updateStatus(); });
   // The view and studio commands act on this window.
   auto& commands = MacShell::CommandControllerManager::GetInstance();
   commands.viewCommands()->setPerformer([this](MacShell::Selector action, MacShell::Object*) { viewCommand(action); });
@@ -263,6 +269,7 @@ void MainWindow::syncDocuments() {
   for (MacShell::Document* document : open) {
     if (m_canvases.count(document)) continue;
     auto* canvas = new DocumentCanvas(*document, m_tabs);
+    canvas->setZoomChanged([this] { updateStatus(); });
     m_canvases[document] = canvas;
     m_tabs->setCurrentIndex(m_tabs->addTab(canvas, canvas->title()));
   }
@@ -271,8 +278,10 @@ void MainWindow::syncDocuments() {
 void MainWindow::viewCommand(MacShell::Selector action) {
   const std::string_view name = action.Name();
   auto* canvas = dynamic_cast<DocumentCanvas*>(m_tabs->currentWidget());
-  if (name == "zoomInDefault:" && canvas) canvas->setZoom(canvas->zoom() * 1.25);
-  if (name == "zoomOutDefault:" && canvas) canvas->setZoom(canvas->zoom() / 1.25);
+  if (name == "zoomInDefault:" && canvas) canvas->zoomIn();
+  if (name == "zoomOutDefault:" && canvas) canvas->zoomOut();
+  if (name == "zoomToFit:" && canvas) canvas->zoomToFit();
+  if (name == "zoomToActualSize:" && canvas) canvas->zoomToActualSize();
   const int tabs = m_tabs->count();
   if (name == "switchToNextView" && tabs > 1) m_tabs->setCurrentIndex((m_tabs->currentIndex() + 1) % tabs);
   if (name == "switchToPreviousView" && tabs > 1) m_tabs->setCurrentIndex((m_tabs->currentIndex() + tabs - 1) % tabs);
@@ -298,6 +307,8 @@ DocumentCanvas* MainWindow::canvasFor(const MacShell::Document* document) const 
 }
 
 void MainWindow::updateStatus() {
+  const auto* canvas = dynamic_cast<DocumentCanvas*>(m_tabs->currentWidget());
+  m_zoomLabel->setText(canvas ? QString("%1%").arg(std::lround(canvas->zoom() * 100)) : QString());
   MacShell::AppController* controller = m_application.appController();
   MacShell::WorkspaceInfo* workspace = controller ? controller->currentWorkspace() : nullptr;
   m_modeLabel->setText(workspace ? Q(workspace->localisedName()) : QString());
@@ -325,6 +336,9 @@ bool MainWindow::handleKey(const TranslatedKey& key) {
       taken = keys->acceptKeyWithModifierMask(key.key, key.modifierMask);
   if (!taken && m_menuBarMenu) {
     auto [menu, index] = FindKeyEquivalent(*m_menuBarMenu, key);
+    // Ctrl and + zooms in too: on most keyboards + is the = key with Shift.
+    if (!menu && key.key == "=" && key.modifierMask == (MacShell::NSShiftKeyMask | MacShell::NSCommandKeyMask))
+      std::tie(menu, index) = FindKeyEquivalent(*m_menuBarMenu, {"=", MacShell::NSCommandKeyMask});
     if (menu) {
       // Kept alive across the action: a mode switch replaces the menu bar's menus.
       std::shared_ptr<MacShell::Menu> holder = m_menuBarMenu;

@@ -7,6 +7,7 @@
 #include "MacShellQt/DocumentOpener.h"
 #include "MacShellQt/MainWindow.h"
 #include "MacShellQt/QtServices.h"
+#include "MacShellQt/TileCache.h"
 #include "MacShellQt/WelcomeWindow.h"
 
 namespace MacShellQt {
@@ -55,6 +56,7 @@ void QtWindowSystem::quitting(MacShell::Application& application) {
   WaitForImports();
   application.setWindowSystemResponder(nullptr);
   m_window.reset();
+  TileCache::waitForWorkers();
 }
 
 } // namespace MacShellQt

@@ -1,7 +1,7 @@
 #pragma once
 // The application's main window. Its menu bar is the current work mode's menu resource; its docks are the mode's
 // studio layout (one dock per page, named as the page, books tabbed together on the east and west shelves,
-// floating shelves as floating docks); the status bar shows the mode and the current tool. Key presses go to the
+// floating shelves as floating docks); the status bar shows the mode, the current tool and the zoom. Key presses go to the
 // current mode's key table before any widget sees them, then to the menus' key equivalents. Open documents show
 // as tabs of document views. sync() brings the window in line with the framework after anything that may have
 // changed it (an action, a key, a mode switched by the application model); a timer calls it too. The framework's
@@ -82,6 +82,7 @@ private:
   QToolBar* m_modeBar = nullptr;
   QLabel* m_modeLabel = nullptr;
   QLabel* m_toolLabel = nullptr;
+  QLabel* m_zoomLabel = nullptr;
   std::map<const MacShell::Document*, QPointer<DocumentCanvas>> m_canvases;
   bool m_syncing = false;
 };
