@@ -1,6 +1,7 @@
 // Single-line text, attributes and their definitions, multi-line text.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -155,7 +156,9 @@ void DatabaseReader::ReadMTextColumns(BitReader& d, OdDbMText& mtext) {
   d.B(); // flow reversed
   std::vector<double> heights;
   if (type == OdDbMText::kDynamicColumns && !autoHeight)
-    for (std::int32_t i = 0; i < count && i < 1024 && d.Ok(); ++i) heights.push_back(d.BD());
+    // A height of 0 or less is none of its own (files keep the negative of the text's height there, where the
+    // DXF twin has 0).
+    for (std::int32_t i = 0; i < count && i < 1024 && d.Ok(); ++i) heights.push_back(std::fmax(d.BD(), 0.0));
   if (!d.Ok() || count < 0) return;
   mtext.setColumnType(static_cast<OdDbMText::ColumnType>(type));
   mtext.setColumnCount(std::min<std::int32_t>(count, 1024));

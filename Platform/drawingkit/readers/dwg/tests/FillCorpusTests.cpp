@@ -90,7 +90,7 @@ TEST_F(DwgFill, TwinsAgreeOnTextsSplinesAndSheetViewports) {
       {"libredwg/example_2000.dwg", "libredwg/example_2000.dxf"},
       {"libredwg/example_2018.dwg", "libredwg/example_2018.dxf"},
   };
-  int compared = 0, frames = 0;
+  int compared = 0, frames = 0, columned = 0;
   for (const auto& [dwgName, dxfName] : twins) {
     SCOPED_TRACE(dwgName);
     OdDbDatabasePtr dwg = Read(dwgName), dxf = Read(dxfName);
@@ -130,6 +130,14 @@ TEST_F(DwgFill, TwinsAgreeOnTextsSplinesAndSheetViewports) {
         OdDbMTextPtr got = OdDbMText::cast(dwg->getOdDbObjectId(text->objectId().getHandle()).openObject().get());
         ASSERT_FALSE(got.isNull());
         EXPECT_EQ(got->contents().toUtf8(), text->contents().toUtf8());
+        // The column settings: extended data in both before R2018, the entity's own data after.
+        EXPECT_EQ(got->getColumnType(), text->getColumnType());
+        EXPECT_EQ(got->getColumnCount(), text->getColumnCount());
+        EXPECT_DOUBLE_EQ(got->getColumnWidth(), text->getColumnWidth());
+        EXPECT_DOUBLE_EQ(got->getColumnGutterWidth(), text->getColumnGutterWidth());
+        EXPECT_DOUBLE_EQ(got->getColumnHeight(), text->getColumnHeight());
+        EXPECT_EQ(got->getColumnHeights(), text->getColumnHeights());
+        if (text->getColumnType() != OdDbMText::kNoColumns) ++columned;
       } else if (OdSmartPtr<OdDbMLeader> ml = OdDbMLeader::cast(e->entity().get()); !ml.isNull()) {
         // Multileaders: the entity's own values after the context (frame, leader line, style) as well as the
         // context's.
@@ -202,8 +210,9 @@ TEST_F(DwgFill, TwinsAgreeOnTextsSplinesAndSheetViewports) {
     }
   }
   if (compared == 0) GTEST_SKIP() << "corpus not present";
-  // Three saves of the sample, each with seven framed multileaders.
+  // Three saves of the sample, each with seven framed multileaders and four texts in columns.
   EXPECT_EQ(frames, 21);
+  EXPECT_EQ(columned, 12);
   Kernel::TakeRecentLogLines();
 }
 
