@@ -11,6 +11,7 @@
 #include "pipeline/ColourFactory.h"
 #include "pipeline/DOMBuilder.h"
 #include "pipeline/DatabaseWrapper.h"
+#include "pipeline/ImportProgress.h"
 #include "pipeline/ImportWarningStrings.h"
 #include "pipeline/LayoutWrapper.h"
 #include "pipeline/LogSafe.h"
@@ -49,11 +50,25 @@ std::vector<OdDbObjectId> GetLayoutIds(const OdSmartPtr<OdDbDatabase>& database,
   return ids;
 }
 
-std::string NoLayoutReason(const ImportOptions& options) {
+// The drawing's layout names for a message, as many as a line can hold.
+std::string LayoutList(const OdSmartPtr<OdDbDatabase>& database) {
+  constexpr std::size_t kMostNames = 20;
+  const std::vector<OdString> names = DatabaseWrapper(database).GetLayoutNames();
+  if (names.empty()) return "none";
+  std::string list;
+  for (std::size_t i = 0; i < names.size() && i < kMostNames; ++i)
+    list += (i ? ", " : "") + LogSafe(names[i].toUtf8());
+  if (names.size() > kMostNames) list += " and " + std::to_string(names.size() - kMostNames) + " more";
+  return list;
+}
+
+std::string NoLayoutReason(const OdSmartPtr<OdDbDatabase>& database, const ImportOptions& options) {
   switch (options.LayoutSelectionType) {
     case Model: return "the drawing has no model layout";
     case AllPages: return "no paper-space layout has content";
-    case SinglePage: return "layout " + LogSafe(options.LayoutName.Bytes()) + " not found";
+    case SinglePage:
+      return "layout " + LogSafe(options.LayoutName.Bytes()) + " not found (the drawing's layouts: " +
+             LayoutList(database) + ")";
   }
   return "no layout was selected";
 }
@@ -168,6 +183,7 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
                                     Kernel::UnitValue::UnitType& unitType) {
   OdaAppServices services;
   Kernel::Log().WriteLine("DWG: Opening file %1", LogSafe(path.Bytes()));
+  ReportImportStep({ImportStep::Reading, {}, 0, 0});
   OdSmartPtr<OdDbDatabase> database;
   try {
     database = services.readFile(OdString(path.Bytes()), false, false, Oda::kShareDenyNo, OdPassword());
@@ -188,7 +204,7 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   if (!options) options = ImportOptions::MakeDefaults();
   const std::vector<OdDbObjectId> layoutIds = GetLayoutIds(database, *options);
   if (layoutIds.empty()) {
-    notification.SetFailureReason(NoLayoutReason(*options));
+    notification.SetFailureReason(NoLayoutReason(database, *options));
     notification.SetResultCode(BuildUnreadable);
     return nullptr;
   }
@@ -200,9 +216,11 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   UnsupportedEntityManager tally;
   const std::string fileName = LogSafe(FileName(path));
 
-  for (const OdDbObjectId& id : layoutIds) {
+  for (std::size_t i = 0; i < layoutIds.size(); ++i) {
+    const OdDbObjectId& id = layoutIds[i];
     auto artboard = Kernel::MakeCounted<ShapeNode>(Geometry::ShapeTypeArtboard);
     OdSmartPtr<OdDbLayout> layout = id.safeOpenObject(OdDb::kForRead);
+    ReportImportStep({ImportStep::Translating, layout->getLayoutName().toUtf8(), i + 1, layoutIds.size()});
     Kernel::Log().WriteLine("DWG: Starting import of layout \"%1\" from %2", LogSafe(layout->getLayoutName().toUtf8()),
                             fileName);
     Kernel::SizeT<double> size;
@@ -239,6 +257,7 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   for (const std::string& damage : database->damageNotes()) notification.AddWarning(damage);
   if (!tally.IsEmpty()) notification.AddWarning(WarningText(tally));
   for (const Kernel::StringUtf8& line : LeftOutText(builder.GetLeftOut())) notification.AddWarning(line);
+  if (builder.GetLeftOut().CutByLimits()) notification.SetContentLeftOut();
 
   auto document = Kernel::MakeCounted<DocumentNode>();
   if (artboards.size() == 1 || PrefersMultipleSpreads()) {

@@ -68,6 +68,9 @@ public:
     // Texts longer than the kit keeps (kOdMaxTextCharacters), and the characters cut from them.
     std::uint64_t textsCut = 0;
     std::uint64_t charactersCut = 0;
+    // Whether anything was left out to keep the import's work and memory within bounds: the host reports such
+    // an import as incomplete. Every limit that cuts content counts here.
+    bool CutByLimits() const { return pastNestedBudget > 0 || textsCut > 0; }
   };
   const LeftOut& GetLeftOut() const { return m_leftOut; }
 

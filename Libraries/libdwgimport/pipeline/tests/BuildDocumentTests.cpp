@@ -12,6 +12,7 @@
 #include "Raster/ICCProfile.h"
 #include "Tessary/Application.h"
 #include "pipeline/BuildDocument.h"
+#include "pipeline/ImportProgress.h"
 #include "pipeline/LogSafe.h"
 #include "pipeline/RegisterDwgImportLoadProc.h"
 
@@ -116,7 +117,7 @@ TEST_F(CorpusDrawing, SelectionsThatFindNoLayoutFailWithCode10) {
   auto single = Options(SinglePage);
   single->LayoutName = "model"; // the model layout is "Model": names match exactly
   const std::pair<Kernel::Counted<ImportOptions>, std::string> cases[] = {
-      {Options(AllPages), "no paper-space layout has content"}, {single, "layout model not found"}};
+      {Options(AllPages), "no paper-space layout has content"}, {single, "layout model not found (the drawing's layouts: Layout1, Model)"}};
   for (const auto& [options, reason] : cases) {
     OpenDocumentFailedNotification notification;
     Kernel::UnitValue::UnitType unit{};
@@ -201,6 +202,26 @@ TEST_F(ThreePageDrawing, GridOfThreeColumnsWithoutBackgroundRectangle) {
     EXPECT_NEAR(artboards[i]->GetTransform().tx, i * 1.125 * largest, 1e-9);
     EXPECT_NEAR(artboards[i]->GetTransform().ty, 0.0, 1e-9);
   }
+}
+
+// A host that shows progress hears of the read, then of each layout in turn, on the thread that imports.
+TEST_F(ThreePageDrawing, ProgressNamesTheReadAndEachLayout) {
+  std::vector<ImportStep> steps;
+  {
+    ImportProgressScope scope([&](const ImportStep& step) { steps.push_back(step); });
+    ASSERT_TRUE(Import(true));
+  }
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[0].kind, ImportStep::Reading);
+  for (std::size_t i = 1; i < steps.size(); ++i) {
+    EXPECT_EQ(steps[i].kind, ImportStep::Translating);
+    EXPECT_FALSE(steps[i].layout.empty());
+    EXPECT_EQ(steps[i].layoutNumber, i);
+    EXPECT_EQ(steps[i].layoutCount, 3u);
+  }
+  steps.clear();
+  ASSERT_TRUE(Import(true));
+  EXPECT_TRUE(steps.empty()) << "the listener is gone with its scope";
 }
 
 TEST_F(ThreePageDrawing, OneSpreadPerPageWithBackground) {

@@ -19,6 +19,7 @@ namespace {
 struct Imported {
   std::string tree;
   std::string warnings;
+  bool contentLeftOut = false; // reported as cut to stay within the import's limits
 };
 
 // The model of the drawing at path, as a node tree dump, with the import's warnings one per line.
@@ -32,6 +33,7 @@ Imported ImportModel(const std::filesystem::path& path) {
   Imported result;
   if (document) result.tree = DumpNodeTree(*document);
   for (const auto& w : notification.GetWarnings()) result.warnings += w.Bytes() + "\n";
+  result.contentLeftOut = notification.IsContentLeftOut();
   return result;
 }
 
@@ -49,6 +51,7 @@ TEST(HostileDrawing, NoNumberThatIsNotANumberEntersTheDocument) {
   EXPECT_NE(all.warnings.find("coordinates that are not numbers or lie beyond any drawing were left out"),
             std::string::npos)
       << all.warnings;
+  EXPECT_FALSE(all.contentLeftOut) << "numbers that are not numbers are no cut to stay within limits";
 
   // One line at x = 1e300 beside a circle and a line: the two good ones keep their place on the page.
   const Imported mixed = ImportHostile("h06_good_plus_1e300_line.dxf");
@@ -68,7 +71,9 @@ TEST(HostileDrawing, ATextPastTheCharacterLimitIsCutWithAWarning) {
         << std::string(50000, 'x') << "\n0\nMTEXT\n8\n0\n10\n0\n20\n5\n40\n1\n41\n100\n1\n"
         << std::string(50000, 'y') << "\n0\nENDSEC\n0\nEOF\n";
   }
-  const std::string warnings = ImportModel(path).warnings;
+  const Imported imported = ImportModel(path);
+  const std::string& warnings = imported.warnings;
+  EXPECT_TRUE(imported.contentLeftOut);
   EXPECT_NE(warnings.find("2 text(s) longer than 20000 characters were cut there: 60000 characters were left out"),
             std::string::npos)
       << warnings;
@@ -93,8 +98,10 @@ TEST(HostileDrawing, AFileCutShortSaysSo) {
   const std::string cut = whole.substr(0, entities + (whole.size() - entities) / 2);
   for (const auto& [content, damaged] : {std::pair{whole, false}, std::pair{cut, true}}) {
     std::ofstream(path, std::ios::binary) << content;
-    const std::string warnings = ImportModel(path).warnings;
+    const Imported imported = ImportModel(path);
+    const std::string& warnings = imported.warnings;
     EXPECT_EQ(warnings.find("the file ends early: what followed is missing") != std::string::npos, damaged) << warnings;
+    EXPECT_FALSE(imported.contentLeftOut) << "damage is reported, but is no cut to stay within limits";
   }
   std::filesystem::remove(path);
 }
@@ -105,6 +112,7 @@ TEST(HostileDrawing, ABlockGridPastTheBudgetImportsWithTheCutNamed) {
     const Imported grid = ImportHostile(name);
     EXPECT_NE(grid.warnings.find("entities: "), std::string::npos) << grid.warnings;
     EXPECT_NE(grid.warnings.find("were left out"), std::string::npos) << grid.warnings;
+    EXPECT_TRUE(grid.contentLeftOut);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// What a load function reports besides its document: a result code (0 for none), warnings for the user and, when
-// no document came back, the reason in one line ("File not found", "layout Plan not found").
+// What a load function reports besides its document: a result code (0 for none), warnings for the user, whether
+// it left content out to stay within its limits and, when no document came back, the reason in one line ("File
+// not found", "layout Plan not found").
 
 #include <vector>
 
@@ -18,6 +19,10 @@ public:
     if (m_failureReason.IsEmpty()) m_failureReason = reason;
   }
   const Kernel::StringUtf8& GetFailureReason() const { return m_failureReason; }
+  // Set by a load function that left content of the file out to keep its work and memory within bounds; one of
+  // the warnings says what was left out. A document that came back this way is not the whole file.
+  void SetContentLeftOut() { m_contentLeftOut = true; }
+  bool IsContentLeftOut() const { return m_contentLeftOut; }
 
   // Keeps at most kMaxWarningLines lines and kMaxWarningBytes bytes (cut at a character boundary), marking a
   // cut with a last line "…".
@@ -29,4 +34,5 @@ private:
   int m_resultCode = 0;
   std::vector<Kernel::StringUtf8> m_warnings;
   Kernel::StringUtf8 m_failureReason;
+  bool m_contentLeftOut = false;
 };
