@@ -6,9 +6,11 @@ namespace CadOpen {
 
 enum ExitCode : int {
   ExitDone = 0,
-  ExitNotWritten = 1,  // the output file could not be written, or cadopen's own module could not be loaded
-  ExitUsage = 2,       // the command line is wrong
-  ExitUnreadable = 10, // the drawing could not be read or has nothing to import
+  ExitNotWritten = 1,     // the output file could not be written, or cadopen's own module could not be loaded
+  ExitUsage = 2,          // the command line is wrong
+  ExitContentLeftOut = 3, // written, but the import left content out to keep within its limits
+  ExitStrictWarning = 4,  // --strict, and the import warned: nothing written
+  ExitUnreadable = 10,    // the drawing could not be read or has nothing to import
   ExitImportFailed = 40,
 };
 

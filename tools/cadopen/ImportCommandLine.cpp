@@ -47,11 +47,24 @@ bool ImportCommandLine::IsOutputName(const std::string& path) {
   return ext == "png" || ext == "pdf" || ext == "svg";
 }
 
+std::string ImportCommandLine::OutputFor(const std::string& drawing) const {
+  if (!WritesToFolder()) return output;
+  const auto slash = drawing.find_last_of('/');
+  std::string name = slash == std::string::npos ? drawing : drawing.substr(slash + 1);
+  const auto dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return outputFolder + (outputFolder.back() == '/' ? "" : "/") + name + "." + format;
+}
+
 const char* ImportCommandLine::Usage() {
   return "usage: cadopen DRAWING --stats\n"
          "       cadopen DRAWING --tree [import options]\n"
          "       cadopen DRAWING -o OUT.png|OUT.pdf|OUT.svg [--spread N] [import options]\n"
+         "       cadopen DRAWING... -O FOLDER [--format pdf|png|svg] [--spread N] [import options]\n"
          "       cadopen DRAWING --thumbnail OUT.png  (the preview image stored in the drawing)\n"
+         "       cadopen --version | --help\n"
+         "-O writes each drawing to FOLDER (made when missing) under the drawing's name, as PDF unless --format says\n"
+         "otherwise; a drawing that fails is reported and the others go on; a last line sums up the run.\n"
          "import options:\n"
          "  --model                  the model layout (default)\n"
          "  --layout NAME            the paper-space layout of that exact name\n"
@@ -65,10 +78,16 @@ const char* ImportCommandLine::Usage() {
          "  --background RRGGBB      page colour (chooses the colour palette too)\n"
          "  --override-colour RRGGBB every stroke in this colour, fills in its hue\n"
          "  --dpi N                  page resolution (default 300; above 0, at most 100000)\n"
+         "  --strict                 any warning of the import is an error: nothing is written\n"
+         "  -q, --quiet              no warnings and no progress line\n"
          "  -h, --help               this text\n"
-         "The drawing is recognised by its content (DWG, DXF, binary DXF, DXB) whatever its name.\n"
+         "The drawing is recognised by its content (DWG, DXF, binary DXF, DXB) whatever its name. Warnings and\n"
+         "failures go to standard error, each naming its drawing; a progress line too when that is a terminal.\n"
          "exit codes: 0 done; 1 the output could not be written; 2 the command line is wrong;\n"
-         "            10 the drawing could not be read or has nothing to import; 40 the import failed\n";
+         "            3 written, but the import left content out to keep within its limits (the warning says what);\n"
+         "            4 the import warned and --strict is given: nothing written;\n"
+         "            10 the drawing could not be read or has nothing to import; 40 the import failed.\n"
+         "            With several drawings: the code of the first that failed, else 3 when one was cut, else 0.\n";
 }
 
 std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -77,10 +96,10 @@ std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std:
   DwgImport::ImportOptions& o = *line.options;
   o.LayoutSelectionType = DwgImport::Model;
   o.SetDpi(300.0);
-  bool haveMode = false;
+  bool haveMode = false, haveFormat = false;
   auto setMode = [&](Mode mode) {
     if (haveMode && line.mode != mode) {
-      error = "choose one of --stats, --tree, -o and --thumbnail";
+      error = "choose one of --stats, --tree, -o, -O and --thumbnail";
       return false;
     }
     haveMode = true;
@@ -97,22 +116,52 @@ std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std:
       out = args[++i];
       return true;
     };
+    // An output given once only, whichever option gives it.
+    auto outputValue = [&](std::string& out) {
+      if (!out.empty()) {
+        error = a + " is given twice";
+        return false;
+      }
+      if (!value(out)) return false;
+      if (out.empty()) error = a + " needs a value";
+      return !out.empty();
+    };
     std::string v;
     if (a == "--help" || a == "-h") {
       line.mode = Mode::Help;
+      return line;
+    } else if (a == "--version") {
+      line.mode = Mode::Version;
       return line;
     } else if (a == "--stats") {
       if (!setMode(Mode::Stats)) return std::nullopt;
     } else if (a == "--tree") {
       if (!setMode(Mode::Tree)) return std::nullopt;
     } else if (a == "-o") {
-      if (!setMode(Mode::Render) || !value(line.output)) return std::nullopt;
+      if (!line.outputFolder.empty()) {
+        error = "choose -o for one drawing or -O for a folder";
+        return std::nullopt;
+      }
+      if (!setMode(Mode::Render) || !outputValue(line.output)) return std::nullopt;
       if (!IsOutputName(line.output)) {
         error = "the output must end in .png, .pdf or .svg";
         return std::nullopt;
       }
+    } else if (a == "-O") {
+      if (!line.output.empty()) {
+        error = "choose -o for one drawing or -O for a folder";
+        return std::nullopt;
+      }
+      if (!setMode(Mode::Render) || !outputValue(line.outputFolder)) return std::nullopt;
+    } else if (a == "--format") {
+      if (!value(v) || (v != "pdf" && v != "png" && v != "svg")) {
+        error = "--format needs pdf, png or svg";
+        return std::nullopt;
+      }
+      line.format = v;
+      haveFormat = true;
     } else if (a == "--thumbnail") {
-      if (!setMode(Mode::Thumbnail) || !value(line.output)) return std::nullopt;
+      if (!setMode(Mode::Thumbnail) || !outputValue(line.output)) return std::nullopt;
     } else if (a == "--spread") {
       double n = 0;
       if (!value(v) || !ParseNumber(v, n) || n < 1 || n != std::floor(n) || n > 1e6) {
@@ -156,19 +205,31 @@ std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std:
         return std::nullopt;
       }
       o.SetDpi(dpi);
-    } else if (!a.empty() && a[0] != '-' && line.drawing.empty()) {
-      line.drawing = a;
+    } else if (a == "--strict") {
+      line.strict = true;
+    } else if (a == "-q" || a == "--quiet") {
+      line.quiet = true;
+    } else if (!a.empty() && a[0] != '-') {
+      line.drawings.push_back(a);
     } else {
       error = "unknown argument " + a;
       return std::nullopt;
     }
   }
-  if (line.drawing.empty()) {
+  if (line.drawings.empty()) {
     error = "no drawing given";
     return std::nullopt;
   }
   if (!haveMode) {
-    error = "choose one of --stats, --tree, -o and --thumbnail";
+    error = "choose one of --stats, --tree, -o, -O and --thumbnail";
+    return std::nullopt;
+  }
+  if (haveFormat && !line.WritesToFolder()) {
+    error = "--format goes with -O (with -o the file's extension is the format)";
+    return std::nullopt;
+  }
+  if (line.drawings.size() > 1 && !line.WritesToFolder()) {
+    error = "several drawings need -O FOLDER";
     return std::nullopt;
   }
   return line;

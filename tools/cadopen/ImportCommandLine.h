@@ -1,5 +1,5 @@
 #pragma once
-// The command line of an import run: the drawing, what to produce, and the import options.
+// The command line of an import run: the drawings, what to produce, and the import options.
 
 #include <optional>
 #include <string>
@@ -11,17 +11,25 @@
 namespace CadOpen {
 
 struct ImportCommandLine {
-  // Help: print the usage and nothing else.
-  enum class Mode { Stats, Tree, Render, Thumbnail, Help };
+  // Help and Version: print the usage or the version and nothing else.
+  enum class Mode { Stats, Tree, Render, Thumbnail, Help, Version };
 
-  std::string drawing;
+  // One drawing, or several with an output folder.
+  std::vector<std::string> drawings;
   Mode mode = Mode::Render;
-  // The PNG, PDF or SVG to render to, or the PNG the stored preview goes to.
+  // The PNG, PDF or SVG to render to (-o), or the PNG the stored preview goes to.
   std::string output;
+  // With -O: each drawing rendered into this folder, named after the drawing, in this format ("pdf").
+  std::string outputFolder;
+  std::string format = "pdf";
   // Zero-based spread for PNG and SVG output.
   std::size_t spread = 0;
   // Each layout on its own spread (true), or all of them on one spread in a grid.
   bool multipleSpreads = true;
+  // Any warning of the import fails the drawing.
+  bool strict = false;
+  // No warnings and no progress on standard error.
+  bool quiet = false;
   Kernel::Counted<DwgImport::ImportOptions> options;
 
   // Empty with the message in error when the arguments are not understood.
@@ -30,6 +38,12 @@ struct ImportCommandLine {
   // The output file's extension in lower case ("png"), and whether it names a format cadopen writes.
   static std::string OutputExtension(const std::string& path);
   static bool IsOutputName(const std::string& path);
+
+  // Whether the drawings go to an output folder (-O) rather than to one file.
+  bool WritesToFolder() const { return !outputFolder.empty(); }
+  // The file the document of a drawing is written to: the output file, or in the output folder the drawing's
+  // name with the format's extension in place of its own.
+  std::string OutputFor(const std::string& drawing) const;
 };
 
 } // namespace CadOpen

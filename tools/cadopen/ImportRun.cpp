@@ -1,13 +1,21 @@
 #include "ImportRun.h"
 
 #include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <system_error>
 
 #include "Aspecta/DocumentController.h"
 #include "Aspecta/DocumentRenderer.h"
 #include "Aspecta/NodeTreeDump.h"
 #include "Aspecta/PluginManager.h"
+#include "Kernel/FileReplacement.h"
+#include "ProgressLine.h"
 #include "Tessary/Application.h"
 #include "pipeline/BuildDocument.h"
+#include "pipeline/ImportProgress.h"
 #include "pipeline/RegisterDwgImportLoadProc.h"
 
 namespace CadOpen {
@@ -22,60 +30,161 @@ LoadDocumentFunction FindLoadFunction(const std::string& drawing) {
   return plugins.FindLoadDocumentFunction("drawing.dwg");
 }
 
-int ImportFailure(const ImportCommandLine& line, const OpenDocumentFailedNotification& notification) {
-  const int code = notification.GetResultCode() == DwgImport::BuildUnreadable ? ExitUnreadable : ExitImportFailed;
-  const std::string& reason = notification.GetFailureReason().Bytes();
-  std::fprintf(stderr, "cadopen: cannot import %s: %s\n", line.drawing.c_str(),
-               reason.empty() ? "the import gave no reason" : reason.c_str());
-  return code;
+std::string StepText(const DwgImport::ImportStep& step) {
+  if (step.kind == DwgImport::ImportStep::Reading) return "reading";
+  std::string text = "translating " + step.layout;
+  if (step.layoutCount > 1) text += " (" + std::to_string(step.layoutNumber) + "/" + std::to_string(step.layoutCount) + ")";
+  return text;
 }
+
+// A warning as cadopen prints it: its first line after the drawing's name, the lines under it indented.
+std::string WarningText(const std::string& drawing, const std::string& warning) {
+  std::string text = "cadopen: " + drawing + ": ";
+  for (char c : warning) text += c == '\n' ? std::string("\n  ") : std::string(1, c);
+  return text + "\n";
+}
+
+class Run {
+public:
+  explicit Run(const ImportCommandLine& line)
+      : m_line(line), m_progress(!line.quiet && ProgressLine::StandardErrorIsTerminal()) {}
+
+  int All() {
+    DwgImport::RegisterDwgImportLoadProc();
+    if (m_line.WritesToFolder() && !MakeOutputFolder()) return ExitNotWritten;
+    Tessary::Application application(Tessary::Product{}, Tessary::UIParadigm{}, {});
+    application.SetPrefersMultipleSpreads(m_line.multipleSpreads);
+    int firstFailure = ExitDone;
+    bool cut = false;
+    std::size_t written = 0, failed = 0, warned = 0;
+    for (std::size_t i = 0; i < m_line.drawings.size(); ++i) {
+      const std::string& drawing = m_line.drawings[i];
+      std::string prefix = drawing;
+      if (m_line.drawings.size() > 1)
+        prefix = std::string("[") + std::to_string(i + 1) + "/" + std::to_string(m_line.drawings.size()) + "] " + drawing;
+      m_progress.Begin(prefix);
+      m_warned = false;
+      const int code = Guarded(drawing);
+      m_progress.Clear();
+      if (code == ExitDone || code == ExitContentLeftOut) {
+        ++written;
+        if (m_warned) ++warned;
+        cut = cut || code == ExitContentLeftOut;
+      } else {
+        ++failed;
+        if (firstFailure == ExitDone) firstFailure = code;
+      }
+    }
+    if (m_line.WritesToFolder()) {
+      std::printf("cadopen: %zu drawing(s): %zu written, %zu failed, %zu with warnings\n", m_line.drawings.size(),
+                  written, failed, warned);
+      std::fflush(stdout);
+    }
+    return firstFailure != ExitDone ? firstFailure : cut ? ExitContentLeftOut : ExitDone;
+  }
+
+private:
+  bool MakeOutputFolder() {
+    std::error_code error;
+    std::filesystem::create_directories(m_line.outputFolder, error);
+    if (!error && !std::filesystem::is_directory(m_line.outputFolder, error))
+      error = std::make_error_code(std::errc::not_a_directory);
+    if (error) {
+      m_progress.Print("cadopen: cannot make the folder " + m_line.outputFolder + ": " + error.message() + "\n");
+      return false;
+    }
+    return true;
+  }
+
+  int Fail(const std::string& drawing, const std::string& reason, int code) {
+    m_progress.Print("cadopen: " + drawing + ": " + reason + "\n");
+    return code;
+  }
+
+  // One drawing; whatever it throws fails that drawing only.
+  int Guarded(const std::string& drawing) {
+    try {
+      return One(drawing);
+    } catch (const std::bad_alloc&) {
+      return Fail(drawing, "out of memory", ExitImportFailed);
+    } catch (const std::exception& e) {
+      return Fail(drawing, e.what(), ExitImportFailed);
+    }
+  }
+
+  int One(const std::string& drawing) {
+    const bool render = m_line.mode == ImportCommandLine::Mode::Render;
+    const std::string output = render ? m_line.OutputFor(drawing) : std::string();
+    if (render) {
+      // Before the import, which may take long: a run must not end in "cannot write".
+      if (const auto earlier = m_outputs.find(output); earlier != m_outputs.end())
+        return Fail(drawing, "cannot write " + output + ": it is the output of " + earlier->second + " in this run",
+                    ExitNotWritten);
+      const std::string why = Kernel::FileReplacement::CheckWritable(Kernel::StringUtf8(output));
+      if (!why.empty()) return Fail(drawing, "cannot write " + output + ": " + why, ExitNotWritten);
+      m_outputs.emplace(output, drawing);
+    }
+
+    const LoadDocumentFunction load = FindLoadFunction(drawing);
+    if (!load) return Fail(drawing, "no importer for this file", ExitImportFailed);
+    DocumentController controller;
+    OpenDocumentFailedNotification notification;
+    Kernel::Counted<DocumentNode> document;
+    {
+      const DwgImport::ImportProgressScope scope(
+          [this](const DwgImport::ImportStep& step) { m_progress.Show(StepText(step)); });
+      document = load(controller, drawing, m_line.options, notification);
+    }
+    m_warned = !notification.GetWarnings().empty();
+    if (!m_line.quiet)
+      for (const auto& warning : notification.GetWarnings()) m_progress.Print(WarningText(drawing, warning.Bytes()));
+    if (!document) {
+      const std::string& reason = notification.GetFailureReason().Bytes();
+      return Fail(drawing, reason.empty() ? "the import gave no reason" : reason,
+                  notification.GetResultCode() == DwgImport::BuildUnreadable ? ExitUnreadable : ExitImportFailed);
+    }
+    if (m_line.strict && m_warned)
+      return Fail(drawing, std::string(render ? "not written" : "not printed") + ": the import warned (--strict)",
+                  ExitStrictWarning);
+    const int done = notification.IsContentLeftOut() ? ExitContentLeftOut : ExitDone;
+
+    if (!render) {
+      std::fputs(DumpNodeTree(*document).c_str(), stdout);
+      return done;
+    }
+    m_progress.Show("writing " + output);
+    RenderOptions options;
+    options.documentDpi = m_line.options->GetDpi() == -1.0 ? 300.0 : m_line.options->GetDpi();
+    options.outputDpi = options.documentDpi;
+    options.background = 0xFFFFFFFFu;
+    const std::string ext = ImportCommandLine::OutputExtension(output);
+    bool written = false;
+    std::string error;
+    if (ext == "pdf") {
+      written = DocumentRenderer::WritePdf(*document, output, options, &error);
+    } else {
+      const auto& spreads = document->GetChildren(StructureInterface::ChildListChildren);
+      if (m_line.spread >= spreads.size())
+        return Fail(drawing,
+                    "--spread " + std::to_string(m_line.spread + 1) + ": the document has " +
+                        std::to_string(spreads.size()) + " spread(s)",
+                    ExitUsage);
+      written = ext == "png" ? DocumentRenderer::WritePng(*spreads[m_line.spread], output, options, &error)
+                             : DocumentRenderer::WriteSvg(*spreads[m_line.spread], output, options, &error);
+    }
+    if (!written) return Fail(drawing, "cannot write " + output + ": " + error, ExitNotWritten);
+    return done;
+  }
+
+  const ImportCommandLine& m_line;
+  ProgressLine m_progress;
+  // The output files of this run and the drawings written to them.
+  std::map<std::string, std::string> m_outputs;
+  bool m_warned = false;
+};
 
 } // namespace
 
-int RunImport(const ImportCommandLine& line) {
-  DwgImport::RegisterDwgImportLoadProc();
-  const LoadDocumentFunction load = FindLoadFunction(line.drawing);
-  if (!load) {
-    std::fprintf(stderr, "cadopen: no importer for %s\n", line.drawing.c_str());
-    return ExitImportFailed;
-  }
-
-  Tessary::Application application(Tessary::Product{}, Tessary::UIParadigm{}, {});
-  application.SetPrefersMultipleSpreads(line.multipleSpreads);
-  DocumentController controller;
-  OpenDocumentFailedNotification notification;
-  Kernel::Counted<DocumentNode> document = load(controller, line.drawing, line.options, notification);
-  for (const auto& warning : notification.GetWarnings()) std::fprintf(stderr, "%s\n", warning.CStr());
-  if (!document) return ImportFailure(line, notification);
-
-  if (line.mode == ImportCommandLine::Mode::Tree) {
-    std::fputs(DumpNodeTree(*document).c_str(), stdout);
-    return ExitDone;
-  }
-
-  RenderOptions render;
-  render.documentDpi = line.options->GetDpi() == -1.0 ? 300.0 : line.options->GetDpi();
-  render.outputDpi = render.documentDpi;
-  render.background = 0xFFFFFFFFu;
-  const std::string ext = ImportCommandLine::OutputExtension(line.output);
-  bool written = false;
-  std::string error;
-  if (ext == "pdf") {
-    written = DocumentRenderer::WritePdf(*document, line.output, render, &error);
-  } else {
-    const auto& spreads = document->GetChildren(StructureInterface::ChildListChildren);
-    if (line.spread >= spreads.size()) {
-      std::fprintf(stderr, "cadopen: --spread %zu: the document has %zu spread(s)\n", line.spread + 1, spreads.size());
-      return ExitUsage;
-    }
-    written = ext == "png" ? DocumentRenderer::WritePng(*spreads[line.spread], line.output, render, &error)
-                           : DocumentRenderer::WriteSvg(*spreads[line.spread], line.output, render, &error);
-  }
-  if (!written) {
-    std::fprintf(stderr, "cadopen: cannot write %s: %s\n", line.output.c_str(), error.c_str());
-    return ExitNotWritten;
-  }
-  return ExitDone;
-}
+int RunImport(const ImportCommandLine& line) { return Run(line).All(); }
 
 } // namespace CadOpen

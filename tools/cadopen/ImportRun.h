@@ -1,13 +1,14 @@
 #pragma once
-// Imports a drawing as the host application would (through the load function registered with the plug-in
-// manager) and prints or renders the document.
+// Imports drawings as the host application would (through the load function registered with the plug-in
+// manager) and prints or renders each document.
 
 #include "ExitCodes.h"
 #include "ImportCommandLine.h"
 
 namespace CadOpen {
 
-// Every failure prints one line "cadopen: ... : <reason>" on stderr and returns its exit code.
+// Every failure prints one line "cadopen: DRAWING: <reason>" on stderr; a drawing that fails does not stop the
+// others. Returns the run's exit code (see ImportCommandLine::Usage).
 int RunImport(const ImportCommandLine& line);
 
 } // namespace CadOpen

@@ -1,6 +1,7 @@
 #include "Kernel/FileReplacement.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -34,6 +35,18 @@ FileReplacement::FileReplacement(const StringUtf8& path) : m_target(path.Bytes()
     m_temp.clear();
     FailWithErrno();
   }
+}
+
+std::string FileReplacement::CheckWritable(const StringUtf8& path) {
+  struct stat status {};
+  if (!path.IsEmpty() && ::stat(path.CStr(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
+    // A device or a pipe: opening it to try could block or have effects of its own.
+    if (!S_ISREG(status.st_mode)) return {};
+  }
+  // The temporary the write would start with, made and removed again.
+  const FileReplacement probe(path);
+  return probe.Error();
 }
 
 FileReplacement::~FileReplacement() {

@@ -69,7 +69,8 @@ TEST(ImportBudget, EveryHostileDrawingEndsInTimeAndMemoryWithADocumentOrAReason)
     EXPECT_FALSE(run.timedOut) << "still running after " << limits.seconds << " s";
     EXPECT_LE(run.peakRssKb, kMaxPeakKb) << "peak resident size";
     EXPECT_EQ(run.signal, 0) << run.err;
-    if (run.exitCode == 0) {
+    // 3: written, with content left out to stay within the import's limits.
+    if (run.exitCode == 0 || run.exitCode == 3) {
       EXPECT_TRUE(fs::exists(output)) << "a success writes the document";
       EXPECT_FALSE(run.err.empty()) << "a hostile drawing imports with a warning saying what was left out";
     } else {

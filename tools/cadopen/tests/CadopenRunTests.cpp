@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -72,6 +75,121 @@ TEST_F(Cadopen, EveryFailureSaysWhyWithOneCodePerCondition) {
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("failure code"), std::string::npos) << "a bare number is no reason: " << run.err;
   }
+}
+
+// The drawing with its entity section cut in half: it imports with the warning that the file ends early.
+std::string CutShort(const std::string& whole) {
+  const std::size_t entities = whole.find("ENTITIES");
+  return whole.substr(0, entities + (whole.size() - entities) / 2);
+}
+
+// A TEXT longer than the import keeps: it is cut to stay within the import's limits.
+const char* const kLongText = "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n";
+
+// Command lines: each run's exit code and a piece of what it prints (on stderr unless said otherwise).
+TEST_F(Cadopen, CommandLinesGiveTheirCodeAndSayWhy) {
+  std::ofstream(In("garbage.dxf")) << "no drawing here\n";
+  std::ofstream(In("cut.dxf")) << CutShort(Slurp(kSample));
+  std::ofstream(In("long.dxf")) << kLongText << std::string(30000, 'x') << "\n0\nENDSEC\n0\nEOF\n";
+  std::ofstream(In("file")) << "";
+  fs::create_directories(dir / "x");
+  fs::create_directories(dir / "y");
+  fs::create_directories(dir / "x.png");
+  fs::copy_file(kSample, dir / "x" / "plan.dxf");
+  fs::copy_file(kSample, dir / "y" / "plan.dxf");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int code;
+    std::string piece;
+    bool onStdout = false;
+  };
+  const std::vector<Case> cases = {
+      {"version", {"--version"}, 0, "cadopen 0.", true},
+      {"no arguments", {}, 2, "cadopen: no drawing given (see cadopen --help)\n"},
+      {"unknown option", {kSample, "--frob"}, 2, "cadopen: unknown argument --frob (see cadopen --help)\n"},
+      {"-o twice", {kSample, "-o", In("a.png"), "-o", In("b.png")}, 2, "-o is given twice"},
+      {"several drawings, one file", {kSample, kSample, "-o", In("a.png")}, 2, "several drawings need -O"},
+      {"unknown layout", {kSample, "--layout", "Nope", "--tree"}, 10, "(the drawing's layouts: Layout1, Model)"},
+      {"warnings name the drawing", {In("cut.dxf"), "--tree"}, 0, "cadopen: " + In("cut.dxf") + ": the file ends"},
+      {"quiet", {In("cut.dxf"), "-q", "-o", In("cut.svg")}, 0, ""},
+      {"strict", {In("cut.dxf"), "--strict", "-o", In("cut.pdf")}, 4, "not written: the import warned (--strict)"},
+      {"cut to stay within limits", {In("long.dxf"), "-o", In("long.pdf")}, 3, "were cut there"},
+      {"cut, strict", {In("long.dxf"), "--strict", "--tree"}, 4, "not printed: the import warned"},
+      // The output is checked before the import: an unreadable drawing is not even read.
+      {"no folder for the output", {In("garbage.dxf"), "-o", In("no/a.png")}, 1, "cannot write " + In("no/a.png")},
+      {"a folder as the output", {kSample, "-o", In("x.png")}, 1, "cannot write " + In("x.png") + ": Is a directory"},
+      {"a file as the output folder", {kSample, "-O", In("file")}, 1, "cannot make the folder " + In("file")},
+      {"the run goes on past a failure",
+       {In("garbage.dxf"), kSample, In("none.dxf"), "-O", In("out"), "--format", "svg"},
+       10,
+       "cadopen: " + In("garbage.dxf") + ": Unknown drawing format"},
+      {"the last line sums up",
+       {In("garbage.dxf"), kSample, In("cut.dxf"), In("none.dxf"), "-O", In("out"), "-q"},
+       10,
+       "cadopen: 4 drawing(s): 2 written, 2 failed, 1 with warnings\n",
+       true},
+      {"a cut is not a failure of the run",
+       {kSample, In("long.dxf"), "-O", In("out")},
+       3,
+       "2 drawing(s): 2 written, 0 failed, 1 with warnings",
+       true},
+      {"two drawings of one name",
+       {(dir / "x" / "plan.dxf").string(), (dir / "y" / "plan.dxf").string(), "-O", In("out")},
+       1,
+       "cannot write " + In("out") + "/plan.pdf: it is the output of " + (dir / "x" / "plan.dxf").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = RunProcess(CADOPEN_PATH, c.args);
+    EXPECT_EQ(run.exitCode, c.code) << run.err;
+    const std::string& printed = c.onStdout ? run.out : run.err;
+    if (c.piece.empty())
+      EXPECT_EQ(printed, "");
+    else
+      EXPECT_NE(printed.find(c.piece), std::string::npos) << printed;
+    EXPECT_EQ(run.err.find('\r'), std::string::npos) << "no progress line when standard error is a file";
+  }
+  EXPECT_NE(Slurp(In("out/bracket-plan.svg")).find("<svg"), std::string::npos);
+  EXPECT_EQ(Slurp(In("out/bracket-plan.pdf")).rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(Slurp(In("out/long.pdf")).rfind("%PDF-", 0), 0u) << "a cut drawing is written";
+  EXPECT_FALSE(fs::exists(In("cut.pdf"))) << "--strict writes nothing";
+  EXPECT_FALSE(fs::exists(In("out/garbage.pdf")));
+}
+
+// What a run prints on standard error when that is a terminal (standard output goes to /dev/null).
+std::string StandardErrorOnATerminal(const std::vector<std::string>& args) {
+  int terminal = -1;
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 500; // wide enough for the whole line with the test's long paths
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    std::vector<char*> argv{const_cast<char*>(CADOPEN_PATH)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(CADOPEN_PATH, argv.data());
+    ::_exit(127);
+  }
+  std::string printed;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) printed.append(buffer, std::size_t(n));
+  ::close(terminal);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return printed;
+}
+
+// On a terminal a line says what the run is doing and is taken away again; -q leaves it out.
+TEST_F(Cadopen, ProgressShowsOnATerminalOnly) {
+  const std::string shown = StandardErrorOnATerminal({kSample, "--layout", "Layout1", "-o", In("a.svg")});
+  EXPECT_NE(shown.find(kSample + ": reading"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(kSample + ": translating Layout1"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(kSample + ": writing " + In("a.svg")), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << "the line is taken away at the end";
+  EXPECT_EQ(StandardErrorOnATerminal({kSample, "-q", "-o", In("a.svg")}), "");
 }
 
 TEST_F(Cadopen, ADrawingIsRecognisedByItsContentWhateverItsName) {

@@ -28,7 +28,7 @@ TEST(ImportCommandLine, EveryImportOption) {
                      "#FF000080", "--dpi", "150", "--spread", "2"});
   ASSERT_TRUE(line);
   const auto& o = *line->options;
-  EXPECT_EQ(line->drawing, "a.dwg");
+  EXPECT_EQ(line->drawings, std::vector<std::string>{"a.dwg"});
   EXPECT_EQ(line->output, "out.pdf");
   EXPECT_EQ(line->spread, 1u);
   EXPECT_EQ(o.LayoutSelectionType, DwgImport::SinglePage);
@@ -56,6 +56,27 @@ TEST(ImportCommandLine, EveryImportOption) {
   EXPECT_TRUE(pages->multipleSpreads);
 }
 
+// Several drawings go to a folder, each under its own name with the format's extension.
+TEST(ImportCommandLine, SeveralDrawingsGoToAFolder) {
+  auto line = Parse({"a/plan.dwg", "b/site.v2.DXF", "notes", "-O", "out", "--format", "svg", "--strict", "-q"});
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->mode, ImportCommandLine::Mode::Render);
+  EXPECT_EQ(line->drawings.size(), 3u);
+  EXPECT_TRUE(line->strict);
+  EXPECT_TRUE(line->quiet);
+  EXPECT_EQ(line->OutputFor("a/plan.dwg"), "out/plan.svg");
+  EXPECT_EQ(line->OutputFor("b/site.v2.DXF"), "out/site.v2.svg");
+  EXPECT_EQ(line->OutputFor("notes"), "out/notes.svg");
+  EXPECT_EQ(line->OutputFor(".hidden"), "out/.hidden.svg");
+
+  auto pdf = Parse({"plan.dwg", "-O", "out/"});
+  ASSERT_TRUE(pdf);
+  EXPECT_EQ(pdf->OutputFor("plan.dwg"), "out/plan.pdf") << "PDF unless --format says otherwise";
+  auto one = Parse({"plan.dwg", "-o", "x.png"});
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->OutputFor("plan.dwg"), "x.png");
+}
+
 TEST(ImportCommandLine, RefusesWhatItDoesNotUnderstand) {
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"a.dxf"},                      // nothing to do
@@ -69,9 +90,17 @@ TEST(ImportCommandLine, RefusesWhatItDoesNotUnderstand) {
            {"a.dxf", "--tree", "--background", "red"},
            {"a.dxf", "-o", "x.png", "--spread", "0"},
            {"a.dxf", "--tree", "--frobnicate"},
+           {"a.dxf", "-o", "x.png", "-o", "y.png"}, // two outputs
+           {"a.dxf", "-O", "x", "-O", "y"},
+           {"a.dxf", "-o", "x.png", "-O", "y"},
+           {"a.dxf", "-O", ""},
+           {"a.dxf", "b.dxf", "-o", "x.png"}, // several drawings, one file
+           {"a.dxf", "b.dxf", "--tree"},
+           {"a.dxf", "-o", "x.png", "--format", "pdf"}, // the extension is the format
+           {"a.dxf", "-O", "x", "--format", "jpg"},
        }) {
     std::string error;
-    EXPECT_FALSE(Parse(args, &error)) << args.back();
+    EXPECT_FALSE(Parse(args, &error)) << ::testing::PrintToString(args);
     EXPECT_FALSE(error.empty());
   }
 }

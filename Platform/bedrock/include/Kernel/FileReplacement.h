@@ -28,6 +28,11 @@ public:
   bool IsOk() const { return m_error.empty(); }
   const std::string& Error() const { return m_error; }
 
+  // Why a replacement of path would fail at once, found before any content is made: a folder at the path, a
+  // folder that does not exist or may not be written. Empty when nothing speaks against it (the write itself can
+  // still fail: a full disk). Nothing at the path changes.
+  static std::string CheckWritable(const StringUtf8& path);
+
 private:
   void FailWithErrno();
   void Discard();

@@ -1,0 +1,50 @@
+#pragma once
+// A line on standard error that says what a long run is doing ("cadopen: [2/9] plan.dwg: translating Layout1
+// (1/3) 12 s"), redrawn in place while the work goes on, when standard error is a terminal; nothing otherwise.
+// Every other message of the run goes through Print, so that it never lands in the middle of the line.
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace CadOpen {
+
+class ProgressLine {
+public:
+  // Shown only when enabled (the caller decides: a terminal, not silenced).
+  explicit ProgressLine(bool enabled);
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  // Whether standard error is a terminal.
+  static bool StandardErrorIsTerminal();
+
+  // Starts the line of a drawing; the prefix ("[2/9] plan.dwg") stays until the next drawing.
+  void Begin(const std::string& prefix);
+  // What the drawing's work is doing now; the seconds since Begin are added after the first.
+  void Show(const std::string& step);
+  // Takes the line away and writes text (ending in a line feed) to standard error.
+  void Print(const std::string& text);
+  // Takes the line away.
+  void Clear();
+
+private:
+  void Draw();  // with m_mutex held
+  void Erase(); // with m_mutex held
+  void Tick();
+
+  const bool m_enabled;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::string m_prefix;
+  std::string m_step;
+  std::chrono::steady_clock::time_point m_start;
+  bool m_shown = false;
+  bool m_stop = false;
+  std::thread m_ticker;
+};
+
+} // namespace CadOpen
