@@ -328,9 +328,9 @@ TEST_F(QtWindow, TheImportPanelReflectsTheDrawingsLayouts) {
     return dialog.result();
   });
   MacShellQt::OpenDocumentAtPath(SampleDrawing(), true);
+  ASSERT_TRUE(WaitFor([&] { return !MacShellQt::ImportRunning(); }));
   EXPECT_EQ(selections, QStringList({"All Pages", "Single Page", "Model"}));
   EXPECT_EQ(pages, QStringList({"Layout1"}));
-  ASSERT_TRUE(WaitFor([&] { return !MacShellQt::ImportRunning(); }));
   // The choice is kept: the panel's next use starts from a single page.
   DrawingImportPanel again;
   std::string reason;
@@ -566,8 +566,11 @@ TEST_F(QtWindow, FileOpenRunsThePanelsAndImportsTheChosenDrawing) {
   open->trigger();
   ASSERT_EQ(shownPanels->shown().size(), 1u);
   EXPECT_EQ(shownPanels->shown().front().allowedFileTypes, (std::vector<std::string>{"dwg", "dxb", "dxf"}));
-  EXPECT_EQ(dialogs, 1);
+  // The drawing is read for its panel on a worker: the window goes on answering meanwhile.
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_TRUE(MacShellQt::ImportRunning());
   EXPECT_TRUE(WaitFor([&] { return controller().documents().size() == 1 && !MacShellQt::ImportRunning(); }));
+  EXPECT_EQ(dialogs, 1);
 }
 
 TEST_F(QtWindow, ACancelledImportLeavesNoDocument) {

@@ -58,8 +58,9 @@ struct ImportResult {
   std::string exception;
 };
 
+// An import under way: the panel reading the drawing, then the load function.
 struct RunningImport {
-  QFutureWatcher<ImportResult>* watcher = nullptr;
+  QFuture<void> future;
   bool abandoned = false;
 };
 
@@ -139,31 +140,46 @@ void Finish(const std::string& path, const ImportResult& result) {
   }
 }
 
-void StartImport(const std::string& path, Kernel::Counted<const LoadDocumentOptions> options) {
-  auto running = std::make_shared<RunningImport>();
-  running->watcher = new QFutureWatcher<ImportResult>(qApp);
-  QWidget* parent = MainWindow::instance();
-  auto* progress = new QProgressDialog("Importing " + FileName(path) + "…", "Cancel", 0, 0, parent);
+// A progress dialog over the window while a step runs; cancelling abandons the import.
+QProgressDialog* ShowProgress(const QString& text, const std::shared_ptr<RunningImport>& running) {
+  auto* progress = new QProgressDialog(text, "Cancel", 0, 0, MainWindow::instance());
   progress->setObjectName("ImportProgress");
   progress->setWindowModality(Qt::WindowModal);
   progress->setMinimumDuration(300);
-  // The load function has no point at which it can stop: cancelling leaves it to finish on its own and drops
-  // its document.
   QObject::connect(progress, &QProgressDialog::canceled, progress, [running] { running->abandoned = true; });
-  QObject::connect(running->watcher, &QFutureWatcher<ImportResult>::finished, running->watcher,
-                   [running, progress, path] {
-                     if (progress->wasCanceled()) running->abandoned = true;
-                     progress->reset();
-                     progress->deleteLater();
-                     const ImportResult result = running->watcher->result();
-                     running->watcher->deleteLater();
-                     std::erase(Running(), running);
-                     const MacShell::Application* app = MacShell::Application::shared();
-                     if (running->abandoned || !app || app->isTerminating()) return;
-                     Finish(path, result);
-                   });
+  return progress;
+}
+
+// Runs work on a worker behind a progress dialog, then done(result) on the interface thread unless the import
+// was abandoned or the application is quitting. The step counts as an import running until then.
+template <typename Result>
+void RunStep(const QString& text, std::function<Result()> work, std::function<void(const Result&)> done) {
+  auto running = std::make_shared<RunningImport>();
+  auto* watcher = new QFutureWatcher<Result>(qApp);
+  QProgressDialog* progress = ShowProgress(text, running);
+  QObject::connect(watcher, &QFutureWatcher<Result>::finished, watcher, [running, progress, watcher, done] {
+    if (progress->wasCanceled()) running->abandoned = true;
+    progress->reset();
+    progress->deleteLater();
+    const Result result = watcher->result();
+    watcher->deleteLater();
+    std::erase(Running(), running);
+    const MacShell::Application* app = MacShell::Application::shared();
+    if (running->abandoned || !app || app->isTerminating()) return;
+    done(result);
+  });
   Running().push_back(running);
-  running->watcher->setFuture(QtConcurrent::run([path, options] { return RunLoad(path, options); }));
+  const QFuture<Result> future = QtConcurrent::run(std::move(work));
+  running->future = future;
+  watcher->setFuture(future);
+}
+
+// The load function has no point at which it can stop: cancelling leaves it to finish on its own and drops its
+// document.
+void StartImport(const std::string& path, Kernel::Counted<const LoadDocumentOptions> options) {
+  RunStep<ImportResult>(
+      "Importing " + FileName(path) + "…", [path, options] { return RunLoad(path, options); },
+      [path](const ImportResult& result) { Finish(path, result); });
 }
 
 class OpenerResponder : public MacShell::Object {
@@ -217,25 +233,42 @@ void OpenDocumentAtPath(const std::string& path, bool askForOptions) {
     ShowFailure(path, "Files of this type cannot be opened.");
     return;
   }
-  std::unique_ptr<ImportPanel> panel = found->second();
-  std::string reason;
-  if (!panel || !panel->loadFile(path, reason)) {
-    ShowFailure(path, reason.empty() ? "The drawing could not be read." : reason);
+  // Reading the drawing into its panel takes as long as reading the drawing: a worker does it.
+  std::shared_ptr<ImportPanel> panel = found->second();
+  if (!panel) {
+    ShowFailure(path, "The drawing could not be read.");
     return;
   }
-  if (askForOptions) {
-    ReflectedDialog dialog(panel->controller(), panel->title(), MainWindow::instance());
-    const int answer = DialogHook() ? DialogHook()(dialog) : dialog.exec();
-    if (answer != QDialog::Accepted) return;
-    panel->saveState();
-  }
-  StartImport(path, panel->options());
+  struct Read {
+    bool ok = false;
+    std::string reason;
+  };
+  RunStep<Read>(
+      "Reading " + FileName(path) + "…",
+      [panel, path] {
+        Read read;
+        read.ok = panel->loadFile(path, read.reason);
+        return read;
+      },
+      [panel, path, askForOptions](const Read& read) {
+        if (!read.ok) {
+          ShowFailure(path, read.reason.empty() ? "The drawing could not be read." : read.reason);
+          return;
+        }
+        if (askForOptions) {
+          ReflectedDialog dialog(panel->controller(), panel->title(), MainWindow::instance());
+          const int answer = DialogHook() ? DialogHook()(dialog) : dialog.exec();
+          if (answer != QDialog::Accepted) return;
+          panel->saveState();
+        }
+        StartImport(path, panel->options());
+      });
 }
 
 void WaitForImports() {
   for (const auto& running : std::vector<std::shared_ptr<RunningImport>>(Running())) {
     running->abandoned = true;
-    running->watcher->waitForFinished();
+    running->future.waitForFinished();
   }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Opening documents from files. File > Open (the action "openDocument:", answered by the window system at the end
 // of the responder chain) runs an open panel for the file types that have an import panel; the file's import
-// panel then shows as a dialog over its controller (skipped for files named on the command line, which import
-// with the panel's saved state), and the file is loaded by the load function registered for its extension, on a
-// worker thread behind a progress dialog. The result becomes a document of the application controller and a tab
-// of the main window; a failure shows its reason in an alert.
+// panel reads it, then shows as a dialog over its controller (skipped for files named on the command line, which
+// import with the panel's saved state), and the file is loaded by the load function registered for its
+// extension. The reading and the loading run on worker threads behind a progress dialog. The result becomes a
+// document of the application controller and a tab of the main window; a failure shows its reason in an alert.
 
 #include <QString>
 #include <functional>
@@ -48,11 +48,11 @@ std::vector<std::string> ImportPanelExtensions();
 // The responder of "openDocument:" the window system puts at the end of the responder chain.
 MacShell::Object& DocumentOpenerResponder();
 
-// Opens a file as above; the import runs on after this returns.
+// Opens a file as above; the reading, the dialog and the import come after this returns.
 void OpenDocumentAtPath(const std::string& path, bool askForOptions);
 // Waits for every import still running (their documents are dropped when the application is quitting).
 void WaitForImports();
-// Whether an import is running now.
+// Whether an import is running now (its drawing being read for the panel included).
 bool ImportRunning();
 
 // Called with each import panel dialog before it runs (tests answer it); it runs modally when the hook is empty.
