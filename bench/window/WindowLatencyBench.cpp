@@ -3,8 +3,10 @@
 //
 //   bench_window [DRAWING]      without a drawing, the DXF benchmark's generated one of WINDOW_MB megabytes (100)
 //
-// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise. For each phase it prints the longest gap
-// and the phase's length; the window should never go more than 100 ms without answering (ratio_to_100ms <= 1).
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise. For each phase it prints the longest gap,
+// the processor time the interface thread spent in it, and the phase's length; the window should never go more
+// than 100 ms without answering (ratio_to_100ms <= 1). On a machine busier than its cores, the gap grows by the
+// time the interface thread waits for a core; the time it worked does not.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 #include "DxfGenerator.h"
@@ -29,27 +32,47 @@
 
 namespace {
 
-// The longest gap between the probe timer's calls since the last reset.
+// Processor time the calling thread has used, in milliseconds.
+double ThreadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The longest gap between the probe timer's calls since the last reset, and how much of it the interface thread
+// spent working (the rest it waited: for the processor on a busy machine, or for a lock).
 class Probe {
 public:
   Probe() {
     m_timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_sinceTick.restart()); });
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      const qint64 gap = m_sinceTick.restart();
+      const double worked = ThreadMilliseconds() - m_workedAtTick;
+      m_workedAtTick += worked;
+      if (gap > m_longest) {
+        m_longest = gap;
+        m_longestWorked = worked;
+      }
+    });
     m_timer.start(5);
     reset();
   }
   void reset() {
     m_longest = 0;
+    m_longestWorked = 0;
     m_sinceTick.start();
+    m_workedAtTick = ThreadMilliseconds();
     m_phase.start();
   }
   qint64 longest() const { return std::max(m_longest, m_sinceTick.elapsed()); }
+  double longestWorked() const { return m_longestWorked; }
   qint64 phase() const { return m_phase.elapsed(); }
 
 private:
   QTimer m_timer;
   QElapsedTimer m_sinceTick, m_phase;
   qint64 m_longest = 0;
+  double m_longestWorked = 0, m_workedAtTick = 0;
 };
 
 // Runs the event loop until the condition holds (or ten minutes pass).
@@ -62,8 +85,9 @@ bool RunUntil(const std::function<bool()>& condition) {
 }
 
 void Report(const char* phase, const Probe& probe) {
-  std::printf("%-28s longest unanswered %6lld ms  ratio_to_100ms %6.2f  phase %7lld ms\n", phase,
-              static_cast<long long>(probe.longest()), probe.longest() / 100.0, static_cast<long long>(probe.phase()));
+  std::printf("%-20s longest unanswered %6lld ms (working %6.1f ms)  ratio_to_100ms %6.2f  phase %7lld ms\n", phase,
+              static_cast<long long>(probe.longest()), probe.longestWorked(), probe.longest() / 100.0,
+              static_cast<long long>(probe.phase()));
   std::fflush(stdout);
 }
 

@@ -11,6 +11,12 @@
 #include <cstring>
 #include <mutex>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "Aspecta/DocumentController.h"
 #include "Aspecta/DocumentRenderer.h"
 
@@ -31,6 +37,18 @@ QThreadPool& Pool() {
     return threads;
   }();
   return *pool;
+}
+
+// Workers draw at a lower priority than the interface thread, which then gets a core as soon as it has input to
+// answer, however busy the machine.
+void LowerThisThreadsPriority() {
+#ifdef __linux__
+  static thread_local bool lowered = false;
+  if (!lowered) {
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+    lowered = true;
+  }
+#endif
 }
 
 QImage ToQImage(const Renderer::ImageRenderTarget& target) {
@@ -74,6 +92,7 @@ TileCache::TileCache(Kernel::Counted<DocumentController const> document, QObject
       m_shared(std::make_shared<Shared>()) {
   m_shared->begin();
   Pool().start([shared = m_shared, document = m_document, context = &m_context, cache = this] {
+    LowerThisThreadsPriority();
     const auto stop = [&shared] { return shared->closing.load(std::memory_order_relaxed); };
     auto painters = std::make_shared<std::vector<std::shared_ptr<const SpreadPainter>>>();
     const DocumentNode* root = document ? document->GetDocument().Get() : nullptr;
@@ -193,6 +212,7 @@ void TileCache::start(const Tile& tile) {
   m_shared->begin();
   Pool().start([shared = m_shared, painter = m_painters[std::size_t(tile.spread)], tile, rect, unwanted,
                 context = &m_context, cache = this] {
+    LowerThisThreadsPriority();
     const auto stop = [&] { return shared->closing.load(std::memory_order_relaxed) || unwanted->load(); };
     QImage image;
     if (!stop()) {
