@@ -592,6 +592,8 @@ TEST_F(QtWindow, ACorpusDrawingOpensIntoADocumentWindow) {
   if (!std::filesystem::exists(drawing)) GTEST_SKIP() << "corpus drawing absent: " << drawing;
   MacShellQt::DocumentCanvas* canvas = OpenDrawing(*window, controller(), drawing.string());
   ASSERT_NE(canvas, nullptr);
+  // Its spreads are known once they are measured for drawing.
+  ASSERT_TRUE(WaitFor([&] { return !canvas->isDrawing(); }));
   EXPECT_GE(canvas->spreadCount(), 1);
 }
 
