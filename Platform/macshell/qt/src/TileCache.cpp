@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
@@ -62,36 +61,31 @@ QImage ToQImage(const Renderer::ImageRenderTarget& target) {
 
 } // namespace
 
-// What the workers share with the cache: whether it closes, and how many of its jobs are under way.
+// What the workers share with the cache: whether it has closed, and where their results go until it has.
 struct TileCache::Shared {
+  explicit Shared(QObject& context) : context(&context) {}
+
+  // Runs work on the context's thread, unless the cache has closed by then.
+  void post(std::function<void()> work) {
+    std::lock_guard lock(mutex);
+    if (context) QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+  }
+  // After this nothing is posted any more; workers stop at their next look at `closing`.
+  void close() {
+    closing = true;
+    std::lock_guard lock(mutex);
+    context = nullptr;
+  }
+
   std::atomic<bool> closing{false};
   std::mutex mutex;
-  std::condition_variable idle;
-  int jobs = 0;
-
-  void begin() {
-    std::lock_guard lock(mutex);
-    ++jobs;
-  }
-  void end() {
-    std::lock_guard lock(mutex);
-    --jobs;
-    idle.notify_all();
-  }
-  void waitForJobs() {
-    std::unique_lock lock(mutex);
-    idle.wait(lock, [this] { return jobs == 0; });
-  }
+  QObject* context;
 };
 
 TileCache::TileCache(Kernel::Counted<DocumentController const> document, QObject& context,
                      std::function<void()> changed)
-    : m_document(std::move(document)),
-      m_context(context),
-      m_changed(std::move(changed)),
-      m_shared(std::make_shared<Shared>()) {
-  m_shared->begin();
-  Pool().start([shared = m_shared, document = m_document, context = &m_context, cache = this] {
+    : m_document(std::move(document)), m_changed(std::move(changed)), m_shared(std::make_shared<Shared>(context)) {
+  Pool().start([shared = m_shared, document = m_document, cache = this] {
     LowerThisThreadsPriority();
     const auto stop = [&shared] { return shared->closing.load(std::memory_order_relaxed); };
     auto painters = std::make_shared<std::vector<std::shared_ptr<const SpreadPainter>>>();
@@ -104,22 +98,17 @@ TileCache::TileCache(Kernel::Counted<DocumentController const> document, QObject
         if (!painter->IsReady()) break;
         if (painter->GetPage().Width() > 0) painters->push_back(std::move(painter));
       }
-    if (!stop()) {
-      const std::weak_ptr<Shared> weak = shared;
-      QMetaObject::invokeMethod(
-          context,
-          [weak, cache, painters] {
-            if (auto alive = weak.lock(); alive && !alive->closing) cache->measured(std::move(*painters));
-          },
-          Qt::QueuedConnection);
-    }
-    shared->end();
+    if (stop()) return;
+    shared->post([shared, cache, painters] {
+      if (!shared->closing) cache->measured(std::move(*painters));
+    });
   });
 }
 
+// Workers still drawing finish on their own, soon: they find the cache closed between two nodes.
 TileCache::~TileCache() {
-  m_shared->closing = true;
-  m_shared->waitForJobs();
+  for (auto& [tile, unwanted] : m_running) unwanted->store(true);
+  m_shared->close();
   // The last references to a large drawing may be these: a worker lets it go.
   auto painters = std::make_shared<std::vector<std::shared_ptr<const SpreadPainter>>>(std::move(m_painters));
   auto document = std::make_shared<Kernel::Counted<DocumentController const>>(std::move(m_document));
@@ -209,9 +198,7 @@ void TileCache::start(const Tile& tile) {
   const QRect rect = tileRect(tile);
   auto unwanted = std::make_shared<std::atomic<bool>>(false);
   m_running[tile] = unwanted;
-  m_shared->begin();
-  Pool().start([shared = m_shared, painter = m_painters[std::size_t(tile.spread)], tile, rect, unwanted,
-                context = &m_context, cache = this] {
+  Pool().start([shared = m_shared, painter = m_painters[std::size_t(tile.spread)], tile, rect, unwanted, cache = this] {
     LowerThisThreadsPriority();
     const auto stop = [&] { return shared->closing.load(std::memory_order_relaxed) || unwanted->load(); };
     QImage image;
@@ -219,14 +206,9 @@ void TileCache::start(const Tile& tile) {
       Renderer::ImageRenderTarget target(rect.width(), rect.height());
       if (painter->Draw(target, tile.scale, rect.x(), rect.y(), kPageColour, stop)) image = ToQImage(target);
     }
-    const std::weak_ptr<Shared> weak = shared;
-    QMetaObject::invokeMethod(
-        context,
-        [weak, cache, tile, image] {
-          if (auto alive = weak.lock(); alive && !alive->closing) cache->finished(tile, image);
-        },
-        Qt::QueuedConnection);
-    shared->end();
+    shared->post([shared, cache, tile, image] {
+      if (!shared->closing) cache->finished(tile, image);
+    });
   });
 }
 

@@ -6,8 +6,8 @@
 // Everything but the drawing happens on the interface thread: the view asks for tiles (request), the cache
 // draws the ones it lacks, the most urgent first, and calls `changed` as each is done. The workers read the
 // document, which nothing changes while it is shown; they stop between nodes once their tile is no longer
-// wanted or the cache closes. Closing waits for them and lets the document go on a worker, so that neither a
-// close nor a quit blocks on a large drawing.
+// wanted or the cache closes. Closing does not wait for them: they post nothing once it has closed, and a worker
+// lets the document go, so that a close never blocks on a large drawing. waitForWorkers joins them all.
 
 #include <QImage>
 #include <QRectF>
@@ -80,7 +80,6 @@ private:
   void trim();
 
   Kernel::Counted<DocumentController const> m_document;
-  QObject& m_context;
   std::function<void()> m_changed;
   std::shared_ptr<Shared> m_shared;
   bool m_measured = false;
