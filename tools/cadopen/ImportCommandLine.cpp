@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Aspecta/DocumentRenderer.h"
 #include "Renderer/Colour.h"
 
 namespace CadOpen {
@@ -32,20 +33,6 @@ bool ParseNumber(const std::string& text, double& value) {
 }
 
 } // namespace
-
-std::string ImportCommandLine::OutputExtension(const std::string& path) {
-  const auto dot = path.find_last_of('.');
-  const auto slash = path.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = path.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
-}
-
-bool ImportCommandLine::IsOutputName(const std::string& path) {
-  const std::string ext = OutputExtension(path);
-  return ext == "png" || ext == "pdf" || ext == "svg";
-}
 
 std::string ImportCommandLine::OutputFor(const std::string& drawing) const {
   if (!WritesToFolder()) return output;
@@ -143,7 +130,7 @@ std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std:
         return std::nullopt;
       }
       if (!setMode(Mode::Render) || !outputValue(line.output)) return std::nullopt;
-      if (!IsOutputName(line.output)) {
+      if (!DocumentRenderer::FormatOfName(line.output)) {
         error = "the output must end in .png, .pdf or .svg";
         return std::nullopt;
       }

@@ -35,9 +35,6 @@ struct ImportCommandLine {
   // Empty with the message in error when the arguments are not understood.
   static std::optional<ImportCommandLine> Parse(const std::vector<std::string>& args, std::string& error);
   static const char* Usage();
-  // The output file's extension in lower case ("png"), and whether it names a format cadopen writes.
-  static std::string OutputExtension(const std::string& path);
-  static bool IsOutputName(const std::string& path);
 
   // Whether the drawings go to an output folder (-O) rather than to one file.
   bool WritesToFolder() const { return !outputFolder.empty(); }

@@ -37,6 +37,27 @@ std::string StepText(const DwgImport::ImportStep& step) {
   return text;
 }
 
+// The title of a drawing's document: the drawing's file name and the layouts it shows ("plan.dwg - Layout1").
+std::string Title(const std::string& drawing, const DocumentNode& document) {
+  const auto slash = drawing.find_last_of('/');
+  std::string title = slash == std::string::npos ? drawing : drawing.substr(slash + 1);
+  const char* separator = " - ";
+  auto add = [&](const Node& node) {
+    const std::string& layout = node.GetUserDescription().Bytes();
+    if (layout.empty()) return false;
+    title += separator + layout;
+    separator = ", ";
+    return true;
+  };
+  // A spread of its own per layout is named after it; on a grid, the layouts' artboards are.
+  for (const auto& spread : document.GetChildren(StructureInterface::ChildListChildren))
+    if (!add(*spread))
+      for (const auto& child : spread->GetChildren(StructureInterface::ChildListChildren))
+        if (const auto* artboard = dynamic_cast<const ShapeNode*>(child.Get()); artboard && artboard->IsArtboardEnabled())
+          add(*artboard);
+  return title;
+}
+
 // A warning as cadopen prints it: its first line after the drawing's name, the lines under it indented.
 std::string WarningText(const std::string& drawing, const std::string& warning) {
   std::string text = "cadopen: " + drawing + ": ";
@@ -59,10 +80,15 @@ public:
     std::size_t written = 0, failed = 0, warned = 0;
     for (std::size_t i = 0; i < m_line.drawings.size(); ++i) {
       const std::string& drawing = m_line.drawings[i];
-      std::string prefix = drawing;
-      if (m_line.drawings.size() > 1)
-        prefix = std::string("[") + std::to_string(i + 1) + "/" + std::to_string(m_line.drawings.size()) + "] " + drawing;
-      m_progress.Begin(prefix);
+      std::string prefix;
+      if (m_line.drawings.size() > 1) {
+        prefix += '[';
+        prefix += std::to_string(i + 1);
+        prefix += '/';
+        prefix += std::to_string(m_line.drawings.size());
+        prefix += "] ";
+      }
+      m_progress.Begin(prefix + drawing);
       m_warned = false;
       const int code = Guarded(drawing);
       m_progress.Clear();
@@ -157,22 +183,23 @@ private:
     options.documentDpi = m_line.options->GetDpi() == -1.0 ? 300.0 : m_line.options->GetDpi();
     options.outputDpi = options.documentDpi;
     options.background = 0xFFFFFFFFu;
-    const std::string ext = ImportCommandLine::OutputExtension(output);
-    bool written = false;
-    std::string error;
-    if (ext == "pdf") {
-      written = DocumentRenderer::WritePdf(*document, output, options, &error);
-    } else {
+    options.title = Title(drawing, *document);
+    options.creator = "cadopen " CADOPEN_VERSION;
+    const ExportFormat format = DocumentRenderer::FormatOfName(output).value_or(ExportFormat::Pdf);
+    const Node* written = document.Get();
+    if (format != ExportFormat::Pdf) {
+      // PNG and SVG show one spread.
       const auto& spreads = document->GetChildren(StructureInterface::ChildListChildren);
       if (m_line.spread >= spreads.size())
         return Fail(drawing,
                     "--spread " + std::to_string(m_line.spread + 1) + ": the document has " +
                         std::to_string(spreads.size()) + " spread(s)",
                     ExitUsage);
-      written = ext == "png" ? DocumentRenderer::WritePng(*spreads[m_line.spread], output, options, &error)
-                             : DocumentRenderer::WriteSvg(*spreads[m_line.spread], output, options, &error);
+      written = spreads[m_line.spread].Get();
     }
-    if (!written) return Fail(drawing, "cannot write " + output + ": " + error, ExitNotWritten);
+    std::string error;
+    if (!DocumentRenderer::Write(format, *written, output, options, &error))
+      return Fail(drawing, "cannot write " + output + ": " + error, ExitNotWritten);
     return done;
   }
 

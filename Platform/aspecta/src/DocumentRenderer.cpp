@@ -1,5 +1,6 @@
 #include "Aspecta/DocumentRenderer.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -146,6 +147,9 @@ void Draw(Renderer::RenderTarget& target, const Node& node, int depth, const Cul
     }
   }
 
+  // A drawing's layer stays a group of its own where the target keeps groups.
+  const bool group = dynamic_cast<const SelectionGroupNode*>(&node) != nullptr;
+  if (group) target.BeginGroup(node.GetUserDescription().Bytes());
   const auto& children = node.GetChildren(StructureInterface::ChildListChildren);
   if (!culling) {
     for (const auto& child : children) Draw(target, *child, depth + 1);
@@ -156,6 +160,7 @@ void Draw(Renderer::RenderTarget& target, const Node& node, int depth, const Cul
     for (std::size_t i = 0; i < children.size(); ++i)
       if (!reaches || !culling->Misses((*reaches)[i], device)) Draw(target, *children[i], depth + 1, culling, device);
   }
+  if (group) target.EndGroup();
   target.Restore();
 }
 
@@ -267,7 +272,7 @@ bool DocumentRenderer::WritePng(const Node& node, const Kernel::StringUtf8& path
   if (!problem.empty()) return Failed(error, problem);
   auto image = RenderPages(layout, options);
   if (!image->IsValid()) return Failed(error, "the image could not be made (out of memory)");
-  return image->WritePng(path, error);
+  return image->WritePng(path, error, options.outputDpi);
 }
 
 bool DocumentRenderer::WritePdf(const Node& node, const Kernel::StringUtf8& path, const RenderOptions& options,
@@ -278,6 +283,7 @@ bool DocumentRenderer::WritePdf(const Node& node, const Kernel::StringUtf8& path
   if (!(scale > 0) || !std::isfinite(scale)) return Failed(error, "the resolution is not usable");
   const RectT<double>& first = layout.pages.front().second;
   Renderer::PdfRenderTarget pdf(path, first.Width() * scale, first.Height() * scale);
+  pdf.SetMetadata(options.title, options.creator);
   bool firstPage = true;
   for (const auto& [spread, page] : layout.pages) {
     if (!pdf.IsValid()) break;
@@ -302,6 +308,28 @@ bool DocumentRenderer::WriteSvg(const Node& node, const Kernel::StringUtf8& path
     y += page.Height() * scale;
   }
   return svg.Finish() || Failed(error, svg.Error());
+}
+
+bool DocumentRenderer::Write(ExportFormat format, const Node& node, const Kernel::StringUtf8& path,
+                             const RenderOptions& options, std::string* error) {
+  switch (format) {
+    case ExportFormat::Png: return WritePng(node, path, options, error);
+    case ExportFormat::Pdf: return WritePdf(node, path, options, error);
+    case ExportFormat::Svg: return WriteSvg(node, path, options, error);
+  }
+  return Failed(error, "no such format");
+}
+
+std::optional<ExportFormat> DocumentRenderer::FormatOfName(const std::string& path) {
+  const auto dot = path.find_last_of('.');
+  const auto slash = path.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "png") return ExportFormat::Png;
+  if (ext == "pdf") return ExportFormat::Pdf;
+  if (ext == "svg") return ExportFormat::Svg;
+  return std::nullopt;
 }
 
 namespace {

@@ -202,6 +202,88 @@ TEST(DocumentRenderer, WritesPngPdfAndSvg) {
   EXPECT_NE(svgText.find("height=\"200"), std::string::npos) << "both spreads, one below the other";
 }
 
+// The lines of an SVG file from the group tag of the layer named `id` to the end tag that closes it; empty when
+// the file has no such group or it is not closed.
+std::string SvgGroup(const std::string& svg, const std::string& id) {
+  const std::size_t start = svg.find("<g id=\"" + id + "\"");
+  if (start == std::string::npos) return {};
+  int depth = 0;
+  for (std::size_t at = start; at < svg.size();) {
+    const std::size_t open = svg.find("<g", at), close = svg.find("</g>", at);
+    if (close == std::string::npos) return {};
+    if (open < close) {
+      ++depth;
+      at = open + 2;
+    } else {
+      if (--depth == 0) return svg.substr(start, close + 4 - start);
+      at = close + 4;
+    }
+  }
+  return {};
+}
+
+// A picture keeps its scale in print (the PNG's resolution), a PDF names its drawing and the program that wrote
+// it, and the layers of an SVG are groups named after them, whatever their names hold; clipped content stays
+// inside its layer's group.
+TEST(DocumentRenderer, TheFilesCarryWhatAViewerNeeds) {
+  auto document = MakeCounted<DocumentNode>();
+  auto spread = MakeCounted<SpreadNode>(RectT<double>(0, 0, 200, 100));
+  auto layer = [&](const char* name) {
+    auto group = MakeCounted<SelectionGroupNode>();
+    group->SetUserDescription(name);
+    spread->AddChildBack(0, group);
+    return group;
+  };
+  layer("Walls & <doors>")->AddChildBack(0, Shape(RectCurves(10, 10, 60, 60), FillDescriptor::CreateSolid(kRed)));
+  auto clipped = MakeCounted<GroupNode>();
+  clipped->AddChildBack(0, Shape(RectCurves(140, 10, 190, 60), FillDescriptor::CreateSolid(kGreen)));
+  clipped->AddChildBack(1, Shape(RectCurves(140, 10, 165, 60), FillDescriptor::CreateSolid(kWhite)));
+  auto second = layer("Walls & <doors>");
+  second->AddChildBack(0, clipped);
+  auto inner = MakeCounted<SelectionGroupNode>();
+  inner->SetUserDescription("Détail");
+  // A fill of 4,000 corners: cairo writes it on one line of its own, longer than any mark.
+  auto zigzag = MakeCounted<Geometry::CurveDbl>();
+  for (int i = 0; i < 4000; ++i) zigzag->AddNode({10 + i * 0.045, i % 2 ? 70.0 : 90.0});
+  zigzag->MakeClosed();
+  inner->AddChildBack(0, Shape(MakeCounted<Geometry::PolyCurveDbl>(zigzag), FillDescriptor::CreateSolid(kBlue)));
+  second->AddChildBack(0, inner);
+  document->AddChildBack(0, spread);
+
+  RenderOptions options;
+  options.outputDpi = 150;
+  options.title = "plan.dwg - Sheet";
+  options.creator = "cadopen 1";
+  TempPath png("png"), pdf("pdf"), svg("svg");
+  ASSERT_TRUE(DocumentRenderer::Write(ExportFormat::Png, *document, png.path, options));
+  ASSERT_TRUE(DocumentRenderer::Write(ExportFormat::Pdf, *document, pdf.path, options));
+  ASSERT_TRUE(DocumentRenderer::Write(ExportFormat::Svg, *document, svg.path, options));
+
+  // After the header chunk: pHYs, 9 bytes, 5906 pixels per metre both ways (150 per inch), the unit the metre.
+  const std::string pngBytes = ReadFile(png.path);
+  EXPECT_EQ(pngBytes.substr(33, 8), std::string("\0\0\0\x09pHYs", 8));
+  EXPECT_EQ(pngBytes.substr(41, 9), std::string("\0\0\x17\x12\0\0\x17\x12\x01", 9));
+
+  const std::string pdfText = ReadFile(pdf.path);
+  EXPECT_NE(pdfText.find("/Title (plan.dwg - Sheet)"), std::string::npos);
+  EXPECT_NE(pdfText.find("/Creator (cadopen 1)"), std::string::npos);
+
+  const std::string svgText = ReadFile(svg.path);
+  const std::string walls = SvgGroup(svgText, "layer-Walls____doors_");
+  EXPECT_EQ(walls.find("<g id=\"layer-Walls____doors_\" class=\"layer\"><title>Walls &amp; &lt;doors&gt;</title>"),
+            0u)
+      << svgText;
+  EXPECT_NE(walls.find("fill:rgb(100%,0%,0%)"), std::string::npos) << walls;
+  EXPECT_EQ(walls.find("fill:rgb(0%,100%,0%)"), std::string::npos) << "the second layer of that name is its own";
+  const std::string again = SvgGroup(svgText, "layer-Walls____doors_-2");
+  EXPECT_NE(again.find("clip-path"), std::string::npos) << again;
+  EXPECT_NE(again.find("fill:rgb(0%,100%,0%)"), std::string::npos) << again;
+  const std::string detail = SvgGroup(again, "layer-D__tail");
+  EXPECT_NE(detail.find("<title>Détail</title>"), std::string::npos) << again;
+  EXPECT_NE(detail.find("fill:rgb(0%,0%,100%)"), std::string::npos) << "a long line passes whole";
+  EXPECT_EQ(svgText.find("fill-opacity:0.0078125"), std::string::npos) << "no mark is left in the file";
+}
+
 // Text drawn only as stroked outlines stays outlines: no font is embedded.
 TEST(DocumentRenderer, OutlinedTextStaysPaths) {
   auto spread = MakeCounted<SpreadNode>(RectT<double>(0, 0, 100, 100));

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <string_view>
 #include <mutex>
 #include <unordered_map>
 
@@ -14,6 +17,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <zlib.h>
 
 #include "Renderer/FontFace.h"
 
@@ -747,30 +751,161 @@ void NoteCairoFailure(Kernel::FileReplacement& file, cairo_status_t status) {
   if (status != CAIRO_STATUS_SUCCESS) file.Fail(cairo_status_to_string(status));
 }
 
+void PutBigEndian(std::uint8_t* p, std::uint32_t v) {
+  p[0] = std::uint8_t(v >> 24);
+  p[1] = std::uint8_t(v >> 16);
+  p[2] = std::uint8_t(v >> 8);
+  p[3] = std::uint8_t(v);
+}
+
+// A PNG stream on its way to a file, with a pHYs chunk (the resolution in pixels per metre) after the header
+// chunk, which cairo writes first.
+struct PngWithResolution {
+  static constexpr std::size_t kHeadSize = 8 + 25; // signature, then IHDR: length, type, 13 bytes, CRC
+  Kernel::FileReplacement& file;
+  std::uint32_t pixelsPerMetre;
+  std::vector<std::uint8_t> head;
+  bool headWritten = false;
+
+  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+    auto& self = *static_cast<PngWithResolution*>(closure);
+    if (!self.headWritten) {
+      const std::size_t take = std::min<std::size_t>(length, kHeadSize - self.head.size());
+      self.head.insert(self.head.end(), data, data + take);
+      data += take;
+      length -= static_cast<unsigned int>(take);
+      if (self.head.size() < kHeadSize) return CAIRO_STATUS_SUCCESS;
+      self.headWritten = true;
+      std::uint8_t chunk[4 + 4 + 9 + 4];
+      PutBigEndian(chunk, 9);
+      std::memcpy(chunk + 4, "pHYs", 4);
+      PutBigEndian(chunk + 8, self.pixelsPerMetre);
+      PutBigEndian(chunk + 12, self.pixelsPerMetre);
+      chunk[16] = 1; // the unit is the metre
+      PutBigEndian(chunk + 17, static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), chunk + 4, 4 + 9)));
+      if (!self.file.Write(self.head.data(), self.head.size()) || !self.file.Write(chunk, sizeof chunk))
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return self.file.Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  }
+};
+
+// A mark drawn into an SVG surface where a group begins or ends: a square of one point at the page's corner,
+// almost transparent, drawn without a clip so that cairo writes it outside every clip group, on a line of its
+// own. The stream puts the group's tag in its place, so no mark reaches the file.
+constexpr double kMarkOpacity = 1.0 / 128;
+constexpr std::string_view kMarkOpacityText = "fill-opacity:0.0078125;";
+constexpr std::string_view kMarkPathText = "d=\"M 0 0 L 1 0 L 1 1 L 0 1 Z M 0 0 \"";
+// Longer lines are no mark, and pass unread.
+constexpr std::size_t kMarkLineMax = 200;
+
+bool IsMarkLine(std::string_view line) {
+  return line.rfind("<path", 0) == 0 && line.find(kMarkOpacityText) != std::string_view::npos &&
+         line.find(kMarkPathText) != std::string_view::npos;
+}
+
+std::string XmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        // Control characters are not allowed in XML 1.0.
+        out += static_cast<unsigned char>(c) < 0x20 && c != '\t' ? ' ' : c;
+    }
+  }
+  return out;
+}
+
 } // namespace
 
-bool ImageRenderTarget::WritePng(const Kernel::StringUtf8& path, std::string* error) const {
+void RenderTarget::BeginGroup(const std::string&) {}
+void RenderTarget::EndGroup() {}
+
+bool ImageRenderTarget::WritePng(const Kernel::StringUtf8& path, std::string* error, double dpi) const {
   Kernel::FileReplacement file(path);
   if (!Surface()) file.Fail("there is no image to write");
-  if (file.IsOk()) NoteCairoFailure(file, cairo_surface_write_to_png_stream(Surface(), WriteToFile, &file));
+  const double pixelsPerMetre = std::round(dpi / 0.0254);
+  if (file.IsOk() && pixelsPerMetre >= 1 && pixelsPerMetre <= 0x7FFFFFFF) {
+    PngWithResolution stream{file, static_cast<std::uint32_t>(pixelsPerMetre), {}, false};
+    NoteCairoFailure(file, cairo_surface_write_to_png_stream(Surface(), PngWithResolution::Write, &stream));
+  } else if (file.IsOk()) {
+    NoteCairoFailure(file, cairo_surface_write_to_png_stream(Surface(), WriteToFile, &file));
+  }
   const bool written = file.Commit();
   if (!written && error) *error = file.Error();
   return written;
 }
 
+// Passes cairo's bytes to the file; for SVG it also puts the tags of groups in place of their marks. Lines are
+// looked at only while they could still be a mark: the rest passes as it comes.
+class FileRenderTarget::Stream {
+public:
+  Stream(Kernel::FileReplacement& file, bool replacesMarks) : m_file(file), m_replacesMarks(replacesMarks) {}
+
+  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+    auto& self = *static_cast<Stream*>(closure);
+    const char* p = reinterpret_cast<const char*>(data);
+    return (self.m_replacesMarks ? self.Filter(p, length) : self.m_file.Write(p, length)) ? CAIRO_STATUS_SUCCESS
+                                                                                           : CAIRO_STATUS_WRITE_ERROR;
+  }
+
+  // The tag that the next mark stands for.
+  void AddTag(std::string tag) { m_tags.push_back(std::move(tag)); }
+
+  // Writes a last line that did not end.
+  bool Finish() { return m_line.empty() || m_file.Write(m_line.data(), m_line.size()); }
+
+private:
+  bool Filter(const char* p, std::size_t length) {
+    while (length > 0) {
+      const char* newline = static_cast<const char*>(std::memchr(p, '\n', length));
+      const std::size_t piece = newline ? std::size_t(newline - p) + 1 : length;
+      if (m_passing) {
+        if (!m_file.Write(p, piece)) return false;
+      } else {
+        m_line.append(p, piece);
+        if (newline && IsMarkLine(m_line)) {
+          if (!m_tags.empty()) {
+            m_tags.front() += '\n';
+            if (!m_file.Write(m_tags.front().data(), m_tags.front().size())) return false;
+            m_tags.pop_front();
+          }
+          m_line.clear();
+        } else if (newline || m_line.size() > kMarkLineMax) {
+          if (!m_file.Write(m_line.data(), m_line.size())) return false;
+          m_passing = !newline;
+          m_line.clear();
+        }
+      }
+      if (newline) m_passing = false;
+      p += piece;
+      length -= piece;
+    }
+    return true;
+  }
+
+  Kernel::FileReplacement& m_file;
+  const bool m_replacesMarks;
+  std::deque<std::string> m_tags;
+  std::string m_line;    // the start of the current line, while it may be a mark
+  bool m_passing = false; // the current line is no mark: the rest of it passes
+};
+
 FileRenderTarget::FileRenderTarget(const Kernel::StringUtf8& path, double width, double height, Format format)
-    : FileRenderTarget(std::make_unique<Kernel::FileReplacement>(path), width, height, format) {}
+    : RenderTarget(nullptr), m_file(std::make_unique<Kernel::FileReplacement>(path)),
+      m_stream(std::make_unique<Stream>(*m_file, format == Format::Svg)) {
+  if (!m_file->IsOk()) return;
+  width = std::max(width, 1.0);
+  height = std::max(height, 1.0);
+  Reset(format == Format::Pdf ? cairo_pdf_surface_create_for_stream(Stream::Write, m_stream.get(), width, height)
+                              : cairo_svg_surface_create_for_stream(Stream::Write, m_stream.get(), width, height));
+}
 
-FileRenderTarget::FileRenderTarget(std::unique_ptr<Kernel::FileReplacement> file, double width, double height,
-                                   Format format)
-    : RenderTarget(!file->IsOk()           ? nullptr
-                   : format == Format::Pdf ? cairo_pdf_surface_create_for_stream(
-                                                 WriteToFile, file.get(), std::max(width, 1.0), std::max(height, 1.0))
-                                           : cairo_svg_surface_create_for_stream(
-                                                 WriteToFile, file.get(), std::max(width, 1.0), std::max(height, 1.0))),
-      m_file(std::move(file)) {}
-
-// The surface writes into the file when it is destroyed, so it goes before the file does.
+// The surface writes into the stream when it is destroyed, so it goes before the stream and the file do.
 FileRenderTarget::~FileRenderTarget() { Reset(nullptr); }
 
 bool FileRenderTarget::Finish() {
@@ -780,6 +915,7 @@ bool FileRenderTarget::Finish() {
   }
   cairo_surface_finish(Surface());
   NoteCairoFailure(*m_file, cairo_surface_status(Surface()));
+  if (!m_stream->Finish()) NoteCairoFailure(*m_file, CAIRO_STATUS_WRITE_ERROR);
   return m_file->Commit();
 }
 
@@ -794,7 +930,40 @@ void PdfRenderTarget::NewPage(double width, double height) {
   cairo_pdf_surface_set_size(Surface(), std::max(width, 1.0), std::max(height, 1.0));
 }
 
+void PdfRenderTarget::SetMetadata(const std::string& title, const std::string& creator) {
+  if (!IsValid()) return;
+  if (!title.empty()) cairo_pdf_surface_set_metadata(Surface(), CAIRO_PDF_METADATA_TITLE, title.c_str());
+  if (!creator.empty()) cairo_pdf_surface_set_metadata(Surface(), CAIRO_PDF_METADATA_CREATOR, creator.c_str());
+}
+
 SvgRenderTarget::SvgRenderTarget(const Kernel::StringUtf8& path, double width, double height)
     : FileRenderTarget(path, width, height, Format::Svg) {}
+
+SvgRenderTarget::~SvgRenderTarget() = default;
+
+void SvgRenderTarget::BeginGroup(const std::string& name) {
+  // An id is an XML name: what the group's name holds besides letters, digits, '-', '_' and '.' becomes '_'.
+  std::string id = "layer-";
+  for (char c : name) id += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ? c : '_';
+  const std::string base = id;
+  for (int n = 2; !m_groupIds.insert(id).second; ++n) id = base + "-" + std::to_string(n);
+  Mark("<g id=\"" + id + "\" class=\"layer\"><title>" + XmlEscaped(name) + "</title>");
+}
+
+void SvgRenderTarget::EndGroup() { Mark("</g>"); }
+
+void SvgRenderTarget::Mark(std::string tag) {
+  if (!IsValid()) return;
+  GetStream().AddTag(std::move(tag));
+  cairo_t* cr = Context();
+  cairo_save(cr);
+  cairo_reset_clip(cr);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 0, 1, 1);
+  cairo_set_source_rgba(cr, 0, 0, 0, kMarkOpacity);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
 
 } // namespace Renderer

@@ -157,6 +157,41 @@ TEST_F(Cadopen, CommandLinesGiveTheirCodeAndSayWhy) {
   EXPECT_FALSE(fs::exists(In("out/garbage.pdf")));
 }
 
+// What a file or the statistics carry for a viewer: each run, then the file (empty: standard output) and the
+// pieces it must hold.
+TEST_F(Cadopen, OutputCarriesWhatAViewerNeeds) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string file;
+    std::vector<std::string> pieces;
+  };
+  const std::vector<Case> cases = {
+      {"statistics",
+       {kSample, "--stats"},
+       "",
+       {"release AC1015 (R2000)\n", "units millimetres, metric\n", "layout Layout1: paper 297 x 210 mm\n"}},
+      {"PDF title and creator",
+       {kSample, "--pages", "-o", In("a.pdf")},
+       In("a.pdf"),
+       {"/Title (bracket-plan.dxf - Layout1)", "/Creator (cadopen 0."}},
+      {"SVG layers", {kSample, "--layout", "Layout1", "-o", In("a.svg")}, In("a.svg"),
+       {"<g id=\"layer-HOLES\" class=\"layer\"><title>HOLES</title>"}},
+      // 150 pixels per inch are 5906 per metre.
+      {"PNG resolution",
+       {kSample, "--dpi", "150", "-o", In("a.png")},
+       In("a.png"),
+       {std::string("IHDR", 4), std::string("\0\0\0\x09pHYs\0\0\x17\x12\0\0\x17\x12\x01", 17)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = RunProcess(CADOPEN_PATH, c.args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string content = c.file.empty() ? run.out : Slurp(c.file);
+    for (const std::string& piece : c.pieces) EXPECT_NE(content.find(piece), std::string::npos) << piece;
+  }
+}
+
 // What a run prints on standard error when that is a terminal (standard output goes to /dev/null).
 std::string StandardErrorOnATerminal(const std::vector<std::string>& args) {
   int terminal = -1;

@@ -87,7 +87,9 @@ TEST_F(Corpus, BinaryAndAsciiTwinsGiveIdenticalCounts) {
     auto a = stats(dir / (std::string("sample_") + version + "_ascii.dxf"));
     auto b = stats(dir / (std::string("sample_") + version + "_binary.dxf"));
     EXPECT_EQ(a.entityCounts, b.entityCounts);
-    EXPECT_EQ(a.layouts, b.layouts);
+    // The same release, units and layouts with their paper (the ASCII twin's sizes may differ in the last bit).
+    EXPECT_EQ(CadOpen::FormatStats(a), CadOpen::FormatStats(b));
+    EXPECT_EQ(a.release.rfind(version, 0), 0u) << a.release;
   }
 }
 
@@ -108,11 +110,20 @@ TEST_F(Corpus, EveryDxfFileIsReadOrRefused) {
   EXPECT_GT(read, 40);
 }
 
-TEST(CadOpenStats, FormatListsLayoutsThenTypesInOrder) {
+TEST(CadOpenStats, FormatListsReleaseUnitsLayoutsThenTypesInOrder) {
   CadOpen::DrawingStats s;
-  s.layouts = {"Model", "Layout1"};
+  s.release = "AC1015 (R2000)";
+  s.units = "millimetres, metric";
+  s.layouts = {{"Model", 0, 0, false, "", 0},
+               {"Layout1", 297, 210, false, "ISO_A4", 0},
+               {"Sheet", 431.8, 279.4, true, "", 90}};
   s.entityCounts = {{"LINE", 12}, {"ARC", 1}};
-  EXPECT_EQ(CadOpen::FormatStats(s), "layout Model\nlayout Layout1\nARC 1\nLINE 12\n");
+  EXPECT_EQ(CadOpen::FormatStats(s), "release AC1015 (R2000)\n"
+                                     "units millimetres, metric\n"
+                                     "layout Model: paper not set\n"
+                                     "layout Layout1: paper 297 x 210 mm (ISO_A4)\n"
+                                     "layout Sheet: paper 17 x 11 in, turned 90 degrees\n"
+                                     "ARC 1\nLINE 12\n");
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #pragma once
 // Draws a document or one spread. Document coordinates are pixels at the document's resolution (y down); a
 // spread's rectangle is its page. PNG output is rendered at a chosen resolution; PDF and SVG use points (1/72
-// inch). A document becomes one PDF page per spread; in PNG and SVG its spreads stand one below the other.
+// inch). A document becomes one PDF page per spread; in PNG and SVG its spreads stand one below the other. In SVG
+// each selection group (a drawing's layer) is a group named after it.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,9 +16,15 @@
 
 struct RenderOptions {
   double documentDpi = 72.0;      // resolution of document units
-  double outputDpi = 72.0;        // resolution of PNG output
+  double outputDpi = 72.0;        // resolution of PNG output, recorded in the file
   Renderer::Pixel background = 0; // the page colour under the content (0: transparent)
+  // For the PDF's metadata: the document's title and the program that made it (UTF-8; empty: none).
+  std::string title;
+  std::string creator;
 };
+
+// The files a document is written to.
+enum class ExportFormat { Png, Pdf, Svg };
 
 class DocumentRenderer {
 public:
@@ -38,6 +46,11 @@ public:
                        std::string* error = nullptr);
   static bool WriteSvg(const Node& documentOrSpread, const Kernel::StringUtf8& path, const RenderOptions& options,
                        std::string* error = nullptr);
+  // The writer of the format.
+  static bool Write(ExportFormat format, const Node& documentOrSpread, const Kernel::StringUtf8& path,
+                    const RenderOptions& options, std::string* error = nullptr);
+  // The format a file name's extension names (any case): png, pdf or svg; empty for any other.
+  static std::optional<ExportFormat> FormatOfName(const std::string& path);
 };
 
 // A spread made ready to draw any part of its page at any scale, as often as wanted and from several threads at

@@ -4,6 +4,7 @@
 // node's transform onto it, and Save/Restore bracket it together with the clip.
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "Geometry/PolyCurveDbl.h"
@@ -67,6 +68,11 @@ public:
   // Fills the whole surface (under the current clip) with a pixel, ignoring the transform.
   void Clear(Pixel pixel);
 
+  // What is drawn from BeginGroup to its EndGroup forms a named group of its own in files that keep groups
+  // (SVG); elsewhere they do nothing. Groups nest.
+  virtual void BeginGroup(const std::string& name);
+  virtual void EndGroup();
+
 protected:
   explicit RenderTarget(cairo_surface_t* surface);
   // True for surfaces that keep filled text as text of an embedded font.
@@ -116,8 +122,9 @@ public:
   Pixel GetPixel(int x, int y) const;
   // The whole image as straight-alpha RGBA rows.
   std::vector<std::uint8_t> GetRGBA8() const;
-  // Writes the image as a PNG file, whole or not at all; false with the reason in *error when that fails.
-  bool WritePng(const Kernel::StringUtf8& path, std::string* error = nullptr) const;
+  // Writes the image as a PNG file, whole or not at all; false with the reason in *error when that fails. A
+  // resolution above 0 (pixels per inch) is recorded in the file, so that a printer keeps the image's scale.
+  bool WritePng(const Kernel::StringUtf8& path, std::string* error = nullptr, double dpi = 0) const;
 
 protected:
   void Resize(int width, int height);
@@ -140,10 +147,13 @@ public:
 protected:
   enum class Format { Pdf, Svg };
   FileRenderTarget(const Kernel::StringUtf8& path, double width, double height, Format format);
+  // Where cairo's bytes go on their way to the file.
+  class Stream;
+  Stream& GetStream() { return *m_stream; }
 
 private:
-  FileRenderTarget(std::unique_ptr<Kernel::FileReplacement> file, double width, double height, Format format);
   std::unique_ptr<Kernel::FileReplacement> m_file;
+  std::unique_ptr<Stream> m_stream;
 };
 
 // A PDF file, each page of its own size (in points; one unit of the surface is one point).
@@ -152,18 +162,30 @@ public:
   PdfRenderTarget(const Kernel::StringUtf8& path, double width, double height);
   // Ends the current page and starts a new one of the given size.
   void NewPage(double width, double height);
+  // The document's title and the program that made it, in its metadata (UTF-8; empty ones are left out).
+  void SetMetadata(const std::string& title, const std::string& creator);
 
 protected:
   bool KeepsText() const override { return true; }
 };
 
-// An SVG file (one unit of the surface is one point).
+// An SVG file (one unit of the surface is one point). Groups become <g> elements with an id made from their
+// name ("layer-Walls") and the name as their <title>.
 class SvgRenderTarget : public FileRenderTarget {
 public:
   SvgRenderTarget(const Kernel::StringUtf8& path, double width, double height);
+  ~SvgRenderTarget() override;
+
+  void BeginGroup(const std::string& name) override;
+  void EndGroup() override;
 
 protected:
   bool KeepsText() const override { return true; }
+
+private:
+  // Draws the mark that the stream replaces with the group's tag.
+  void Mark(std::string tag);
+  std::set<std::string> m_groupIds;
 };
 
 } // namespace Renderer
