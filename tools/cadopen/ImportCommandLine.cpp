@@ -1,5 +1,6 @@
 #include "ImportCommandLine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -34,13 +35,32 @@ bool ParseNumber(const std::string& text, double& value) {
 
 } // namespace
 
-std::string ImportCommandLine::OutputFor(const std::string& drawing) const {
-  if (!WritesToFolder()) return output;
-  const auto slash = drawing.find_last_of('/');
-  std::string name = slash == std::string::npos ? drawing : drawing.substr(slash + 1);
+namespace {
+
+std::string FileNameOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file name without its extension ("plan" of "plan.dwg"; a name that starts with its only dot stays whole).
+std::string StemOf(const std::string& path) {
+  std::string name = FileNameOf(path);
   const auto dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) name.erase(dot);
-  return outputFolder + (outputFolder.back() == '/' ? "" : "/") + name + "." + format;
+  return name;
+}
+
+} // namespace
+
+std::string ImportCommandLine::OutputFor(const std::string& drawing) const {
+  if (!WritesToFolder()) return output;
+  // Twins of one name (plan.dwg beside plan.dxf) keep their own extensions apart: plan.dwg.pdf, plan.dxf.pdf.
+  const std::string stem = StemOf(drawing);
+  const std::string name = FileNameOf(drawing);
+  const bool twin = std::any_of(drawings.begin(), drawings.end(), [&](const std::string& other) {
+    return StemOf(other) == stem && FileNameOf(other) != name;
+  });
+  return outputFolder + (outputFolder.back() == '/' ? "" : "/") + (twin ? name : stem) + "." + format;
 }
 
 const char* ImportCommandLine::Usage() {
@@ -51,7 +71,8 @@ const char* ImportCommandLine::Usage() {
          "       cadopen DRAWING --thumbnail OUT.png  (the preview image stored in the drawing)\n"
          "       cadopen --version | --help\n"
          "-O writes each drawing to FOLDER (made when missing) under the drawing's name, as PDF unless --format says\n"
-         "otherwise; a drawing that fails is reported and the others go on; a last line sums up the run.\n"
+         "otherwise (plan.dwg and plan.dxf both given keep their extensions: plan.dwg.pdf, plan.dxf.pdf); a drawing\n"
+         "that fails is reported and the others go on; a last line sums up the run.\n"
          "import options:\n"
          "  --model                  the model layout (default)\n"
          "  --layout NAME            the paper-space layout of that exact name\n"

@@ -161,6 +161,8 @@ private:
           [this](const DwgImport::ImportStep& step) { m_progress.Show(StepText(step)); });
       document = load(controller, drawing, m_line.options, notification);
     }
+    // The tree goes to standard output, which may be the same terminal: no line is redrawn over it.
+    m_progress.Clear();
     m_warned = !notification.GetWarnings().empty();
     if (!m_line.quiet)
       for (const auto& warning : notification.GetWarnings()) m_progress.Print(WarningText(drawing, warning.Bytes()));

@@ -27,10 +27,10 @@ int RunStats(const char* path) {
     OdDbDatabasePtr db = host.readFile(OdString(path));
     std::fputs(CadOpen::FormatStats(CadOpen::CollectStats(db.get())).c_str(), stdout);
   } catch (const OdError& e) {
-    std::fprintf(stderr, "cadopen: cannot read %s: %s\n", path, e.description().toUtf8().c_str());
+    std::fprintf(stderr, "cadopen: %s: %s\n", path, e.description().toUtf8().c_str());
     rc = CadOpen::ExitUnreadable;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "cadopen: cannot read %s: %s\n", path, e.what());
+    std::fprintf(stderr, "cadopen: %s: %s\n", path, e.what());
     rc = CadOpen::ExitUnreadable;
   }
   odUninitialize();

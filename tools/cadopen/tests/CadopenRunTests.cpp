@@ -111,6 +111,7 @@ TEST_F(Cadopen, CommandLinesGiveTheirCodeAndSayWhy) {
       {"-o twice", {kSample, "-o", In("a.png"), "-o", In("b.png")}, 2, "-o is given twice"},
       {"several drawings, one file", {kSample, kSample, "-o", In("a.png")}, 2, "several drawings need -O"},
       {"unknown layout", {kSample, "--layout", "Nope", "--tree"}, 10, "(the drawing's layouts: Layout1, Model)"},
+      {"statistics name the drawing", {In("none.dxf"), "--stats"}, 10, "cadopen: " + In("none.dxf") + ": File not"},
       {"warnings name the drawing", {In("cut.dxf"), "--tree"}, 0, "cadopen: " + In("cut.dxf") + ": the file ends"},
       {"quiet", {In("cut.dxf"), "-q", "-o", In("cut.svg")}, 0, ""},
       {"strict", {In("cut.dxf"), "--strict", "-o", In("cut.pdf")}, 4, "not written: the import warned (--strict)"},
@@ -138,6 +139,8 @@ TEST_F(Cadopen, CommandLinesGiveTheirCodeAndSayWhy) {
        {(dir / "x" / "plan.dxf").string(), (dir / "y" / "plan.dxf").string(), "-O", In("out")},
        1,
        "cannot write " + In("out") + "/plan.pdf: it is the output of " + (dir / "x" / "plan.dxf").string()},
+      {"twins of one name", {(dir / "x" / "plan.dxf").string(), (dir / "x" / "plan.dwg").string(), "-O", In("twins")}, 10,
+       "cadopen: " + (dir / "x" / "plan.dwg").string() + ": File not found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,6 +158,7 @@ TEST_F(Cadopen, CommandLinesGiveTheirCodeAndSayWhy) {
   EXPECT_EQ(Slurp(In("out/long.pdf")).rfind("%PDF-", 0), 0u) << "a cut drawing is written";
   EXPECT_FALSE(fs::exists(In("cut.pdf"))) << "--strict writes nothing";
   EXPECT_FALSE(fs::exists(In("out/garbage.pdf")));
+  EXPECT_TRUE(fs::exists(In("twins/plan.dxf.pdf")));
 }
 
 // What a file or the statistics carry for a viewer: each run, then the file (empty: standard output) and the
@@ -192,16 +196,16 @@ TEST_F(Cadopen, OutputCarriesWhatAViewerNeeds) {
   }
 }
 
-// What a run prints on standard error when that is a terminal (standard output goes to /dev/null).
-std::string StandardErrorOnATerminal(const std::vector<std::string>& args) {
+// What a run prints on standard error when that is a terminal; standard output goes to /dev/null, or to the
+// same terminal.
+std::string StandardErrorOnATerminal(const std::vector<std::string>& args, bool standardOutputToo = false) {
   int terminal = -1;
   winsize size{};
   size.ws_row = 24;
   size.ws_col = 500; // wide enough for the whole line with the test's long paths
   const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
   if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
+    if (!standardOutputToo) ::dup2(::open("/dev/null", O_WRONLY), 1);
     std::vector<char*> argv{const_cast<char*>(CADOPEN_PATH)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -225,6 +229,12 @@ TEST_F(Cadopen, ProgressShowsOnATerminalOnly) {
   EXPECT_NE(shown.find(kSample + ": writing " + In("a.svg")), std::string::npos) << shown;
   EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << "the line is taken away at the end";
   EXPECT_EQ(StandardErrorOnATerminal({kSample, "-q", "-o", In("a.svg")}), "");
+  // The tree on the same terminal: the line is gone before it starts and does not come back.
+  const std::string tree = StandardErrorOnATerminal({kSample, "--tree"}, true);
+  const std::size_t start = tree.find("DocumentNode");
+  ASSERT_NE(start, std::string::npos) << tree;
+  EXPECT_EQ(tree.substr(start - 4, 4), "\r\033[K") << tree.substr(0, start);
+  EXPECT_EQ(tree.find("translating", start), std::string::npos);
 }
 
 TEST_F(Cadopen, ADrawingIsRecognisedByItsContentWhateverItsName) {

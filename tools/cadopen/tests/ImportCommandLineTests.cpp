@@ -69,6 +69,15 @@ TEST(ImportCommandLine, SeveralDrawingsGoToAFolder) {
   EXPECT_EQ(line->OutputFor("notes"), "out/notes.svg");
   EXPECT_EQ(line->OutputFor(".hidden"), "out/.hidden.svg");
 
+  // Twins of one name keep their extensions apart; one name in two folders stays one name (the run refuses the
+  // second).
+  auto twins = Parse({"a/plan.dwg", "a/plan.dxf", "b/plan.dwg", "site.dwg", "-O", "out"});
+  ASSERT_TRUE(twins);
+  EXPECT_EQ(twins->OutputFor("a/plan.dwg"), "out/plan.dwg.pdf");
+  EXPECT_EQ(twins->OutputFor("a/plan.dxf"), "out/plan.dxf.pdf");
+  EXPECT_EQ(twins->OutputFor("b/plan.dwg"), "out/plan.dwg.pdf");
+  EXPECT_EQ(twins->OutputFor("site.dwg"), "out/site.pdf");
+
   auto pdf = Parse({"plan.dwg", "-O", "out/"});
   ASSERT_TRUE(pdf);
   EXPECT_EQ(pdf->OutputFor("plan.dwg"), "out/plan.pdf") << "PDF unless --format says otherwise";
