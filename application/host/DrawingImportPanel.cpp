@@ -13,7 +13,9 @@ bool DrawingImportPanel::loadFile(const std::string& path, std::string& reason) 
   m_controller.LoadPersistent();
   const DwgImport::ImportError status = m_controller.LoadFile(path);
   if (status == DwgImport::Success) return true;
-  reason = DwgImport::ImportErrorMessage(status).ToString().Bytes();
+  // The reader's own reason where it gave one: the import says the same for the same file.
+  const std::string& failure = m_controller.GetReadFailure().Bytes();
+  reason = failure.empty() ? DwgImport::ImportErrorMessage(status).ToString().Bytes() : failure;
   return false;
 }
 

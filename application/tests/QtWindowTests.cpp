@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
@@ -631,29 +632,84 @@ TEST_F(QtWindow, AnAlertIsAnsweredByAClick) {
   EXPECT_TRUE(shown.contains("a & b <i> has changes.")) << shown.toStdString();
 }
 
+// An unreadable drawing names its reason in the alert, as the command-line host words it; no options panel shows
+// first and no document is left behind.
 TEST_F(QtWindow, AFailedImportShowsItsReason) {
   QTemporaryDir folder;
-  const QString bad = folder.path() + "/broken.dxf";
-  QFile file(bad);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("this is no drawing at all\n");
-  file.close();
+  QByteArray locked("AC1018");
+  locked.append(QByteArray(0x200, '\0'));
+  locked[0x18] = 1;
+  struct Case {
+    const char* name;
+    const char* file;
+    QByteArray bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"not a drawing", "broken.dxf", "this is no drawing at all\n", "Unknown drawing format"},
+      {"empty", "empty.dxf", "", "The file is empty"},
+      {"release before R13", "old.dwg", QByteArray("AC1009").append(QByteArray(200, '\0')),
+       "DWG release AC1009 (before R13) is not supported"},
+      {"password-protected", "locked.dwg", locked, "the drawing is password-protected"},
+      {"ends early", "short.dwg", QByteArray("AC1015").append(QByteArray(40, '\0')), "file too short for a DWG header"},
+  };
   bool dialogShown = false;
   MacShellQt::SetImportDialogHook([&dialogShown](MacShellQt::ReflectedDialog& dialog) {
     dialogShown = true;
     dialog.accept();
     return dialog.result();
   });
-  QString shown;
-  ClickInNextMessageBox("OK", &shown);
-  MacShellQt::OpenDocumentAtPath(bad.toStdString(), true);
-  ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 10000));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = folder.path() + "/" + c.file;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.bytes);
+    file.close();
+    QString shown;
+    ClickInNextMessageBox("OK", &shown);
+    MacShellQt::OpenDocumentAtPath(path.toStdString(), true);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 10000));
+    EXPECT_TRUE(shown.contains(c.file)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
+  }
   EXPECT_FALSE(dialogShown);
-  EXPECT_TRUE(shown.contains("broken.dxf")) << shown.toStdString();
   EXPECT_TRUE(controller().documents().empty());
+  QString shown;
   ClickInNextMessageBox("OK", &shown);
   MacShellQt::OpenDocumentAtPath((folder.path() + "/absent.dwg").toStdString(), false);
   EXPECT_TRUE(shown.contains("There is no such file.")) << shown.toStdString();
+}
+
+// What the import worked around stays readable after the status bar has moved on: the notes button shows all of it.
+TEST_F(QtWindow, ImportNotesStayBehindTheStatusBarButton) {
+  QTemporaryDir folder;
+  QFile sample(QString::fromStdString(SampleDrawing()));
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+  const QByteArray whole = sample.readAll();
+  const QString cut = folder.path() + "/cut.dxf";
+  QFile file(cut);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(whole.left(whole.size() * 2 / 3));
+  file.close();
+  MacShellQt::DocumentCanvas* canvas = OpenDrawing(*window, controller(), cut.toStdString());
+  ASSERT_NE(canvas, nullptr);
+  window->statusBar()->clearMessage();
+  window->sync();
+  ASSERT_TRUE(window->importNotesButton()->isVisible());
+  QString notes;
+  WhenShown([&notes](QWidget* shown) {
+    auto* text = shown->findChild<QPlainTextEdit*>("ImportNotesText");
+    if (!text) return false;
+    notes = text->toPlainText();
+    static_cast<QDialog*>(shown)->reject();
+    return true;
+  });
+  window->importNotesButton()->click();
+  EXPECT_TRUE(notes.contains("the file ends early")) << notes.toStdString();
+  // A drawing without notes hides the button.
+  ASSERT_NE(OpenDrawing(*window, controller(), SampleDrawing()), nullptr);
+  EXPECT_FALSE(window->importNotesButton()->isVisible());
 }
 
 struct KeyCase {

@@ -16,6 +16,7 @@
 #include "pipeline/LayoutWrapper.h"
 #include "pipeline/LogSafe.h"
 #include "pipeline/OdaAppServices.h"
+#include "pipeline/ReadFailure.h"
 
 namespace DwgImport {
 
@@ -188,8 +189,8 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   try {
     database = services.readFile(OdString(path.Bytes()), false, false, Oda::kShareDenyNo, OdPassword());
   } catch (const OdError& error) {
-    Kernel::Log().WriteLine("DWG: *Error* ODA Error raised , %1", LogSafe(error.description().toUtf8()));
-    notification.SetFailureReason(LogSafe(error.description().toUtf8()));
+    Kernel::Log().WriteLine("DWG: *Error* ODA Error raised , %1", ReadFailureReason(error));
+    notification.SetFailureReason(ReadFailureReason(error));
   } catch (...) {
     Kernel::Log().WriteLine("DWG: *Error* An unknown error occured");
   }
@@ -286,14 +287,14 @@ Kernel::Counted<DocumentNode> BuildDocument(const Kernel::StringUtf8& path,
   try {
     return Build(path, std::move(options), notification, unitType);
   } catch (const OdError& error) {
-    Kernel::Log().WriteLine("DWG: *Error* %1", LogSafe(error.description().toUtf8()));
-    notification.SetFailureReason(LogSafe(error.description().toUtf8()));
+    Kernel::Log().WriteLine("DWG: *Error* %1", ReadFailureReason(error));
+    notification.SetFailureReason(ReadFailureReason(error));
   } catch (const std::bad_alloc&) {
     Kernel::Log().WriteLine("DWG: *Error* out of memory");
     notification.SetFailureReason("out of memory");
   } catch (const std::exception& error) {
-    Kernel::Log().WriteLine("DWG: *Error* %1", LogSafe(error.what()));
-    notification.SetFailureReason(LogSafe(error.what()));
+    Kernel::Log().WriteLine("DWG: *Error* %1", ReadFailureReason(error));
+    notification.SetFailureReason(ReadFailureReason(error));
   } catch (...) {
     Kernel::Log().WriteLine("DWG: *Error* An unknown error occured");
   }

@@ -12,6 +12,7 @@
 #include "pipeline/LayoutWrapper.h"
 #include "pipeline/LogSafe.h"
 #include "pipeline/OdaAppServices.h"
+#include "pipeline/ReadFailure.h"
 
 namespace DwgImport {
 namespace {
@@ -85,6 +86,7 @@ void ImportOptionsController::LoadDwgData() {
   }
   m_currentLayoutIndex = kNoLayout;
   m_layouts.clear();
+  m_readFailure = Kernel::StringUtf8();
   try {
     ReadLayoutTable(m_path, m_layouts);
     if (m_layouts.empty()) {
@@ -109,11 +111,13 @@ void ImportOptionsController::LoadDwgData() {
     }
     m_currentLayoutIndex = chosen;
     m_layoutName = m_layouts[chosen].name;
-  } catch (const OdError&) {
+  } catch (const OdError& error) {
     m_status = ReadFail;
+    m_readFailure = ReadFailureReason(error);
     m_currentLayoutIndex = kNoLayout;
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     m_status = ReadFail;
+    m_readFailure = ReadFailureReason(error);
     m_currentLayoutIndex = kNoLayout;
   }
 }

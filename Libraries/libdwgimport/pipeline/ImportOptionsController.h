@@ -60,6 +60,8 @@ public:
   const Kernel::StringUtf8& GetPath() const { return m_path; }
   const std::vector<LayoutInfo>& GetLayouts() const { return m_layouts; }
   ImportError GetStatus() const { return m_status; }
+  // After a read that failed (ReadFail): the reader's reason, as the import gives it; empty otherwise.
+  const Kernel::StringUtf8& GetReadFailure() const { return m_readFailure; }
   bool HasPagesAvailable() const;
   std::vector<std::pair<int, Kernel::LocalisedString>> GetPageEnumValues() const;
   std::size_t GetCurrentLayoutIndex() const { return m_currentLayoutIndex; }
@@ -155,6 +157,7 @@ private:
   bool m_overrideLineWeights = false;
   std::size_t m_currentLayoutIndex = kNoLayout;
   ImportError m_status = Unknown;
+  Kernel::StringUtf8 m_readFailure;
   Kernel::Counted<Tessary::ReflectedLayoutGrid> m_layoutGrid;
 };
 

@@ -122,6 +122,7 @@ OdDbDatabasePtr OdDbHostAppServices::readBuffer(const OdUInt8* data, size_t size
 
 OdDbDatabasePtr OdDbHostAppServices::readSource(const OdUInt8* data, size_t size, const OdString& fileName,
                                                 bool mappedFile) {
+  if (size == 0) throw OdError(eBadDwgHeader, OdString("The file is empty: ") + fileName);
   odDbRegisterBuiltinClasses();
   std::vector<OdDbFileFormat> candidates;
   {

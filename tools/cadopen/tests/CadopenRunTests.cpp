@@ -48,6 +48,7 @@ TEST_F(Cadopen, HelpPrintsTheUsageAndSucceeds) {
 // Each failing run: its exit code and the reason it prints, the same on the --stats, --tree and -o paths.
 TEST_F(Cadopen, EveryFailureSaysWhyWithOneCodePerCondition) {
   std::ofstream(In("garbage.dxf")) << "no drawing here\n";
+  std::ofstream(In("empty.dxf")).flush();
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -60,6 +61,7 @@ TEST_F(Cadopen, EveryFailureSaysWhyWithOneCodePerCondition) {
       {"missing file, tree", {In("none.dxf"), "--tree"}, 10, "not found"},
       {"not a drawing, stats", {In("garbage.dxf"), "--stats"}, 10, "Unknown drawing format"},
       {"not a drawing, render", {In("garbage.dxf"), "-o", In("a.pdf")}, 10, "Unknown drawing format"},
+      {"empty file", {In("empty.dxf"), "-o", In("a.png")}, 10, "The file is empty"},
       {"no such layout", {kSample, "--layout", "Nope", "-o", In("a.png")}, 10, "layout Nope not found"},
       {"dpi of zero", {kSample, "--dpi", "0", "-o", In("a.png")}, 2, "--dpi needs a number above 0"},
       {"dpi too high", {kSample, "--dpi", "1e9", "--tree"}, 2, "--dpi needs a number above 0"},

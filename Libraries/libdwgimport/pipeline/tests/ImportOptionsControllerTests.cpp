@@ -227,8 +227,15 @@ TEST(ImportOptionsPanel, RealDrawingIsReadThroughTheKit) {
   EXPECT_TRUE(model);
   EXPECT_EQ(c.GetLayoutSelectionType(), Model);
 
+  EXPECT_TRUE(c.GetReadFailure().IsEmpty());
+
+  // A failed read keeps the reader's reason, the one the import gives for the same file.
   EXPECT_EQ(c.LoadFile(WriteFile("garbage.dxf", std::string("\x01\x02garbage", 9))), ReadFail);
+  EXPECT_NE(c.GetReadFailure().Bytes().find("Unknown drawing format"), std::string::npos) << c.GetReadFailure().Bytes();
   EXPECT_EQ(c.LoadFile(WriteFile("empty.dxf", "")), ReadFail);
+  EXPECT_NE(c.GetReadFailure().Bytes().find("The file is empty"), std::string::npos) << c.GetReadFailure().Bytes();
+  EXPECT_EQ(c.LoadFile(WriteFile("line.dxf", dxf)), Success);
+  EXPECT_TRUE(c.GetReadFailure().IsEmpty()) << "a later read that succeeds clears it";
 }
 
 TEST(ImportOptionsPanel, PageListAndSelection) {

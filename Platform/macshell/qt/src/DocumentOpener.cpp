@@ -21,6 +21,7 @@
 #include "MacShell/Object.h"
 #include "MacShell/OpenPanel.h"
 #include "MacShellQt/DocumentCanvas.h"
+#include "MacShellQt/DocumentRecords.h"
 #include "MacShellQt/MainWindow.h"
 #include "MacShellQt/ReflectedDialog.h"
 
@@ -55,6 +56,7 @@ struct ImportResult {
   Kernel::Counted<DocumentController> controller;
   int resultCode = 0;
   std::vector<std::string> warnings;
+  std::string failureReason;
   std::string exception;
 };
 
@@ -71,21 +73,27 @@ std::vector<std::shared_ptr<RunningImport>>& Running() {
 
 QString FileName(const std::string& path) { return QFileInfo(QFile::decodeName(path.c_str())).fileName(); }
 
-void ShowFailure(const std::string& path, const std::string& reason) {
+void ShowFailure(const std::string& path, std::string reason) {
+  // The import's reasons are written to follow a colon ("cannot import a.dxf: the file is empty"); on their own
+  // line they start with a capital.
+  if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
   MacShell::RunAlertPanel("The drawing could not be opened.", "%@\n\n%@", "OK", "", "",
                           {FileName(path).toStdString(), reason});
 }
 
-// What the load function's result code means to this host.
+// What the load function's result code means to this host, when the import gave no reason of its own.
+std::string ReasonForCode(int resultCode) {
+  switch (resultCode) {
+    case 10: return "The file could not be read as a drawing, or it has none of the layouts asked for.";
+    case 40: return "The import failed while it built the document.";
+    case 0: return "The drawing has nothing to show on a page.";
+    default: return "The import failed (failure code " + std::to_string(resultCode) + ").";
+  }
+}
+
 std::string ReasonFor(const ImportResult& result) {
   if (!result.exception.empty()) return "The import stopped: " + result.exception;
-  std::string reason;
-  switch (result.resultCode) {
-    case 10: reason = "The file could not be read as a drawing, or it has none of the layouts asked for."; break;
-    case 40: reason = "The import failed while it built the document."; break;
-    case 0: reason = "The drawing has nothing to show on a page."; break;
-    default: reason = "The import failed (failure code " + std::to_string(result.resultCode) + ")."; break;
-  }
+  std::string reason = result.failureReason.empty() ? ReasonForCode(result.resultCode) : result.failureReason;
   for (const std::string& warning : result.warnings) reason += "\n" + warning;
   return reason;
 }
@@ -99,6 +107,7 @@ ImportResult RunLoad(const std::string& path, Kernel::Counted<const LoadDocument
     command->Execute();
     result.resultCode = command->GetNotification().GetResultCode();
     for (const auto& warning : command->GetNotification().GetWarnings()) result.warnings.push_back(warning.Bytes());
+    result.failureReason = command->GetNotification().GetFailureReason().Bytes();
     if (command->GetController() && command->GetController()->GetDocument())
       result.controller = command->GetController();
   } catch (const std::exception& e) {
@@ -129,12 +138,14 @@ void Finish(const std::string& path, const ImportResult& result) {
   MacShell::Document* document = controller->openDocument(Kernel::Counted<DocumentController const>(result.controller));
   if (!document) return;
   SetDocumentTitle(document, FileName(path));
+  RecordDocument(document, {path, result.warnings});
   // Said on standard output so that a script driving the window knows when the drawing is on screen.
   std::printf("%s: opened %s\n", QApplication::applicationName().toUtf8().constData(), path.c_str());
   std::fflush(stdout);
   if (MainWindow* window = MainWindow::instance()) {
     window->sync();
-    // Entities the import had to leave out are worth knowing, not worth a dialog.
+    // What the import had to leave out is worth knowing, not worth a dialog: its first line here, the whole of it
+    // behind the status bar's notes button for as long as the document is open.
     if (!result.warnings.empty())
       window->statusBar()->showMessage(QString::fromStdString(result.warnings.front()).section('\n', 0, 0), 15000);
   }

@@ -4,17 +4,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <cmath>
 #include <tuple>
 
@@ -26,6 +30,7 @@
 #include "MacShell/MenuResource.h"
 #include "MacShell/WorkspaceInfo.h"
 #include "MacShellQt/DocumentCanvas.h"
+#include "MacShellQt/DocumentRecords.h"
 #include "MacShellQt/QtServices.h"
 #include "MacShellQt/WelcomeWindow.h"
 #include "Tessary/ToolCatalogue.h"
@@ -93,8 +98,16 @@ MainWindow::MainWindow(MacShell::Application& application) : m_application(appli
   m_zoomLabel->setObjectName("ZoomLabel");
   statusBar()->addWidget(m_modeLabel);
   statusBar()->addWidget(m_toolLabel, 1);
-  statusBar()->addPermanentWidget(m_zoomLabel);
   QObject::connect(m_tabs, &QTabWidget::currentChanged, this, [this] { updateStatus(); });
+  auto* notes = new QPushButton("Import notes…", this);
+  notes->setObjectName("ImportNotes");
+  notes->setFlat(true);
+  notes->setToolTip("What the import left out or worked around in this drawing");
+  notes->hide();
+  QObject::connect(notes, &QPushButton::clicked, this, [this] { showImportNotes(); });
+  statusBar()->addPermanentWidget(notes);
+  m_notesButton = notes;
+  statusBar()->addPermanentWidget(m_zoomLabel);
   // The view and studio commands act on this window.
   auto& commands = MacShell::CommandControllerManager::GetInstance();
   commands.viewCommands()->setPerformer([this](MacShell::Selector action, MacShell::Object*) { viewCommand(action); });
@@ -261,6 +274,7 @@ void MainWindow::syncDocuments() {
   for (auto it = m_canvases.begin(); it != m_canvases.end();) {
     if (std::find(open.begin(), open.end(), it->first) == open.end()) {
       if (it->second) delete it->second.data();
+      ForgetDocument(it->first);
       it = m_canvases.erase(it);
     } else {
       ++it;
@@ -310,6 +324,8 @@ void MainWindow::updateStatus() {
   const auto* canvas = dynamic_cast<DocumentCanvas*>(m_tabs->currentWidget());
   m_zoomLabel->setText(canvas ? QString("%1%").arg(std::lround(canvas->zoom() * 100)) : QString());
   MacShell::AppController* controller = m_application.appController();
+  const DocumentRecord* record = FindDocumentRecord(controller ? controller->getCurrentDocument() : nullptr);
+  m_notesButton->setVisible(record && !record->notes.empty());
   MacShell::WorkspaceInfo* workspace = controller ? controller->currentWorkspace() : nullptr;
   m_modeLabel->setText(workspace ? Q(workspace->localisedName()) : QString());
   Kernel::Counted<Tool> tool = controller ? controller->getCurrentTool() : Kernel::Counted<Tool>();
@@ -323,6 +339,30 @@ void MainWindow::updateStatus() {
     if (auto key = keys->keyForToolID(tool->GetID()); key && key->hasValidKey())
       text += "  (key " + Q(KeyEquivalentText(key->key, key->modifierMask)) + ")";
   m_toolLabel->setText(text);
+}
+
+void MainWindow::showImportNotes() {
+  MacShell::AppController* controller = m_application.appController();
+  const MacShell::Document* document = controller ? controller->getCurrentDocument() : nullptr;
+  const DocumentRecord* record = FindDocumentRecord(document);
+  if (!record || record->notes.empty()) return;
+  QStringList notes;
+  for (const std::string& note : record->notes) notes << Q(note);
+  QDialog dialog(this);
+  dialog.setObjectName("ImportNotesDialog");
+  const DocumentCanvas* canvas = canvasFor(document);
+  dialog.setWindowTitle("Import notes — " + (canvas ? canvas->title() : QString("Untitled")));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* text = new QPlainTextEdit(&dialog);
+  text->setObjectName("ImportNotesText");
+  text->setReadOnly(true);
+  text->setPlainText(notes.join("\n\n"));
+  text->setMinimumSize(520, 260);
+  layout->addWidget(text);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  dialog.exec();
 }
 
 QString MainWindow::statusText() const { return m_modeLabel->text() + " | " + m_toolLabel->text(); }

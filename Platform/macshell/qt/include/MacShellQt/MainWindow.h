@@ -19,6 +19,7 @@
 #include "MacShell/Menu.h"
 #include "MacShellQt/KeyTranslation.h"
 
+class QAbstractButton;
 class QDockWidget;
 class QLabel;
 class QTabWidget;
@@ -54,6 +55,10 @@ public:
   QToolBar* modeBar() const noexcept { return m_modeBar; }
   DocumentCanvas* canvasFor(const MacShell::Document* document) const;
   QString statusText() const;
+  // The status bar's button that shows the current document's import notes; hidden when it has none.
+  QAbstractButton* importNotesButton() const noexcept { return m_notesButton; }
+  // Shows the current document's import notes in a dialog of their own.
+  void showImportNotes();
   // The framework menu behind the menu bar (the current mode's main menu); null when none.
   const std::shared_ptr<MacShell::Menu>& menuBarMenu() const noexcept { return m_menuBarMenu; }
 
@@ -83,6 +88,7 @@ private:
   QLabel* m_modeLabel = nullptr;
   QLabel* m_toolLabel = nullptr;
   QLabel* m_zoomLabel = nullptr;
+  QAbstractButton* m_notesButton = nullptr;
   std::map<const MacShell::Document*, QPointer<DocumentCanvas>> m_canvases;
   bool m_syncing = false;
 };
