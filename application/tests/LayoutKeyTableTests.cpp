@@ -6,6 +6,7 @@
 #include "MacShell/Format.h"
 #include "MacShell/NotificationCenter.h"
 #include "ShellFixture.h"
+#include "Tessary/ToolCatalogue.h"
 
 namespace {
 
@@ -51,7 +52,9 @@ TEST(LayoutKeyTable, DescriptionsAreLocalised) {
   const auto layers = keys->keyForSelector(Selector::Named("toggleLayerPage"));
   EXPECT_EQ(layers->title, "Calques");
   EXPECT_EQ(layers->superTitle(), std::optional<std::string>("Atelier"));
-  EXPECT_EQ(keys->keyForToolID(7)->title, "Tool 7");
+  // A tool is described as the tool catalogue names it, not through the accelerator strings.
+  EXPECT_EQ(keys->keyForToolID(7)->title, Tessary::GetToolIDDescription(7).ToString().Bytes());
+  EXPECT_EQ(keys->keyForToolID(7)->title, "Rectangle");
 }
 
 class LayoutKeys : public LaunchedShell {

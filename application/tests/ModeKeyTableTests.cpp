@@ -7,6 +7,7 @@
 #include "keys/RasterToolsKeyboardAcceleratorPopulator.h"
 #include "ShellFixture.h"
 #include "Tessary/Aspecta.h"
+#include "keys/LayoutToolsKeyboardAcceleratorPopulator.h"
 #include "keys/VectorToolsKeyboardAcceleratorPopulator.h"
 
 namespace {
@@ -51,6 +52,18 @@ const std::vector<std::string> kRasterActions = {
     "cycleSnappingPlanes",    "cycleSelectionBox",   "setFillContextToBlackAndWhite",
     "SetFillTo50Grey",        "zoomInDefault:",      "zoomOutDefault:",
     "switchToNextView",       "switchToPreviousView"};
+
+// The shortcut editor and the status bar show a tool by its name, never by its number.
+TEST(ModeKeyTables, EveryToolIsNamed) {
+  std::vector<std::shared_ptr<ToolsKeyboardAcceleratorPopulator>> tables;
+  tables.push_back(BuildTable<LayoutToolsKeyboardAcceleratorPopulator>(true, false));
+  tables.push_back(BuildTable<VectorToolsKeyboardAcceleratorPopulator>(true, false));
+  tables.push_back(BuildTable<RasterToolsKeyboardAcceleratorPopulator>(true, false));
+  for (const auto& table : tables)
+    for (const auto& entry : table->toolKeyEquivalentDatas())
+      EXPECT_FALSE(entry->title.empty() || entry->title.starts_with("Tool "))
+          << "tool " << entry->associatedToolID << ": " << entry->title;
+}
 
 TEST(VectorKeyTable, EntriesFollowTheTableTextSwitch) {
   const std::vector<std::uint64_t> tools = {1, 3, 234, 146, 124, 138, 0, 31, 30, 33, 139, 35, 144, 7, 8, 9, 122, 123};

@@ -219,16 +219,27 @@ public:
 };
 
 TEST(Startup, LaunchRequestsTheWelcomeWindowAndQuitClosesItLast) {
-  for (bool show : {true, false}) {
-    SCOPED_TRACE(show);
+  struct Case {
+    const char* name;
+    bool show;
+    bool withDocuments;
+    int requests;
+  };
+  const Case cases[] = {{"switch on", true, false, 1},
+                        {"switch off", false, false, 0},
+                        // The documents named at launch come first; the welcome window waits to be asked for.
+                        {"switch on, documents named", true, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ResetShellServices();
-    MacShell::UserDefaults::standardUserDefaults().setBool(show, "com.corvanehq.ShowWelcomeScreen2");
+    MacShell::UserDefaults::standardUserDefaults().setBool(c.show, "com.corvanehq.ShowWelcomeScreen2");
     FolianApp app;
     auto made = std::make_unique<ProbeController>();
     ProbeController& probe = *made;
     app.adoptAppController(std::move(made));
-    MacShell::LaunchApplication(app);
-    EXPECT_EQ(probe.welcomeRequests, show ? 1 : 0);
+    MacShell::LaunchApplication(app, {}, c.withDocuments);
+    EXPECT_EQ(probe.welcomeRequests, c.requests);
+    EXPECT_EQ(probe.willShowWelcomePanel(), c.show) << "the application's own decision stands";
 
     bool modeStoppedFirst = false;
     probe.GiveWelcomePanel([&] { modeStoppedFirst = probe.currentWorkspace() == nullptr; });

@@ -31,7 +31,8 @@ AppController* AppController::controller() noexcept { return g_controller; }
 void AppController::setAdopted(AppController* controller) noexcept { g_controller = controller; }
 
 void AppController::applicationDidFinishLaunching() {
-  if (m_willShowWelcomePanel) showWelcomePanel();
+  // Documents named at launch are what the user came for: the welcome window waits until it is asked for.
+  if (m_willShowWelcomePanel && !m_launchedWithDocuments) showWelcomePanel();
 }
 
 void AppController::shutDown() { stopCurrentWorkspace(); }
@@ -103,6 +104,13 @@ Document* AppController::openDocument(Kernel::Counted<DocumentController const> 
 
 void AppController::closeDocument(Document* document) {
   std::erase_if(m_documents, [document](const auto& d) { return d.get() == document; });
+}
+
+void AppController::makeDocumentCurrent(Document* document) {
+  auto it =
+      std::find_if(m_documents.begin(), m_documents.end(), [document](const auto& d) { return d.get() == document; });
+  if (it == m_documents.end()) return;
+  std::rotate(it, it + 1, m_documents.end());
 }
 
 std::vector<Document*> AppController::documents() const {

@@ -24,7 +24,7 @@ int Run(bool headless, const std::vector<std::string>& documents, const Principa
     return 1;
   }
   application->adoptAppController(std::move(made));
-  AppController& controller = LaunchApplication(*application, observer);
+  AppController& controller = LaunchApplication(*application, observer, !documents.empty());
   const std::string name = application->applicationName();
   int rc = 0;
   if (windowSystem) {
@@ -47,7 +47,7 @@ int Run(bool headless, const std::vector<std::string>& documents, const Principa
 
 } // namespace
 
-AppController& LaunchApplication(Application& application, const LaunchObserver& observer) {
+AppController& LaunchApplication(Application& application, const LaunchObserver& observer, bool withDocuments) {
   auto phase = [&](std::string_view name) {
     if (observer) observer(name, application);
   };
@@ -58,6 +58,7 @@ AppController& LaunchApplication(Application& application, const LaunchObserver&
   controller.adoptWorkspaces(controller.createWorkspaces());
   if (!controller.workspaces().empty()) controller.setupWorkspaceByUID(controller.workspaces().front()->tessaryUID());
   phase("workspaces");
+  controller.setLaunchedWithDocuments(withDocuments);
   controller.applicationDidFinishLaunching();
   phase("launched");
   return controller;

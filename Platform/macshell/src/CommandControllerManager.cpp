@@ -76,6 +76,8 @@ bool CommandObject::PerformSelector(Selector action, Object* argument) {
   return true;
 }
 
+bool CommandObject::validateMenuItem(MenuItem& item) { return m_validator ? m_validator(item) : true; }
+
 bool CommandObject::sendMessage(Selector action, std::vector<std::string> arguments) {
   if (!RespondsToSelector(action)) return false;
   m_journal.push_back(action);

@@ -54,6 +54,8 @@ public:
   virtual bool allowVectorInStock() const { return false; }
 
   void setWillShowWelcomePanel(bool show) noexcept { m_willShowWelcomePanel = show; }
+  // Whether the application was started with documents to open; it then launches without the welcome window.
+  void setLaunchedWithDocuments(bool documents) noexcept { m_launchedWithDocuments = documents; }
   // 1 puts the studio's books on floating shelves; any other value docks them.
   int appMode() const noexcept { return m_appMode; }
   void setAppMode(int mode) noexcept { m_appMode = mode; }
@@ -74,7 +76,9 @@ public:
   Document* openDocument(Kernel::Counted<DocumentController const> controller);
   void closeDocument(Document* document);
   Document* getCurrentDocument() const noexcept { return m_documents.empty() ? nullptr : m_documents.back().get(); }
-  // The open documents, oldest first.
+  // Makes an open document the current one (the window brought its view to the front); others keep their order.
+  void makeDocumentCurrent(Document* document);
+  // The open documents, the current one last, the others in the order they were last current.
   std::vector<Document*> documents() const;
   DocumentView* getCurrentView() const noexcept;
   // The current document's window; null without a document.
@@ -94,6 +98,7 @@ private:
   WorkspaceInfo* m_current = nullptr;
   std::vector<std::unique_ptr<Document>> m_documents;
   bool m_willShowWelcomePanel = false;
+  bool m_launchedWithDocuments = false;
   int m_appMode = 0;
 };
 

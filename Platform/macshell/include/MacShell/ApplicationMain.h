@@ -40,8 +40,10 @@ int ApplicationMain(int argc, char** argv, const PrincipalClass& principalClass,
 // Whether the arguments ask for the headless framework.
 bool WantsHeadless(int argc, char** argv);
 
-// The launch and quit halves of ApplicationMain, for an application whose controller is adopted already.
-AppController& LaunchApplication(Application& application, const LaunchObserver& observer = {});
+// The launch and quit halves of ApplicationMain, for an application whose controller is adopted already. With
+// documents, the application launches to open them (without its welcome window).
+AppController& LaunchApplication(Application& application, const LaunchObserver& observer = {},
+                                 bool withDocuments = false);
 void QuitApplication(Application& application, const LaunchObserver& observer = {});
 
 } // namespace MacShell

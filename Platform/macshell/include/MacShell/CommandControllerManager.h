@@ -44,6 +44,11 @@ public:
   // What carries the actions out on a screen (after they are journalled); empty for none.
   using Performer = std::function<void(Selector action, Object* sender)>;
   void setPerformer(Performer performer) { m_performer = std::move(performer); }
+  // What validates the items that send these actions on a screen (whether the screen can carry the action out
+  // now, and the item's state); empty for none, which leaves every item enabled.
+  using Validator = std::function<bool(MenuItem& item)>;
+  void setValidator(Validator validator) { m_validator = std::move(validator); }
+  bool validateMenuItem(MenuItem& item) override;
 
 private:
   std::string m_name;
@@ -51,6 +56,7 @@ private:
   std::vector<Selector> m_journal;
   std::vector<Message> m_messages;
   Performer m_performer;
+  Validator m_validator;
 };
 
 class CommandControllerManager {

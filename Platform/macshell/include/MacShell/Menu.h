@@ -48,6 +48,9 @@ public:
   void setEnabled(bool enabled) noexcept { m_enabled = enabled; }
   const std::shared_ptr<Menu>& submenu() const noexcept { return m_submenu; }
   void setSubmenu(std::shared_ptr<Menu> submenu) { m_submenu = std::move(submenu); }
+  // Shown when the pointer rests on the item: why it is disabled, or what it does; empty for none.
+  const std::string& toolTip() const noexcept { return m_toolTip; }
+  void setToolTip(std::string toolTip) { m_toolTip = std::move(toolTip); }
   // A text the item carries for its action (a word, a file name); empty when none.
   const std::string& representedObject() const noexcept { return m_representedObject; }
   void setRepresentedObject(std::string object) { m_representedObject = std::move(object); }
@@ -64,6 +67,7 @@ private:
   bool m_enabled = true;
   bool m_separator = false;
   std::shared_ptr<Menu> m_submenu;
+  std::string m_toolTip;
   std::string m_representedObject;
 };
 

@@ -26,6 +26,10 @@ public:
   bool canChooseDirectories = false;
   bool allowsMultipleSelection = false;
   std::vector<std::string> allowedFileTypes;
+  // The folder the panel starts in; empty leaves it to the presenter.
+  std::string directory;
+  // The file name a save panel proposes; empty for none.
+  std::string nameFieldStringValue;
 
   const std::string& path() const noexcept { return m_path; }
   void setPath(std::string path) { m_path = std::move(path); }
