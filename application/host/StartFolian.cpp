@@ -1,7 +1,9 @@
 #include "host/StartFolian.h"
 
+#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "MacShell/ApplicationMain.h"
 #include "MacShellQt/QtWindowSystem.h"
@@ -9,6 +11,13 @@
 #include "host/DrawingImportPanel.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: Folian [DRAWING...]    opens the window, with the drawings (DWG, DXF, DXB) named\n"
+    "       Folian --headless      starts and quits without a window\n"
+    "       Folian --help          prints this\n"
+    "       Folian --version       prints the version\n"
+    "Drawings named here open with the import options used last; File > Open asks for them.\n";
 
 // Without a display Qt would abort; the message says what to do instead.
 bool HasDisplay() {
@@ -20,6 +29,17 @@ bool HasDisplay() {
 } // namespace
 
 int StartFolian(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      std::printf("%s", kUsage);
+      return 0;
+    }
+    if (argument == "--version") {
+      std::printf("Folian %s\n", FOLIAN_VERSION);
+      return 0;
+    }
+  }
   if (MacShell::WantsHeadless(argc, argv)) return MacShell::ApplicationMain(argc, argv, &FolianApp::Make);
   if (!HasDisplay()) {
     std::fprintf(stderr,
@@ -29,5 +49,6 @@ int StartFolian(int argc, char** argv) {
   }
   DrawingImportPanel::Register();
   MacShellQt::QtWindowSystem windowSystem(argc, argv, "Folian");
+  QApplication::setApplicationVersion(FOLIAN_VERSION);
   return MacShell::ApplicationMain(argc, argv, &FolianApp::Make, {}, &windowSystem);
 }

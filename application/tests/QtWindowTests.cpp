@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -27,6 +29,7 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <cmath>
@@ -47,9 +50,11 @@
 #include "MacShellQt/MainWindow.h"
 #include "MacShellQt/QtServices.h"
 #include "MacShellQt/QtWindowSystem.h"
+#include "MacShellQt/RecentDocuments.h"
 #include "MacShellQt/ReflectedDialog.h"
 #include "MacShellQt/TileCache.h"
 #include "MacShellQt/WelcomeWindow.h"
+#include "MacShellQt/WindowCommands.h"
 #include "app/FolianApp.h"
 #include "host/DrawingImportPanel.h"
 
@@ -199,7 +204,7 @@ protected:
 TEST_F(QtWindow, StartsWithTheLayoutModesMenusDocksAndWelcomeWindow) {
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(MenuBarTitles(), QStringList({"Folian", "File", "Text", "View", "Aspecta", "Window"}));
+  EXPECT_EQ(MenuBarTitles(), QStringList({"Folian", "File", "Text", "View", "Aspecta", "Window", "Help"}));
   EXPECT_FALSE(DockNames().isEmpty());
   EXPECT_TRUE(DockNames().contains("Pages")) << DockNames().join(", ").toStdString();
   EXPECT_TRUE(window->statusText().startsWith("Folian")) << window->statusText().toStdString();
@@ -539,14 +544,19 @@ TEST_F(QtWindow, WindowMenuShowsAndHidesStudioDocks) {
     if (dock->windowTitle() == "Layer") layers = dock;
   ASSERT_NE(layers, nullptr);
   const bool shown = layers->isVisible();
-  QMenu* menu = OpenMenu("Window");
-  ASSERT_NE(menu, nullptr);
-  QAction* toggle = Item(*menu, "Layers");
-  ASSERT_NE(toggle, nullptr);
-  toggle->trigger();
-  EXPECT_NE(layers->isVisible(), shown);
-  toggle->trigger();
-  EXPECT_EQ(layers->isVisible(), shown);
+  // Each time the menu opens, the item is checked exactly while its dock shows.
+  for (bool expected : {!shown, shown}) {
+    QMenu* menu = OpenMenu("Window");
+    ASSERT_NE(menu, nullptr);
+    QAction* toggle = Item(*menu, "Layers");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isCheckable());
+    EXPECT_EQ(toggle->isChecked(), layers->isVisible());
+    toggle->trigger();
+    EXPECT_EQ(layers->isVisible(), expected);
+  }
+  QAction* again = Item(*OpenMenu("Window"), "Layers");
+  EXPECT_EQ(again->isChecked(), layers->isVisible());
 }
 
 TEST_F(QtWindow, FileOpenRunsThePanelsAndImportsTheChosenDrawing) {
@@ -710,6 +720,201 @@ TEST_F(QtWindow, ImportNotesStayBehindTheStatusBarButton) {
   // A drawing without notes hides the button.
   ASSERT_NE(OpenDrawing(*window, controller(), SampleDrawing()), nullptr);
   EXPECT_FALSE(window->importNotesButton()->isVisible());
+}
+
+// File, View, Text and Help items: each enabled only when this window can do its work (a disabled one says why in
+// its tip), and each enabled one does what it says.
+TEST_F(QtWindow, MenuCommandsDoWhatTheySay) {
+  QTemporaryDir folder;
+  auto saveTo = [&folder](const char* name) {
+    auto panels = std::make_unique<MacShell::HeadlessPanelPresenter>();
+    panels->scriptAnswers({{MacShell::NSModalResponseOK, (folder.path() + "/" + name).toStdString()}});
+    MacShell::PanelPresenter::setCurrent(std::move(panels));
+  };
+  auto fileStartsWith = [&](const char* name, const QByteArray& head) {
+    ASSERT_TRUE(WaitFor([] { return !MacShellQt::ExportRunning(); }));
+    QFile file(folder.path() + "/" + name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    EXPECT_TRUE(file.read(256).contains(head)) << name;
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("Exported to")) << name;
+  };
+  const std::function<void()> nothing = [] {};
+  QString about;
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char* menu;
+    const char* item;
+    bool enabled;
+    const char* tip; // of a disabled item
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"Close needs a drawing", nothing, "File", "Close", false, "Open a drawing first", nothing},
+      {"Export needs a drawing", nothing, "File", "Export as PDF…", false, "Open a drawing first", nothing},
+      {"Zoom needs a drawing", nothing, "View", "Zoom In", false, "Open a drawing first", nothing},
+      {"Text commands are not carried out here", nothing, "Text", "Insert Hyperlink", false,
+       "Not available in this window", nothing},
+      {"Export as PDF",
+       [&] {
+         ASSERT_NE(OpenDrawing(*window, controller(), SampleDrawing()), nullptr);
+         saveTo("plan.pdf");
+       },
+       "File", "Export as PDF…", true, "", [&] { fileStartsWith("plan.pdf", "%PDF"); }},
+      {"Export as PNG", [&] { saveTo("plan.png"); }, "File", "Export as PNG…", true, "",
+       [&] { fileStartsWith("plan.png", "PNG"); }},
+      {"Export as SVG", [&] { saveTo("plan.svg"); }, "File", "Export as SVG…", true, "",
+       [&] { fileStartsWith("plan.svg", "<svg"); }},
+      {"Switching views needs a second drawing", nothing, "View", "Switch to Next View", false,
+       "Only one drawing is open", nothing},
+      {"Close closes the drawing in front", nothing, "File", "Close", true, "",
+       [&] {
+         EXPECT_TRUE(controller().documents().empty());
+         EXPECT_EQ(window->documentTabs()->count(), 0);
+       }},
+      {"About names the application", [&] { ClickInNextMessageBox("OK", &about); }, "Help", "About Folian", true, "",
+       [&] { EXPECT_TRUE(about.contains("Folian")) << about.toStdString(); }},
+      {"Welcome Screen brings the welcome window back",
+       [&] {
+         controller().closeWelcomePanel();
+         window->sync();
+         ASSERT_EQ(MacShellQt::VisibleWelcomeWindow(), nullptr);
+       },
+       "Help", "Welcome Screen", true, "", [] { EXPECT_NE(MacShellQt::VisibleWelcomeWindow(), nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    QMenu* menu = OpenMenu(c.menu);
+    ASSERT_NE(menu, nullptr);
+    QAction* action = Item(*menu, c.item);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->isEnabled(), c.enabled);
+    if (!c.enabled) {
+      EXPECT_EQ(action->toolTip(), c.tip);
+      continue;
+    }
+    action->trigger();
+    c.check();
+  }
+}
+
+// The receivers of the application's own menus hand their work to a document model this window does not have: the
+// status bar says nothing was changed. The framework's command objects and the window's own commands say nothing.
+TEST_F(QtWindow, WorkThisWindowDoesNotDoIsSaidInTheStatusBar) {
+  struct Answering : MacShell::Object {
+    bool RespondsToSelector(MacShell::Selector action) const override { return action.Name() == "doSomething:"; }
+    bool PerformSelector(MacShell::Selector, MacShell::Object*) override { return true; }
+  } model;
+  MacShell::Menu menu("Test");
+  menu.insertItemWithTitle("Convert to Curves…", MacShell::Selector::Named("doSomething:"), "", 0)->setTarget(&model);
+  menu.insertItemWithTitle("Quit", MacShell::Selector::Named("terminate:"), "", 1);
+  window->statusBar()->clearMessage();
+  EXPECT_TRUE(MacShellQt::PerformMenuItem(menu, 0));
+  EXPECT_EQ(window->statusBar()->currentMessage(),
+            "“Convert to Curves” is not available in this window: nothing was changed.");
+  window->statusBar()->clearMessage();
+  EXPECT_TRUE(MacShellQt::PerformMenuItem(menu, 1));
+  EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
+  // A key whose command the view does not carry out answers the same way, named as the key table names it.
+  MacShell::Document* document = OpenEmptyDocument();
+  MacShellQt::DocumentCanvas* canvas = window->canvasFor(document);
+  ASSERT_NE(canvas, nullptr);
+  canvas->setFocus();
+  QTest::keyClick(canvas, Qt::Key_X);
+  EXPECT_EQ(window->statusBar()->currentMessage(),
+            "“Toggle Fill Context” is not available in this window: nothing was changed.");
+}
+
+TEST_F(QtWindow, OpenRecentListsTheDrawingsOpenedAndOpensThemAgain) {
+  QAction* holder = Item(*OpenMenu("File"), "Open Recent");
+  ASSERT_NE(holder, nullptr);
+  EXPECT_FALSE(holder->isEnabled()) << "nothing opened yet";
+  ASSERT_NE(OpenDrawing(*window, controller(), SampleDrawing()), nullptr);
+  EXPECT_EQ(MacShellQt::RecentDocuments(), std::vector<std::string>{SampleDrawing()});
+  holder = Item(*OpenMenu("File"), "Open Recent");
+  ASSERT_TRUE(holder && holder->isEnabled() && holder->menu());
+  emit holder->menu()->aboutToShow();
+  QAction* recent = Item(*holder->menu(), "bracket-plan.dxf");
+  ASSERT_NE(recent, nullptr);
+  int dialogs = 0;
+  MacShellQt::SetImportDialogHook([&dialogs](MacShellQt::ReflectedDialog& dialog) {
+    ++dialogs;
+    dialog.accept();
+    return dialog.result();
+  });
+  recent->trigger();
+  EXPECT_TRUE(WaitFor([&] { return controller().documents().size() == 2 && !MacShellQt::ImportRunning(); }));
+  EXPECT_EQ(dialogs, 1) << "a drawing chosen from the menu asks for its options";
+  // The list keeps each drawing once, newest first, within its limit.
+  for (int i = 0; i < int(MacShellQt::kMaxRecentDocuments) + 2; ++i)
+    MacShellQt::NoteRecentDocument("/drawings/" + std::to_string(i) + ".dxf");
+  MacShellQt::NoteRecentDocument("/drawings/3.dxf");
+  const std::vector<std::string> recentNow = MacShellQt::RecentDocuments();
+  ASSERT_EQ(recentNow.size(), MacShellQt::kMaxRecentDocuments);
+  EXPECT_EQ(recentNow.front(), "/drawings/3.dxf");
+  EXPECT_EQ(std::count(recentNow.begin(), recentNow.end(), "/drawings/3.dxf"), 1);
+  holder = Item(*OpenMenu("File"), "Open Recent");
+  ASSERT_TRUE(holder && holder->menu());
+  emit holder->menu()->aboutToShow();
+  QAction* clear = Item(*holder->menu(), "Clear Menu");
+  ASSERT_NE(clear, nullptr);
+  clear->trigger();
+  EXPECT_TRUE(MacShellQt::RecentDocuments().empty());
+}
+
+// The window's place and size and each mode's docks come back as the user left them.
+TEST_F(QtWindow, WindowPlaceAndDocksAreRemembered) {
+  window->resize(1000, 700);
+  QDockWidget* pages = nullptr;
+  for (QDockWidget* dock : window->studioDocks())
+    if (dock->windowTitle() == "Pages") pages = dock;
+  ASSERT_TRUE(pages && pages->isVisible());
+  pages->hide();
+  system->quitting(*app);
+  system->launched(*app, {});
+  window = system->mainWindow();
+  EXPECT_EQ(window->size(), QSize(1000, 700));
+  pages = nullptr;
+  for (QDockWidget* dock : window->studioDocks())
+    if (dock->windowTitle() == "Pages") pages = dock;
+  ASSERT_NE(pages, nullptr);
+  EXPECT_FALSE(pages->isVisible());
+}
+
+// The tab in front is the current document: the title, the docks and the framework follow it.
+TEST_F(QtWindow, TheDrawingInFrontNamesTheWindow) {
+  EXPECT_TRUE(window->windowTitle().isEmpty()) << "no drawing: the application's name alone";
+  ASSERT_NE(OpenDrawing(*window, controller(), SampleDrawing()), nullptr);
+  MacShell::Document* first = controller().documents().back();
+  EXPECT_EQ(window->windowTitle(), "bracket-plan.dxf");
+  MacShell::Document* second = OpenEmptyDocument();
+  EXPECT_EQ(window->windowTitle(), "Untitled");
+  window->documentTabs()->setCurrentWidget(window->canvasFor(first));
+  EXPECT_EQ(controller().getCurrentDocument(), first);
+  EXPECT_EQ(window->windowTitle(), "bracket-plan.dxf");
+  controller().closeDocument(first);
+  window->sync();
+  EXPECT_EQ(window->documentTabs()->currentWidget(), window->canvasFor(second));
+}
+
+TEST_F(QtWindow, DrawingsDroppedOnTheWindowOpen) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(SampleDrawing())), QUrl::fromLocalFile("/etc/hostname"),
+                QUrl("https://example.com/a.dxf")});
+  EXPECT_EQ(MainWindow::droppedDrawings(&data), std::vector<std::string>{SampleDrawing()});
+  MacShellQt::SetImportDialogHook([](MacShellQt::ReflectedDialog& dialog) {
+    dialog.accept();
+    return dialog.result();
+  });
+  // As a drag does: it enters the window (which takes drawings), then drops.
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_TRUE(WaitFor([&] { return controller().documents().size() == 1 && !MacShellQt::ImportRunning(); }));
 }
 
 struct KeyCase {

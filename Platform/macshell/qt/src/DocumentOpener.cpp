@@ -18,11 +18,10 @@
 #include "MacShell/AlertPanel.h"
 #include "MacShell/AppController.h"
 #include "MacShell/Application.h"
-#include "MacShell/Object.h"
-#include "MacShell/OpenPanel.h"
 #include "MacShellQt/DocumentCanvas.h"
 #include "MacShellQt/DocumentRecords.h"
 #include "MacShellQt/MainWindow.h"
+#include "MacShellQt/RecentDocuments.h"
 #include "MacShellQt/ReflectedDialog.h"
 
 namespace MacShellQt {
@@ -139,6 +138,7 @@ void Finish(const std::string& path, const ImportResult& result) {
   if (!document) return;
   SetDocumentTitle(document, FileName(path));
   RecordDocument(document, {path, result.warnings});
+  NoteRecentDocument(path);
   // Said on standard output so that a script driving the window knows when the drawing is on screen.
   std::printf("%s: opened %s\n", QApplication::applicationName().toUtf8().constData(), path.c_str());
   std::fflush(stdout);
@@ -193,26 +193,6 @@ void StartImport(const std::string& path, Kernel::Counted<const LoadDocumentOpti
       [path](const ImportResult& result) { Finish(path, result); });
 }
 
-class OpenerResponder : public MacShell::Object {
-public:
-  bool RespondsToSelector(MacShell::Selector action) const override { return action == OpenAction(); }
-  bool PerformSelector(MacShell::Selector action, MacShell::Object*) override {
-    if (action != OpenAction()) return false;
-    auto panel = MacShell::OpenPanel::openPanel();
-    panel->allowedFileTypes = ImportPanelExtensions();
-    panel->beginSheetModalForMainWindow([panel](int response) {
-      if (response == MacShell::NSModalResponseOK && !panel->path().empty()) OpenDocumentAtPath(panel->path(), true);
-    });
-    return true;
-  }
-
-private:
-  static MacShell::Selector OpenAction() {
-    static const MacShell::Selector action = MacShell::Selector::Named("openDocument:");
-    return action;
-  }
-};
-
 } // namespace
 
 void RegisterImportPanel(const std::vector<std::string>& extensions, ImportPanelFactory factory) {
@@ -223,11 +203,6 @@ std::vector<std::string> ImportPanelExtensions() {
   std::vector<std::string> extensions;
   for (const auto& [extension, factory] : Panels()) extensions.push_back(extension);
   return extensions;
-}
-
-MacShell::Object& DocumentOpenerResponder() {
-  static OpenerResponder responder;
-  return responder;
 }
 
 void SetImportDialogHook(std::function<int(ReflectedDialog&)> hook) { DialogHook() = std::move(hook); }

@@ -7,13 +7,18 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -30,6 +35,7 @@
 #include "MacShell/MenuResource.h"
 #include "MacShell/WorkspaceInfo.h"
 #include "MacShellQt/DocumentCanvas.h"
+#include "MacShellQt/DocumentOpener.h"
 #include "MacShellQt/DocumentRecords.h"
 #include "MacShellQt/QtServices.h"
 #include "MacShellQt/WelcomeWindow.h"
@@ -40,6 +46,8 @@ namespace MacShellQt {
 namespace {
 
 MainWindow* g_window = nullptr;
+
+constexpr const char* kGeometryKey = "window/geometry";
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -76,9 +84,11 @@ std::pair<MacShell::Menu*, std::size_t> FindKeyEquivalent(MacShell::Menu& menu, 
 MainWindow::MainWindow(MacShell::Application& application) : m_application(application) {
   g_window = this;
   setObjectName("MainWindow");
-  setWindowTitle(QApplication::applicationDisplayName());
-  resize(1280, 820);
+  // Where the user left it last time; the first time, a size that suits a drawing beside its panels.
+  if (!restoreGeometry(ApplicationSettings()->value(kGeometryKey).toByteArray())) resize(1280, 820);
   setDockNestingEnabled(true);
+  // Tabs of docks that share a place sit above them, as panel tabs do.
+  setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::North);
   m_tabs = new QTabWidget(this);
   m_tabs->setDocumentMode(true);
   m_tabs->setTabsClosable(true);
@@ -108,11 +118,17 @@ MainWindow::MainWindow(MacShell::Application& application) : m_application(appli
   statusBar()->addPermanentWidget(notes);
   m_notesButton = notes;
   statusBar()->addPermanentWidget(m_zoomLabel);
-  // The view and studio commands act on this window.
-  auto& commands = MacShell::CommandControllerManager::GetInstance();
-  commands.viewCommands()->setPerformer([this](MacShell::Selector action, MacShell::Object*) { viewCommand(action); });
-  commands.studioCommands()->setPerformer(
-      [this](MacShell::Selector action, MacShell::Object*) { studioCommand(action); });
+  installCommandObjects();
+  QObject::connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+    // The view in front is the current document: its layers, pages, tool and title are the window's.
+    auto* canvas = dynamic_cast<DocumentCanvas*>(m_tabs->widget(index));
+    MacShell::AppController* controller = m_application.appController();
+    if (canvas && controller && !m_syncing) {
+      controller->makeDocumentCurrent(canvas->document());
+      sync();
+    }
+  });
+  setAcceptDrops(true);
   qApp->installEventFilter(this);
   auto* timer = new QTimer(this);
   QObject::connect(timer, &QTimer::timeout, this, [this] { sync(); });
@@ -122,8 +138,11 @@ MainWindow::MainWindow(MacShell::Application& application) : m_application(appli
 
 MainWindow::~MainWindow() {
   auto& commands = MacShell::CommandControllerManager::GetInstance();
-  commands.viewCommands()->setPerformer({});
-  commands.studioCommands()->setPerformer({});
+  for (MacShell::CommandObject* object : {commands.viewCommands(), commands.studioCommands(), commands.textCommands(),
+                                          commands.spellingCommands(), commands.tableCommands()}) {
+    object->setPerformer({});
+    object->setValidator({});
+  }
   qApp->removeEventFilter(this);
   if (g_window == this) g_window = nullptr;
 }
@@ -143,17 +162,26 @@ void MainWindow::sync() {
   MacShell::WorkspaceInfo* workspace = controller ? controller->currentWorkspace() : nullptr;
   MacShell::MenuResource* resource = workspace ? workspace->menuResource() : nullptr;
   if (workspace != m_shownWorkspace || resource != m_shownMenuResource) rebuildMenuBar(workspace);
-  if (workspace != m_shownWorkspace) rebuildDocks(workspace);
+  if (workspace != m_shownWorkspace) {
+    saveDockLayout(m_shownWorkspace);
+    rebuildDocks(workspace);
+    restoreDockLayout(workspace);
+  }
   m_shownWorkspace = workspace;
   m_shownMenuResource = resource;
   syncDocuments();
   MacShell::Document* current = controller ? controller->getCurrentDocument() : nullptr;
+  // The current document's view is in front (a closed document's neighbour may have come forward instead).
+  if (DocumentCanvas* front = canvasFor(current); front && m_tabs->currentWidget() != front)
+    m_tabs->setCurrentWidget(front);
   if (!m_docksFilled || current != m_docksShowDocument) {
     for (std::size_t i = 0; i < m_docks.size(); ++i) FillStudioPage(*m_docks[i], m_dockPages[i], current);
     m_docksShowDocument = current;
     m_docksFilled = true;
   }
   updateStatus();
+  updateTitle();
+  keepDockTabsReadable();
   SyncWelcomeWindows();
   m_syncing = false;
 }
@@ -289,30 +317,98 @@ void MainWindow::syncDocuments() {
   }
 }
 
-void MainWindow::viewCommand(MacShell::Selector action) {
-  const std::string_view name = action.Name();
-  auto* canvas = dynamic_cast<DocumentCanvas*>(m_tabs->currentWidget());
-  if (name == "zoomInDefault:" && canvas) canvas->zoomIn();
-  if (name == "zoomOutDefault:" && canvas) canvas->zoomOut();
-  if (name == "zoomToFit:" && canvas) canvas->zoomToFit();
-  if (name == "zoomToActualSize:" && canvas) canvas->zoomToActualSize();
-  const int tabs = m_tabs->count();
-  if (name == "switchToNextView" && tabs > 1) m_tabs->setCurrentIndex((m_tabs->currentIndex() + 1) % tabs);
-  if (name == "switchToPreviousView" && tabs > 1) m_tabs->setCurrentIndex((m_tabs->currentIndex() + tabs - 1) % tabs);
+void MainWindow::installCommandObjects() {
+  auto& commands = MacShell::CommandControllerManager::GetInstance();
+  // What a command object is sent that this window does not carry out is said in the status bar, whichever way it
+  // came (a menu, a key, a context menu); its menu items are disabled with the reason as their tip.
+  commands.viewCommands()->setPerformer([this](MacShell::Selector action, MacShell::Object* sender) {
+    if (!viewCommand(action, true)) ReportUnavailable(CommandName(action, sender));
+  });
+  commands.viewCommands()->setValidator([this](MacShell::MenuItem& item) {
+    const bool can = viewCommand(item.action(), false);
+    item.setToolTip(can ? std::string() : ViewCommandRefusal(item.action()));
+    return can;
+  });
+  commands.studioCommands()->setPerformer([this](MacShell::Selector action, MacShell::Object* sender) {
+    if (!studioCommand(action)) ReportUnavailable(CommandName(action, sender));
+  });
+  commands.studioCommands()->setValidator([this](MacShell::MenuItem& item) {
+    QDockWidget* dock = dockForToggle(item.action());
+    item.setState(dock && dock->isVisible() ? MacShell::NSOnState : MacShell::NSOffState);
+    item.setToolTip(dock ? std::string() : "This work mode has no " + item.title() + " panel");
+    return dock != nullptr;
+  });
+  for (MacShell::CommandObject* object :
+       {commands.textCommands(), commands.spellingCommands(), commands.tableCommands()}) {
+    object->setPerformer([this](MacShell::Selector action, MacShell::Object* sender) {
+      ReportUnavailable(CommandName(action, sender));
+    });
+    object->setValidator([](MacShell::MenuItem& item) {
+      item.setToolTip("Not available in this window");
+      return false;
+    });
+  }
 }
 
-void MainWindow::studioCommand(MacShell::Selector action) {
+std::string MainWindow::CommandName(MacShell::Selector action, MacShell::Object* sender) const {
+  if (const auto* item = dynamic_cast<const MacShell::MenuItem*>(sender); item && !item->title().empty())
+    return item->title();
+  // A key's command is named as the key table names it.
+  MacShell::AppController* controller = m_application.appController();
+  MacShell::WorkspaceInfo* workspace = controller ? controller->currentWorkspace() : nullptr;
+  if (auto* keys = workspace ? workspace->keyboardAcceleratorController() : nullptr)
+    if (auto entry = keys->keyForSelector(action); entry && !entry->title.empty()) return entry->title;
+  return std::string(action.Name());
+}
+
+std::string MainWindow::ViewCommandRefusal(MacShell::Selector action) const {
+  const std::string_view name = action.Name();
+  if (name == "zoomInDefault:" || name == "zoomOutDefault:" || name == "zoomToFit:" || name == "zoomToActualSize:")
+    return "Open a drawing first";
+  if (name == "switchToNextView" || name == "switchToPreviousView") return "Only one drawing is open";
+  return "Not available in this window";
+}
+
+bool MainWindow::viewCommand(MacShell::Selector action, bool perform) {
+  const std::string_view name = action.Name();
+  auto* canvas = dynamic_cast<DocumentCanvas*>(m_tabs->currentWidget());
+  const int tabs = m_tabs->count();
+  if (name == "zoomInDefault:" || name == "zoomOutDefault:" || name == "zoomToFit:" || name == "zoomToActualSize:") {
+    if (!canvas) return false;
+    if (!perform) return true;
+    if (name == "zoomInDefault:") canvas->zoomIn();
+    if (name == "zoomOutDefault:") canvas->zoomOut();
+    if (name == "zoomToFit:") canvas->zoomToFit();
+    if (name == "zoomToActualSize:") canvas->zoomToActualSize();
+    return true;
+  }
+  if (name == "switchToNextView" || name == "switchToPreviousView") {
+    if (tabs < 2) return false;
+    const int step = name == "switchToNextView" ? 1 : tabs - 1;
+    if (perform) m_tabs->setCurrentIndex((m_tabs->currentIndex() + step) % tabs);
+    return true;
+  }
+  return false;
+}
+
+QDockWidget* MainWindow::dockForToggle(MacShell::Selector action) const {
   // "toggleTextStylesPage" shows or hides the dock of the page "Text Styles".
   std::string_view name = action.Name();
-  if (!name.starts_with("toggle") || !name.ends_with("Page")) return;
+  if (!name.starts_with("toggle") || !name.ends_with("Page")) return nullptr;
   name = name.substr(6, name.size() - 10);
-  for (QDockWidget* dock : m_docks) {
-    if (dock->windowTitle().remove(' ') != QString::fromUtf8(name.data(), qsizetype(name.size()))) continue;
-    const bool show = dock->isHidden() || !dock->isVisible();
-    dock->setVisible(show);
-    if (show) dock->raise();
-    return;
-  }
+  const QString page = QString::fromUtf8(name.data(), qsizetype(name.size()));
+  for (std::size_t i = 0; i < m_docks.size(); ++i)
+    if (StudioPageName(m_dockPages[i]).remove(' ') == page) return m_docks[i];
+  return nullptr;
+}
+
+bool MainWindow::studioCommand(MacShell::Selector action) {
+  QDockWidget* dock = dockForToggle(action);
+  if (!dock) return false;
+  const bool show = dock->isHidden() || !dock->isVisible();
+  dock->setVisible(show);
+  if (show) dock->raise();
+  return true;
 }
 
 DocumentCanvas* MainWindow::canvasFor(const MacShell::Document* document) const {
@@ -383,7 +479,7 @@ bool MainWindow::handleKey(const TranslatedKey& key) {
       // Kept alive across the action: a mode switch replaces the menu bar's menus.
       std::shared_ptr<MacShell::Menu> holder = m_menuBarMenu;
       menu->update(&ChainTarget);
-      taken = menu->performActionForItemAtIndex(index, &ChainTarget);
+      taken = PerformMenuItem(*menu, index);
     }
   }
   if (taken) sync();
@@ -405,7 +501,83 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return key && handleKey(*key);
 }
 
+void MainWindow::keepDockTabsReadable() {
+  // A shelf of many pages would shorten every tab to a letter: tabs keep their whole names and the bar scrolls. The
+  // window makes these bars as docks are tabbed together, so each is set as it appears.
+  for (QTabBar* bar : findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
+    if (bar->elideMode() == Qt::ElideNone) continue;
+    bar->setElideMode(Qt::ElideNone);
+    bar->setUsesScrollButtons(true);
+    bar->setExpanding(false);
+  }
+}
+
+void MainWindow::updateTitle() {
+  // The platform adds the application's name.
+  const auto* canvas = dynamic_cast<const DocumentCanvas*>(m_tabs->currentWidget());
+  const QString title = canvas ? canvas->title() : QString();
+  if (windowTitle() != title) setWindowTitle(title);
+}
+
+namespace {
+
+QString DockLayoutKey(const MacShell::WorkspaceInfo& workspace) {
+  return "window/docks/" + QString::fromStdString(workspace.menuName().Bytes());
+}
+
+// Bumped when the docks change so much that a saved arrangement no longer fits them.
+constexpr int kDockLayoutVersion = 1;
+
+} // namespace
+
+void MainWindow::saveDockLayout(const MacShell::WorkspaceInfo* workspace) {
+  if (workspace && !m_docks.empty())
+    ApplicationSettings()->setValue(DockLayoutKey(*workspace), saveState(kDockLayoutVersion));
+}
+
+void MainWindow::restoreDockLayout(const MacShell::WorkspaceInfo* workspace) {
+  if (!workspace || m_docks.empty()) return;
+  const QByteArray saved = ApplicationSettings()->value(DockLayoutKey(*workspace)).toByteArray();
+  if (!saved.isEmpty()) restoreState(saved, kDockLayoutVersion);
+}
+
+void MainWindow::saveSettings() {
+  auto settings = ApplicationSettings();
+  settings->setValue(kGeometryKey, saveGeometry());
+  saveDockLayout(m_shownWorkspace);
+}
+
+std::vector<std::string> MainWindow::droppedDrawings(const QMimeData* data) {
+  std::vector<std::string> drawings;
+  if (!data || !data->hasUrls()) return drawings;
+  const std::vector<std::string> types = ImportPanelExtensions();
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QFileInfo file(url.toLocalFile());
+    const std::string suffix = file.suffix().toLower().toStdString();
+    if (std::find(types.begin(), types.end(), suffix) != types.end())
+      drawings.push_back(QFile::encodeName(file.absoluteFilePath()).toStdString());
+  }
+  return drawings;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!droppedDrawings(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::vector<std::string> drawings = droppedDrawings(event->mimeData());
+  if (drawings.empty()) return;
+  event->acceptProposedAction();
+  // After the drop has returned: the import panels are dialogs, and the application the drawings came from waits
+  // until the drop is over.
+  QTimer::singleShot(0, this, [drawings] {
+    for (const std::string& path : drawings) OpenDocumentAtPath(path, true);
+  });
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  saveSettings();
   m_application.terminate();
   event->accept();
   QTimer::singleShot(0, qApp, [] { QApplication::quit(); });

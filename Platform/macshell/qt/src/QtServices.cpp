@@ -10,10 +10,14 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStringList>
+#include <algorithm>
+#include <array>
 #include <functional>
 
 #include "MacShell/AlertPanel.h"
+#include "MacShell/CommandControllerManager.h"
 #include "MacShell/Application.h"
 #include "MacShell/DateFormatter.h"
 #include "MacShell/Locale.h"
@@ -23,6 +27,7 @@
 #include "MacShell/RunInputSheetHelper.h"
 #include "MacShellQt/KeyTranslation.h"
 #include "MacShellQt/MainWindow.h"
+#include "MacShellQt/WindowCommands.h"
 
 namespace MacShellQt {
 
@@ -85,16 +90,18 @@ public:
     const QString filter = patterns.isEmpty() ? QString() : "Files (" + patterns.join(' ') + ")";
     QWidget* parent = QApplication::activeWindow();
     QString chosen;
+    const QString directory = QFile::decodeName(panel.directory.c_str());
     if (dynamic_cast<MacShell::SavePanel*>(&panel)) {
-      QFileDialog dialog(parent, "Save", QString(), filter);
+      QFileDialog dialog(parent, "Save", directory, filter);
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       if (!panel.allowedFileTypes.empty()) dialog.setDefaultSuffix(Q(panel.allowedFileTypes.front()));
+      if (!panel.nameFieldStringValue.empty()) dialog.selectFile(Q(panel.nameFieldStringValue));
       if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         chosen = dialog.selectedFiles().front();
     } else if (panel.canChooseDirectories && !panel.canChooseFiles) {
-      chosen = QFileDialog::getExistingDirectory(parent, "Open");
+      chosen = QFileDialog::getExistingDirectory(parent, "Open", directory);
     } else {
-      chosen = QFileDialog::getOpenFileName(parent, "Open", QString(), filter);
+      chosen = QFileDialog::getOpenFileName(parent, "Open", directory, filter);
     }
     if (chosen.isEmpty()) return MacShell::NSModalResponseCancel;
     panel.setPath(LocalPath(chosen));
@@ -153,7 +160,22 @@ void TakeSystemLocale() {
 
 } // namespace
 
+namespace {
+
+std::string& SettingsName() {
+  static std::string name;
+  return name;
+}
+
+} // namespace
+
+std::unique_ptr<QSettings> ApplicationSettings() {
+  const QString name = Q(SettingsName().empty() ? QApplication::applicationName().toStdString() : SettingsName());
+  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, name, name);
+}
+
 void InstallQtServices(const std::string& applicationName) {
+  SettingsName() = applicationName;
   MacShell::AlertPresenter::setCurrent(std::make_unique<QtAlertPresenter>());
   MacShell::PanelPresenter::setCurrent(std::make_unique<QtPanelPresenter>());
   MacShell::PopUpMenuPresenter::setCurrent(std::make_unique<QtPopUpMenuPresenter>());
@@ -201,8 +223,63 @@ void QtUserDefaults::removeObjectForKey(std::string_view key) { m_settings->remo
 
 // Menus.
 
+namespace {
+
+// The actions of the work-mode switches: the framework carries them out by switching the window's menus and docks.
+bool IsModeSwitch(MacShell::Selector action) {
+  static const std::array<MacShell::Selector, 9> switches = {
+      MacShell::Selector::Named("layoutAspecta:"),    MacShell::Selector::Named("drawAspecta:"),
+      MacShell::Selector::Named("imagraAspecta:"),    MacShell::Selector::Named("pixelAspecta:"),
+      MacShell::Selector::Named("liquifyAspecta:"),   MacShell::Selector::Named("developAspecta:"),
+      MacShell::Selector::Named("HDRAspecta:"),       MacShell::Selector::Named("exportAspecta:"),
+      MacShell::Selector::Named("technicalAspecta:")};
+  return std::find(switches.begin(), switches.end(), action) != switches.end();
+}
+
+// Studio page toggles and mode switches are checked while their panel or mode is shown, unchecked otherwise.
+bool ShowsOnOffState(const MacShell::MenuItem& item) {
+  return item.target() == MacShell::CommandControllerManager::GetInstance().studioCommands() ||
+         IsModeSwitch(item.action());
+}
+
+MacShell::Object* ReceiverOf(const MacShell::MenuItem& item) {
+  if (MacShell::Object* target = item.target()) return target->RespondsToSelector(item.action()) ? target : nullptr;
+  return ChainTarget(item.action());
+}
+
+// Whether this window carries out what the item's receiver does with its action. The framework's command objects
+// say for themselves what they cannot do; the application's own controllers hand their work to a document model
+// and panels this window does not have, except for the mode switches.
+bool WindowCarriesOut(const MacShell::Object& receiver, MacShell::Selector action) {
+  if (dynamic_cast<const MacShell::CommandObject*>(&receiver)) return true;
+  const MacShell::Application* app = MacShell::Application::shared();
+  if (&receiver == app || &receiver == &WindowCommandsResponder()) return true;
+  return IsModeSwitch(action);
+}
+
+} // namespace
+
+bool PerformMenuItem(MacShell::Menu& menu, std::size_t index) {
+  if (index >= menu.numberOfItems()) return false;
+  // Kept across the action, which may replace the menus.
+  const std::shared_ptr<MacShell::MenuItem> item = menu.itemArray()[index];
+  MacShell::Object* receiver = ReceiverOf(*item);
+  const bool performed = menu.performActionForItemAtIndex(index, &ChainTarget);
+  if (performed && receiver && !WindowCarriesOut(*receiver, item->action())) ReportUnavailable(item->title());
+  AfterAction();
+  return performed;
+}
+
+void ReportUnavailable(const std::string& what) {
+  QString name = Q(what).trimmed();
+  while (name.endsWith(QChar(0x2026)) || name.endsWith('.')) name.chop(1);
+  if (MainWindow* window = MainWindow::instance())
+    window->statusBar()->showMessage("“" + name + "” is not available in this window: nothing was changed.", 10000);
+}
+
 void FillQMenu(QMenu& qmenu, std::shared_ptr<MacShell::Menu> menu) {
   qmenu.setTitle(MenuTitle(menu->title()));
+  qmenu.setToolTipsVisible(true);
   QMenu* target = &qmenu;
   QObject::connect(&qmenu, &QMenu::aboutToShow, &qmenu, [target, menu] { RefreshQMenu(*target, menu); });
 }
@@ -237,14 +314,17 @@ void RefreshQMenu(QMenu& qmenu, const std::shared_ptr<MacShell::Menu>& menu) {
     action->setEnabled(item->isEnabled());
     action->setVisible(!item->isHidden());
     action->setData(static_cast<qlonglong>(item->tag()));
-    if (item->state() != MacShell::NSOffState) {
+    // A disabled item that nobody answers says so; any other tip is the validator's.
+    QString tip = Q(item->toolTip());
+    if (tip.isEmpty() && !item->isEnabled() && item->action() && !ReceiverOf(*item))
+      tip = "Not available in this window";
+    action->setToolTip(tip.isEmpty() ? MenuTitle(item->title()) : tip);
+    // Items that show a panel or a mode are checked while it is shown; an item whose state is on is checked too.
+    if (item->state() != MacShell::NSOffState || ShowsOnOffState(*item)) {
       action->setCheckable(true);
       action->setChecked(item->state() == MacShell::NSOnState);
     }
-    QObject::connect(action, &QAction::triggered, &qmenu, [menu, i] {
-      menu->performActionForItemAtIndex(i, &ChainTarget);
-      AfterAction();
-    });
+    QObject::connect(action, &QAction::triggered, &qmenu, [menu, i] { PerformMenuItem(*menu, i); });
   }
 }
 

@@ -9,6 +9,7 @@
 #include "MacShellQt/QtServices.h"
 #include "MacShellQt/TileCache.h"
 #include "MacShellQt/WelcomeWindow.h"
+#include "MacShellQt/WindowCommands.h"
 
 namespace MacShellQt {
 
@@ -28,7 +29,7 @@ void QtWindowSystem::install() {
 }
 
 void QtWindowSystem::launched(MacShell::Application& application, const std::vector<std::string>& documents) {
-  application.setWindowSystemResponder(&DocumentOpenerResponder());
+  application.setWindowSystemResponder(&WindowCommandsResponder());
   m_window = std::make_unique<MainWindow>(application);
   m_window->show();
   // A welcome window shown while the application launched comes to the front: beside the window when the screen
@@ -54,6 +55,7 @@ int QtWindowSystem::run(MacShell::Application& application) {
 
 void QtWindowSystem::quitting(MacShell::Application& application) {
   WaitForImports();
+  if (m_window) m_window->saveSettings();
   application.setWindowSystemResponder(nullptr);
   m_window.reset();
   TileCache::waitForWorkers();

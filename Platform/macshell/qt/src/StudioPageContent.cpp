@@ -17,6 +17,38 @@ namespace {
 constexpr int kMaxItemsPerLevel = 400;
 constexpr int kMaxDepth = 4;
 
+// What a layers list calls a node: its name (a layer's, a layout's, an entity's type) where it has one, else what it
+// is in words.
+QString NodeLabel(const Node& node) {
+  const std::string& name = node.GetUserDescription().Bytes();
+  if (!name.empty()) return QString::fromStdString(name);
+  if (const auto* shape = dynamic_cast<const ShapeNode*>(&node))
+    return shape->IsArtboardEnabled() ? "Artboard" : "Shape";
+  if (dynamic_cast<const PolyCurveNode*>(&node)) return "Curve";
+  if (dynamic_cast<const ArtTextNode*>(&node)) return "Text";
+  if (const auto* image = dynamic_cast<const ImageNode*>(&node))
+    return image->IsPlaceholder() ? "Missing picture" : "Picture";
+  if (dynamic_cast<const SpreadNode*>(&node)) return "Spread";
+  if (dynamic_cast<const GroupNode*>(&node)) return "Group";
+  return "Object";
+}
+
+// The unit a size is shown in, as its symbol.
+const char* UnitSymbol(Kernel::UnitValue::UnitType unit) {
+  switch (unit) {
+    case Kernel::UnitValue::UnitTypePoints: return "pt";
+    case Kernel::UnitValue::UnitTypePicas: return "pc";
+    case Kernel::UnitValue::UnitTypeCentimetres: return "cm";
+    case Kernel::UnitValue::UnitTypeMetres: return "m";
+    case Kernel::UnitValue::UnitTypeFeet: return "ft";
+    case Kernel::UnitValue::UnitTypePixels: return "px";
+    case Kernel::UnitValue::UnitTypeInches: return "in";
+    case Kernel::UnitValue::UnitTypeMicrometres: return "µm";
+    case Kernel::UnitValue::UnitTypeMillimetres: return "mm";
+  }
+  return "px";
+}
+
 void AddChildren(QTreeWidgetItem& parent, const Node& node, int depth) {
   if (depth >= kMaxDepth) return;
   const auto& children = node.GetChildren(StructureInterface::ChildListChildren);
@@ -28,11 +60,30 @@ void AddChildren(QTreeWidgetItem& parent, const Node& node, int depth) {
       new QTreeWidgetItem(&parent, {QString("… %1 more").arg(children.size() - kMaxItemsPerLevel)});
       break;
     }
-    auto* item = new QTreeWidgetItem(&parent, {QString::fromStdString((*it)->GetDescription(true).Bytes())});
+    auto* item = new QTreeWidgetItem(&parent, {NodeLabel(**it)});
     if (!(*it)->IsVisible()) item->setForeground(0, Qt::gray);
     AddChildren(*item, **it, depth + 1);
   }
 }
+
+} // namespace
+
+QString PageSizeText(double width, double height, const DocumentController& controller) {
+  const Kernel::UnitValue::UnitType unit = controller.GetUnitType();
+  const auto& converter = controller.GetUnitConverter();
+  const double dpi = converter && converter->GetDpi() > 0 ? converter->GetDpi() : 72.0;
+  // Pixels are the document's own units; every other unit is a length at the document's resolution.
+  const double inchesPerUnit = Kernel::UnitValue::InchesPerUnit(unit);
+  const double scale = inchesPerUnit > 0 ? 1.0 / (dpi * inchesPerUnit) : 1.0;
+  const auto number = [](double value) {
+    const double rounded = std::round(value * 10) / 10;
+    return QString::number(rounded, 'f', rounded == std::round(rounded) ? 0 : 1);
+  };
+  return number(std::abs(width) * scale) + " × " + number(std::abs(height) * scale) + " " +
+         QString::fromUtf8(inchesPerUnit > 0 ? UnitSymbol(unit) : "px");
+}
+
+namespace {
 
 const DocumentNode* DocumentOf(const MacShell::Document* document) {
   if (!document) return nullptr;
@@ -59,15 +110,16 @@ void FillStudioPage(QDockWidget& dock, unsigned pageID, const MacShell::Document
   if (name == "Pages" && node) {
     auto* list = new QListWidget(&dock);
     list->setObjectName("PageList");
+    const auto controller = document->safeDocumentController();
     int index = 0;
     for (const auto& child : node->GetChildren(StructureInterface::ChildListChildren)) {
       const auto* spread = dynamic_cast<const SpreadNode*>(child.Get());
       if (!spread) continue;
+      ++index;
       const auto rect = spread->GetSpreadRect();
-      list->addItem(QString("Spread %1  (%2 × %3)")
-                        .arg(++index)
-                        .arg(std::lround(std::abs(rect.right - rect.left)))
-                        .arg(std::lround(std::abs(rect.bottom - rect.top))));
+      const std::string& title = spread->GetUserDescription().Bytes();
+      list->addItem((title.empty() ? QString("Spread %1").arg(index) : QString::fromStdString(title)) + "  (" +
+                    PageSizeText(rect.right - rect.left, rect.bottom - rect.top, *controller) + ")");
     }
     delete dock.widget();
     dock.setWidget(list);

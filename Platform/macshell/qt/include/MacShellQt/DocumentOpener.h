@@ -1,8 +1,7 @@
 #pragma once
-// Opening documents from files. File > Open (the action "openDocument:", answered by the window system at the end
-// of the responder chain) runs an open panel for the file types that have an import panel; the file's import
-// panel reads it, then shows as a dialog over its controller (skipped for files named on the command line, which
-// import with the panel's saved state), and the file is loaded by the load function registered for its
+// Opening documents from files (File > Open, Open Recent, a drop on the window, the command line). The file's
+// import panel reads it, then shows as a dialog over its controller (skipped for files named on the command line,
+// which import with the panel's saved state), and the file is loaded by the load function registered for its
 // extension. The reading and the loading run on worker threads behind a progress dialog. The result becomes a
 // document of the application controller and a tab of the main window; a failure shows its reason in an alert.
 
@@ -44,9 +43,6 @@ using ImportPanelFactory = std::function<std::unique_ptr<ImportPanel>()>;
 // Extensions without the dot, any case.
 void RegisterImportPanel(const std::vector<std::string>& extensions, ImportPanelFactory factory);
 std::vector<std::string> ImportPanelExtensions();
-
-// The responder of "openDocument:" the window system puts at the end of the responder chain.
-MacShell::Object& DocumentOpenerResponder();
 
 // Opens a file as above; the reading, the dialog and the import come after this returns.
 void OpenDocumentAtPath(const std::string& path, bool askForOptions);

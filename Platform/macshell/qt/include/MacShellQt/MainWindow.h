@@ -21,9 +21,12 @@
 
 class QAbstractButton;
 class QDockWidget;
+class QMimeData;
 class QLabel;
 class QTabWidget;
 class QToolBar;
+
+class DocumentController;
 
 namespace MacShell {
 class Application;
@@ -62,18 +65,37 @@ public:
   // The framework menu behind the menu bar (the current mode's main menu); null when none.
   const std::shared_ptr<MacShell::Menu>& menuBarMenu() const noexcept { return m_menuBarMenu; }
 
+  // Keeps the window's place and size and the current mode's dock arrangement in the application's settings; the
+  // window restores them when it is made, and each mode's docks when the mode is shown.
+  void saveSettings();
+  // The dropped files that name drawings this window opens (by their import panels' file types).
+  static std::vector<std::string> droppedDrawings(const QMimeData* data);
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   void rebuildMenuBar(MacShell::WorkspaceInfo* workspace);
   void rebuildDocks(MacShell::WorkspaceInfo* workspace);
   void rebuildModeBar();
-  void viewCommand(MacShell::Selector action);
-  void studioCommand(MacShell::Selector action);
+  void installCommandObjects();
+  // The view commands this window carries out; with perform false, only whether it would now.
+  bool viewCommand(MacShell::Selector action, bool perform);
+  std::string ViewCommandRefusal(MacShell::Selector action) const;
+  // Shows or hides the dock of a studio page's toggle; false when this mode has no dock for it.
+  bool studioCommand(MacShell::Selector action);
+  QDockWidget* dockForToggle(MacShell::Selector action) const;
+  // A command as the user knows it: its menu item's title, or its key table description.
+  std::string CommandName(MacShell::Selector action, MacShell::Object* sender) const;
   void syncDocuments();
   void updateStatus();
+  void updateTitle();
+  void keepDockTabsReadable();
+  void saveDockLayout(const MacShell::WorkspaceInfo* workspace);
+  void restoreDockLayout(const MacShell::WorkspaceInfo* workspace);
 
   MacShell::Application& m_application;
   MacShell::WorkspaceInfo* m_shownWorkspace = nullptr;
@@ -99,7 +121,9 @@ void AfterAction();
 // The display name of a studio page ("Layer"); "Page N" for an ID the framework does not know.
 QString StudioPageName(unsigned pageID);
 // What a page's dock shows for the current document (null for none): the layer page the document's node tree,
-// the pages page its spreads; every other page only its name.
+// named as a layers list names things, the pages page its spreads with their sizes; every other page only its name.
 void FillStudioPage(QDockWidget& dock, unsigned pageID, const MacShell::Document* document);
+// A page size in the document's unit at its resolution ("297 × 210 mm"); pixels for a document in pixels.
+QString PageSizeText(double width, double height, const DocumentController& controller);
 
 } // namespace MacShellQt

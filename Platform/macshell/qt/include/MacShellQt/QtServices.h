@@ -19,6 +19,8 @@ namespace MacShellQt {
 
 // Installs every service below for the application named; the widgets are made when they are first needed.
 void InstallQtServices(const std::string& applicationName);
+// The settings of the application named at installation (the file the user defaults live in).
+std::unique_ptr<QSettings> ApplicationSettings();
 
 class QtUserDefaults : public MacShell::UserDefaults {
 public:
@@ -44,6 +46,12 @@ private:
 void FillQMenu(QMenu& qmenu, std::shared_ptr<MacShell::Menu> menu);
 // Runs the validation pass and shows its result in the Qt menu (FillQMenu calls it when the menu opens).
 void RefreshQMenu(QMenu& qmenu, const std::shared_ptr<MacShell::Menu>& menu);
+// Sends the action of a menu's item as a click does, then lets the window catch up. When the item's receiver hands
+// its work to something this window does not have, the status bar says that nothing was changed. False when the
+// item is disabled or nobody answers it.
+bool PerformMenuItem(MacShell::Menu& menu, std::size_t index);
+// Says in the status bar that a command (named as its menu item or key shows it) is not available in this window.
+void ReportUnavailable(const std::string& what);
 // What the last pop-up menu offered: its titles, "-" for separators (for tests and the journal).
 std::vector<std::string> LastPopUpMenuTitles();
 
