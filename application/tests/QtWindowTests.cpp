@@ -341,7 +341,8 @@ TEST_F(QtWindow, TheImportPanelReflectsTheDrawingsLayouts) {
   DrawingImportPanel again;
   std::string reason;
   ASSERT_TRUE(again.loadFile(SampleDrawing(), reason)) << reason;
-  auto* record = dynamic_cast<const DwgImport::ImportOptions*>(again.options().Get());
+  const auto options = again.options();
+  auto* record = dynamic_cast<const DwgImport::ImportOptions*>(options.Get());
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->LayoutSelectionType, DwgImport::SinglePage);
   EXPECT_EQ(record->LayoutName.Bytes(), "Layout1");
@@ -538,25 +539,39 @@ TEST_F(QtWindow, TheViewIsDrawnOnWorkersAndShowsWhatIsReady) {
   MacShellQt::TileCache::waitForWorkers();
 }
 
-TEST_F(QtWindow, WindowMenuShowsAndHidesStudioDocks) {
+TEST_F(QtWindow, WindowMenuChecksThePanelsInViewAndBringsThemForward) {
   QDockWidget* layers = nullptr;
   for (QDockWidget* dock : window->studioDocks())
     if (dock->windowTitle() == "Layer") layers = dock;
   ASSERT_NE(layers, nullptr);
-  const bool shown = layers->isVisible();
-  // Each time the menu opens, the item is checked exactly while its dock shows.
-  for (bool expected : {!shown, shown}) {
+  const QList<QDockWidget*> neighbours = window->tabifiedDockWidgets(layers);
+  ASSERT_FALSE(neighbours.isEmpty());
+  // A dock behind another's tab is visible to Qt, but out of sight.
+  const auto inView = [&] { return layers->isVisible() && !layers->visibleRegion().isEmpty(); };
+  const struct {
+    const char* before;
+    std::function<void()> arrange;
+    bool checked;
+    bool inViewAfter;
+  } cases[] = {
+      {"behind another panel's tab", [&] { neighbours.front()->raise(); }, false, true},
+      {"in front", [&] { layers->raise(); }, true, false},
+      {"closed", [&] { layers->hide(); }, false, true},
+  };
+  for (const auto& c : cases) {
+    c.arrange();
+    QCoreApplication::processEvents();
     QMenu* menu = OpenMenu("Window");
     ASSERT_NE(menu, nullptr);
     QAction* toggle = Item(*menu, "Layers");
     ASSERT_NE(toggle, nullptr);
-    EXPECT_TRUE(toggle->isCheckable());
-    EXPECT_EQ(toggle->isChecked(), layers->isVisible());
+    EXPECT_TRUE(toggle->isCheckable()) << c.before;
+    EXPECT_EQ(toggle->isChecked(), c.checked) << c.before;
     toggle->trigger();
-    EXPECT_EQ(layers->isVisible(), expected);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inView(), c.inViewAfter) << c.before;
+    EXPECT_EQ(Item(*OpenMenu("Window"), "Layers")->isChecked(), c.inViewAfter) << c.before;
   }
-  QAction* again = Item(*OpenMenu("Window"), "Layers");
-  EXPECT_EQ(again->isChecked(), layers->isVisible());
 }
 
 TEST_F(QtWindow, FileOpenRunsThePanelsAndImportsTheChosenDrawing) {

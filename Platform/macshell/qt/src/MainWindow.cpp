@@ -79,6 +79,10 @@ std::pair<MacShell::Menu*, std::size_t> FindKeyEquivalent(MacShell::Menu& menu, 
   return {nullptr, 0};
 }
 
+// Whether the dock can be seen: shown, and not behind another dock's tab (a dock behind a tab stays "visible" to Qt,
+// moved out of sight).
+bool InView(const QDockWidget& dock) { return dock.isVisible() && !dock.visibleRegion().isEmpty(); }
+
 } // namespace
 
 MainWindow::MainWindow(MacShell::Application& application) : m_application(application) {
@@ -334,7 +338,7 @@ void MainWindow::installCommandObjects() {
   });
   commands.studioCommands()->setValidator([this](MacShell::MenuItem& item) {
     QDockWidget* dock = dockForToggle(item.action());
-    item.setState(dock && dock->isVisible() ? MacShell::NSOnState : MacShell::NSOffState);
+    item.setState(dock && InView(*dock) ? MacShell::NSOnState : MacShell::NSOffState);
     item.setToolTip(dock ? std::string() : "This work mode has no " + item.title() + " panel");
     return dock != nullptr;
   });
@@ -405,7 +409,8 @@ QDockWidget* MainWindow::dockForToggle(MacShell::Selector action) const {
 bool MainWindow::studioCommand(MacShell::Selector action) {
   QDockWidget* dock = dockForToggle(action);
   if (!dock) return false;
-  const bool show = dock->isHidden() || !dock->isVisible();
+  // A panel behind another's tab comes to the front rather than going away unseen.
+  const bool show = !InView(*dock);
   dock->setVisible(show);
   if (show) dock->raise();
   return true;
