@@ -112,7 +112,7 @@ void AllCores(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK_CAPTURE(BM_Copy, IA8_from_RGBA8, Format::IA8, Format::RGBA8)->Apply(AllCores);
-BENCHMARK_CAPTURE(BM_Copy, CMYKA8_from_RGBA8, Format::CMYKA8, Format::RGBA8)->Apply(AllCores);
+BENCHMARK_CAPTURE(BM_Copy, CMYKA8_from_RGBA8, Format::CMYKA8, Format::RGBA8)->Apply(AllCores)->Arg(1)->Arg(4);
 BENCHMARK_CAPTURE(BM_Copy, LabA16_from_RGBA8, Format::LabA16, Format::RGBA8)->Apply(AllCores);
 BENCHMARK_CAPTURE(BM_Copy, A8_from_RGBA8, Format::A8, Format::RGBA8)->Apply(AllCores);
 

@@ -19,7 +19,7 @@ KernelIsa Usable(KernelIsa isa) { return isa == KernelIsa::Avx2 && !ProcessorHas
 bool ProcessorHasAvx2() {
   static const bool has = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
   }();
   return has;
 }

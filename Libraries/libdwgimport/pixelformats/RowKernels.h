@@ -31,7 +31,7 @@ enum class KernelIsa { Sse2, Avx2 };
 const RowKernels& RowKernelsFor(KernelIsa isa);
 // The kernels in use: AVX2 where the processor has it, unless a test forced the other set.
 const RowKernels& ActiveRowKernels();
-// Whether the processor runs the AVX2 set.
+// Whether the processor runs the AVX2 set (AVX2 and FMA).
 bool ProcessorHasAvx2();
 // For tests: run every later copy with the given set (AVX2 only where the processor has it).
 void ForceKernelIsa(KernelIsa isa);

@@ -1,4 +1,4 @@
-// The row kernels for AVX2 (this file alone is built with -mavx2; they run only where the processor has it).
+// The row kernels for AVX2 (this file alone is built with -mavx2 -mfma; they run only where the processor has it).
 #define ROW_KERNELS_NAME RowKernelsAvx2
 #define ROW_KERNELS_AVX2 1
 #include "pixelformats/RowKernelsBody.inc"

@@ -3,11 +3,13 @@
 // (largest byte, byte) combination of CMYK is met), whole tiles (streaming stores) and ragged run ends included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "CopyTestSupport.h"
 #include "pixelformats/CopyDispatch.h"
+#include "pixelformats/PixelRules.h"
 #include "pixelformats/RowKernels.h"
 
 namespace PixelTest {
@@ -75,6 +77,61 @@ TEST_P(KernelPath, EveryBytePairMatchesReference) {
           ASSERT_EQ(PixelBits(bitmap, x, y), want) << "pixel " << x << "," << y;
         }
       ExpectNoTileHeld(bitmap);
+    }
+  }
+}
+
+// The CMYK kernel against the reference over every colour a pixel can have, for each source family that runs it
+// (the AVX2 set derives the three inks from one reciprocal and must still give the division's bytes). In the rule
+// black is the ink of the largest of red, green and blue, so each ink is a function of its own byte and the
+// largest one: the reference is stated once for each such pair, and every colour is checked against it.
+TEST(CmykKernel, EveryColourMatchesReference) {
+  struct Family {
+    Format source;
+    std::uint32_t mul;
+    float scale;
+    bool clamp;
+  };
+  const Family families[] = {{Format::RGBA8, 1u, PixelFormats::kInv255, false},
+                             {Format::RGBA16, 257u, PixelFormats::kInv65535, false},
+                             {Format::RGBAF, 1u, PixelFormats::kInv255, true}};
+  std::vector<KernelIsa> isas{KernelIsa::Sse2};
+  if (PixelFormats::ProcessorHasAvx2()) isas.push_back(KernelIsa::Avx2);
+  // One row per red value, in which blue and green run through every pair.
+  constexpr std::size_t kRow = 256 * 256;
+  std::vector<std::uint8_t> pixels(4 * kRow), planes(4 * kRow);
+  std::uint8_t* const out[4] = {&planes[0], &planes[kRow], &planes[2 * kRow], &planes[3 * kRow]};
+  for (const Family& family : families) {
+    // ink[largest][byte] of blue, and black of the largest byte, from pixels (byte, largest, largest).
+    std::vector<std::uint8_t> ink(kRow), black(256);
+    for (int largest = 0; largest < 256; ++largest)
+      for (int byte = 0; byte <= largest; ++byte) {
+        const std::uint8_t bgra[4] = {std::uint8_t(byte), std::uint8_t(largest), std::uint8_t(largest), 255};
+        Samples s{};
+        ASSERT_TRUE(ReferencePixel(Format::CMYKA8, family.source, bgra, true, s));
+        ink[std::size_t(largest) * 256 + std::size_t(byte)] = std::uint8_t(s[2]);
+        black[std::size_t(largest)] = std::uint8_t(s[3]);
+      }
+    for (int red = 0; red < 256; ++red) {
+      for (std::size_t i = 0; i < kRow; ++i) {
+        std::uint8_t* p = &pixels[4 * i];
+        p[0] = std::uint8_t(i), p[1] = std::uint8_t(i >> 8), p[2] = std::uint8_t(red), p[3] = 255;
+      }
+      for (KernelIsa isa : isas) {
+        PixelFormats::RowKernelsFor(isa).cmyk(pixels.data(), int(kRow), family.mul, family.scale, family.clamp, out);
+        for (std::size_t i = 0; i < kRow; ++i) {
+          const std::uint8_t* p = &pixels[4 * i];
+          const std::size_t largest = std::max({p[0], p[1], p[2]});
+          // Cyan from red, magenta from green, yellow from blue.
+          const std::uint8_t want[4] = {ink[largest * 256 + p[2]], ink[largest * 256 + p[1]],
+                                        ink[largest * 256 + p[0]], black[largest]};
+          for (std::size_t c = 0; c < 4; ++c)
+            if (out[c][i] != want[c])
+              FAIL() << Raster::FormatName(family.source) << (isa == KernelIsa::Avx2 ? " AVX2" : " SSE2")
+                     << ": blue " << int(p[0]) << " green " << int(p[1]) << " red " << red << " channel " << c
+                     << " gives " << int(out[c][i]) << ", not " << int(want[c]);
+        }
+      }
     }
   }
 }
