@@ -1,6 +1,7 @@
 #include "Raster/Hardware.h"
 
 #include <atomic>
+#include <cstdint>
 
 #include "Raster/OpenCL.h"
 
@@ -8,6 +9,12 @@ namespace Raster {
 namespace {
 
 std::atomic<HardwareLayer*> g_layer{nullptr};
+
+// With the default layer, copies of fewer pixels than this stay on the processor without asking for a device:
+// moving so few to a device and back never pays, and finding the device at all (the OpenCL library enumerating
+// its platforms, of which a processor's implementation brings a compiler of some 50 MB) would cost a small
+// drawing with a picture more memory than all the rest of its import.
+constexpr std::int64_t kDefaultLayerMinPixels = std::int64_t(1) << 20;
 
 // Found at first use. It is never destroyed: device copies and the OpenCL implementation's own state may be torn
 // down in any order at exit.
@@ -26,7 +33,12 @@ HardwareLayer* GetHardwareLayer() {
 }
 
 bool ShouldExecuteKernel(const Kernel::RectT<int>& rect) {
-  HardwareLayer* layer = GetHardwareLayer();
+  HardwareLayer* layer = g_layer.load(std::memory_order_acquire);
+  if (!layer) {
+    const std::int64_t pixels = std::int64_t(rect.right - rect.left) * std::int64_t(rect.bottom - rect.top);
+    if (pixels < kDefaultLayerMinPixels) return false;
+    layer = DefaultLayer();
+  }
   return layer && layer->ShouldExecuteKernel(rect);
 }
 

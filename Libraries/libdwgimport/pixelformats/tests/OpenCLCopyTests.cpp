@@ -2,6 +2,7 @@
 // library's fragments and the copy's own texts is compiled and run, and must give the software copy's bytes.
 // Where no graphics processor is present a processor's OpenCL implementation serves; without any device the
 // tests are skipped.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -195,6 +196,22 @@ TEST_F(OpenCLCopy, HostAndDeviceCopiesStayInStep) {
   SoftwareCopy(software.Get(), third.Get(), &c2);
   EXPECT_EQ(bitmap.GetCacheCalls().hostInvalidations, 2);
   EXPECT_TRUE(SameBits(bitmap, *software->GetBitmap())) << "the device saw the software copy's pixels";
+}
+
+// A small picture's copy with no layer installed stays on the processor and does not go looking for the default
+// device: the OpenCL library (and the platforms it would load) stay out of the process.
+TEST(DefaultLayer, SmallCopyLoadsNoOpenCL) {
+  if (dlopen("libOpenCL.so.1", RTLD_LAZY | RTLD_NOLOAD)) GTEST_SKIP() << "an earlier test of this run loaded it";
+  Raster::SetHardwareLayer(nullptr);
+  const int w = 300, h = 200;
+  auto source = Raster::DynamicBuffer::Create(Format::RGBA8, w, h);
+  std::byte* p = source->GetBuffer()->Data();
+  for (std::size_t i = 0; i < source->GetBuffer()->ByteSize(); ++i) p[i] = std::byte(i * 7);
+  auto dest = GuardedBitmap(Format::RGBA8, w, h);
+  Raster::CopySameFormat(dest.Get(), source.Get(), nullptr);
+  const std::byte* last = source->GetBuffer()->PixelAddress(w - 1, h - 1);
+  EXPECT_EQ(SampleBits(*dest->GetBitmap(), 1, w - 1, h - 1), std::uint32_t(last[1]));
+  EXPECT_EQ(dlopen("libOpenCL.so.1", RTLD_LAZY | RTLD_NOLOAD), nullptr);
 }
 
 TEST(OpenCLSettings, NoLibraryOrDeviceSwitchedOffMeansNoLayer) {

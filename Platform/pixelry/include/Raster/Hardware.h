@@ -122,6 +122,8 @@ void SetHardwareLayer(HardwareLayer* layer);
 // The installed layer, else the default one (null when there is no device).
 HardwareLayer* GetHardwareLayer();
 
+// Whether the device path is to be tried for the rectangle. Without an installed layer, a copy of fewer than
+// 1,048,576 pixels is answered no before the default layer is looked for.
 bool ShouldExecuteKernel(const Kernel::RectT<int>& rect);
 HardwareKernelLanguage GetKernelLanguage(void* device);
 bool IsKernelBroken(const HardwareKernelDescriptor& descriptor, void* device);
