@@ -24,12 +24,6 @@ Kernel::Counted<const Geometry::PolyCurveDbl> ReadOcsHatchBoundary(const OdSmart
   return HatchWrapper::CreateFilledHatchBoundary(loops);
 }
 
-Kernel::Counted<const HatchPattern> ReadOcsHatchPattern(const OdSmartPtr<OdDbHatch>& hatch) {
-  auto pattern = Kernel::MakeCounted<HatchPattern>();
-  pattern->Load(hatch);
-  return pattern;
-}
-
 template <typename Polyline>
 Kernel::Counted<const Geometry::CurveDbl> ReadOcsPolyline(const OdSmartPtr<Polyline>& polyline) {
   CurveBuilder builder;
@@ -55,7 +49,16 @@ Kernel::Counted<const Geometry::PolyCurveDbl> CurveCache::GetOcsHatchBoundary(co
 }
 
 Kernel::Counted<const HatchPattern> CurveCache::GetOcsHatchPattern(const OdSmartPtr<OdDbHatch>& hatch) {
-  return Lookup(m_hatchPatterns, hatch, ReadOcsHatchPattern);
+  return GetOcsHatchPattern(hatch, OdDbHatch::kMaxHatchSegments);
+}
+
+Kernel::Counted<const HatchPattern> CurveCache::GetOcsHatchPattern(const OdSmartPtr<OdDbHatch>& hatch,
+                                                                   std::uint64_t maxSegments) {
+  return Lookup(m_hatchPatterns, hatch, [maxSegments](const OdSmartPtr<OdDbHatch>& h) {
+    auto pattern = Kernel::MakeCounted<HatchPattern>();
+    pattern->Load(h, maxSegments);
+    return Kernel::Counted<const HatchPattern>(std::move(pattern));
+  });
 }
 
 Kernel::Counted<Geometry::PolyCurveDbl> CurveCache::GetHatchPattern(const OdSmartPtr<OdDbHatch>& hatch,

@@ -23,6 +23,9 @@ public:
   // Null when the hatch has no area to fill; a null boundary is kept like any other.
   Kernel::Counted<const Geometry::PolyCurveDbl> GetOcsHatchBoundary(const OdSmartPtr<OdDbHatch>& hatch);
   Kernel::Counted<const HatchPattern> GetOcsHatchPattern(const OdSmartPtr<OdDbHatch>& hatch);
+  // The pattern is made with at most maxSegments dashes the first time it is asked for; later requests get what
+  // was made then (see HatchPattern::StoppedShortOfKitLimit).
+  Kernel::Counted<const HatchPattern> GetOcsHatchPattern(const OdSmartPtr<OdDbHatch>& hatch, std::uint64_t maxSegments);
   // m must already include the hatch's plane-to-world matrix.
   Kernel::Counted<Geometry::PolyCurveDbl> GetHatchPattern(const OdSmartPtr<OdDbHatch>& hatch, const OdGeMatrix3d& m);
   Kernel::Counted<const Geometry::CurveDbl> GetOcsPolyline(const OdSmartPtr<OdDbPolyline>& polyline);

@@ -35,10 +35,13 @@ Kernel::PointT<double> DotEnd(Kernel::PointT<double> s) { return {s.x + kDotSize
 
 } // namespace
 
-void HatchPattern::Load(const OdSmartPtr<OdDbHatch>& hatch) {
+void HatchPattern::Load(const OdSmartPtr<OdDbHatch>& hatch) { Load(hatch, OdDbHatch::kMaxHatchSegments); }
+
+void HatchPattern::Load(const OdSmartPtr<OdDbHatch>& hatch, std::uint64_t maxSegments) {
   startPoints.clear();
   endPoints.clear();
-  hatch->getHatchLinesData(startPoints, endPoints);
+  limit = maxSegments;
+  hatch->getHatchLinesData(startPoints, endPoints, maxSegments, &cut);
 }
 
 Kernel::Counted<Geometry::PolyCurveDbl> HatchPattern::Transformed(const OdGeMatrix3d& m) const {

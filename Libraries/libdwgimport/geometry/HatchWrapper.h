@@ -21,11 +21,17 @@ class ColourFactory;
 class HatchPattern : public Kernel::Countable {
 public:
   void Load(const OdSmartPtr<OdDbHatch>& hatch);
+  // At most maxSegments dashes; cut says what the pattern asked for beyond them and beyond the kit's limits.
+  void Load(const OdSmartPtr<OdDbHatch>& hatch, std::uint64_t maxSegments);
+  // True when the dashes stopped at a limit below the kit's own: the caller's, not the hatch's.
+  bool StoppedShortOfKitLimit() const { return cut.segmentsCut && limit < OdDbHatch::kMaxHatchSegments; }
   // One line per dash; a dash without length becomes a line of 0.001 in x and y so that it stays visible.
   Kernel::Counted<Geometry::PolyCurveDbl> Transformed(const OdGeMatrix3d& m) const;
 
   OdGePoint2dArray startPoints;
   OdGePoint2dArray endPoints;
+  OdDbHatch::HatchLinesCut cut;
+  std::uint64_t limit = OdDbHatch::kMaxHatchSegments;
 };
 
 class HatchLoop : public Kernel::Countable {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "pipeline/DOMBuilder.h"
 #include "pipeline/DatabaseWrapper.h"
 #include "pipeline/ImportProgress.h"
+#include "pipeline/DrawOrderWalk.h"
 #include "pipeline/ImportWarningStrings.h"
 #include "pipeline/LayoutWrapper.h"
 #include "pipeline/LogSafe.h"
@@ -95,24 +97,41 @@ Kernel::StringUtf8 WarningText(const UnsupportedEntityManager& tally) {
 }
 
 // One line for each kind of content the translator left out besides unsupported entity types.
-std::vector<Kernel::StringUtf8> LeftOutText(const DOMBuilder::LeftOut& leftOut) {
+std::vector<Kernel::StringUtf8> LeftOutText(const DOMBuilder::LeftOut& leftOut, const ImportBudget& budget) {
   std::vector<Kernel::StringUtf8> lines;
   if (leftOut.outOfRange > 0)
     lines.push_back(Kernel::FormatString(
         "%1 object(s) with coordinates that are not numbers or lie beyond any drawing were left out",
         {std::to_string(leftOut.outOfRange)}));
-  if (leftOut.pastNestedBudget > 0)
-    lines.push_back(
-        Kernel::FormatString("Blocks, arrays and exploded entities hold more than %1 entities: %2 "
-                             "more (and what they hold) were left out",
-                             {std::to_string(leftOut.nestedBudget), std::to_string(leftOut.pastNestedBudget)}));
+  if (leftOut.tooDeep > 0)
+    lines.push_back(Kernel::FormatString("%1 block reference(s) nested deeper than %2 levels, or inside the block "
+                                         "they insert, were left out",
+                                         {std::to_string(leftOut.tooDeep), std::to_string(DrawOrderWalk::kMaxDepth)}));
+  if (leftOut.hatchesCut > 0)
+    lines.push_back(Kernel::FormatString(
+        "%1 hatch(es) asked for more pattern lines than a hatch draws (more than %2 lines of one family across "
+        "the boundary, or more than %3 dashes): those lines were left out",
+        {std::to_string(leftOut.hatchesCut), std::to_string(OdDbHatch::kMaxFamilyLines),
+         std::to_string(OdDbHatch::kMaxHatchSegments)}));
   if (leftOut.textsCut > 0)
     lines.push_back(
         Kernel::FormatString("%1 text(s) longer than %2 characters were cut there: %3 characters were "
                              "left out",
                              {std::to_string(leftOut.textsCut), std::to_string(kOdMaxTextCharacters),
                               std::to_string(leftOut.charactersCut)}));
+  if (budget.WasExceeded()) lines.push_back(Kernel::StringUtf8(budget.Describe()));
   return lines;
+}
+
+// One warning naming every picture that could not be shown, with the reason.
+Kernel::StringUtf8 PictureText(const std::vector<std::pair<std::string, std::string>>& problems) {
+  std::string text = std::to_string(problems.size()) + " picture(s) could not be shown:";
+  for (const auto& [path, reason] : problems) {
+    text += '\n';
+    text.append(path.empty() ? std::string("(no file name)") : LogSafe(path));
+    text.append(": ").append(reason);
+  }
+  return Kernel::StringUtf8(text);
 }
 
 // Artboards clip their content: their box is their rectangle where they stand.
@@ -210,7 +229,11 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
     return nullptr;
   }
 
-  DOMBuilder builder(database);
+  std::error_code sizeError;
+  const std::uintmax_t fileBytes =
+      std::filesystem::file_size(std::filesystem::path(std::u8string(path.Bytes().begin(), path.Bytes().end())),
+                                 sizeError);
+  DOMBuilder builder(database, sizeError ? 0 : fileBytes);
   const std::uint32_t background = options->BackgroundColour ? OdConv(*options->BackgroundColour) : 0xFFFFFFFFu;
   std::vector<Kernel::Counted<ShapeNode>> artboards;
   std::vector<Kernel::UnitValue::UnitType> units;
@@ -257,8 +280,17 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   notification.SetResultCode(BuildSucceeded);
   for (const std::string& damage : database->damageNotes()) notification.AddWarning(damage);
   if (!tally.IsEmpty()) notification.AddWarning(WarningText(tally));
-  for (const Kernel::StringUtf8& line : LeftOutText(builder.GetLeftOut())) notification.AddWarning(line);
-  if (builder.GetLeftOut().CutByLimits()) notification.SetContentLeftOut();
+  if (!builder.GetPictureProblems().empty()) notification.AddWarning(PictureText(builder.GetPictureProblems()));
+  for (const Kernel::StringUtf8& line : LeftOutText(builder.GetLeftOut(), builder.GetBudget()))
+    notification.AddWarning(line);
+  if (builder.GetLeftOut().CutByLimits() || builder.GetBudget().WasExceeded()) notification.SetContentLeftOut();
+  Kernel::Log().WriteLine("DWG: the import's work came to %1 of its %2 units (%3 entities, %4 segments, %5 glyphs, "
+                          "%6 pixels)",
+                          builder.GetBudget().SpentUnits(), builder.GetBudget().LimitUnits(),
+                          builder.GetBudget().Spent(ImportBudget::Work::Entities),
+                          builder.GetBudget().Spent(ImportBudget::Work::Segments),
+                          builder.GetBudget().Spent(ImportBudget::Work::Glyphs),
+                          builder.GetBudget().Spent(ImportBudget::Work::Pixels));
 
   auto document = Kernel::MakeCounted<DocumentNode>();
   if (artboards.size() == 1 || PrefersMultipleSpreads()) {

@@ -76,7 +76,8 @@ OdDb::UnitsValue KitUnitOfPlotUnit(int plotUnit) {
 
 } // namespace
 
-DOMBuilder::DOMBuilder(OdSmartPtr<OdDbDatabase> database) : m_database(database), m_resolver(database, false) {}
+DOMBuilder::DOMBuilder(OdSmartPtr<OdDbDatabase> database, std::uint64_t inputBytes)
+    : m_database(database), m_resolver(database, false), m_budget(inputBytes) {}
 
 DOMBuilder::~DOMBuilder() = default;
 
@@ -146,8 +147,7 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   UpdateMatrix();
 
   OdDbObjectPtr recordObject = layout->getBlockTableRecordId().openObject(OdDb::kForRead);
-  if (auto* record = dynamic_cast<OdDbBlockTableRecord*>(recordObject.get()))
-    DrawOrderWalk::Walk(record, *this, DrawOrderWalk::IdOpening::Skip);
+  if (auto* record = dynamic_cast<OdDbBlockTableRecord*>(recordObject.get())) WalkRecord(record);
 
   if (!infoValid) wrapper.Fallback(info, LayoutPlotInfo::FallbackInfer);
   const bool huge = info.IsHuge(kHugePaperMm);
@@ -236,7 +236,8 @@ void DOMBuilder::EndGroup(const OdSmartPtr<OdDbEntity>& entity) {
   m_explodeGroups.pop_back();
   if (group->GetChildCount(StructureInterface::ChildListChildren) == 0) return;
   if (!ClipToViewport(group)) return;
-  AddNode(entity, group);
+  // Its pieces paid for themselves as they were placed.
+  PlaceNode(entity, group);
 }
 
 void DOMBuilder::AddNodesToParent(const Kernel::Counted<Node>& parent) {

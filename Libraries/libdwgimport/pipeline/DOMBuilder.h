@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "Aspecta/Nodes.h"
@@ -29,8 +30,10 @@
 #include "pipeline/AttributeResolver.h"
 #include "pipeline/ColourFactory.h"
 #include "pipeline/EntityVisitor.h"
+#include "pipeline/ImportBudget.h"
 #include "pipeline/ImportOptions.h"
 #include "pipeline/NodeStore.h"
+#include "pipeline/PictureCache.h"
 #include "pipeline/UnsupportedEntityManager.h"
 #include "pipeline/ViewportClipper.h"
 
@@ -46,7 +49,8 @@ public:
     OdGeMatrix3d matrix;
   };
 
-  explicit DOMBuilder(OdSmartPtr<OdDbDatabase> database);
+  // The import's budget is that of a file of inputBytes bytes (the drawing's file; 0 for a drawing made in memory).
+  explicit DOMBuilder(OdSmartPtr<OdDbDatabase> database, std::uint64_t inputBytes = 0);
   ~DOMBuilder() override;
   DOMBuilder(const DOMBuilder&) = delete;
   DOMBuilder& operator=(const DOMBuilder&) = delete;
@@ -62,17 +66,25 @@ public:
   struct LeftOut {
     // Nodes whose coordinates were not numbers or lay beyond any sound drawing.
     std::uint64_t outOfRange = 0;
-    // Entities inside blocks, arrays and explosions past the budget of nested entities.
-    std::uint64_t pastNestedBudget = 0;
-    std::uint64_t nestedBudget = 0;
+    // Block references nested deeper than the walk goes, or inside the block they insert.
+    std::uint64_t tooDeep = 0;
+    // Pattern hatches that asked for more than one hatch draws: a family of more lines across the boundary than
+    // OdDbHatch::kMaxFamilyLines (left out whole), or more dashes than OdDbHatch::kMaxHatchSegments.
+    std::uint64_t hatchesCut = 0;
     // Texts longer than the kit keeps (kOdMaxTextCharacters), and the characters cut from them.
     std::uint64_t textsCut = 0;
     std::uint64_t charactersCut = 0;
     // Whether anything was left out to keep the import's work and memory within bounds: the host reports such
     // an import as incomplete. Every limit that cuts content counts here.
-    bool CutByLimits() const { return pastNestedBudget > 0 || textsCut > 0; }
+    bool CutByLimits() const { return tooDeep > 0 || hatchesCut > 0 || textsCut > 0; }
   };
   const LeftOut& GetLeftOut() const { return m_leftOut; }
+  // The work spent so far and what the budget left out, over every layout built so far.
+  const ImportBudget& GetBudget() const { return m_budget; }
+  // Every picture that could not be shown, with the reason, in the order first met.
+  const std::vector<std::pair<std::string, std::string>>& GetPictureProblems() const {
+    return m_pictures.GetProblems();
+  }
 
   bool HasUnsupportedEntities() const { return !m_unsupportedEntities.IsEmpty(); }
   const UnsupportedEntityManager& GetUnsupportedEntities() const { return m_unsupportedEntities; }
@@ -140,12 +152,6 @@ public:
   // The frame or underline of a multileader's text, by its attachment, added to the multileader's group.
   void AddMLeaderTextFrame(const OdSmartPtr<OdDbMLeader>& entity, GroupNode& group);
 
-  // Entities visited through block references, multiple inserts, attributes and explosions, summed over the
-  // whole import: blocks that insert other blocks several times over multiply, and a file can ask for a grid of
-  // 65535 x 65535 copies. Past this many the remaining contents are left out (one log line says so, and the
-  // import's warning). A line node costs close to a kilobyte and some microseconds, so the limit keeps such a
-  // file to about 200 MB and a second or two.
-  static constexpr std::uint64_t kMaxNestedEntities = 100'000;
   // Explosions inside explosions, deeper than any sound drawing nests them.
   static constexpr std::size_t kMaxExplodeDepth = 32;
 
@@ -184,14 +190,28 @@ public:
   static Kernel::StringUtf8 HandleText(OdDbHandle handle);
 
 protected:
-  // Tests lower the import's budget of nested entities to reach it quickly.
-  void SetNestedEntityLimit(std::uint64_t limit) { m_nestedEntityLimit = limit; }
+  // Tests give the import a small budget to reach it quickly.
+  void SetBudget(const ImportBudget& budget) { m_budget = budget; }
 
 private:
   // Counts a text the kit cut to its length limit for the import's warning.
   void NoteTextCut(OdUInt32 charactersLeftOut);
-  // Takes count entities from the import's budget; false (and one log line per import) once it is spent.
-  bool ChargeNestedEntities(std::uint64_t count);
+  // Tallies a hatch whose pattern the kit's own limits cut, once per hatch.
+  void NoteHatchCut(const OdSmartPtr<OdDbHatch>& hatch, const HatchPattern& dashes);
+  // False, with the text tallied as left out, when the budget cannot pay for laying out that many characters.
+  bool CanLayOutText(std::uint64_t characters);
+  // Pays for visiting count entities (a block's, an explosion's pieces, a layout's); false, with the entities
+  // tallied as left out and one log line per import, when the budget cannot.
+  bool PayForEntities(std::uint64_t count);
+  // Pays for what a node holds before it is placed; false (the node tallied as left out) when the budget cannot.
+  bool PayForNode(const Node& node);
+  // Walks a block table record's entities after paying for them. A walk the nesting refuses (a block inside
+  // itself, or deeper than the walk goes) is tallied for the warning.
+  enum class WalkResult { Walked, OverBudget, TooDeep };
+  WalkResult WalkRecord(const OdDbBlockTableRecord* record);
+  // Places a node whose work is paid for already (an explosion's group, whose pieces were placed one by one).
+  template <typename E>
+  void PlaceNode(const OdSmartPtr<E>& entity, Kernel::Counted<Node> node);
   // Visits the attributes of a reference, placed in the reference's own context.
   void VisitAttributes(const OdSmartPtr<OdDbBlockReference>& reference);
   struct ReferenceScope;
@@ -254,9 +274,12 @@ private:
   std::vector<PolylineWithDotsNode> m_deferredWidePolylines;
   // Lasts from one layout to the next: the same entities are met again through other layouts' viewports.
   CurveCache m_curveCache;
-  // The budget of nested entities spans the whole import, not one layout: layouts, like blocks, multiply.
-  std::uint64_t m_nestedEntityLimit = kMaxNestedEntities;
-  std::uint64_t m_nestedEntities = 0;
+  // The budget spans the whole import, not one layout: layouts, like blocks, multiply.
+  ImportBudget m_budget;
+  bool m_budgetLogged = false;
+  std::unordered_set<std::uint64_t> m_hatchesNotedCut;
+  // Lasts for the import, as the curve cache does.
+  PictureCache m_pictures;
   bool m_explodeDepthLogged = false;
   LeftOut m_leftOut;
   FontCache m_fontCache;
@@ -272,6 +295,11 @@ Kernel::Counted<Node> DOMBuilder::GetParentNode(const OdSmartPtr<E>& entity) {
 
 template <typename E>
 void DOMBuilder::AddNode(const OdSmartPtr<E>& entity, Kernel::Counted<Node> node) {
+  if (PayForNode(*node)) PlaceNode(entity, std::move(node));
+}
+
+template <typename E>
+void DOMBuilder::PlaceNode(const OdSmartPtr<E>& entity, Kernel::Counted<Node> node) {
   // The group of a reference or a viewport holds entities of their own layers, which plot whatever the layer of
   // the reference or viewport (viewports often live on "Defpoints").
   if constexpr (!std::is_base_of_v<OdDbBlockReference, E> && !std::is_same_v<OdDbViewport, E>)

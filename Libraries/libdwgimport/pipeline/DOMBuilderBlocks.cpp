@@ -13,20 +13,31 @@ std::uint64_t EntityCount(const OdDbBlockTableRecord& block) { return block.enti
 
 } // namespace
 
-bool DOMBuilder::ChargeNestedEntities(std::uint64_t count) {
-  if (m_nestedEntities <= m_nestedEntityLimit && count <= m_nestedEntityLimit - m_nestedEntities) {
-    m_nestedEntities += count;
-    return true;
-  }
-  m_leftOut.pastNestedBudget += count;
-  m_leftOut.nestedBudget = m_nestedEntityLimit;
-  if (m_nestedEntities > m_nestedEntityLimit) return false;
-  m_nestedEntities = m_nestedEntityLimit + 1;
-  Kernel::Log().WriteLine(
-      "DWG: *Error* more than %1 entities inside blocks and exploded entities; the rest is "
-      "left out",
-      m_nestedEntityLimit);
+bool DOMBuilder::PayForEntities(std::uint64_t count) {
+  if (m_budget.Pay(ImportBudget::Work::Entities, count)) return true;
+  m_budget.LeaveOut(ImportBudget::Cut::Entities, count);
+  if (!m_budgetLogged)
+    Kernel::Log().WriteLine("DWG: *Error* the import's budget of %1 units is spent; entities past it are left out",
+                            m_budget.LimitUnits());
+  m_budgetLogged = true;
   return false;
+}
+
+bool DOMBuilder::PayForNode(const Node& node) {
+  if (m_budget.PayFor(ImportBudget::Measure(node))) return true;
+  m_budget.LeaveOut(ImportBudget::Cut::Entities);
+  if (!m_budgetLogged)
+    Kernel::Log().WriteLine("DWG: *Error* the import's budget of %1 units is spent; entities past it are left out",
+                            m_budget.LimitUnits());
+  m_budgetLogged = true;
+  return false;
+}
+
+DOMBuilder::WalkResult DOMBuilder::WalkRecord(const OdDbBlockTableRecord* record) {
+  if (!record || !PayForEntities(EntityCount(*record))) return WalkResult::OverBudget;
+  if (DrawOrderWalk::Walk(record, *this, DrawOrderWalk::IdOpening::Skip)) return WalkResult::Walked;
+  m_leftOut.tooDeep = SaturatingAdd(m_leftOut.tooDeep, 1);
+  return WalkResult::TooDeep;
 }
 
 // The frozen-reference flag, the resolver's reference stack and the block transform stack are put back however
@@ -68,10 +79,10 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbBlockReference> const& reference) {
   ReferenceScope scope(*this, reference);
 
   const BlockWrapper block(reference->blockTableRecord());
-  if (block.IsValid() && ChargeNestedEntities(EntityCount(*block.GetBlock()))) {
+  if (block.IsValid()) {
     BlockTransformScope transform(*this, reference->blockTransform());
     if (m_buildLayers) {
-      DrawOrderWalk::Walk(block.GetBlock().get(), *this, DrawOrderWalk::IdOpening::Skip);
+      WalkRecord(block.GetBlock().get());
     } else {
       // Placed before it is filled, so that the group keeps the reference's place in the draw order; an empty
       // block still leaves its group.
@@ -83,7 +94,7 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbBlockReference> const& reference) {
         std::vector<Kernel::Counted<Node>>& parents;
         ~PopParent() { parents.pop_back(); }
       } popParent{m_parents};
-      DrawOrderWalk::Walk(block.GetBlock().get(), *this, DrawOrderWalk::IdOpening::Skip);
+      WalkRecord(block.GetBlock().get());
     }
   }
 
@@ -106,17 +117,21 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbMInsertBlock> const& insert) {
     const OdGeMatrix3d gridAxes =
         OdGeMatrix3d::planeToWorld(insert->normal()) * OdGeMatrix3d::rotation(insert->rotation(), OdGeVector3d::kZAxis);
     const double columnSpacing = insert->columnSpacing(), rowSpacing = insert->rowSpacing();
+    const std::uint64_t copies = std::uint64_t(insert->rows()) * insert->columns();
     const auto walkGrid = [&] {
       for (unsigned row = 0; row < insert->rows(); ++row) {
         for (unsigned column = 0; column < insert->columns(); ++column) {
-          if (!ChargeNestedEntities(perCopy)) {
-            const std::uint64_t copies = std::uint64_t(insert->rows()) * insert->columns();
-            m_leftOut.pastNestedBudget += (copies - (std::uint64_t(row) * insert->columns() + column) - 1) * perCopy;
-            return;
-          }
           const OdGeVector3d offset = gridAxes * OdGeVector3d(column * columnSpacing, row * rowSpacing, 0.0);
           BlockTransformScope transform(*this, OdGeMatrix3d::translation(offset) * blockTransform);
-          DrawOrderWalk::Walk(block.GetBlock().get(), *this, DrawOrderWalk::IdOpening::Skip);
+          const WalkResult result = WalkRecord(block.GetBlock().get());
+          if (result == WalkResult::Walked) continue;
+          // Every later copy would be refused the same way: they are tallied, not tried.
+          const std::uint64_t rest = copies - (std::uint64_t(row) * insert->columns() + column) - 1;
+          if (result == WalkResult::OverBudget)
+            m_budget.LeaveOut(ImportBudget::Cut::Entities, SaturatingMultiply(rest, perCopy));
+          else
+            m_leftOut.tooDeep = SaturatingAdd(m_leftOut.tooDeep, rest);
+          return;
         }
       }
     };
@@ -127,7 +142,7 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbMInsertBlock> const& insert) {
 }
 
 void DOMBuilder::VisitAttributes(const OdSmartPtr<OdDbBlockReference>& reference) {
-  if (reference->attributeIds().isEmpty() || !ChargeNestedEntities(reference->attributeIds().length())) return;
+  if (reference->attributeIds().isEmpty() || !PayForEntities(reference->attributeIds().length())) return;
   for (OdDbObjectIteratorPtr it = reference->attributeIterator(); !it->done(); it->step()) {
     OdDbObjectPtr object = it->objectId().openObject(OdDb::kForRead);
     OdSmartPtr<OdDbEntity> attribute = OdDbEntity::cast(object.get());

@@ -29,7 +29,7 @@ void DOMBuilder::ExplodeAsGroup(OdSmartPtr<OdDbEntity> const& entity, Kernel::St
     if (result != eOk) m_unsupportedEntities.Add(entity);
     if (skipEmpty) return;
   }
-  if (!ChargeNestedEntities(pieces.length())) return;
+  if (!PayForEntities(pieces.length())) return;
 
   StartGroup(entity, name);
   // The group leaves the stack however the pieces end, so that whoever catches a kit error finds it sound.

@@ -60,28 +60,47 @@ void DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch,
   const OdCmEntityColor colour = m_resolver.ResolveColour(hatch);
   const OdCmTransparency transparency = m_resolver.ResolveTransparency(hatch);
 
-  auto pattern = Kernel::MakeCounted<PolyCurveNode>();
-  pattern->SetPolyCurve(m_curveCache.GetHatchPattern(hatch, pageMatrix));
-  pattern->SetPenFillDescriptor(
-      Renderer::FillDescriptor::CreateSolid(m_strokeColours->CreatePixel(colour, transparency)));
-  pattern->SetBrushFillDescriptor(Renderer::FillDescriptor::CreateNone());
-  // The pattern lines are the dashes already: the linetype's own dashes stay out.
-  pattern->SetLineStyleDescriptor(CreateLineStyleDescriptor(hatch, false, true));
+  // The dashes are made once per hatch, as many as the budget could pay for then; a hatch whose dashes the budget
+  // cannot pay for in full draws none (its background still fills).
+  const auto dashes = m_curveCache.GetOcsHatchPattern(hatch, m_budget.Affordable(ImportBudget::Work::Segments));
+  NoteHatchCut(hatch, *dashes);
+  Kernel::Counted<PolyCurveNode> pattern;
+  if (dashes->StoppedShortOfKitLimit() || !m_budget.CanPay(ImportBudget::Work::Segments, dashes->startPoints.length())) {
+    m_budget.LeaveOut(ImportBudget::Cut::HatchPatterns);
+  } else {
+    pattern = Kernel::MakeCounted<PolyCurveNode>();
+    pattern->SetPolyCurve(dashes->Transformed(pageMatrix));
+    pattern->SetPenFillDescriptor(
+        Renderer::FillDescriptor::CreateSolid(m_strokeColours->CreatePixel(colour, transparency)));
+    pattern->SetBrushFillDescriptor(Renderer::FillDescriptor::CreateNone());
+    // The pattern lines are the dashes already: the linetype's own dashes stay out.
+    pattern->SetLineStyleDescriptor(CreateLineStyleDescriptor(hatch, false, true));
+  }
 
   Kernel::Counted<PolyCurveNode> result = pattern;
   if (boundary) {
-    SetNodeDescription(Kernel::StringUtf8("PATTERN"), hatch, pattern);
     result = BoundaryNode(*boundary, pageMatrix);
     result->SetPenFillDescriptor(Renderer::FillDescriptor::CreateNone());
     result->SetBrushFillDescriptor(
         Renderer::FillDescriptor::CreateSolid(m_fillColours->CreatePixel(background, transparency)));
     result->SetLineStyleDescriptor(Renderer::LineStyleDescriptor::CreateNone());
-    result->AddChildBack(StructureInterface::ChildListChildren, pattern, nullptr, false, false);
+    if (pattern) {
+      SetNodeDescription(Kernel::StringUtf8("PATTERN"), hatch, pattern);
+      result->AddChildBack(StructureInterface::ChildListChildren, pattern, nullptr, false, false);
+    }
   }
-  if (!ClipToViewport(result)) return;
+  if (!result || !ClipToViewport(result)) return;
   SetNodeDescription(description, hatch, result);
   SetNodeVisibility(hatch, result);
   AddNode(hatch, result);
+}
+
+void DOMBuilder::NoteHatchCut(const OdSmartPtr<OdDbHatch>& hatch, const HatchPattern& dashes) {
+  const bool segmentsAtKitLimit = dashes.cut.segmentsCut && !dashes.StoppedShortOfKitLimit();
+  if (dashes.cut.familiesSkipped == 0 && !segmentsAtKitLimit) return;
+  // Each hatch once, however many times blocks and viewports draw it.
+  if (hatch->isDBRO() && !m_hatchesNotedCut.insert(static_cast<std::uint64_t>(hatch->getDbHandle())).second) return;
+  m_leftOut.hatchesCut = SaturatingAdd(m_leftOut.hatchesCut, 1);
 }
 
 void DOMBuilder::AddFilledOutline(const OdSmartPtr<OdDbEntity>& entity, Kernel::Counted<Geometry::CurveDbl> outline,

@@ -22,6 +22,7 @@
 #include "geometry/ContentTransforms.h"
 #include "geometry/CurveBuilder.h"
 #include "pipeline/DOMBuilder.h"
+#include "pipeline/PictureCache.h"
 #include "pixelformats/CopyDispatch.h"
 
 namespace DwgImport {
@@ -56,17 +57,9 @@ bool IsDrawablePictureSize(const OdGeVector2d& size) {
   return w >= 1.0 && h >= 1.0 && w <= kMaxPlaceholderSide && h <= kMaxPlaceholderSide && w * h <= kMaxPlaceholderPixels;
 }
 
-// The placeholder of a picture of size pixels: a bitmap of that size with a red frame along its edges and a red
-// question mark as high as the bitmap (narrower when it would not fit), centred. The node stays linked to the
-// picture's data source. Null when the size cannot be drawn (see IsDrawablePictureSize).
-Kernel::Counted<Node> MakePlaceholder(const Kernel::Counted<Kernel::DataSource>& dataSource, const OdGeVector2d& size) {
-  if (!IsDrawablePictureSize(size)) return nullptr;
-  auto node = Kernel::MakeCounted<ImageNode>();
-  node->SetIsPlaceholder(true);
-  node->SetDataSource(dataSource, false);
-
-  const int wi = static_cast<int>(RoundHalfAway(size.x));
-  const int hi = static_cast<int>(RoundHalfAway(size.y));
+// The placeholder bitmap of a picture of size pixels: a red frame along its edges and a red question mark as high
+// as the bitmap (narrower when it would not fit), centred. Null when it cannot be drawn (see IsDrawablePictureSize).
+Kernel::Counted<Raster::DynamicBitmap> DrawPlaceholder(int wi, int hi) {
   const double w = wi, h = hi;
   const Kernel::Font font = Kernel::Font::GetDefault();
 
@@ -103,8 +96,7 @@ Kernel::Counted<Node> MakePlaceholder(const Kernel::Counted<Kernel::DataSource>&
   const Kernel::Counted<Raster::DynamicBuffer> pixels = target->GetPixels();
   if (!pixels || !bitmap->GetBitmap()) return nullptr;
   Raster::CopySameFormat(bitmap.Get(), pixels.Get());
-  node->SetBitmap(bitmap);
-  return node;
+  return bitmap;
 }
 
 // The clip area of a clipped image in pixel space, or null when it has none.
@@ -175,14 +167,23 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbRasterImage> const& image) {
     }
 
     const Kernel::StringUtf8 path = ResolvePicturePath(def->activeFileName(), m_database->getFilename());
-    // Only a regular file opens: a name in the drawing can never make the import read a device or a pipe.
-    const Kernel::Counted<Kernel::DataSource> dataSource = Kernel::DataSourceFactory::CreateDataSourceFromPath(path);
-    Kernel::Counted<Node> node = ImageImporter(ConvertToDefaultProfile_t(0)).CreateNodeFromDataSource(dataSource);
-    if (node)
+    // Every placement of a picture shares one decoded bitmap; every placeholder of a size one drawn bitmap.
+    const PictureCache::Picture& picture = m_pictures.Get(path, m_budget);
+    auto node = Kernel::MakeCounted<ImageNode>();
+    if (picture.bitmap) {
+      node->SetBitmap(picture.bitmap);
+      node->SetDataSource(picture.source, false);
       FitPictureToPixelSize(*node, size);
-    else
-      node = MakePlaceholder(dataSource, size);
-    if (!node) return;
+    } else {
+      const int w = static_cast<int>(RoundHalfAway(size.x)), h = static_cast<int>(RoundHalfAway(size.y));
+      const Kernel::Counted<Raster::DynamicBitmap> placeholder =
+          m_pictures.GetPlaceholder(w, h, m_budget, [w, h] { return DrawPlaceholder(w, h); });
+      if (!placeholder) return;
+      // The node stays linked to the picture it stands for.
+      node->SetIsPlaceholder(true);
+      node->SetDataSource(picture.source, false);
+      node->SetBitmap(placeholder);
+    }
 
     if (image->isClipped()) {
       if (Kernel::Counted<Geometry::PolyCurveDbl> area = MakeClipArea(image)) {

@@ -109,9 +109,16 @@ void DOMBuilder::NoteTextCut(OdUInt32 charactersLeftOut) {
   m_leftOut.charactersCut += charactersLeftOut;
 }
 
+bool DOMBuilder::CanLayOutText(std::uint64_t characters) {
+  if (m_budget.CanPay(ImportBudget::Work::Glyphs, characters)) return true;
+  m_budget.LeaveOut(ImportBudget::Cut::Texts);
+  return false;
+}
+
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbText> const& entity) {
   if (ShouldRemoveInvisible(entity)) return;
   NoteTextCut(entity->charactersLeftOut());
+  if (!CanLayOutText(entity->textString().getLength())) return;
   Raster::AffineTransform::Params placement;
   if (!TextHelper::CalculateAffineTransform(entity, m_matrix, placement)) return;
 
@@ -153,6 +160,8 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbText> const& entity) {
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbMText> const& entity) {
   if (ShouldRemoveInvisible(entity)) return;
   NoteTextCut(entity->charactersLeftOut());
+  // The contents with their codes: never fewer characters than the glyphs they lay out.
+  if (!CanLayOutText(entity->contents().getLength())) return;
   const std::vector<OdDbMTextFragment> fragments = TextHelper::ExplodeMTextFragments(entity);
   if (fragments.empty()) return;
 

@@ -55,8 +55,8 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbViewport> const& viewport) {
   } restore{*this, pushedScale, previousClipper};
 
   OdDbObjectPtr model = m_database->getModelSpaceId().openObject(OdDb::kForRead);
-  if (auto* record = dynamic_cast<OdDbBlockTableRecord*>(model.get()))
-    DrawOrderWalk::Walk(record, *this, DrawOrderWalk::IdOpening::Skip);
+  // Every viewport walks model space again: its entities are paid for on each walk.
+  if (auto* record = dynamic_cast<OdDbBlockTableRecord*>(model.get())) WalkRecord(record);
 }
 
 bool DOMBuilder::ClipToViewport(Kernel::NonCounted<Node> node) {

@@ -133,7 +133,7 @@ void Draw(Renderer::RenderTarget& target, const Node& node, int depth, const Cul
       DrawStroke(target, *poly->GetPolyCurve(), *poly);
     }
   } else if (const auto* image = dynamic_cast<const ImageNode*>(&node)) {
-    if (image->GetImagePixels()) target.DrawImage(*image->GetImagePixels());
+    if (image->GetImagePixels()) target.DrawImage(image->GetImagePixels());
   } else if (const auto* text = dynamic_cast<const ArtTextNode*>(&node)) {
     for (const auto& shape : text->GetShapes()) {
       if (shape.fill) {

@@ -1,6 +1,10 @@
 #include "Kernel/DataSource.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
 
 #include "Kernel/Log.h"
@@ -9,12 +13,26 @@ namespace Kernel {
 
 std::vector<std::byte> DataSource::Read(std::size_t maxBytes) const {
   std::vector<std::byte> bytes;
-  std::ifstream in(m_path, std::ios::binary);
-  if (!in) return bytes;
+  // The file was a regular one when the source was made; it is opened without waiting and checked again, so that
+  // one swapped for a pipe or a device since is never read (opening a pipe would wait for a writer for ever).
+  const int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return bytes;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return bytes;
+  }
   const std::size_t wanted = m_size < maxBytes ? static_cast<std::size_t>(m_size) : maxBytes;
   bytes.resize(wanted);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(wanted));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  std::size_t got = 0;
+  while (got < wanted) {
+    const ssize_t n = ::read(fd, bytes.data() + got, wanted - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
   return bytes;
 }
 

@@ -90,6 +90,18 @@ public:
   void appendSeedPoint(const OdGePoint2d& p) { m_seeds.append(p); }
   // The pattern's dashes clipped to the boundary, as start/end pairs in OCS 2-D.
   void getHatchLinesData(OdGePoint2dArray& startPoints, OdGePoint2dArray& endPoints) const;
+  // What a pattern asked for beyond what one hatch draws. A family of more lines than kMaxFamilyLines across the
+  // boundary is left out whole; the dashes stop at the segment limit given (at most kMaxHatchSegments).
+  struct HatchLinesCut {
+    OdUInt32 familiesSkipped = 0;
+    bool segmentsCut = false;
+  };
+  static constexpr long kMaxFamilyLines = 20000;
+  static constexpr OdUInt64 kMaxHatchSegments = 2000000;
+  // The same dashes, at most maxSegments of them (and never more than kMaxHatchSegments); cut, when given, says
+  // what was left out.
+  void getHatchLinesData(OdGePoint2dArray& startPoints, OdGePoint2dArray& endPoints, OdUInt64 maxSegments,
+                         HatchLinesCut* cut) const;
   int numHatchLines() const;
   OdGePoint2d originPoint() const { return m_origin; }
   void setOriginPoint(const OdGePoint2d& p) { m_origin = p; }

@@ -8,16 +8,18 @@
 
 using namespace DrawingKitDetail;
 
-namespace {
-
-// A pattern can ask for any number of lines; past these limits the rest is left out rather than exhausting
-// memory or time on a hostile file.
-constexpr long kMaxFamilyLines = 20000;
-constexpr size_t kMaxHatchSegments = 2000000;
-
-} // namespace
-
+// A pattern can ask for any number of lines; past the limits the rest is left out rather than exhausting memory
+// or time on a hostile file.
 void OdDbHatch::getHatchLinesData(OdGePoint2dArray& startPoints, OdGePoint2dArray& endPoints) const {
+  getHatchLinesData(startPoints, endPoints, kMaxHatchSegments, nullptr);
+}
+
+void OdDbHatch::getHatchLinesData(OdGePoint2dArray& startPoints, OdGePoint2dArray& endPoints, OdUInt64 maxSegments,
+                                  HatchLinesCut* cut) const {
+  HatchLinesCut ignored;
+  HatchLinesCut& report = cut ? *cut : ignored;
+  report = HatchLinesCut();
+  const OdUInt64 limit = std::min(maxSegments, kMaxHatchSegments);
   startPoints.clear();
   endPoints.clear();
   if (m_solid || isGradient() || m_pattern.isEmpty()) return;
@@ -43,7 +45,18 @@ void OdDbHatch::getHatchLinesData(OdGePoint2dArray& startPoints, OdGePoint2dArra
   }
   if (polys.empty()) return;
 
-  size_t segments = 0;
+  OdUInt64 segments = 0;
+  // False once the limit is reached: the segment is not added and the walk ends.
+  const auto add = [&](const OdGePoint2d& from, const OdGePoint2d& to) {
+    if (segments >= limit) {
+      report.segmentsCut = true;
+      return false;
+    }
+    startPoints.append(from);
+    endPoints.append(to);
+    ++segments;
+    return true;
+  };
   for (const OdHatchPatternLine& pl : m_pattern) {
     OdGeVector2d d(std::cos(pl.m_dLineAngle), std::sin(pl.m_dLineAngle));
     OdGeVector2d nrm = d.perpVector();
@@ -58,10 +71,18 @@ void OdDbHatch::getHatchLinesData(OdGePoint2dArray& startPoints, OdGePoint2dArra
         lo = std::fmin(lo, s);
         hi = std::fmax(hi, s);
       }
-    if (!std::isfinite(lo) || !std::isfinite(hi) || hi - lo > kMaxFamilyLines) continue;
+    if (!std::isfinite(lo) || !std::isfinite(hi)) continue;
+    if (hi - lo > kMaxFamilyLines) {
+      ++report.familiesSkipped;
+      continue;
+    }
     double patternLength = 0.0;
     for (double dash : pl.m_dashes) patternLength += std::fabs(dash);
     const bool continuous = pl.m_dashes.isEmpty() || !(patternLength > 1e-12);
+    // A pattern of gaps alone draws nothing: walking it would only count its repeats, however many there are.
+    // Any other pattern adds a segment for every repeat inside the boundary, so the segment limit ends its walk.
+    if (!continuous && std::none_of(pl.m_dashes.begin(), pl.m_dashes.end(), [](double dash) { return dash >= 0.0; }))
+      continue;
     for (long k = static_cast<long>(std::ceil(lo)); k <= static_cast<long>(std::floor(hi)); ++k) {
       OdGePoint2d origin = pl.m_basePoint + pl.m_PatternOffset * static_cast<double>(k);
       // Crossings of this line with every polygon edge, as parameters along d.
@@ -81,35 +102,34 @@ void OdDbHatch::getHatchLinesData(OdGePoint2dArray& startPoints, OdGePoint2dArra
       for (size_t a = 0; a + 1 < ts.size(); a += 2) {
         double t0 = ts[a], t1 = ts[a + 1];
         if (continuous) {
-          startPoints.append(origin + d * t0);
-          endPoints.append(origin + d * t1);
-          if (++segments > kMaxHatchSegments) return;
+          if (!add(origin + d * t0, origin + d * t1)) return;
           continue;
         }
         // Dashes repeat along the line from the line's origin, shifted by the offset's along-line part.
         (void)shift;
         double t = std::floor(t0 / patternLength) * patternLength;
-        while (t < t1) {
+        bool stalled = false;
+        while (t < t1 && !stalled) {
           for (double dash : pl.m_dashes) {
             double len = std::fabs(dash);
             double s0 = t, s1 = t + len;
+            // A dash shorter than the spacing of numbers this far along the line does not move the walk on: the
+            // span is drawn whole, as a pattern too fine to show would look.
+            if (s1 == s0 && dash != 0.0) {
+              stalled = true;
+              if (!add(origin + d * t0, origin + d * t1)) return;
+              break;
+            }
             t = s1;
             if (dash < 0.0) continue;
             double c0 = std::fmax(s0, t0), c1 = std::fmin(s1, t1);
             if (dash == 0.0) {
-              if (s0 >= t0 && s0 <= t1) {
-                startPoints.append(origin + d * s0);
-                endPoints.append(origin + d * s0);
-                ++segments;
-              }
+              if (s0 >= t0 && s0 <= t1 && !add(origin + d * s0, origin + d * s0)) return;
             } else if (c1 > c0) {
-              startPoints.append(origin + d * c0);
-              endPoints.append(origin + d * c1);
-              ++segments;
+              if (!add(origin + d * c0, origin + d * c1)) return;
             }
-            if (segments > kMaxHatchSegments || t >= t1) break;
+            if (t >= t1) break;
           }
-          if (segments > kMaxHatchSegments) return;
         }
       }
     }

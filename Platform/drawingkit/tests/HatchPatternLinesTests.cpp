@@ -34,14 +34,63 @@ TEST(HatchTest, PatternLinesAreClippedToTheBoundary) {
   EXPECT_THROW(h->loopTypeAt(1), OdError_InvalidIndex);
 }
 
-TEST(HatchTest, HugeLineCountsAreRefused) {
+OdSmartPtr<OdDbHatch> SquareHatch(double side, const OdHatchPattern& pattern, OdGePoint2d corner = {0, 0}) {
   OdSmartPtr<OdDbHatch> h = OdDbHatch::createObject();
-  OdGePoint2dArray square{OdGePoint2d(0, 0), OdGePoint2d(1e9, 0), OdGePoint2d(1e9, 1e9), OdGePoint2d(0, 1e9)};
+  OdGePoint2dArray square{corner, corner + OdGeVector2d(side, 0), corner + OdGeVector2d(side, side),
+                          corner + OdGeVector2d(0, side)};
   h->appendLoop(OdDbHatch::kExternal, square, OdGeDoubleArray());
-  OdHatchPatternLine tiny;
-  tiny.m_PatternOffset = OdGeVector2d(0, 1e-3);
-  h->setPatternLines(OdHatchPattern{tiny});
+  h->setPatternLines(pattern);
+  return h;
+}
+
+OdHatchPatternLine Horizontal(double spacing, OdGeDoubleArray dashes = {}) {
+  OdHatchPatternLine line;
+  line.m_PatternOffset = OdGeVector2d(0, spacing);
+  line.m_dashes = std::move(dashes);
+  return line;
+}
+
+TEST(HatchTest, HugeLineCountsAreRefused) {
+  OdSmartPtr<OdDbHatch> h = SquareHatch(1e9, OdHatchPattern{Horizontal(1e-3)});
   EXPECT_EQ(h->numHatchLines(), 0);
+  OdGePoint2dArray s, e;
+  OdDbHatch::HatchLinesCut cut;
+  cut.segmentsCut = true;
+  h->getHatchLinesData(s, e, 100, &cut);
+  EXPECT_EQ(cut.familiesSkipped, 1u) << "the caller learns that a family was left out";
+  EXPECT_FALSE(cut.segmentsCut);
+}
+
+// Each case ends with as many dashes as it says, and says whether it stopped at the limit.
+TEST(HatchTest, DashesStopAtTheLimitAndEveryWalkEnds) {
+  struct Case {
+    const char* name;
+    OdSmartPtr<OdDbHatch> hatch;
+    OdUInt64 limit;
+    unsigned dashes;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"ten lines within a limit of ten", SquareHatch(10, {Horizontal(1)}), 10, 10, false},
+      {"ten lines past a limit of nine", SquareHatch(10, {Horizontal(1)}), 9, 9, true},
+      {"a limit of none", SquareHatch(10, {Horizontal(1)}), 0, 0, true},
+      {"dashes of 1e-4 along ten lines", SquareHatch(10, {Horizontal(1, {1e-4, -1e-4})}), 1000, 1000, true},
+      // Gaps alone draw nothing, whatever their number: the walk does not count them one by one.
+      {"a pattern of gaps alone", SquareHatch(10, {Horizontal(1, {-1e-9})}), 1000, 0, false},
+      // 1e-12 is below the spacing of doubles near 1e6: each line is drawn whole rather than walked forever.
+      {"dashes finer than the numbers far out", SquareHatch(4, {Horizontal(1, {2e-12, -2e-12})}, {1e6, 1e6}), 1000, 4,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdGePoint2dArray s, e;
+    OdDbHatch::HatchLinesCut cut;
+    c.hatch->getHatchLinesData(s, e, c.limit, &cut);
+    EXPECT_EQ(s.length(), c.dashes);
+    EXPECT_EQ(e.length(), c.dashes);
+    EXPECT_EQ(cut.segmentsCut, c.cut);
+    EXPECT_EQ(cut.familiesSkipped, 0u);
+  }
 }
 
 } // namespace

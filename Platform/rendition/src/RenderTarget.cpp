@@ -300,6 +300,9 @@ RenderTarget::RenderTarget(cairo_surface_t* surface) { Reset(surface); }
 void RenderTarget::Reset(cairo_surface_t* surface) {
   m_stamps.reset();
   if (m_cr) cairo_destroy(m_cr);
+  // After the context, which may still refer to them; the document surface keeps what it needs of them.
+  for (auto& [key, image] : m_images) cairo_surface_destroy(image.surface);
+  m_images.clear();
   if (m_surface) cairo_surface_destroy(m_surface);
   m_surface = surface;
   m_cr = surface ? cairo_create(surface) : nullptr;
@@ -644,15 +647,30 @@ void RenderTarget::DrawImage(const ImagePixels& pixels, double opacity) {
   if (!m_cr || opacity <= 0.0) return;
   cairo_surface_t* image = MakeImageSurface(pixels);
   if (!image) return;
+  PaintImage(image, pixels.GetWidth(), pixels.GetHeight(), opacity);
+  cairo_surface_destroy(image);
+}
+
+void RenderTarget::DrawImage(const Kernel::Counted<const ImagePixels>& pixels, double opacity) {
+  if (!pixels || !m_cr || opacity <= 0.0) return;
+  auto found = m_images.find(pixels.Get());
+  if (found == m_images.end()) {
+    cairo_surface_t* surface = MakeImageSurface(*pixels);
+    if (!surface) return;
+    found = m_images.emplace(pixels.Get(), SharedImage{pixels, surface}).first;
+  }
+  PaintImage(found->second.surface, pixels->GetWidth(), pixels->GetHeight(), opacity);
+}
+
+void RenderTarget::PaintImage(cairo_surface_t* image, int width, int height, double opacity) {
   cairo_save(m_cr);
   cairo_set_source_surface(m_cr, image, 0, 0);
   // Padding keeps the edge pixels opaque when the picture is scaled; the clip below ends it at its border.
   cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
-  cairo_rectangle(m_cr, 0, 0, pixels.GetWidth(), pixels.GetHeight());
+  cairo_rectangle(m_cr, 0, 0, width, height);
   cairo_clip(m_cr);
   cairo_paint_with_alpha(m_cr, std::min(opacity, 1.0));
   cairo_restore(m_cr);
-  cairo_surface_destroy(image);
 }
 
 void RenderTarget::DrawRectangle(const Kernel::RectT<double>& rect, const FillDescriptor& fill,

@@ -20,7 +20,7 @@ class Recorder : public DOMBuilder {
 public:
   using DOMBuilder::DOMBuilder;
   using DOMBuilder::OnVisit;
-  using DOMBuilder::SetNestedEntityLimit;
+  using DOMBuilder::SetBudget;
 
   struct Line {
     OdGePoint3d p, q;
@@ -279,6 +279,7 @@ TEST_F(Blocks, SelfContainingAndDoublingBlocksEndWithinTheBudget) {
     Result r = Build(builder, true);
     EXPECT_EQ(builder.lines.size(), 2u);
     EXPECT_TRUE(Logged(r, "contains itself"));
+    EXPECT_EQ(builder.GetLeftOut().tooDeep, 1u) << "the warning names the reference left out";
   }
 
   // Forty levels, each inserting the next twice: 2^40 lines unless the import's budget stops it.
@@ -297,16 +298,18 @@ TEST_F(Blocks, SelfContainingAndDoublingBlocksEndWithinTheBudget) {
   grid->setRows(65535);
   grid->setColumns(65535);
 
+  // A line costs an entity visit and a segment.
+  const std::uint64_t perLine = (ImportBudget::kSixteenthsPerPiece[0] + ImportBudget::kSixteenthsPerPiece[1]) / 16;
   Recorder builder(d.db);
-  builder.SetNestedEntityLimit(5000);
+  builder.SetBudget(ImportBudget::WithLimit(5000 * perLine));
   Result r = Build(builder, true);
   EXPECT_LE(builder.lines.size(), 5000u);
   EXPECT_GT(builder.lines.size(), 1000u);
   // The import's warning names the cut: the grid's copies alone that were not drawn outnumber the budget.
-  EXPECT_EQ(builder.GetLeftOut().nestedBudget, 5000u);
-  EXPECT_GT(builder.GetLeftOut().pastNestedBudget, 65535ull * 65535ull - 5000ull);
+  EXPECT_TRUE(builder.GetBudget().WasExceeded());
+  EXPECT_GT(builder.GetBudget().LeftOut(ImportBudget::Cut::Entities), 65535ull * 65535ull - 5000ull);
   EXPECT_EQ(std::count_if(r.log.begin(), r.log.end(),
-                          [](const std::string& l) { return l.find("more than 5000 entities") != l.npos; }),
+                          [](const std::string& l) { return l.find("budget of") != l.npos; }),
             1);
 }
 

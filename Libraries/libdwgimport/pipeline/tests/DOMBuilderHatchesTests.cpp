@@ -5,6 +5,7 @@
 
 #include "KitDrawing.h"
 #include "TranslateModel.h"
+#include "pipeline/DatabaseWrapper.h"
 #include "pipeline/OdaAppServices.h"
 
 namespace DwgImport {
@@ -64,6 +65,18 @@ protected:
     return h;
   }
 
+  // The pattern on a dark blue background.
+  OdSmartPtr<OdDbHatch> PatternHatchOnBackground() {
+    auto h = PatternHatch();
+    h->setBackgroundColor(Background());
+    return h;
+  }
+  static OdCmColor Background() {
+    OdCmColor background;
+    background.setRGB(0, 0, 90);
+    return background;
+  }
+
   // The nodes placed at the top, in drawing order, built without layer groups.
   std::vector<Kernel::Counted<PolyCurveNode>> Build() {
     options->BuildLayers = false;
@@ -117,11 +130,7 @@ TEST_F(FilledVisits, GradientHatchIsPlacedOverItsBoundaryOnThePage) {
 
 TEST_F(FilledVisits, PatternHatchLinesWithAndWithoutBackground) {
   Add(PatternHatch());
-  auto withBackground = PatternHatch();
-  OdCmColor background;
-  background.setRGB(0, 0, 90);
-  withBackground->setBackgroundColor(background);
-  Add(withBackground);
+  Add(PatternHatchOnBackground());
   const auto nodes = Build();
   ASSERT_EQ(nodes.size(), 2u);
 
@@ -161,17 +170,47 @@ TEST_F(FilledVisits, PatternHatchLinesWithAndWithoutBackground) {
     }
 }
 
+class BudgetedBuilder : public DOMBuilder {
+public:
+  using DOMBuilder::DOMBuilder;
+  using DOMBuilder::SetBudget;
+};
+
+// A pattern whose dashes the budget cannot pay for draws none of them; its background still fills, and the
+// warning counts it. A pattern past the kit's own limits is counted once for the warning.
+TEST_F(FilledVisits, PatternsPastTheBudgetOrTheKitsLimitsAreCounted) {
+  Add(PatternHatchOnBackground());
+  auto dense = PatternHatch();
+  OdHatchPatternLine tight;
+  tight.m_PatternOffset = OdGeVector2d(0, 1e-3); // 60,000 lines across the 60 units of the boundary
+  dense->setPatternLines(OdHatchPattern{tight});
+  Add(dense);
+
+  // Two entity visits and the background's two outlines (four segments each), and no more.
+  const std::uint64_t units = (2 * ImportBudget::kSixteenthsPerPiece[0] + 8 * ImportBudget::kSixteenthsPerPiece[1]) / 16;
+  BudgetedBuilder builder(d.db);
+  builder.SetBudget(ImportBudget::WithLimit(units));
+  auto parent = Kernel::MakeCounted<ShapeNode>(Geometry::ShapeType(21));
+  Kernel::SizeT<double> size;
+  Kernel::UnitValue::UnitType unit;
+  options->BuildLayers = false;
+  ASSERT_TRUE(builder.BuildLayout(DatabaseWrapper(d.db).FindLayoutId(OdString("Model")), options, parent, size, unit));
+  const auto nodes = Testing::TopCurveNodes(*parent);
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(nodes[0]->GetCurveCount(), 2u) << "the background";
+  EXPECT_EQ(nodes[0]->GetChildCount(), 0u) << "no pattern";
+  EXPECT_EQ(nodes[1]->GetCurveCount(), 0u) << "the dense family is left out whole";
+  EXPECT_EQ(builder.GetBudget().LeftOut(ImportBudget::Cut::HatchPatterns), 1u);
+  EXPECT_EQ(builder.GetLeftOut().hatchesCut, 1u);
+}
+
 TEST_F(FilledVisits, OverrideColourStrokesPatternsAndTintsFills) {
-  auto withBackground = PatternHatch();
-  OdCmColor background;
-  background.setRGB(0, 0, 90);
-  withBackground->setBackgroundColor(background);
-  Add(withBackground);
+  Add(PatternHatchOnBackground());
   auto gradient = Hatch("SOLID");
   gradient->setHatchObjectType(OdDbHatch::kGradientObject);
   OdCmColorArray colours;
-  colours.append(background);
-  colours.append(background);
+  colours.append(Background());
+  colours.append(Background());
   gradient->setGradientColors(colours, OdGeDoubleArray());
   Add(gradient);
   const Renderer::Pixel override = Renderer::MakePixel(0, 160, 0, 255);

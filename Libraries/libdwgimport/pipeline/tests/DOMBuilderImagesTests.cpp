@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <limits>
 #include <map>
 #include <memory>
@@ -81,15 +85,28 @@ protected:
     Add(pl);
   }
 
-  std::multimap<std::string, Kernel::Counted<Node>> Build() {
+  // The translator with a budget of its own, for the tests that reach it.
+  class BudgetedBuilder : public DOMBuilder {
+  public:
+    using DOMBuilder::DOMBuilder;
+    using DOMBuilder::SetBudget;
+  };
+
+  // problems, when given, receives the pictures the import could not show; limitUnits, when given, is the budget.
+  std::multimap<std::string, Kernel::Counted<Node>>
+  Build(std::vector<std::pair<std::string, std::string>>* problems = nullptr, std::uint64_t limitUnits = 0,
+        bool* budgetExceeded = nullptr) {
     auto options = Kernel::MakeCounted<ImportOptions>();
     options->BuildLayers = false;
     auto parent = Kernel::MakeCounted<ShapeNode>(Geometry::ShapeType(21));
     Kernel::SizeT<double> size;
     Kernel::UnitValue::UnitType unit;
-    DOMBuilder builder(D().db);
+    BudgetedBuilder builder(D().db);
+    if (limitUnits != 0) builder.SetBudget(ImportBudget::WithLimit(limitUnits));
     EXPECT_TRUE(
         builder.BuildLayout(DatabaseWrapper(D().db).FindLayoutId(OdString("Model")), options, parent, size, unit));
+    if (problems) *problems = builder.GetPictureProblems();
+    if (budgetExceeded) *budgetExceeded = builder.GetBudget().WasExceeded();
     std::multimap<std::string, Kernel::Counted<Node>> nodes;
     for (const auto& child : parent->GetChildren(0)) nodes.emplace(child->GetUserDescription().Bytes(), child);
     return nodes;
@@ -257,30 +274,82 @@ TEST_F(ImageVisits, ClipBoundaryMasksThePictureInversionKeepsTheRest) {
 }
 
 // Whatever the drawing says, the import goes on: the line after each of these is still there.
+// A picture placed many times is read once: every placement shows the same decoded pixels, and a missing
+// picture's placeholders share one drawn bitmap and one line of the warning.
+TEST_F(ImageVisits, APicturePlacedManyTimesIsDecodedOnce) {
+  WritePng(dir / "images" / "site.png", 4, 2);
+  for (int i = 0; i < 4; ++i) Image("images/site.png", {4, 2}, {10.0 * i, 0, 0});
+  for (int i = 0; i < 3; ++i) Image("images/gone.png", {4, 2}, {10.0 * i, 50, 0});
+  std::vector<std::pair<std::string, std::string>> problems;
+  const auto nodes = Build(&problems);
+  ASSERT_EQ(nodes.count("IMAGE"), 7u);
+  std::set<const Raster::DynamicBitmap*> pictures, placeholders;
+  for (auto [it, end] = nodes.equal_range("IMAGE"); it != end; ++it) {
+    const ImageNode* image = AsImage(it->second);
+    (image->IsPlaceholder() ? placeholders : pictures).insert(image->GetBitmap().Get());
+  }
+  EXPECT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(placeholders.size(), 1u);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].first, (dir / "images" / "gone.png").string());
+  EXPECT_EQ(problems[0].second, "not found");
+}
+
+// A small file that unpacks to more pixels than the budget pays for is refused before it is decoded, and so is a
+// placeholder of that size.
+TEST_F(ImageVisits, APicturePastTheBudgetIsLeftOutAndNamed) {
+  WritePng(dir / "images" / "wide.png", 2000, 1000);
+  Image("images/wide.png", {2000, 1000});
+  std::vector<std::pair<std::string, std::string>> problems;
+  bool exceeded = false;
+  const auto nodes = Build(&problems, 1000, &exceeded);
+  EXPECT_EQ(nodes.count("IMAGE"), 0u);
+  EXPECT_TRUE(exceeded);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].second, "2000 x 1000 pixels, more than the import's budget allows");
+}
+
 TEST_F(ImageVisits, BadDefinitionsSizesAndPathsAreSkippedOrShownAsPlaceholders) {
   struct Case {
     const char* name;
     OdString file;
     OdGeVector2d size;
     bool placed;
+    // What the warning says of the picture; empty when the entity ends before its picture is sought.
+    const char* problem;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  ASSERT_EQ(::mkfifo((dir / "images" / "pipe.png").c_str(), 0600), 0);
   for (const Case& c :
-       {Case{"device", "/dev/zero", {8, 8}, true}, Case{"folder", "images", {8, 8}, true},
-        Case{"no name", "", {8, 8}, true}, Case{"no size", "images/missing.png", {0, 0}, false},
-        Case{"NaN size", "images/missing.png", {nan, 4}, false}, Case{"huge", "images/missing.png", {1e9, 1e9}, false},
-        Case{"too many pixels", "images/missing.png", {30000, 30000}, false}}) {
+       {Case{"device", "/dev/zero", {8, 8}, true, "not a regular file"},
+        Case{"pipe", "images/pipe.png", {8, 8}, true, "not a regular file"},
+        Case{"folder", "images", {8, 8}, true, "not a regular file"},
+        Case{"missing", "images/missing.png", {8, 8}, true, "not found"},
+        Case{"not a picture", "plan.dxf", {8, 8}, true, "not a PNG or JPEG picture"},
+        Case{"no name", "", {8, 8}, true, "the drawing names no file"},
+        Case{"no size", "images/missing.png", {0, 0}, false, ""},
+        Case{"NaN size", "images/missing.png", {nan, 4}, false, ""},
+        Case{"huge", "images/missing.png", {1e9, 1e9}, false, ""},
+        Case{"too many pixels", "images/missing.png", {30000, 30000}, false, ""}}) {
     SCOPED_TRACE(c.name);
     NewDrawing();
+    std::ofstream(dir / "plan.dxf") << "0\nEOF\n";
     Image(c.file, c.size);
     auto line = OdDbLine::createObject();
     line->setEndPoint(OdGePoint3d(5, 5, 0));
     Add(line);
-    const auto nodes = Build();
+    std::vector<std::pair<std::string, std::string>> problems;
+    const auto nodes = Build(&problems);
     EXPECT_EQ(nodes.count("LINE"), 1u);
     ASSERT_EQ(nodes.count("IMAGE"), c.placed ? 1u : 0u);
     if (c.placed) {
       EXPECT_TRUE(AsImage(nodes.find("IMAGE")->second)->IsPlaceholder());
+    }
+    if (*c.problem == '\0') {
+      EXPECT_TRUE(problems.empty());
+    } else {
+      ASSERT_EQ(problems.size(), 1u);
+      EXPECT_NE(problems[0].second.find(c.problem), std::string::npos) << problems[0].second;
     }
   }
 

@@ -107,11 +107,15 @@ TEST(HostileDrawing, AFileCutShortSaysSo) {
 }
 
 TEST(HostileDrawing, ABlockGridPastTheBudgetImportsWithTheCutNamed) {
-  for (const char* name : {"h03_self_minsert.dxf"}) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"h03_self_minsert.dxf", "block reference(s) nested deeper than 64 levels, or inside the block they insert, "
+                               "were left out"},
+      {"h08_minsert_65535.dxf", "The drawing asks for more work than a file of its size may (298 bytes"},
+  };
+  for (const auto& [name, expected] : cases) {
     SCOPED_TRACE(name);
     const Imported grid = ImportHostile(name);
-    EXPECT_NE(grid.warnings.find("entities: "), std::string::npos) << grid.warnings;
-    EXPECT_NE(grid.warnings.find("were left out"), std::string::npos) << grid.warnings;
+    EXPECT_NE(grid.warnings.find(expected), std::string::npos) << grid.warnings;
     EXPECT_TRUE(grid.contentLeftOut);
   }
 }

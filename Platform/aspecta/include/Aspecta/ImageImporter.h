@@ -2,6 +2,8 @@
 // Makes image nodes from picture files (PNG and JPEG). The node spans (0, 0)-(width, height) in pixels, holds
 // an 8-bit RGBA bitmap and stays linked to its data source.
 
+#include <functional>
+
 #include "Aspecta/Nodes.h"
 
 enum ConvertToDefaultProfile_t : int { ConvertToDefaultProfileNo = 0, ConvertToDefaultProfileYes = 1 };
@@ -14,6 +16,21 @@ public:
   // Null (with a log line) for a missing source, an unknown or damaged file, or a picture larger than
   // kMaxPixels.
   Kernel::Counted<ImageNode> CreateNodeFromDataSource(const Kernel::Counted<Kernel::DataSource>& source) const;
+
+  // Why a source gives no bitmap.
+  enum class Refusal {
+    None,
+    NoSource,      // no source (a path that names no regular file)
+    FileTooLarge,  // more than kMaxFileBytes
+    Unreadable,    // not a PNG or JPEG picture, or a damaged one
+    TooManyPixels, // more than kMaxPixels
+    Declined,      // the caller's accept declined the size
+  };
+  // The source's picture as an 8-bit RGBA bitmap, or null with the refusal in why (when given). accept, when
+  // given, sees the picture's width and height before any pixel is decoded and may decline it.
+  Kernel::Counted<Raster::DynamicBitmap> DecodeBitmap(const Kernel::Counted<Kernel::DataSource>& source,
+                                                      const std::function<bool(int, int)>& accept,
+                                                      Refusal* why = nullptr) const;
 
   static constexpr long long kMaxPixels = 1LL << 26;
   static constexpr std::size_t kMaxFileBytes = std::size_t(1) << 28;

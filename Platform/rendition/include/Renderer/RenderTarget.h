@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "Geometry/PolyCurveDbl.h"
 #include "Kernel/FileReplacement.h"
@@ -56,6 +57,9 @@ public:
                     double opacity = 1.0);
   // The picture fills (0, 0)-(width, height) of the current space.
   void DrawImage(const ImagePixels& pixels, double opacity = 1.0);
+  // The same for pixels drawn more than once: they are converted once for the target and shared by every drawing
+  // of them, so that a document file holds a picture placed many times once.
+  void DrawImage(const Kernel::Counted<const ImagePixels>& pixels, double opacity = 1.0);
 
   void DrawRectangle(const Kernel::RectT<double>& rect, const FillDescriptor& fill, const FillDescriptor& pen,
                      const LineStyleDescriptor& lineStyle, double opacity = 1.0);
@@ -102,6 +106,13 @@ private:
                    GlyphRun& rest);
   struct GlyphStamps;
   std::unique_ptr<GlyphStamps> m_stamps;
+  void PaintImage(cairo_surface_t* image, int width, int height, double opacity);
+  // The pixels drawn through the shared DrawImage, kept alive while their surfaces are.
+  struct SharedImage {
+    Kernel::Counted<const ImagePixels> pixels;
+    cairo_surface_t* surface = nullptr;
+  };
+  std::unordered_map<const ImagePixels*, SharedImage> m_images;
   cairo_t* m_cr = nullptr;
   cairo_surface_t* m_surface = nullptr;
   // The page transform last set with SetTransform. Strokes are drawn in it: a line's width and dashes are page

@@ -1,0 +1,112 @@
+#include "pipeline/ImportBudget.h"
+
+#include "Aspecta/Nodes.h"
+
+namespace DwgImport {
+
+ImportBudget::ImportBudget(std::uint64_t inputBytes)
+    : m_inputBytes(inputBytes),
+      m_limit(SaturatingMultiply(SaturatingAdd(kFloorUnits, SaturatingMultiply(inputBytes, kUnitsPerByte)), 16)) {}
+
+ImportBudget ImportBudget::WithLimit(std::uint64_t limitUnits) {
+  ImportBudget budget;
+  budget.m_limit = SaturatingMultiply(limitUnits, 16);
+  return budget;
+}
+
+std::uint64_t ImportBudget::Cost(Work kind, std::uint64_t count) {
+  return SaturatingMultiply(count, kSixteenthsPerPiece[static_cast<std::size_t>(kind)]);
+}
+
+bool ImportBudget::CanPay(Work kind, std::uint64_t count) const { return Cost(kind, count) <= m_limit - m_spent; }
+
+bool ImportBudget::Pay(Work kind, std::uint64_t count) {
+  if (!CanPay(kind, count)) return false;
+  m_spent += Cost(kind, count);
+  Count(kind, count);
+  return true;
+}
+
+std::uint64_t ImportBudget::Affordable(Work kind) const {
+  return (m_limit - m_spent) / kSixteenthsPerPiece[static_cast<std::size_t>(kind)];
+}
+
+bool ImportBudget::PayFor(const NodeWork& work) {
+  const std::uint64_t cost = SaturatingAdd(Cost(Work::Segments, work.segments), Cost(Work::Glyphs, work.glyphs));
+  if (cost > m_limit - m_spent) return false;
+  m_spent += cost;
+  Count(Work::Segments, work.segments);
+  Count(Work::Glyphs, work.glyphs);
+  return true;
+}
+
+bool ImportBudget::PayForPicture(std::uint64_t pixels, std::uint64_t fileBytes) {
+  const std::uint64_t cost = Cost(Work::Pixels, pixels);
+  const std::uint64_t share = SaturatingMultiply(SaturatingMultiply(fileBytes, kUnitsPerByte), 16);
+  const std::uint64_t rest = cost > share ? cost - share : 0;
+  if (rest > m_limit - m_spent) return false;
+  m_spent += rest;
+  Count(Work::Pixels, pixels);
+  return true;
+}
+
+void ImportBudget::Count(Work kind, std::uint64_t count) {
+  auto& pieces = m_pieces[static_cast<std::size_t>(kind)];
+  pieces = SaturatingAdd(pieces, count);
+}
+
+void ImportBudget::LeaveOut(Cut kind, std::uint64_t count) {
+  auto& tally = m_leftOut[static_cast<std::size_t>(kind)];
+  tally = SaturatingAdd(tally, count);
+}
+
+bool ImportBudget::WasExceeded() const {
+  for (std::uint64_t count : m_leftOut)
+    if (count != 0) return true;
+  return false;
+}
+
+std::string ImportBudget::Describe() const {
+  if (!WasExceeded()) return {};
+  static constexpr const char* kNames[kCutKinds][2] = {{"entity (with what it holds)", "entities (with what they hold)"},
+                                                       {"hatch pattern", "hatch patterns"},
+                                                       {"text", "texts"},
+                                                       {"picture", "pictures"}};
+  std::string parts;
+  for (std::size_t kind = 0; kind < kCutKinds; ++kind) {
+    const std::uint64_t count = m_leftOut[kind];
+    if (count == 0) continue;
+    if (!parts.empty()) parts += ", ";
+    parts += std::to_string(count) + " " + kNames[kind][count == 1 ? 0 : 1];
+  }
+  return "The drawing asks for more work than a file of its size may (" + std::to_string(m_inputBytes) +
+         " bytes, a budget of " + std::to_string(LimitUnits()) + " units): left out " + parts;
+}
+
+namespace {
+
+void AddWork(const Node& node, ImportBudget::NodeWork& work) {
+  if (const auto* curves = dynamic_cast<const PolyCurveNode*>(&node)) {
+    if (const auto& polyCurve = curves->GetPolyCurve())
+      for (const auto& curve : polyCurve->Curves()) {
+        const std::size_t points = curve->GetNodeCount();
+        work.segments = SaturatingAdd(work.segments, points > 1 ? points - 1 : 1);
+      }
+  } else if (const auto* text = dynamic_cast<const ArtTextNode*>(&node)) {
+    if (const auto& story = text->GetStory())
+      for (const auto& run : story->GetRuns()) work.glyphs = SaturatingAdd(work.glyphs, run.chars.size());
+  }
+  // Nodes nest as deep as the blocks and explosions that made them, both bounded.
+  for (int list = 0; list < StructureInterface::kChildListCount; ++list)
+    for (const auto& child : node.GetChildren(list)) AddWork(*child, work);
+}
+
+} // namespace
+
+ImportBudget::NodeWork ImportBudget::Measure(const Node& root) {
+  NodeWork work;
+  AddWork(root, work);
+  return work;
+}
+
+} // namespace DwgImport

@@ -1,0 +1,101 @@
+#pragma once
+// The work one import may do, bounded by what its file holds. Every piece of work the translation makes is paid
+// for from one account that spans the whole import (every layout, every viewport's walk of model space, every copy a
+// block reference or an array makes): entities visited, drawn segments (pattern lines, dashes, curve pieces),
+// glyphs and picture pixels, each weighed by what it costs to build and draw. The account holds a floor that any
+// small drawing may use plus a multiple of the file's size, so that a real drawing never meets it while a file of
+// a few hundred bytes cannot ask for millions of dashes.
+//
+// Work is paid before it is done where its size is known beforehand (a block's entities before its walk, a text's
+// characters before its layout, a picture's pixels before it is decoded); what the budget cannot pay for is left
+// out and tallied by kind for the import's warning. Counts saturate rather than wrap.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class Node;
+
+namespace DwgImport {
+
+class ImportBudget {
+public:
+  enum class Work : std::size_t { Entities, Segments, Glyphs, Pixels };
+  static constexpr std::size_t kWorkKinds = 4;
+
+  // What the translation leaves out when the budget cannot pay for it, as the warning names it.
+  enum class Cut : std::size_t { Entities, HatchPatterns, Texts, Pictures };
+  static constexpr std::size_t kCutKinds = 4;
+
+  // The cost of one piece of work of each kind, in sixteenths of a unit. A unit is about what one drawn segment
+  // costs from the drawing to the written page: some microseconds and about 200 bytes at the peak. An entity
+  // visit makes a node, which costs six times that in time and nine in memory; a glyph is laid out from its
+  // outline and drawn; a pixel is decoded, held and drawn.
+  static constexpr std::array<std::uint64_t, kWorkKinds> kSixteenthsPerPiece = {96, 16, 24, 1};
+  // Every import may spend this much whatever its size (about a second and 60 MB at the weights above), and this
+  // much more for every byte of its file: the drawings of the corpus spend below one unit a byte, a generated
+  // drawing of mixed entities a tenth of that.
+  static constexpr std::uint64_t kFloorUnits = 200'000;
+  static constexpr std::uint64_t kUnitsPerByte = 8;
+
+  // The budget of a file of inputBytes bytes.
+  explicit ImportBudget(std::uint64_t inputBytes);
+  // A budget of exactly limitUnits units (tests reach it with small drawings).
+  static ImportBudget WithLimit(std::uint64_t limitUnits);
+
+  // Pays for count pieces of work: true when the rest of the budget covers them, else false and nothing is spent.
+  bool Pay(Work kind, std::uint64_t count);
+  // True when the rest of the budget would cover count pieces of work; nothing is spent.
+  bool CanPay(Work kind, std::uint64_t count) const;
+  // How many pieces of work of a kind the rest of the budget covers.
+  std::uint64_t Affordable(Work kind) const;
+
+  // Tallies count things of a kind left out for want of budget.
+  void LeaveOut(Cut kind, std::uint64_t count = 1);
+  std::uint64_t LeftOut(Cut kind) const { return m_leftOut[static_cast<std::size_t>(kind)]; }
+  // True once anything was left out for want of budget.
+  bool WasExceeded() const;
+
+  std::uint64_t LimitUnits() const { return m_limit / 16; }
+  std::uint64_t SpentUnits() const { return m_spent / 16; }
+  std::uint64_t InputBytes() const { return m_inputBytes; }
+  std::uint64_t Spent(Work kind) const { return m_pieces[static_cast<std::size_t>(kind)]; }
+
+  // One line for the import's warning naming what was left out; empty when nothing was.
+  std::string Describe() const;
+
+  // Pays for decoding a picture of that many pixels read from a file of fileBytes bytes. The picture's own file
+  // pays first, as the drawing's file pays for the drawing: a real photograph is never refused, while a small file
+  // that unpacks to a huge picture is. Only the picture's pixels draw on that share.
+  bool PayForPicture(std::uint64_t pixels, std::uint64_t fileBytes);
+
+  // The work a node and everything below it holds: segments of its curves and glyphs of its texts (entities are
+  // paid for by the walk that visits them, pictures once when decoded, however often they are placed).
+  struct NodeWork {
+    std::uint64_t segments = 0;
+    std::uint64_t glyphs = 0;
+  };
+  static NodeWork Measure(const Node& node);
+  // Pays for everything a node holds, or for nothing.
+  bool PayFor(const NodeWork& work);
+
+private:
+  ImportBudget() = default;
+  static std::uint64_t Cost(Work kind, std::uint64_t count);
+  void Count(Work kind, std::uint64_t count);
+
+  std::uint64_t m_inputBytes = 0;
+  // In sixteenths of a unit.
+  std::uint64_t m_limit = 0;
+  std::uint64_t m_spent = 0;
+  std::array<std::uint64_t, kWorkKinds> m_pieces{};
+  std::array<std::uint64_t, kCutKinds> m_leftOut{};
+};
+
+// Adds without wrapping: a count of what a cap left out never turns small.
+constexpr std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) { return a > ~b ? ~std::uint64_t(0) : a + b; }
+constexpr std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) {
+  return b != 0 && a > ~std::uint64_t(0) / b ? ~std::uint64_t(0) : a * b;
+}
+
+} // namespace DwgImport

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "Aspecta/Nodes.h"
+#include "pipeline/ImportBudget.h"
+
+namespace DwgImport {
+namespace {
+
+constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+
+TEST(ImportBudget, GrowsWithTheFileFromAFloorAndNeverWraps) {
+  EXPECT_EQ(ImportBudget(0).LimitUnits(), ImportBudget::kFloorUnits);
+  EXPECT_EQ(ImportBudget(1000).LimitUnits(), ImportBudget::kFloorUnits + 1000 * ImportBudget::kUnitsPerByte);
+  // A size no file has saturates instead of wrapping round to a small budget.
+  EXPECT_GE(ImportBudget(kMax / 2).LimitUnits(), kMax / 32);
+}
+
+TEST(ImportBudget, PaysWhatTheRestCoversAndRefusesTheRestWithoutSpending) {
+  const std::pair<const char*, ImportBudget::Work> kinds[] = {{"entities", ImportBudget::Work::Entities},
+                                                              {"segments", ImportBudget::Work::Segments},
+                                                              {"glyphs", ImportBudget::Work::Glyphs},
+                                                              {"pixels", ImportBudget::Work::Pixels}};
+  for (const auto& [name, kind] : kinds) {
+    // As many as 100 units pay for, one more, and a count whose cost would wrap round to a small number.
+    const std::uint64_t within = 1600 / ImportBudget::kSixteenthsPerPiece[static_cast<std::size_t>(kind)];
+    for (const std::uint64_t count : {within, within + 1, kMax / 2 + 1}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(count));
+      const bool paid = count == within;
+      ImportBudget budget = ImportBudget::WithLimit(100);
+      EXPECT_EQ(budget.CanPay(kind, count), paid);
+      EXPECT_EQ(budget.Pay(kind, count), paid);
+      EXPECT_EQ(budget.Spent(kind), paid ? count : 0u);
+      EXPECT_EQ(budget.Affordable(kind), paid ? 0u : within);
+      EXPECT_LE(budget.SpentUnits(), 100u);
+    }
+  }
+}
+
+TEST(ImportBudget, LeftOutCountsSaturateAndTheWarningNamesEachKind) {
+  ImportBudget budget = ImportBudget::WithLimit(10);
+  EXPECT_FALSE(budget.WasExceeded());
+  EXPECT_EQ(budget.Describe(), "");
+  budget.LeaveOut(ImportBudget::Cut::Entities, kMax - 1);
+  budget.LeaveOut(ImportBudget::Cut::Entities, 5);
+  budget.LeaveOut(ImportBudget::Cut::Pictures);
+  EXPECT_EQ(budget.LeftOut(ImportBudget::Cut::Entities), kMax);
+  EXPECT_TRUE(budget.WasExceeded());
+  const std::string text = budget.Describe();
+  EXPECT_NE(text.find("a budget of 10 units"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::to_string(kMax) + " entities"), std::string::npos) << text;
+  EXPECT_NE(text.find("1 picture"), std::string::npos) << text;
+  EXPECT_EQ(text.find("hatch"), std::string::npos) << text;
+}
+
+TEST(ImportBudget, APictureIsPaidFirstByItsOwnFile) {
+  struct Case {
+    const char* name;
+    std::uint64_t pixels, fileBytes;
+    bool paid;
+    std::uint64_t spentUnits;
+  };
+  // 16 pixels make a unit; each byte of the picture's file pays kUnitsPerByte of them.
+  const std::uint64_t perByte = ImportBudget::kUnitsPerByte * 16;
+  const Case cases[] = {
+      {"a photograph its file pays for", 1000 * perByte, 1000, true, 0},
+      {"a small file of many pixels, within the rest", 1000 * perByte + 16 * 50, 1000, true, 50},
+      {"a small file of many pixels, past the rest", 1000 * perByte + 16 * 101, 1000, false, 0},
+      {"no file to pay", 16 * 100, 0, true, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportBudget budget = ImportBudget::WithLimit(100);
+    EXPECT_EQ(budget.PayForPicture(c.pixels, c.fileBytes), c.paid);
+    EXPECT_EQ(budget.SpentUnits(), c.spentUnits);
+  }
+}
+
+TEST(ImportBudget, MeasuresEverythingANodeHolds) {
+  auto group = Kernel::MakeCounted<GroupNode>();
+  auto lines = Kernel::MakeCounted<PolyCurveNode>();
+  auto curves = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+  curves->AddLine({0, 0}, {1, 0});
+  curves->AddLine({0, 1}, {1, 1});
+  curves->AddRectangle({0, 0, 2, 2});
+  lines->SetPolyCurve(curves);
+  auto picture = Kernel::MakeCounted<ImageNode>();
+  picture->SetImagePixels(Kernel::MakeCounted<Renderer::RGBA8Pixels>(30, 20));
+  auto mask = Kernel::MakeCounted<PolyCurveNode>();
+  auto maskCurve = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+  maskCurve->AddLine({0, 0}, {5, 5});
+  mask->SetPolyCurve(maskCurve);
+  picture->AddChildBack(StructureInterface::ChildListClipMasks, mask, nullptr, false, false);
+  auto story = Kernel::MakeCounted<Story::Story>();
+  story->AppendText(Story::GlyphString("seven c"), nullptr);
+  group->AddChildBack(StructureInterface::ChildListChildren, lines, nullptr, false, false);
+  group->AddChildBack(StructureInterface::ChildListChildren, picture, nullptr, false, false);
+  group->AddChildBack(StructureInterface::ChildListChildren,
+                      Kernel::MakeCounted<ArtTextNode>(story, Kernel::PointT<double>{0, 0}), nullptr, false, false);
+
+  const ImportBudget::NodeWork work = ImportBudget::Measure(*group);
+  const std::uint64_t rectangleSegments = curves->GetCurve(2)->GetNodeCount() - 1;
+  EXPECT_EQ(work.segments, 2 + rectangleSegments + 1) << "two lines, the rectangle and the picture's mask";
+  EXPECT_EQ(work.glyphs, 7u);
+
+  ImportBudget budget = ImportBudget::WithLimit(10);
+  EXPECT_FALSE(budget.PayFor(work)) << "all of it or nothing";
+  EXPECT_EQ(budget.SpentUnits(), 0u);
+}
+
+} // namespace
+} // namespace DwgImport
