@@ -1,6 +1,7 @@
 // The import's budget, end to end: cadopen on every hostile drawing (files made to ask for far more work or memory
-// than their size) ends within 10 s and 1 GB at 8 cores (the time scaled by the cores there are), with a
-// document and a warning that says what was left out, or one line with the reason and a non-zero exit.
+// than their size) ends within 2 s plus 0.3 s per MB of the drawing at 8 cores (scaled by the cores there are) and
+// within 200 MB plus 15 times the drawing's size, with a document and a warning that says what was left out, or
+// one line with the reason and a non-zero exit.
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,16 @@ namespace fs = std::filesystem;
 using CadOpenTest::ProcessLimits;
 using CadOpenTest::RunProcess;
 
-constexpr double kSecondsAt8Cores = 10.0;
-constexpr long kMaxPeakKb = 1024L * 1024L;
+constexpr double kSecondsAt8Cores = 2.0;
+constexpr double kSecondsPerMbAt8Cores = 0.3;
+constexpr long kPeakKb = 200L * 1024L;
+constexpr long kPeakKbPerKb = 15;
 
 // Hostile drawings whose import does not yet end within the budget (one account charged by cost for the whole
 // import, name indexes for layer tables, a picture decoded once): they still run under the same limits, so a
 // hang or a crash shows, and their figures are printed, but they do not fail the test until that work lands.
 const std::set<std::string> kNotYetWithinBudget = {
-    "h13_hatch_dashes_1e-4.dxf",         "h14_dense_hatch_in_block_x100.dxf", "h14_long_text_in_block_x100.dxf",
-    "h15_dxb_layers_40k.dxb.gz",         "h15_dxf_layers_400k.dxf.gz",        "h16_same_picture_x4.dxf",
-    "h17_nested_100_levels.dxf",         "h18_dxb_cut.dxb",                   "h19_preview_8192sq.dxf.gz"};
+    "h15_dxb_layers_40k.dxb.gz", "h15_dxf_layers_400k.dxf.gz", "h18_dxb_cut.dxb", "h19_preview_8192sq.dxf.gz"};
 
 // The project's copies, and any others in the shared folder beside the checkout.
 std::vector<fs::path> HostileFiles() {
@@ -61,16 +62,18 @@ TEST(ImportBudget, EveryHostileDrawingEndsInTimeAndMemoryWithADocumentOrAReason)
   const fs::path dir = fs::temp_directory_path() / ("cadopen-budget-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  ProcessLimits limits;
-  limits.seconds = std::max(kSecondsAt8Cores, kSecondsAt8Cores * 8.0 / cores);
-  // The budget is for cores the import has to itself: on a machine already busy with more work than it has
-  // cores, the limit widens by that factor.
-  double load[1] = {0.0};
-  if (::getloadavg(load, 1) == 1 && load[0] > cores) limits.seconds *= load[0] / cores;
-  limits.addressBytes = 8ull << 30; // a safety net for the machine: the measure is the peak resident size
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.filename().string());
     const fs::path drawing = Unpacked(file, dir);
+    const double megabytes = static_cast<double>(fs::file_size(drawing)) / (1024.0 * 1024.0);
+    ProcessLimits limits;
+    limits.seconds = (kSecondsAt8Cores + kSecondsPerMbAt8Cores * megabytes) * std::max(1.0, 8.0 / cores);
+    // The budget is for cores the import has to itself: on a machine already busy with more work than it has
+    // cores, the limit widens by that factor.
+    double load[1] = {0.0};
+    if (::getloadavg(load, 1) == 1 && load[0] > cores) limits.seconds *= load[0] / cores;
+    limits.addressBytes = 8ull << 30; // a safety net for the machine: the measure is the peak resident size
+    const long maxPeakKb = kPeakKb + kPeakKbPerKb * static_cast<long>(fs::file_size(drawing) / 1024);
     const fs::path output = dir / "out.pdf";
     fs::remove(output);
     const auto run = RunProcess(CADOPEN_PATH, {drawing.string(), "-o", output.string()}, limits);
@@ -81,7 +84,7 @@ TEST(ImportBudget, EveryHostileDrawingEndsInTimeAndMemoryWithADocumentOrAReason)
       continue;
     }
     EXPECT_FALSE(run.timedOut) << "still running after " << limits.seconds << " s";
-    EXPECT_LE(run.peakRssKb, kMaxPeakKb) << "peak resident size";
+    EXPECT_LE(run.peakRssKb, maxPeakKb) << "peak resident size";
     EXPECT_EQ(run.signal, 0) << run.err;
     // 3: written, with content left out to stay within the import's limits.
     if (run.exitCode == 0 || run.exitCode == 3) {
