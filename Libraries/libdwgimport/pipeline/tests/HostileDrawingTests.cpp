@@ -106,18 +106,26 @@ TEST(HostileDrawing, AFileCutShortSaysSo) {
   std::filesystem::remove(path);
 }
 
-TEST(HostileDrawing, ABlockGridPastTheBudgetImportsWithTheCutNamed) {
+// Block grids, dashes, pictures and nesting that ask for more than the budget or a limit allows import with the
+// cut named, and the import reported as cut to stay within its limits.
+TEST(HostileDrawing, WorkPastTheBudgetOrALimitImportsWithTheCutNamed) {
   const std::pair<const char*, const char*> cases[] = {
       {"h03_self_minsert.dxf", "block reference(s) nested deeper than 64 levels, or inside the block they insert, "
                                "were left out"},
       {"h08_minsert_65535.dxf", "The drawing asks for more work than a file of its size may (298 bytes"},
+      {"h13_hatch_dashes_1e-4.dxf", "(368 bytes, a budget of 202944 units): left out 1 hatch pattern"},
+      {"h16_same_picture_x4.dxf", "sidecar_pngbomb_8192sq.png: 8192 x 8192 pixels, more than the import's budget "
+                                  "allows"},
+      {"h17_nested_100_levels.dxf", "1 block reference(s) nested deeper than 64 levels"},
   };
   for (const auto& [name, expected] : cases) {
     SCOPED_TRACE(name);
-    const Imported grid = ImportHostile(name);
-    EXPECT_NE(grid.warnings.find(expected), std::string::npos) << grid.warnings;
-    EXPECT_TRUE(grid.contentLeftOut);
+    const Imported imported = ImportHostile(name);
+    EXPECT_NE(imported.warnings.find(expected), std::string::npos) << imported.warnings;
+    EXPECT_TRUE(imported.contentLeftOut);
   }
+  // The top-level LINE beside the deep one stays.
+  EXPECT_NE(ImportHostile("h17_nested_100_levels.dxf").tree.find("LINE"), std::string::npos);
 }
 
 } // namespace
