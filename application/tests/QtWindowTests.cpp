@@ -11,7 +11,9 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -44,6 +46,7 @@
 #include "MacShell/ApplicationMain.h"
 #include "MacShell/Document.h"
 #include "MacShell/OpenPanel.h"
+#include "MacShell/RunInputSheetHelper.h"
 #include "MacShellQt/DocumentCanvas.h"
 #include "MacShellQt/DocumentOpener.h"
 #include "MacShellQt/KeyTranslation.h"
@@ -659,6 +662,27 @@ TEST_F(QtWindow, AnAlertIsAnsweredByAClick) {
 
 // An unreadable drawing names its reason in the alert, as the command-line host words it; no options panel shows
 // first and no document is left behind.
+TEST_F(QtWindow, AnInputSheetShowsItsProposedTextWhole) {
+  const std::string proposed = "Thursday, 17 December 2026 at 09:48:40 Coordinated Universal Time";
+  bool whole = false;
+  WhenShown([&](QWidget* shown) {
+    auto* dialog = qobject_cast<QInputDialog*>(shown);
+    auto* field = dialog ? dialog->findChild<QLineEdit*>() : nullptr;
+    if (!field) return false;
+    whole = field->width() > field->fontMetrics().horizontalAdvance(QString::fromStdString(proposed));
+    dialog->accept();
+    return true;
+  });
+  std::string answer;
+  MacShell::RunInputSheetHelper("Add Document Snapshot", "Enter a name for the snapshot", nullptr, proposed,
+                                [&](const std::string& text, int response) {
+                                  if (response == MacShell::NSModalResponseOK) answer = text;
+                                })
+      .run();
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(answer, proposed);
+}
+
 TEST_F(QtWindow, AFailedImportShowsItsReason) {
   QTemporaryDir folder;
   QByteArray locked("AC1018");

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -136,6 +137,11 @@ public:
     dialog.setWindowTitle(Q(sheet.message()));
     dialog.setLabelText(Q(sheet.description()));
     dialog.setTextValue(Q(sheet.defaultText()));
+    // Wide enough to show the proposed text whole (a date names a snapshot), within reason.
+    if (auto* field = dialog.findChild<QLineEdit*>()) {
+      const int wanted = field->fontMetrics().horizontalAdvance(dialog.textValue()) + 24;
+      field->setMinimumWidth(std::clamp(wanted, 240, 640));
+    }
     const bool ok = dialog.exec() == QDialog::Accepted;
     return {ok ? MacShell::NSModalResponseOK : MacShell::NSModalResponseCancel,
             ok ? dialog.textValue().toStdString() : sheet.defaultText()};
