@@ -151,17 +151,13 @@ std::uint64_t ParseHandle(std::string_view raw) {
 } // namespace
 
 bool Group::ToDouble(double& out) const {
-  if (flags & (kBinaryDouble | kDoubleOk)) {
+  if (flags & kBinaryDouble) {
     out = value.number;
     return true;
   }
   if (flags & kBinaryInt) {
     out = static_cast<double>(value.integer);
     return true;
-  }
-  if (flags & kDoubleBad) {
-    out = 0.0;
-    return false;
   }
 #if defined(__SSE2__)
   if ((flags & kSlack) && ShortDecimal(raw, out)) return true;
@@ -170,7 +166,7 @@ bool Group::ToDouble(double& out) const {
 }
 
 bool Group::ToInt(std::int64_t& out) const {
-  if (flags & (kBinaryInt | kIntOk)) {
+  if (flags & kBinaryInt) {
     out = value.integer;
     return true;
   }
@@ -179,37 +175,10 @@ bool Group::ToInt(std::int64_t& out) const {
     out = (d > -9.2e18 && d < 9.2e18) ? static_cast<std::int64_t>(d) : 0;
     return true;
   }
-  if (flags & kIntBad) {
-    out = 0;
-    return false;
-  }
   return ParseInt(raw, out);
 }
 
-std::uint64_t Group::ToHandle() const {
-  if (flags & kHandle) return value.handle;
-  return ParseHandle(raw);
-}
-
-void Group::ParseAhead() {
-  if (flags & ~kSlack) return;
-  switch (BinaryValueOf(code)) {
-    case BinaryValue::Double: flags = ParseDouble(raw, value.number) ? kDoubleOk : kDoubleBad; break;
-    case BinaryValue::Int16:
-    case BinaryValue::Int32:
-    case BinaryValue::Int64:
-    case BinaryValue::Bool: flags = ParseInt(raw, value.integer) ? kIntOk : kIntBad; break;
-    case BinaryValue::String:
-      // Handles and references to them.
-      if (code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) || code == 480 ||
-          code == 481 || code == 1005) {
-        value.handle = ParseHandle(raw);
-        flags = kHandle;
-      }
-      break;
-    case BinaryValue::Chunk: break;
-  }
-}
+std::uint64_t Group::ToHandle() const { return ParseHandle(raw); }
 
 BinaryValue BinaryValueOf(int code) {
   if (code >= 290 && code <= 299) return BinaryValue::Bool;
@@ -409,155 +378,21 @@ bool GroupReader::NextBinary(Group& g) {
   return Fail("invalid group code");
 }
 
-// ---- reading ahead ----------------------------------------------------------------------------------------
-
-GroupStream::GroupStream(const std::uint8_t* data, std::size_t size, std::size_t aheadFrom)
-    : m_reader(data, size), m_binary(m_reader.IsBinary()) {
-  if (size < aheadFrom) return;
-  // Every block is allocated here: the reading thread never allocates.
-  m_ring.resize(kBlocks);
-  for (Block& b : m_ring) b.groups.reserve(kBlockGroups);
-  try {
-    m_thread = std::thread([this] { Produce(); });
-    m_ahead = true;
-  } catch (const std::system_error&) {
-    // No thread to be had: the groups are read on this one.
-  }
-}
-
-GroupStream::~GroupStream() {
-  if (!m_thread.joinable()) return;
-  m_stop.store(true, std::memory_order_release);
-  // Moves the count the reading thread may be waiting on.
-  m_consumed.fetch_add(1, std::memory_order_release);
-  m_consumed.notify_all();
-  m_thread.join();
-}
-
-namespace {
-
-// Waits until `ready` holds for the counter, spinning a little first: while the other side runs, a block is
-// handed over within microseconds, and going to sleep costs a wake-up that can take longer than that.
-template <class Ready>
-void Await(const std::atomic<unsigned>& counter, Ready ready) {
-  for (int spin = 0; spin < 256; ++spin) {
-    if (ready(counter.load(std::memory_order_acquire))) return;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-  }
+bool GroupReader::NextUntilZero(std::vector<Group>& out, Group& zero) {
+  // Each group is read straight into its place: one read into a local and copied over costs more than the
+  // reading itself, the copy loading what was stored moments before in smaller pieces.
   for (;;) {
-    const unsigned seen = counter.load(std::memory_order_acquire);
-    if (ready(seen)) return;
-    counter.wait(seen, std::memory_order_acquire);
-  }
-}
-
-} // namespace
-
-void GroupStream::Produce() {
-  for (unsigned n = 0;; ++n) {
-    Await(m_consumed,
-          [&](unsigned consumed) { return m_stop.load(std::memory_order_acquire) || n - consumed < kBlocks; });
-    if (m_stop.load(std::memory_order_acquire)) return;
-    // Block n is neither held nor waited for by the caller until it is counted as produced.
-    Block& b = m_ring[n % kBlocks];
-    b.groups.clear();
-    Group g;
-    while (b.groups.size() < kBlockGroups && m_reader.Next(g)) {
-      g.ParseAhead();
-      b.groups.push_back(g);
-    }
-    const bool last = b.groups.size() < kBlockGroups;
-    b.last = last;
-    if (last) {
-      m_readerFailed = m_reader.Failed();
-      m_readerError = m_reader.Error();
-    }
-    m_produced.store(n + 1, std::memory_order_release);
-    m_produced.notify_one();
-    if (last) return;
-  }
-}
-
-bool GroupStream::NextUntilZero(std::vector<Group>& out, Group& zero) {
-  if (!m_ahead) {
-    // Each group is read straight into its place: one read into a local and copied over costs more than the
-    // reading itself, the copy loading what was stored moments before in smaller pieces.
-    for (;;) {
-      Group& g = out.emplace_back();
-      if (!m_reader.NextInPlace(g)) break;
-      if (g.code == 0) {
-        zero = g;
-        out.pop_back();
-        return true;
-      }
-      if (g.code == 999) out.pop_back();
-    }
-    out.pop_back();
-    m_failed = m_reader.Failed();
-    m_error = m_reader.Error();
-    return false;
-  }
-  for (;;) {
-    // The rest of the block, in runs between comments.
-    const Group* run = m_block + m_at;
-    const Group* end = m_block + m_count;
-    const Group* p = run;
-    for (; p != end && p->code != 0; ++p) {
-      if (p->code == 999) {
-        out.insert(out.end(), run, p);
-        run = p + 1;
-      }
-    }
-    out.insert(out.end(), run, p);
-    m_at = static_cast<std::size_t>(p - m_block);
-    if (p != end) {
-      zero = *p;
-      ++m_at;
-      return true;
-    }
-    Group g;
-    if (!NextBlock(g)) return false;
+    Group& g = out.emplace_back();
+    if (!NextInPlace(g)) break;
     if (g.code == 0) {
       zero = g;
+      out.pop_back();
       return true;
     }
-    if (g.code != 999) out.push_back(g);
+    if (g.code == 999) out.pop_back();
   }
-}
-
-bool GroupStream::NextBlock(Group& g) {
-  if (!m_ahead) {
-    if (m_reader.Next(g)) return true;
-    m_failed = m_reader.Failed();
-    m_error = m_reader.Error();
-    return false;
-  }
-  for (;;) {
-    if (m_taking) {
-      if (m_ring[m_taken % kBlocks].last) {
-        // The failure, if any, comes after every group read before it, as on one thread.
-        m_failed = m_readerFailed;
-        m_error = m_readerError;
-        return false;
-      }
-      m_taking = false;
-      ++m_taken;
-      m_consumed.store(m_taken, std::memory_order_release);
-      m_consumed.notify_one();
-    }
-    Await(m_produced, [&](unsigned produced) { return produced != m_taken; });
-    const Block& b = m_ring[m_taken % kBlocks];
-    m_taking = true;
-    m_block = b.groups.data();
-    m_count = b.groups.size();
-    m_at = 0;
-    if (m_count > 0) {
-      g = m_block[m_at++];
-      return true;
-    }
-  }
+  out.pop_back();
+  return false;
 }
 
 } // namespace DxfIn

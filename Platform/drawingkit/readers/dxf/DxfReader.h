@@ -82,7 +82,7 @@ private:
   OdDbObjectId BeginBlock(const Record& r);
 
   OdDbDatabaseFiller& m_fill;
-  GroupStream m_groups;
+  GroupReader m_groups;
   TextDecoder m_text;
   Group m_cur;
   bool m_have = false;

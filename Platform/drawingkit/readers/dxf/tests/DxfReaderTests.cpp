@@ -419,28 +419,22 @@ Seen readAll(const std::string& bytes) {
   return out;
 }
 
-// Through a stream, read ahead on a second thread or not, group by group or a record at a time (comments left out,
-// as the reader does).
-Seen readStream(const std::string& bytes, bool ahead, bool byRecord) {
-  DxfIn::GroupStream stream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                            ahead ? 0 : bytes.size() + 1);
+// A record at a time, as the reader reads: the first group, then the groups up to each group 0 and that group 0.
+Seen readByRecord(const std::string& bytes) {
+  DxfIn::GroupReader reader(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   Seen out;
   DxfIn::Group g;
-  if (!byRecord) {
-    while (stream.Next(g)) out.groups.push_back(seen(g));
-  } else {
-    std::vector<DxfIn::Group> record;
-    bool more = stream.Next(g);
+  std::vector<DxfIn::Group> record;
+  bool more = reader.Next(g);
+  if (more) out.groups.push_back(seen(g));
+  while (more) {
+    record.clear();
+    more = reader.NextUntilZero(record, g);
+    for (const DxfIn::Group& r : record) out.groups.push_back(seen(r));
     if (more) out.groups.push_back(seen(g));
-    while (more) {
-      record.clear();
-      more = stream.NextUntilZero(record, g);
-      for (const DxfIn::Group& r : record) out.groups.push_back(seen(r));
-      if (more) out.groups.push_back(seen(g));
-    }
   }
-  out.failed = stream.Failed();
-  out.error = std::string(stream.Error());
+  out.failed = reader.Failed();
+  out.error = std::string(reader.Error());
   return out;
 }
 
@@ -449,12 +443,12 @@ Seen withoutComments(Seen s) {
   return s;
 }
 
-// Groups read ahead on another thread are the groups read on one, with the same readings of every value and the
-// same failure at the same place, across block boundaries and whether read group by group or a record at a time.
-TEST(GroupStream, ReadsAheadExactlyWhatIsReadInPlace) {
+// Records read whole are the groups read one by one without the comments, with the same readings of every value
+// and the same failure at the same place.
+TEST(GroupReader, RecordsReadWholeAreTheGroupsReadOneByOne) {
   // Values every reading accepts (they also make a binary file), and values some readings refuse.
   Groups many, odd;
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
     Groups good = {{0, "LINE"}, {5, "1A" + n}, {999, "note " + n}, {10, n + ".5"},  {20, "-" + n},     {30, "1e3"},
                    {62, n},     {290, "1"},    {8, "LAYER " + n},  {1071, "-" + n}, {360, "FFFFFFFF"}, {1005, "2f"}};
@@ -468,34 +462,31 @@ TEST(GroupStream, ReadsAheadExactlyWhatIsReadInPlace) {
   }
   Groups manyEof = many;
   manyEof.push_back({0, "EOF"});
-  const std::string manyAscii = ascii(odd);
+  const std::string oddAscii = ascii(odd);
+  const std::string lineBinary = binary({{0, "LINE"}, {999, "note"}, {8, "0"}, {10, "1.5"}}, false);
   struct Case {
     const char* what;
     std::string bytes;
   };
   const Case cases[] = {
       {"drawing", ascii(kR12)},
-      {"many blocks", ascii(manyEof)},
-      {"values some readings refuse", manyAscii},
+      {"comments", ascii(manyEof)},
+      {"values some readings refuse", oddAscii},
       {"binary, two-byte codes", binary(manyEof, false)},
       {"binary, one-byte codes", binary(kR12, true)},
-      {"bad code after many groups", manyAscii + "1x0\n1.0\n0\nEOF\n"},
-      {"missing value at the end", manyAscii + "10\n"},
-      {"blank lines at the end", manyAscii + "\n\n  \n"},
-      {"cut in a binary value", binary(manyEof, false).substr(0, 100003)},
+      {"bad code after a record", oddAscii + "1x0\n1.0\n0\nEOF\n"},
+      {"missing value at the end", oddAscii + "10\n"},
+      {"blank lines at the end", oddAscii + "\n\n  \n"},
+      {"cut in a binary value", lineBinary.substr(0, lineBinary.size() - 3)},
       {"unterminated binary string", binary(many, false) + std::string("\x08\0LAY", 5)},
       {"empty", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Seen inPlace = readAll(c.bytes);
-    for (bool ahead : {true, false}) {
-      EXPECT_EQ(readStream(c.bytes, ahead, false), inPlace) << ahead;
-      EXPECT_EQ(readStream(c.bytes, ahead, true), withoutComments(inPlace)) << ahead;
-    }
+    EXPECT_EQ(readByRecord(c.bytes), withoutComments(readAll(c.bytes)));
   }
-  EXPECT_TRUE(readAll(manyAscii + "1x0\n").failed);
-  EXPECT_GT(readAll(manyAscii).groups.size(), size_t(50000)); // several blocks
+  EXPECT_TRUE(readAll(oddAscii + "1x0\n").failed);
+  EXPECT_TRUE(readAll(lineBinary.substr(0, lineBinary.size() - 3)).failed);
 }
 
 // Code and value lines in every form writers use and some they should not, each placed at every distance from the
@@ -559,23 +550,6 @@ TEST(GroupReader, LineFormsReadAlikeAtEveryDistanceFromTheEnd) {
       EXPECT_EQ(reader.Failed(), c.error != nullptr);
       EXPECT_EQ(reader.Error(), c.error ? c.error : "");
     }
-  }
-}
-
-// A caller that stops early (an error in what it builds, or an EOF record before more data) ends the stream while
-// the reading thread is still ahead of it, and again before it has taken a single group.
-TEST(GroupStream, StopsWhenTheCallerStopsEarly) {
-  Groups many;
-  for (int i = 0; i < 50000; ++i) many.push_back({10, std::to_string(i)});
-  const std::string bytes = ascii(many);
-  for (int take : {0, 1, 5000, 20000}) {
-    DxfIn::GroupStream stream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
-    DxfIn::Group g;
-    for (int i = 0; i < take; ++i) ASSERT_TRUE(stream.Next(g));
-    if (take > 0) {
-      EXPECT_EQ(g.raw, std::to_string(take - 1));
-    }
-    EXPECT_FALSE(stream.Failed());
   }
 }
 
