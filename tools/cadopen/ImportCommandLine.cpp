@@ -103,7 +103,7 @@ std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std:
   line.options = Kernel::MakeCounted<DwgImport::ImportOptions>();
   DwgImport::ImportOptions& o = *line.options;
   o.LayoutSelectionType = DwgImport::Model;
-  o.SetDpi(300.0);
+  o.SetDpi(DwgImport::ImportOptions::kDefaultDpi);
   bool haveMode = false, haveFormat = false;
   auto setMode = [&](Mode mode) {
     if (haveMode && line.mode != mode) {

@@ -182,7 +182,7 @@ private:
     }
     m_progress.Show("writing " + output);
     RenderOptions options;
-    options.documentDpi = m_line.options->GetDpi() == -1.0 ? 300.0 : m_line.options->GetDpi();
+    options.documentDpi = DwgImport::ImportOptions::ResolvedDpi(m_line.options->GetDpi());
     options.outputDpi = options.documentDpi;
     options.background = 0xFFFFFFFFu;
     options.title = Title(drawing, *document);

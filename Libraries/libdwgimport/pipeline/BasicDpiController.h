@@ -11,6 +11,10 @@ namespace DwgImport {
 template <typename Controller>
 class BasicDpiController : public virtual Tessary::UIController, public BasicDpiControllerBase {
 public:
+  // The resolution a controller starts with, and the one it answers, saves and hands on when it holds no
+  // converter or its stored one is unusable.
+  static constexpr double kFallbackDpi = 72.0;
+
   virtual Kernel::Counted<Kernel::UnitValueConverter> GetUnitValueConverter() const { return m_converter; }
 
   void SetDPI(double dpi) {
@@ -26,7 +30,7 @@ protected:
   ~BasicDpiController() override = default;
 
 private:
-  Kernel::Counted<Kernel::UnitValueConverter> m_converter = Kernel::MakeCounted<Kernel::UnitValueConverter>(72.0, -1.0);
+  Kernel::Counted<Kernel::UnitValueConverter> m_converter = Kernel::MakeCounted<Kernel::UnitValueConverter>(kFallbackDpi, -1.0);
 };
 
 } // namespace DwgImport

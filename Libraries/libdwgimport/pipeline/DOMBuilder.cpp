@@ -97,7 +97,7 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   OdSmartPtr<OdDbLayout> layout(layoutObject);
 
   if (!ImportOptions::IsUsableDpi(options->GetDpi())) return false;
-  const double dpi = options->GetDpi() == -1.0 ? 300.0 : options->GetDpi();
+  const double dpi = ImportOptions::ResolvedDpi(options->GetDpi());
 
   LayoutWrapper wrapper(layout);
   LayoutPlotInfo info;

@@ -254,8 +254,8 @@ private:
   Kernel::Counted<ColourFactory> m_fillColours;
   // The page's background colour (RGBA8), which wipeouts are filled with.
   std::uint32_t m_background = 0xFFFFFFFFu;
-  double m_dpi = 72.0;
-  double m_pixelsPerMm = 72.0 / 25.4;
+  double m_dpi = ImportOptions::kDefaultDpi;
+  double m_pixelsPerMm = ImportOptions::kDefaultDpi / 25.4;
   bool m_paperSpaceLinetypeScaling = false;
   bool m_showHandles = false;
   bool m_buildLayers = true;

@@ -18,7 +18,7 @@ public:
     Controller* controller = static_cast<Controller*>(this);
     auto getter = [controller]() -> int {
       auto converter = controller->GetUnitValueConverter();
-      return converter ? static_cast<int>(converter->GetDpi()) : 72;
+      return static_cast<int>(converter ? converter->GetDpi() : Controller::kFallbackDpi);
     };
     // Values above the offered range are kept (the range only guides the dialog), but a resolution of zero or
     // below would make every pixel length infinite, so it is refused.

@@ -14,8 +14,6 @@ constexpr std::uint32_t kTagOverrideLineWeights = Kernel::FourCC("LnwO");
 constexpr std::uint32_t kTagBackgroundColour = Kernel::FourCC("BClr");
 constexpr std::uint32_t kTagOverrideColour = Kernel::FourCC("ClrO");
 
-constexpr double kDefaultDpi = 300.0;
-
 // Registered when the library loads so that stored options can be read back before any record is made.
 const bool kRegistered = (ImportOptions::GetTypeClassProperties(), true);
 

@@ -18,10 +18,14 @@ public:
   static Kernel::Counted<const ImportOptions> MakeDefaults();
   static Kernel::Counted<Kernel::Serialisable> CreateObject();
 
-  // Resolutions the build accepts: finite, above zero and up to kMaxDpi (beyond it the page would not fit in
-  // memory anyway). -1 stands for the default of 300.
+  // The resolution of a new record, and the one that -1 stands for.
+  static constexpr double kDefaultDpi = 300.0;
+  // Resolutions the build accepts: -1, and finite values above zero up to kMaxDpi (beyond it the page would not
+  // fit in memory anyway).
   static constexpr double kMaxDpi = 1e5;
   static bool IsUsableDpi(double dpi) { return dpi == -1.0 || (dpi > 1e-6 && dpi <= kMaxDpi); }
+  // The resolution a usable `dpi` builds at.
+  static double ResolvedDpi(double dpi) { return dpi == -1.0 ? kDefaultDpi : dpi; }
 
   void Save(Kernel::OutSerialiser& out) const override;
   // Every setting is read by its tag; a missing tag takes its default, so a load never fails.

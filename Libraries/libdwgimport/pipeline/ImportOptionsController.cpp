@@ -213,7 +213,7 @@ void ImportOptionsController::SetOverrideColour(const Kernel::Consolidated<Rende
 Kernel::Counted<ImportOptions> ImportOptionsController::GetImportOptions() const {
   auto options = Kernel::MakeCounted<ImportOptions>();
   auto converter = GetUnitValueConverter();
-  options->SetDpi(converter ? converter->GetDpi() : 72.0);
+  options->SetDpi(converter ? converter->GetDpi() : kFallbackDpi);
   options->BackgroundColour = m_backgroundColour;
   options->BuildLayers = GetBuildLayers();
   options->ShowHandles = m_showHandles;
@@ -456,7 +456,7 @@ void ImportOptionsController::Save(Kernel::OutSerialiser& out) const {
   out.SaveEnumI(FourCC("LyTp"), m_layoutSelection, LayoutSelectionEnumSerialiser::GetInstance());
   out.SaveType(FourCC("LyNm"), m_layoutName);
   auto converter = GetUnitValueConverter();
-  const double dpi = converter ? converter->GetDpi() : 72.0;
+  const double dpi = converter ? converter->GetDpi() : kFallbackDpi;
   out.SaveTypeI(FourCC("dpi "), Kernel::SerialDouble, 8, &dpi);
   out.SaveSharedObject(FourCC("BClr"), m_backgroundColour);
   out.SaveSharedObject(FourCC("ClrO"), m_overrideColour);
@@ -485,12 +485,12 @@ bool ImportOptionsController::Load(const Kernel::InSerialiser& in, Kernel::FileS
   if (!in.LoadType(FourCC("AutM"), m_autofitModel)) m_autofitModel = true;
   if (!in.LoadType(FourCC("RHdn"), m_removeHiddenItems)) m_removeHiddenItems = true;
   if (!in.LoadType(FourCC("LnwO"), m_overrideLineWeights)) m_overrideLineWeights = false;
-  double dpi = 72.0;
+  double dpi = kFallbackDpi;
   // Beyond what the setter refuses, a damaged file may hold NaN, infinities or absurd values; they fall back
   // like a missing value.
   if (!in.LoadTypeI(FourCC("dpi "), Kernel::SerialDouble, 8, &dpi) || !std::isfinite(dpi) || dpi < 0.0 ||
-      std::fabs(dpi) <= 0.000001 || dpi > 100000.0)
-    dpi = 72.0;
+      std::fabs(dpi) <= 0.000001 || dpi > ImportOptions::kMaxDpi)
+    dpi = kFallbackDpi;
   SetDPI(dpi);
   return true;
 }

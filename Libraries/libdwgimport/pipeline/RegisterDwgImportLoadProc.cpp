@@ -26,8 +26,8 @@ Kernel::Counted<DocumentNode> TryLoadDwgDxf(DocumentController& controller, cons
   visibility.SetShowBleed(false);
   controller.SetVisibilityOptions(visibility);
   controller.SetUnitType(unitType);
-  // The build refused any DPI but -1 (300) and finite positive values, so the converter gets a usable one.
-  const double dpi = importOptions->GetDpi() == -1.0 ? 300.0 : importOptions->GetDpi();
+  // The build refused any DPI that is not usable, so the converter gets a usable one.
+  const double dpi = ImportOptions::ResolvedDpi(importOptions->GetDpi());
   controller.SetUnitConverter(Kernel::MakeCounted<Kernel::UnitValueConverter>(dpi, -1.0));
   controller.SetProfile(Raster::ICCManager::GetInstance()->GetDefaultProfileForFormat(Raster::Format::RGBA8));
   return document;
