@@ -233,8 +233,11 @@ TEST_F(RasterMenuAdditions, SnapshotAsksForANameAndQueuesWhatWasEntered) {
   auto queued = Drain();
   ASSERT_EQ(queued.size(), 3u) << "a cancelled sheet queues nothing";
   std::vector<std::string> names;
-  for (const auto& command : queued)
-    names.push_back(dynamic_cast<AddDocumentSnapshotCommand&>(*command).GetName().Bytes());
+  for (const auto& command : queued) {
+    auto* snapshot = dynamic_cast<AddDocumentSnapshotCommand*>(command.Get());
+    ASSERT_NE(snapshot, nullptr);
+    names.push_back(snapshot->GetName().Bytes());
+  }
   EXPECT_EQ(names, (std::vector<std::string>{"Before retouch", "", "No document"}));
   EXPECT_EQ(queued[0]->GetDocumentController().Get(), document.Get());
   EXPECT_EQ(queued[1]->GetDocumentController().Get(), document.Get());

@@ -321,8 +321,11 @@ TEST_F(RasterMenu, DocumentCommandsAreQueuedForTheViewsDocument) {
   EXPECT_EQ(scope->GetInsertionIndex(), 0);
   EXPECT_FALSE(scope->GetDeferred());
   EXPECT_TRUE(scope->m_makeScope);
-  EXPECT_TRUE(dynamic_cast<ShowAllTextCommand*>(queued[4].Get())->GetShow());
-  EXPECT_FALSE(dynamic_cast<ShowAllTextCommand*>(queued[5].Get())->GetShow());
+  auto* showText = dynamic_cast<ShowAllTextCommand*>(queued[4].Get());
+  auto* hideText = dynamic_cast<ShowAllTextCommand*>(queued[5].Get());
+  ASSERT_TRUE(showText && hideText);
+  EXPECT_TRUE(showText->GetShow());
+  EXPECT_FALSE(hideText->GetShow());
   EXPECT_NE(dynamic_cast<DocumentCommand*>(queued[6].Get()), nullptr);
 }
 
@@ -354,7 +357,9 @@ TEST_F(RasterMenu, SaveWithHistoryAsksOnlyToTurnOn) {
     auto queued = DrainQueue();
     ASSERT_EQ(queued.size(), c.queued ? 1u : 0u);
     if (c.queued) {
-      EXPECT_EQ(dynamic_cast<SetSaveHistoryCommand*>(queued[0].Get())->GetSave(), *c.queued);
+      auto* save = dynamic_cast<SetSaveHistoryCommand*>(queued[0].Get());
+      ASSERT_NE(save, nullptr);
+      EXPECT_EQ(save->GetSave(), *c.queued);
     }
   }
 }

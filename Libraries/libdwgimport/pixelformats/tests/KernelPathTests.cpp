@@ -1,6 +1,6 @@
 // The vector kernels and tables of the converting copy against the scalar reference, with each instruction set
 // forced in turn: every pair over images that hold every pair of byte values (so every table entry and every
-// (largest byte, byte) combination of CMYK is met), whole tiles (streaming stores) and ragged run ends included.
+// (largest byte, byte) combination of CMYK is met), whole tile rows and ragged run ends included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
