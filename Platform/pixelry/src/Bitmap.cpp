@@ -72,21 +72,6 @@ std::byte* BitmapBase::ChunkData(std::size_t index) const {
       const_cast<Tile&>(m_grids[index / perChannel].At(index % perChannel)).GetMutableBuffer());
 }
 
-bool BitmapBase::SyncHardwareCache(void* device, Kernel::RectT<int>* rect, bool forWriting, bool* cancel) const {
-  HardwareLayer* layer = GetHardwareLayer();
-  return layer && layer->SyncHardwareCache(this, device, rect, forWriting, cancel);
-}
-
-void* BitmapBase::RetainHardwareBuffer(void* device, int queue, bool asSource, bool second, Kernel::RectT<int>* rect,
-                                       Kernel::Interlocked** interlocked, Kernel::Semaphore** semaphore,
-                                       Kernel::Interlocked** secondInterlocked, Kernel::Semaphore** secondSemaphore,
-                                       Kernel::Counted<const Kernel::Countable>* owner, bool* cancel) const {
-  HardwareLayer* layer = GetHardwareLayer();
-  if (!layer) return nullptr;
-  return layer->RetainHardwareBuffer(this, device, queue, asSource, second, rect, interlocked, semaphore,
-                                     secondInterlocked, secondSemaphore, owner, cancel);
-}
-
 int BitmapBase::GetHardwareParams(const void* bitmap, float* out, int capacity) {
   HardwareLayer* layer = GetHardwareLayer();
   return layer ? layer->GetHardwareParams(bitmap, out, capacity) : 0;

@@ -1,7 +1,5 @@
 #include "Raster/Buffer.h"
 
-#include "Raster/Hardware.h"
-
 namespace Raster {
 
 BufferBase::BufferBase(Format format, int width, int height) : m_format(format) {
@@ -20,19 +18,8 @@ void BufferBase::SyncHostCache(Kernel::RectT<int>*, bool, bool*) const {
 }
 
 bool BufferBase::SyncHardwareCache(void* device, Kernel::RectT<int>* rect, bool forWriting, bool* cancel) const {
-  HardwareLayer* layer = GetHardwareLayer();
   if (!IsHostCopyStale()) InvalidateDeviceCopy();
-  return layer && layer->SyncHardwareCache(this, device, rect, forWriting, cancel);
-}
-
-void* BufferBase::RetainHardwareBuffer(void* device, int queue, bool asSource, bool second, Kernel::RectT<int>* rect,
-                                       Kernel::Interlocked** interlocked, Kernel::Semaphore** semaphore,
-                                       Kernel::Interlocked** secondInterlocked, Kernel::Semaphore** secondSemaphore,
-                                       Kernel::Counted<const Kernel::Countable>* owner, bool* cancel) const {
-  HardwareLayer* layer = GetHardwareLayer();
-  if (!layer) return nullptr;
-  return layer->RetainHardwareBuffer(this, device, queue, asSource, second, rect, interlocked, semaphore,
-                                     secondInterlocked, secondSemaphore, owner, cancel);
+  return HardwareImage::SyncHardwareCache(device, rect, forWriting, cancel);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "Raster/HardwareImage.h"
 
+#include "Raster/Hardware.h"
+
 namespace Raster {
 
 Kernel::Counted<DeviceCopy> HardwareImage::SyncDeviceCopy(const void* maker, const CopyMaker& make) const {
@@ -44,6 +46,22 @@ void HardwareImage::InvalidateHostCopy() const {
 bool HardwareImage::HasDeviceCopy() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return static_cast<bool>(m_copy);
+}
+
+bool HardwareImage::SyncHardwareCache(void* device, Kernel::RectT<int>* rect, bool forWriting, bool* cancel) const {
+  HardwareLayer* layer = GetHardwareLayer();
+  return layer && layer->SyncHardwareCache(this, device, rect, forWriting, cancel);
+}
+
+void* HardwareImage::RetainHardwareBuffer(void* device, int queue, bool asSource, bool second,
+                                          Kernel::RectT<int>* rect, Kernel::Interlocked** interlocked,
+                                          Kernel::Semaphore** semaphore, Kernel::Interlocked** secondInterlocked,
+                                          Kernel::Semaphore** secondSemaphore,
+                                          Kernel::Counted<const Kernel::Countable>* owner, bool* cancel) const {
+  HardwareLayer* layer = GetHardwareLayer();
+  if (!layer) return nullptr;
+  return layer->RetainHardwareBuffer(this, device, queue, asSource, second, rect, interlocked, semaphore,
+                                     secondInterlocked, secondSemaphore, owner, cancel);
 }
 
 } // namespace Raster

@@ -78,17 +78,11 @@ public:
   void InvalidateHostCache(Kernel::RectT<int> rect);
   const CacheCalls& GetCacheCalls() const { return m_cacheCalls; }
 
-  // Graphics-processor side, answered by the installed hardware layer (Hardware.h); without one there is no
-  // device and every call refuses.
+  // Graphics-processor side: the device and queue the copies hand the hardware layer (HardwareImage.h).
   void SetHardwareDevice(void* device) { m_device = device; }
   void* GetHardwareDevice() const { return m_device; }
   void SetHardwareWriteQueue(int queue) { m_writeQueue = queue; }
   int GetHardwareWriteQueue() const { return m_writeQueue; }
-  bool SyncHardwareCache(void* device, Kernel::RectT<int>* rect, bool forWriting, bool* cancel) const;
-  void* RetainHardwareBuffer(void* device, int queue, bool asSource, bool second, Kernel::RectT<int>* rect,
-                             Kernel::Interlocked** interlocked, Kernel::Semaphore** semaphore,
-                             Kernel::Interlocked** secondInterlocked, Kernel::Semaphore** secondSemaphore,
-                             Kernel::Counted<const Kernel::Countable>* owner, bool* cancel) const;
   // The bitmap's kernel parameters: at most `capacity` floats are written; the result is how many it has.
   static int GetHardwareParams(const void* bitmap, float* out, int capacity);
 

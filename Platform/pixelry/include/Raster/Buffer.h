@@ -37,13 +37,9 @@ public:
   void SyncHostCache(Kernel::RectT<int>* rect, bool forWriting, bool* cancel) const;
   int HostSyncCount() const { return m_hostSyncs; }
 
-  // Graphics-processor side, answered by the installed hardware layer (Hardware.h). The host pixels are written
-  // through Data() without notice, so every device sync sends them again.
+  // As HardwareImage's, but the host pixels are written through Data() without notice, so every device sync
+  // sends them again.
   bool SyncHardwareCache(void* device, Kernel::RectT<int>* rect, bool forWriting, bool* cancel) const;
-  void* RetainHardwareBuffer(void* device, int queue, bool asSource, bool second, Kernel::RectT<int>* rect,
-                             Kernel::Interlocked** interlocked, Kernel::Semaphore** semaphore,
-                             Kernel::Interlocked** secondInterlocked, Kernel::Semaphore** secondSemaphore,
-                             Kernel::Counted<const Kernel::Countable>* owner, bool* cancel) const;
 
   std::size_t ChunkCount() const override { return m_bytes.empty() ? 0 : 1; }
   std::size_t ChunkBytes() const override { return m_bytes.size(); }

@@ -16,6 +16,8 @@
 #include <mutex>
 
 #include "Kernel/Counted.h"
+#include "Kernel/Interlocked.h"
+#include "Kernel/Rect.h"
 
 namespace Raster {
 
@@ -57,6 +59,14 @@ public:
   void InvalidateHostCopy() const;
   bool IsHostCopyStale() const { return m_hostStale.load(std::memory_order_acquire); }
   bool HasDeviceCopy() const;
+
+  // Graphics-processor side, answered by the installed hardware layer (Hardware.h); without one there is no
+  // device and every call refuses.
+  bool SyncHardwareCache(void* device, Kernel::RectT<int>* rect, bool forWriting, bool* cancel) const;
+  void* RetainHardwareBuffer(void* device, int queue, bool asSource, bool second, Kernel::RectT<int>* rect,
+                             Kernel::Interlocked** interlocked, Kernel::Semaphore** semaphore,
+                             Kernel::Interlocked** secondInterlocked, Kernel::Semaphore** secondSemaphore,
+                             Kernel::Counted<const Kernel::Countable>* owner, bool* cancel) const;
 
 private:
   mutable std::mutex m_mutex;
