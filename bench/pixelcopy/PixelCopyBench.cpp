@@ -73,7 +73,7 @@ void BM_Copy(benchmark::State& state, Format dest, Format source) {
   const int threads = state.range(0) > 0 ? int(state.range(0)) : int(std::thread::hardware_concurrency());
   tbb::global_control limit(tbb::global_control::max_allowed_parallelism, std::size_t(threads));
   const Raster::DynamicBMP* src = SourceImage(source);
-  auto dst = Raster::DynamicBitmap::Create(kSize, kSize, dest, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+  auto dst = Raster::DynamicBitmap::Create(kSize, kSize, dest, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   const std::size_t bytes =
       std::size_t(kSize) * kSize * std::size_t(std::max(4, Raster::GetFormatInfo(dest).PixelBytes()));
   std::byte* a = BaselineBuffer(0);
@@ -140,8 +140,8 @@ void RunAgainstPeer(benchmark::State& state, const char* counter, Ours&& ours, P
 // (the same profiles, formats and flags) a whole row per call.
 void BM_LabAgainstBatchedLcms(benchmark::State& state) {
   const Raster::DynamicBMP* src = SourceImage(Format::RGBA8);
-  auto dst = Raster::DynamicBitmap::Create(kSize, kSize, Format::LabA16, Raster::MipmapMode{0},
-                                           Raster::HardwareCachePolicy{0});
+  auto dst = Raster::DynamicBitmap::Create(kSize, kSize, Format::LabA16, Raster::kNoMipmaps,
+                                           Raster::kDefaultCachePolicy);
   std::vector<float> unit(std::size_t(kSize) * kSize * 4);
   const std::uint8_t* bgra = src->GetBMP()->Data();
   for (std::size_t i = 0; i < std::size_t(kSize) * kSize; ++i) {
@@ -175,7 +175,7 @@ void BM_FloatAgainstBabl(benchmark::State& state) {
   babl_init();
   const Raster::DynamicBMP* src = SourceImage(Format::RGBA8);
   auto dst =
-      Raster::DynamicBitmap::Create(kSize, kSize, Format::RGBAF, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+      Raster::DynamicBitmap::Create(kSize, kSize, Format::RGBAF, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   const Babl* fish = babl_fish(babl_format("R'G'B'A u8"), babl_format("R'G'B'A float"));
   std::byte* out = BaselineBuffer(0);
   const std::uint8_t* in = src->GetBMP()->Data();
@@ -230,7 +230,7 @@ void BM_SameFormatOnDevice(benchmark::State& state, Format format) {
   std::byte* p = source->GetBuffer()->Data();
   for (std::size_t i = 0; i < source->GetBuffer()->ByteSize(); ++i) p[i] = std::byte(rng());
   auto make = [&] {
-    return Raster::DynamicBitmap::Create(kSize, kSize, format, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+    return Raster::DynamicBitmap::Create(kSize, kSize, format, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   };
   auto onDevice = make();
   auto inSoftware = make();

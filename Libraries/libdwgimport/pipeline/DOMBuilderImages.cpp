@@ -91,8 +91,8 @@ Kernel::Counted<Raster::DynamicBitmap> DrawPlaceholder(int wi, int hi) {
                      Renderer::LineStyleDescriptorConst(1.0, false), 1.0, false);
   }
 
-  auto bitmap = Kernel::MakeCounted<Raster::DynamicBitmap>(wi, hi, Raster::Format::RGBA8, Raster::MipmapMode(4),
-                                                           Raster::HardwareCachePolicy(0));
+  auto bitmap = Kernel::MakeCounted<Raster::DynamicBitmap>(wi, hi, Raster::Format::RGBA8, Raster::kMipmapsMarkedOnCopy,
+                                                           Raster::kDefaultCachePolicy);
   const Kernel::Counted<Raster::DynamicBuffer> pixels = target->GetPixels();
   if (!pixels || !bitmap->GetBitmap()) return nullptr;
   Raster::CopySameFormat(bitmap.Get(), pixels.Get());

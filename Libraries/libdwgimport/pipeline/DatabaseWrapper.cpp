@@ -195,7 +195,7 @@ Kernel::Counted<Raster::DynamicBitmap> DatabaseWrapper::ThumbnailFromStoredBitma
     const Raster::BMPBase* image = bmp->GetBMP();
     Kernel::Counted<Raster::DynamicBitmap> bitmap =
         Raster::DynamicBitmap::Create(image ? image->Width() : 0, image ? image->Height() : 0, bmp->GetFormat(),
-                                      Raster::MipmapMode(4), Raster::HardwareCachePolicy(0));
+                                      Raster::kMipmapsMarkedOnCopy, Raster::kDefaultCachePolicy);
     Raster::CopyConvert(bitmap.Get(), bmp.Get());
     return bitmap;
   } catch (...) {

@@ -14,14 +14,14 @@ void ExecuteDest(B* dest, Copy::Params* params, CopyFn&& copy) {
   if (dest->IsPendingDelayLoad()) dest->ForceDelayLoad(cancel);
   if (IsFlagSet(cancel)) return;
   copy();
-  if (dest->GetMipmapMode() == 0) return;
+  if (dest->GetMipmapMode() == int(kNoMipmaps)) return;
   const Kernel::RectT<int> dirty =
       params && params->region ? *params->region : Kernel::RectT<int>(0, 0, dest->Width(), dest->Height());
   for (auto& [key, entry] : dest->DirtyRegions()) {
     entry.rect.UnionRectIgnoreEmpty(dirty);
     entry.flag = 0;
   }
-  if (dest->GetMipmapMode() == 1) dest->UpdateMipmaps(0, cancel);
+  if (dest->GetMipmapMode() == int(kMipmapsRebuiltOnCopy)) dest->UpdateMipmaps(0, cancel);
 }
 
 } // namespace Raster

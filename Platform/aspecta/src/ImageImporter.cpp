@@ -130,7 +130,7 @@ Kernel::Counted<Raster::DynamicBitmap> ImageImporter::DecodeBitmap(const Kernel:
     return nullptr;
   }
   auto bitmap = Raster::DynamicBitmap::Create(decoded.width, decoded.height, Raster::Format::RGBA8,
-                                              Raster::MipmapMode{4}, Raster::HardwareCachePolicy{0});
+                                              Raster::kMipmapsMarkedOnCopy, Raster::kDefaultCachePolicy);
   if (!bitmap || !bitmap->GetBitmap()) {
     refusal = Refusal::TooManyPixels;
     return nullptr;

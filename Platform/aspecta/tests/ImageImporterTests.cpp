@@ -67,8 +67,8 @@ TEST(ImageImporter, UnreadablePicturesGiveNoNode) {
 
 TEST(ImageNode, BitmapsOfOtherFormatsHaveNoPixels) {
   auto node = Kernel::MakeCounted<ImageNode>();
-  node->SetBitmap(Raster::DynamicBitmap::Create(4, 4, Raster::Format::RGBA16, Raster::MipmapMode{0},
-                                                Raster::HardwareCachePolicy{0}));
+  node->SetBitmap(Raster::DynamicBitmap::Create(4, 4, Raster::Format::RGBA16, Raster::kNoMipmaps,
+                                                Raster::kDefaultCachePolicy));
   EXPECT_FALSE(node->GetImagePixels());
   EXPECT_TRUE(Kernel::IsEmptyRectValue(node->GetBoundingBox()));
 }

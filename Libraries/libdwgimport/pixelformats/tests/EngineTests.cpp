@@ -24,7 +24,7 @@ constexpr std::uint8_t kGuard = 0xA5;
 
 Kernel::Counted<Raster::DynamicBitmap> GuardedBitmap(Format format, int w, int h, int mipmapMode = 0) {
   auto dst =
-      Raster::DynamicBitmap::Create(w, h, format, Raster::MipmapMode{mipmapMode}, Raster::HardwareCachePolicy{0});
+      Raster::DynamicBitmap::Create(w, h, format, Raster::MipmapMode{mipmapMode}, Raster::kDefaultCachePolicy);
   if (dst->GetBitmap()) dst->GetBitmap()->FillBytes(kGuard);
   return dst;
 }
@@ -105,7 +105,7 @@ TEST(CopyClip, SourceSmallerThanDestinationIsNotReadPastItsEnd) {
 // Regression: non-positive sizes (a bottom-up image's negative height) became negative tile indices.
 TEST(CopyClip, NonPositiveSizesMakeEmptyImages) {
   auto dst =
-      Raster::DynamicBitmap::Create(-40, 10, Format::RGBA8, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+      Raster::DynamicBitmap::Create(-40, 10, Format::RGBA8, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   EXPECT_EQ(dst->GetBitmap()->Width(), 0);
   EXPECT_EQ(dst->GetBitmap()->Height(), 0);
   auto src = Raster::DynamicBMP::Create(Format::RGBA8, 10, -10, true);
@@ -305,10 +305,10 @@ TEST(CopyMipmaps, DirtyRegionBookkeeping) {
 
 TEST(CopyDispatchEdges, NoneDestinationAndUnknownTagsDoNothing) {
   auto src = NoiseBMP(Format::RGBA8, 8, 8, true, 3);
-  auto none = Raster::DynamicBitmap::Create(8, 8, Format::None, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+  auto none = Raster::DynamicBitmap::Create(8, 8, Format::None, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   EXPECT_EQ(none->GetBitmap(), nullptr);
   Raster::CopyConvert(none.Get(), src.Get());
-  auto unknown = Raster::DynamicBitmap::Create(8, 8, Format(11), Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+  auto unknown = Raster::DynamicBitmap::Create(8, 8, Format(11), Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   Raster::CopyConvert(unknown.Get(), src.Get());
   auto dst = GuardedBitmap(Format::RGBA8, 8, 8);
   auto unknownSource = Raster::DynamicBMP::Create(Format(11), 8, 8, true);
@@ -354,7 +354,7 @@ TEST(ImageMemory, LargeImagesStartZeroedAndKeepTheirTilesApart) {
   const std::uint8_t* pixels = fresh->GetBMP()->Data();
   EXPECT_TRUE(std::all_of(pixels, pixels + std::size_t(kW) * kH * 4, [](std::uint8_t v) { return v == 0; }));
   auto dst =
-      Raster::DynamicBitmap::Create(kW, kH, Format::RGBA8, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+      Raster::DynamicBitmap::Create(kW, kH, Format::RGBA8, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   const Raster::BitmapBase& bitmap = *dst->GetBitmap();
   for (int y = 0; y < kH; y += 41)
     for (int x = 0; x < kW; ++x) ASSERT_EQ(PixelBits(bitmap, x, y), Samples{}) << "pixel " << x << "," << y;
@@ -371,7 +371,7 @@ TEST(ImageMemory, LargeImagesStartZeroedAndKeepTheirTilesApart) {
 
 TEST(ChannelAccessor, TakesEachTileOnceAndReleasesEverything) {
   using Bitmap = Raster::BitmapOf<Format::RGBA16>;
-  Bitmap bitmap(Format::RGBA16, 300, 300, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+  Bitmap bitmap(Format::RGBA16, 300, 300, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   {
     Bitmap::HomogenousChannelAccessor<Raster::AllChannels> accessor(&bitmap);
     accessor._FullLookup(130, 10);

@@ -21,7 +21,7 @@ using PixelFormats::PixelRule;
 Samples CopyOnePixel(Format dest, Format source, bool alphaValid, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                      std::uint8_t a = 255) {
   auto src = SolidBMP(source, 1, 1, alphaValid, b, g, r, a);
-  auto dst = Raster::DynamicBitmap::Create(1, 1, dest, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+  auto dst = Raster::DynamicBitmap::Create(1, 1, dest, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   Raster::CopyConvert(dst.Get(), src.Get());
   return PixelBits(*dst->GetBitmap(), 0, 0);
 }
@@ -124,7 +124,7 @@ TEST(LabValues, AlphaWordsFollowTheSourceAlpha) {
   }
   for (auto* src : {src8.Get(), src16.Get()}) {
     auto dst =
-        Raster::DynamicBitmap::Create(256, 1, Format::LabA16, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+        Raster::DynamicBitmap::Create(256, 1, Format::LabA16, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
     Raster::CopyConvert(dst.Get(), src);
     for (int v = 0; v < 256; ++v) ASSERT_EQ(dst->GetBitmap()->ReadSample<std::uint16_t>(3, v, 0), v * 257);
   }
@@ -160,9 +160,9 @@ TEST(AlphaValues, EveryByteThroughEverySource) {
       std::uint8_t* p = src->GetBMP()->MutablePixel(v, 0);
       p[0] = std::uint8_t(v * 7), p[1] = std::uint8_t(v * 13), p[2] = std::uint8_t(v * 29), p[3] = std::uint8_t(v);
     }
-    auto a8 = Raster::DynamicBitmap::Create(256, 1, Format::A8, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+    auto a8 = Raster::DynamicBitmap::Create(256, 1, Format::A8, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
     auto a16 =
-        Raster::DynamicBitmap::Create(256, 1, Format::A16, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+        Raster::DynamicBitmap::Create(256, 1, Format::A16, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
     Raster::CopyConvert(a8.Get(), src.Get());
     Raster::CopyConvert(a16.Get(), src.Get());
     for (int v = 0; v < 256; ++v) {

@@ -21,7 +21,7 @@ struct Images {
 
 Images MakeImages(Format format = Format::RGBA8, int w = 40, int h = 30) {
   Images images{Raster::DynamicBuffer::Create(format, w, h),
-                Raster::DynamicBitmap::Create(w, h, format, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0})};
+                Raster::DynamicBitmap::Create(w, h, format, Raster::kNoMipmaps, Raster::kDefaultCachePolicy)};
   std::mt19937 rng(5);
   std::byte* p = images.source->GetBuffer()->Data();
   for (std::size_t i = 0; i < images.source->GetBuffer()->ByteSize(); ++i) p[i] = std::byte(rng() | 1);

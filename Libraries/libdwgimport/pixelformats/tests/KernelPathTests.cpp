@@ -67,7 +67,7 @@ TEST_P(KernelPath, EveryBytePairMatchesReference) {
       auto src = Raster::DynamicBMP::Create(source, width, size, alphaValid);
       FillPairs(*src->GetBMP(), turn);
       auto dst =
-          Raster::DynamicBitmap::Create(width, size, dest, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+          Raster::DynamicBitmap::Create(width, size, dest, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
       Raster::CopyConvert(dst.Get(), src.Get());
       const Raster::BitmapBase& bitmap = *dst->GetBitmap();
       for (int y = 0; y < size; ++y)

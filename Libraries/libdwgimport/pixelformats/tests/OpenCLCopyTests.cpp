@@ -39,7 +39,7 @@ protected:
 };
 
 Kernel::Counted<Raster::DynamicBitmap> GuardedBitmap(Format format, int w, int h) {
-  auto bitmap = Raster::DynamicBitmap::Create(w, h, format, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+  auto bitmap = Raster::DynamicBitmap::Create(w, h, format, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   bitmap->GetBitmap()->FillBytes(0xA5);
   return bitmap;
 }

@@ -31,7 +31,7 @@ void CheckCopy(Format dest, Format source, int left, int width, bool alphaValid,
   const int top = 1, rows = 3;
   const int w = left + width + 4, h = top + rows + 2;
   auto src = NoiseBMP(source, w, h, alphaValid, seed);
-  auto dst = Raster::DynamicBitmap::Create(w, h, dest, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+  auto dst = Raster::DynamicBitmap::Create(w, h, dest, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   dst->GetBitmap()->FillBytes(kGuard);
   Kernel::RectT<int> region(left, top, left + width, top + rows);
   Raster::Copy::Params params;

@@ -18,7 +18,7 @@ using PixelFormats::PixelRule;
 Samples CopyOnePixel(Format dest, Format source, bool alphaValid, std::uint8_t b, std::uint8_t g, std::uint8_t r,
                      std::uint8_t a) {
   auto src = SolidBMP(source, 1, 1, alphaValid, b, g, r, a);
-  auto dst = Raster::DynamicBitmap::Create(1, 1, dest, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+  auto dst = Raster::DynamicBitmap::Create(1, 1, dest, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   Raster::CopyConvert(dst.Get(), src.Get());
   return PixelBits(*dst->GetBitmap(), 0, 0);
 }

@@ -16,7 +16,7 @@ constexpr std::uint8_t kGuard = 0xA5;
 
 Kernel::Counted<Raster::DynamicBitmap> Guarded(Format format, int w, int h, int mipmapMode = 0) {
   auto dst =
-      Raster::DynamicBitmap::Create(w, h, format, Raster::MipmapMode{mipmapMode}, Raster::HardwareCachePolicy{0});
+      Raster::DynamicBitmap::Create(w, h, format, Raster::MipmapMode{mipmapMode}, Raster::kDefaultCachePolicy);
   if (dst->GetBitmap()) dst->GetBitmap()->FillBytes(kGuard);
   return dst;
 }
@@ -135,7 +135,7 @@ TEST(SameFormatCopy, RegionsCancellationAndMipmaps) {
 
 TEST(SameFormatCopy, NoneDestinationIsLeftAlone) {
   auto src = NoiseBuffer(Format::RGBA8, 8, 8, 4);
-  auto dst = Raster::DynamicBitmap::Create(8, 8, Format::None, Raster::MipmapMode{0}, Raster::HardwareCachePolicy{0});
+  auto dst = Raster::DynamicBitmap::Create(8, 8, Format::None, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   Raster::CopySameFormat(dst.Get(), src.Get());
   EXPECT_EQ(src->GetBuffer()->HostSyncCount(), 0);
 }

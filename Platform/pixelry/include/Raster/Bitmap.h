@@ -24,9 +24,15 @@
 
 namespace Raster {
 
-// 0: no mipmaps; 1: mipmaps rebuilt right after each copy; any other value: copies only record dirty regions.
+// How a bitmap keeps its mipmaps (GetMipmapMode answers it as an int): none; rebuilt right after each copy; or,
+// for any value above 1, copies only record their dirty regions and the mipmaps are rebuilt when asked for.
 enum class MipmapMode : int {};
+inline constexpr MipmapMode kNoMipmaps{0};
+inline constexpr MipmapMode kMipmapsRebuiltOnCopy{1};
+inline constexpr MipmapMode kMipmapsMarkedOnCopy{4};
+// Kept for the hardware layer; every bitmap here is made with the default policy.
 enum class HardwareCachePolicy : int {};
+inline constexpr HardwareCachePolicy kDefaultCachePolicy{0};
 
 // An entry of the mipmap dirty-region table. Rectangles arrive unclipped and possibly with reversed corners.
 struct DirtyRegion {
