@@ -23,13 +23,18 @@ ContainerStatus ReadContainer(std::vector<std::uint8_t> file, Sections& out, std
     case Version::R13:
     case Version::R14:
     case Version::R2000: return ReadContainerR2000(std::move(file), out, why);
-    case Version::R2007: return ReadContainerR2007(file, out, why);
     case Version::R2004:
+    case Version::R2007:
     case Version::R2010:
     case Version::R2013:
-    case Version::R2018: return ReadContainerR2004(file, out, why);
+    case Version::R2018: break;
   }
-  return ContainerStatus::NotDwg;
+  // From R2004 on, bit 0 of the security flags marks a drawing whose data is encrypted under a password.
+  if (file[0x18] & 1) {
+    why = "the drawing is password-protected (encrypted)";
+    return ContainerStatus::Encrypted;
+  }
+  return v == Version::R2007 ? ReadContainerR2007(file, out, why) : ReadContainerR2004(file, out, why);
 }
 
 } // namespace Dwg

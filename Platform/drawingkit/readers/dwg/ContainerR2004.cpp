@@ -29,15 +29,11 @@ struct SectionInfo {
   std::vector<SectionPage> pages;
 };
 
-class R2004Reader {
+class R2004Reader : NamedSectionReader<R2004Reader, SectionInfo> {
 public:
-  explicit R2004Reader(const std::vector<std::uint8_t>& file) : m_file(file), m_budget(file.size()) {}
+  explicit R2004Reader(const std::vector<std::uint8_t>& file) : NamedSectionReader(file) {}
 
   ContainerStatus Read(Sections& out, std::string& why) {
-    if (Le32(&m_file[0x18]) & 1) {
-      why = "the drawing is password-protected (encrypted)";
-      return ContainerStatus::Encrypted;
-    }
     if (m_file.size() < 0x100) return Corrupt(why, "file too short for the R2004 header");
     std::uint8_t header[0x6C];
     std::uint32_t seed = 1;
@@ -67,17 +63,12 @@ public:
     }
     const auto sm = m_pageAddress.find(std::int32_t(sectionMapId));
     std::vector<std::uint8_t> sectionMap;
-    if (sm == m_pageAddress.end() || !ReadSystemPage(sm->second, kSectionMapType, sectionMap))
-      return Corrupt(why, "section map unreadable" + Because());
-    if (!ParseSectionMap(sectionMap)) return Corrupt(why, "section map malformed");
-
-    return CollectNamedSections(
-        m_sections, out, why, m_budget,
-        [this](const SectionInfo& info, std::vector<std::uint8_t>& bytes) { return BuildSection(info, bytes); });
+    const bool sectionMapRead = sm != m_pageAddress.end() && ReadSystemPage(sm->second, kSectionMapType, sectionMap);
+    return CollectSections(sectionMapRead, sectionMap, out, why);
   }
 
 private:
-  std::string Because() const { return m_budget.Refusal().empty() ? "" : ": " + m_budget.Refusal(); }
+  friend NamedSectionReader;
 
   bool ReadSystemPage(std::uint64_t address, std::uint32_t type, std::vector<std::uint8_t>& out) {
     if (address > m_file.size() || m_file.size() - address < 20) return false;
@@ -163,11 +154,8 @@ private:
     return true;
   }
 
-  const std::vector<std::uint8_t>& m_file;
   std::map<std::int32_t, std::uint64_t> m_pageAddress;
-  std::map<std::string, SectionInfo> m_sections;
   std::uint64_t m_running = 0x100;
-  DecompressionBudget m_budget;
 };
 
 } // namespace

@@ -25,16 +25,11 @@ struct SectionInfo {
   std::vector<PageRecord> pages;
 };
 
-class R2007Reader {
+class R2007Reader : NamedSectionReader<R2007Reader, SectionInfo> {
 public:
-  explicit R2007Reader(const std::vector<std::uint8_t>& file) : m_file(file), m_budget(file.size()) {}
+  explicit R2007Reader(const std::vector<std::uint8_t>& file) : NamedSectionReader(file) {}
 
   ContainerStatus Read(Sections& out, std::string& why) {
-    const std::uint32_t security = std::uint32_t(m_file[0x18]) | (std::uint32_t(m_file[0x19]) << 8);
-    if (security & 1) {
-      why = "the drawing is password-protected (encrypted)";
-      return ContainerStatus::Encrypted;
-    }
     if (m_file.size() < kPagesStart) return Corrupt(why, "file too short for the R2007 header");
     std::uint8_t coded[3 * 239];
     if (!DeinterleaveReedSolomon(&m_file[0x80], 0x3D8, 3, 239, coded)) return Corrupt(why, "R2007 header unreadable");
@@ -74,18 +69,14 @@ public:
     }
     const auto sm = m_pages.find(sectionMapId);
     std::vector<std::uint8_t> sectionMap;
-    if (sm == m_pages.end() ||
-        !ReadSystemPage(sm->second.address, sectionMapCompressed, sectionMapSize, sectionMapCorrection, sectionMap))
-      return Corrupt(why, "section map unreadable" + Because());
-    if (!ParseSectionMap(sectionMap)) return Corrupt(why, "section map malformed");
-
-    return CollectNamedSections(
-        m_sections, out, why, m_budget,
-        [this](const SectionInfo& info, std::vector<std::uint8_t>& bytes) { return BuildSection(info, bytes); });
+    const bool sectionMapRead =
+        sm != m_pages.end() &&
+        ReadSystemPage(sm->second.address, sectionMapCompressed, sectionMapSize, sectionMapCorrection, sectionMap);
+    return CollectSections(sectionMapRead, sectionMap, out, why);
   }
 
 private:
-  std::string Because() const { return m_budget.Refusal().empty() ? "" : ": " + m_budget.Refusal(); }
+  friend NamedSectionReader;
 
   struct PageLocation {
     std::uint64_t address = 0, size = 0;
@@ -169,10 +160,7 @@ private:
     return true;
   }
 
-  const std::vector<std::uint8_t>& m_file;
   std::map<std::uint64_t, PageLocation> m_pages;
-  std::map<std::string, SectionInfo> m_sections;
-  DecompressionBudget m_budget;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,5 +100,34 @@ ContainerStatus CollectNamedSections(const Infos& infos, Sections& out, std::str
   }
   return ContainerStatus::Ok;
 }
+
+// The reader of a container of named sections (R2004 and later): the file, the sections its section map
+// describes by name, and the budget its pages are decompressed under. Derived decides how pages are found and
+// decoded.
+template <typename Derived, typename SectionInfo>
+class NamedSectionReader {
+protected:
+  explicit NamedSectionReader(const std::vector<std::uint8_t>& file) : m_file(file), m_budget(file.size()) {}
+
+  // The budget's refusal, as the end of a message; empty when it refused nothing.
+  std::string Because() const { return m_budget.Refusal().empty() ? "" : ": " + m_budget.Refusal(); }
+
+  // The last steps of a read, once the section map is read (false when it could not be): its sections parsed by
+  // Derived::ParseSectionMap and each wanted one assembled by Derived::BuildSection.
+  ContainerStatus CollectSections(bool sectionMapRead, const std::vector<std::uint8_t>& sectionMap, Sections& out,
+                                  std::string& why) {
+    Derived& self = static_cast<Derived&>(*this);
+    if (!sectionMapRead) return Corrupt(why, "section map unreadable" + Because());
+    if (!self.ParseSectionMap(sectionMap)) return Corrupt(why, "section map malformed");
+    return CollectNamedSections(m_sections, out, why, m_budget,
+                                [&self](const SectionInfo& info, std::vector<std::uint8_t>& bytes) {
+                                  return self.BuildSection(info, bytes);
+                                });
+  }
+
+  const std::vector<std::uint8_t>& m_file;
+  std::map<std::string, SectionInfo> m_sections;
+  DecompressionBudget m_budget;
+};
 
 } // namespace Dwg

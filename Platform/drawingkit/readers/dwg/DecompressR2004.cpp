@@ -6,10 +6,9 @@
 namespace Dwg {
 namespace {
 
-class Lz77R2004 {
+class Lz77R2004 : Lz77Stream {
 public:
-  Lz77R2004(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize)
-      : m_in(in), m_inSize(inSize), m_out(out), m_outSize(outSize) {}
+  using Lz77Stream::Lz77Stream;
 
   bool Run(std::size_t& written) {
     written = 0;
@@ -104,22 +103,10 @@ private:
     return true;
   }
 
-  bool CopyBack(std::size_t offset, std::size_t count) {
-    return m_ok = CopyBackReference(m_out, m_outSize, m_written, offset, count);
-  }
-
   bool Finish(std::size_t& written) {
     written = m_written;
     return m_ok;
   }
-
-  const std::uint8_t* m_in;
-  std::size_t m_inSize;
-  std::uint8_t* m_out;
-  std::size_t m_outSize;
-  std::size_t m_pos = 0;
-  std::size_t m_written = 0;
-  bool m_ok = true;
 };
 
 } // namespace

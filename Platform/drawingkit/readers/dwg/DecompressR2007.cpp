@@ -44,10 +44,9 @@ constexpr std::array<std::array<std::uint8_t, 32>, 32> kTail = {{
     {30, 26, 27, 28, 29, 18, 19, 20, 21, 22, 23, 24, 25, 10, 11, 12, 13, 14, 15, 16, 17, 2, 3, 4, 5, 6, 7, 8, 9, 1, 0},
 }};
 
-class Lz77R2007 {
+class Lz77R2007 : Lz77Stream {
 public:
-  Lz77R2007(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize)
-      : m_in(in), m_inSize(inSize), m_out(out), m_outSize(outSize) {}
+  using Lz77Stream::Lz77Stream;
 
   bool Run(std::size_t& written) {
     written = 0;
@@ -164,18 +163,6 @@ private:
     m_written += n;
     return true;
   }
-
-  bool CopyBack(std::size_t offset, std::size_t length) {
-    return m_ok = CopyBackReference(m_out, m_outSize, m_written, offset, length);
-  }
-
-  const std::uint8_t* m_in;
-  std::size_t m_inSize;
-  std::uint8_t* m_out;
-  std::size_t m_outSize;
-  std::size_t m_pos = 0;
-  std::size_t m_written = 0;
-  bool m_ok = true;
 };
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The back-reference copy both LZ77 variants share.
+// What both LZ77 variants share: the streams' state and the back-reference copy.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,5 +18,25 @@ inline bool CopyBackReference(std::uint8_t* out, std::size_t outSize, std::size_
   written += count;
   return true;
 }
+
+// The input read so far and the output written so far. A failed step clears m_ok, which every later step checks.
+class Lz77Stream {
+public:
+  Lz77Stream(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize)
+      : m_in(in), m_inSize(inSize), m_out(out), m_outSize(outSize) {}
+
+protected:
+  bool CopyBack(std::size_t offset, std::size_t count) {
+    return m_ok = CopyBackReference(m_out, m_outSize, m_written, offset, count);
+  }
+
+  const std::uint8_t* m_in;
+  std::size_t m_inSize;
+  std::uint8_t* m_out;
+  std::size_t m_outSize;
+  std::size_t m_pos = 0;
+  std::size_t m_written = 0;
+  bool m_ok = true;
+};
 
 } // namespace Dwg

@@ -121,12 +121,15 @@ TEST(DwgContainer, RefusesWhatIsNotADrawing) {
 }
 
 TEST(DwgContainer, PasswordProtectedFilesAreRefused) {
-  std::vector<std::uint8_t> bytes(0x200, 0);
-  const std::string magic = "AC1018";
-  std::copy(magic.begin(), magic.end(), bytes.begin());
-  bytes[0x18] = 1; // security flags: data encrypted
-  DwgFile file;
-  EXPECT_EQ(file.Open(bytes), ContainerStatus::Encrypted);
+  for (const std::string magic : {"AC1018", "AC1021", "AC1024", "AC1027", "AC1032"}) {
+    SCOPED_TRACE(magic);
+    std::vector<std::uint8_t> bytes(0x500, 0);
+    std::copy(magic.begin(), magic.end(), bytes.begin());
+    bytes[0x18] = 1; // security flags: data encrypted
+    DwgFile file;
+    EXPECT_EQ(file.Open(bytes), ContainerStatus::Encrypted);
+    EXPECT_NE(file.Error().find("password"), std::string::npos);
+  }
 }
 
 // Cut and damaged copies of real files of each container must fail cleanly or read, never crash or hang; the
