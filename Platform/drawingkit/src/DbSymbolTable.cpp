@@ -2,6 +2,7 @@
 
 #include "DbDatabase.h"
 #include "DbEntity.h"
+#include "DbHostAppServices.h"
 #include "DbSortentsTable.h"
 
 OdDbSymbolTableIterator::OdDbSymbolTableIterator(const OdDbObjectIdArray& ids, bool atBeginning, bool skipDeleted)
@@ -167,7 +168,9 @@ void OdDbTextStyleTableRecord::setFontFromXData(const OdResBufPtr& chain) {
     else if (inAcad && rb->restype() == 1071)
       flags = rb->getInt64();
   }
-  if (!typeface.isEmpty())
-    setFont(typeface, (flags & 0x02000000) != 0, (flags & 0x01000000) != 0, static_cast<int>((flags >> 8) & 0xFF),
-            static_cast<int>(flags & 0xFF));
+  if (typeface.isEmpty()) return;
+  // The flags word is laid out as a TrueType descriptor's.
+  OdTtfDescriptor font;
+  font.setFlags(static_cast<OdUInt32>(flags));
+  setFont(typeface, font.isBold(), font.isItalic(), font.charSet(), font.pitchAndFamily());
 }
