@@ -90,7 +90,7 @@ const std::unordered_map<std::string_view, Builder>& Builders() {
   static const std::unordered_map<std::string_view, Builder> table = [] {
     std::unordered_map<std::string_view, Builder> t;
     for (auto family : {CurveBuilders, PolylineBuilders, TextBuilders, BlockBuilders, AnnotationBuilders, HatchBuilders,
-                        ViewportBuilders, OtherEntityBuilders})
+                        ViewportBuilders, ImageBuilders, OtherEntityBuilders})
       for (const BuilderRow& row : family()) t.emplace(row.type, row.build);
     return t;
   }();

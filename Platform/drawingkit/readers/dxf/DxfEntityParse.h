@@ -78,6 +78,7 @@ std::span<const BuilderRow> BlockBuilders();
 std::span<const BuilderRow> AnnotationBuilders();
 std::span<const BuilderRow> HatchBuilders();
 std::span<const BuilderRow> ViewportBuilders();
+std::span<const BuilderRow> ImageBuilders();
 std::span<const BuilderRow> OtherEntityBuilders();
 
 } // namespace DxfIn

@@ -1,7 +1,7 @@
-// Solids, traces, faces, images, wipeouts, modeler bodies, shapes, OLE frames and sequence ends.
+// Solids, traces, faces, modeler bodies, shapes, OLE frames and sequence ends.
 
-#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "DxfEntityParse.h"
 
@@ -10,7 +10,6 @@ namespace DxfIn {
 namespace {
 
 enum class QuadKind { kSolid, kTrace, kFace };
-enum class ImageKind { kImage, kWipeout };
 
 // SOLID and TRACE store their corners in the OCS; 3DFACE in world coordinates.
 OdDbEntityPtr BuildQuad(EntityParse& c, QuadKind kind) {
@@ -45,48 +44,6 @@ OdDbEntityPtr BuildQuad(EntityParse& c, QuadKind kind) {
     q->setNormal(n);
     q->setThickness(thickness);
   }
-  return e;
-}
-
-OdDbEntityPtr BuildImage(EntityParse& c, ImageKind kind) {
-  OdSmartPtr<OdDbRasterImage> e = kind == ImageKind::kWipeout ? OdSmartPtr<OdDbRasterImage>(OdDbWipeout::createObject())
-                                                              : OdDbRasterImage::createObject();
-  size_t i0 = c.ApplyCommon(e.get());
-  OdGePoint3d p[4];
-  OdGePoint2dArray clip;
-  int clipType = 0;
-  std::int64_t b = 50, ct = 50, f = 0;
-  for (const Group& g : c.Body(i0)) {
-    if (g.code == 14) {
-      clip.append(OdGePoint2d(c.Num(g), 0));
-      continue;
-    }
-    if (g.code == 24) {
-      if (!clip.isEmpty()) clip.last().y = c.Num(g);
-      continue;
-    }
-    if (c.Point(g, p, 0, 4)) continue;
-    switch (g.code) {
-      case 340: e->setImageDefId(c.rd.IdFor(g.ToHandle())); break;
-      case 360: e->setReactorId(c.rd.IdFor(g.ToHandle())); break;
-      case 70: e->setDisplayOptions(static_cast<int>(c.Integer(g))); break;
-      case 280: e->setClipped(c.Integer(g) != 0); break;
-      case 281: b = c.Integer(g); break;
-      case 282: ct = c.Integer(g); break;
-      case 283: f = c.Integer(g); break;
-      case 71: clipType = static_cast<int>(c.Integer(g)); break;
-      case 290: e->setClipInverted(c.Integer(g) != 0); break;
-      default: break;
-    }
-  }
-  e->setOrientation(p[0], p[1].asVector(), p[2].asVector());
-  e->setImageSize(OdGeVector2d(p[3].x, p[3].y));
-  e->setBrightnessContrastFade(static_cast<OdUInt8>(std::clamp<std::int64_t>(b, 0, 100)),
-                               static_cast<OdUInt8>(std::clamp<std::int64_t>(ct, 0, 100)),
-                               static_cast<OdUInt8>(std::clamp<std::int64_t>(f, 0, 100)));
-  if (!clip.isEmpty())
-    e->setClipBoundary(
-        clipType == 1 || (clipType != 2 && clip.length() == 2) ? OdDbRasterImage::kRect : OdDbRasterImage::kPoly, clip);
   return e;
 }
 
@@ -143,8 +100,6 @@ std::span<const BuilderRow> OtherEntityBuilders() {
       {"SOLID", [](EntityParse& c) { return BuildQuad(c, QuadKind::kSolid); }},
       {"TRACE", [](EntityParse& c) { return BuildQuad(c, QuadKind::kTrace); }},
       {"3DFACE", [](EntityParse& c) { return BuildQuad(c, QuadKind::kFace); }},
-      {"IMAGE", [](EntityParse& c) { return BuildImage(c, ImageKind::kImage); }},
-      {"WIPEOUT", [](EntityParse& c) { return BuildImage(c, ImageKind::kWipeout); }},
       {"REGION", [](EntityParse& c) { return BuildModeler(c, OdDbRegion::createObject()); }},
       {"3DSOLID", [](EntityParse& c) { return BuildModeler(c, OdDb3dSolid::createObject()); }},
       {"BODY", [](EntityParse& c) { return BuildModeler(c, OdDbBody::createObject()); }},
