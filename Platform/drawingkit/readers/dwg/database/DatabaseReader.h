@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -70,8 +72,17 @@ private:
   };
   enum class ImageKind { kImage, kWipeout };
 
+  // Which reader reads a record of a type (non-entities; the entities' table is in DwgEntities.cpp).
+  using RecordReader = OdDbObjectPtr (*)(DatabaseReader&, ObjectRecord&);
+  struct ReaderRow {
+    std::string_view type;
+    RecordReader read;
+  };
+  static std::span<const ReaderRow> TableRecordReaders();
+  static std::span<const ReaderRow> ObjectReaders();
+
   // Entities, by family: DwgCurves.cpp, DwgPolylines.cpp, DwgTexts.cpp, DwgBlocks.cpp, DwgAnnotations.cpp,
-  // DwgHatches.cpp, DwgViewports.cpp, DwgOtherEntities.cpp.
+  // DwgHatches.cpp, DwgViewports.cpp, DwgImages.cpp, DwgOtherEntities.cpp.
   OdDbObjectPtr ReadLine(ObjectRecord& rec);
   OdDbObjectPtr ReadPoint(ObjectRecord& rec);
   OdDbObjectPtr ReadCircleOrArc(ObjectRecord& rec, CircleKind kind);
@@ -101,7 +112,7 @@ private:
   OdDbObjectPtr ReadFace(ObjectRecord& rec);
   OdDbObjectPtr ReadShape(ObjectRecord& rec);
   OdDbObjectPtr ReadImage(ObjectRecord& rec, ImageKind kind);
-  // Tables and objects (ObjectReaders.cpp).
+  // Table controls and records (DwgTableRecords.cpp).
   OdDbObjectPtr ReadControl(ObjectRecord& rec, const std::string& type);
   OdDbObjectPtr ReadRecordCommon(ObjectRecord& rec, OdDbSymbolTableRecord* record);
   OdDbObjectPtr ReadBlockHeader(ObjectRecord& rec);
@@ -111,6 +122,8 @@ private:
   OdDbObjectPtr ReadView(ObjectRecord& rec);
   OdDbObjectPtr ReadViewportRecord(ObjectRecord& rec);
   OdDbObjectPtr ReadUcs(ObjectRecord& rec);
+  OdDbObjectPtr ReadDimStyle(ObjectRecord& rec);
+  // Other objects (DwgObjects.cpp).
   OdDbObjectPtr ReadDictionary(ObjectRecord& rec, bool withDefault);
   OdDbObjectPtr ReadLayout(ObjectRecord& rec, bool layout);
   OdDbObjectPtr ReadSortents(ObjectRecord& rec);
@@ -118,7 +131,6 @@ private:
   OdDbObjectPtr ReadRasterVariables(ObjectRecord& rec);
   OdDbObjectPtr ReadMlineStyle(ObjectRecord& rec);
   OdDbObjectPtr ReadGroup(ObjectRecord& rec);
-  OdDbObjectPtr ReadDimStyle(ObjectRecord& rec);
 
   OdDbObjectId Id(std::uint64_t handle);
   OdCmColor Color(const CmColor& c) const;

@@ -1,6 +1,8 @@
 #include "DatabaseReader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "Convert.h"
 #include "DbHatch.h"
@@ -353,6 +355,118 @@ void DatabaseReader::FillHeaderNames() {
   setName("TEXTSTYLE", h.textstyle);
   setName("DIMSTYLE", h.dimstyle);
   setName("CELTYPE", h.celtype);
+}
+
+OdString DatabaseReader::AppName(std::uint64_t handle) {
+  auto it = m_appNames.find(handle);
+  if (it != m_appNames.end()) return it->second;
+  OdString name;
+  ObjectRecord app;
+  ObjectCommon common;
+  if (m_file.OpenObject(handle, app) && ReadObjectCommon(app, common)) name = ToString(app.Data().T());
+  m_appNames.emplace(handle, name);
+  return name;
+}
+
+
+OdResBufPtr DatabaseReader::XDataChain(const ObjectRecord& rec) {
+  OdResBufPtr head, tail;
+  auto append = [&](const OdResBufPtr& rb) {
+    if (head.isNull())
+      head = rb;
+    else
+      tail->setNext(rb);
+    tail = rb;
+  };
+  for (const ExtendedData& e : rec.eed) {
+    const OdString app = AppName(e.application);
+    if (app.isEmpty()) continue;
+    append(OdResBuf::newRb(1001, app));
+    const std::vector<std::uint8_t>& b = e.bytes;
+    std::size_t i = 0;
+    auto has = [&](std::size_t n) { return i + n <= b.size(); };
+    auto u16 = [&](std::size_t at) { return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8); };
+    auto rd = [&](std::size_t at) {
+      double v;
+      std::memcpy(&v, &b[at], 8);
+      return std::isfinite(v) ? v : 0.0;
+    };
+    bool ok = true;
+    while (ok && i < b.size()) {
+      const int code = b[i++];
+      switch (code) {
+        case 0: { // a string
+          if (m_version >= Version::R2007) {
+            if (!(ok = has(2))) break;
+            const std::size_t n = u16(i);
+            i += 2;
+            if (!(ok = has(2 * n))) break;
+            std::u16string chars(n, u'\0');
+            for (std::size_t k = 0; k < n; ++k) chars[k] = char16_t(u16(i + 2 * k));
+            i += 2 * n;
+            append(OdResBuf::newRb(1000, ToString(Utf16ToUtf8(chars))));
+          } else {
+            if (!(ok = has(3))) break;
+            const std::size_t n = b[i];
+            const int codePage = int(u16(i + 1));
+            i += 3;
+            if (!(ok = has(n))) break;
+            append(OdResBuf::newRb(1000, ToString(DecodeCodePageText(&b[i], n, codePage))));
+            i += n;
+          }
+          break;
+        }
+        case 2:
+          if (!(ok = has(1))) break;
+          append(OdResBuf::newRb(1002, OdString(b[i++] ? "}" : "{")));
+          break;
+        case 3:
+        case 5: {
+          if (!(ok = has(8))) break;
+          // Eight bytes, the most significant first.
+          std::uint64_t h = 0;
+          for (std::size_t k = 0; k < 8; ++k) h = (h << 8) | b[i + k];
+          i += 8;
+          auto rb = OdResBuf::newRb(1000 + code);
+          rb->setHandle(h);
+          append(rb);
+          break;
+        }
+        case 4:
+          if (!(ok = has(1)) || !(ok = has(1 + std::size_t(b[i])))) break;
+          i += 1 + std::size_t(b[i]);
+          append(OdResBuf::newRb(1004));
+          break;
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+          if (!(ok = has(24))) break;
+          append(OdResBuf::newRb(1000 + code, OdGePoint3d(rd(i), rd(i + 8), rd(i + 16))));
+          i += 24;
+          break;
+        case 40:
+        case 41:
+        case 42:
+          if (!(ok = has(8))) break;
+          append(OdResBuf::newRb(1000 + code, rd(i)));
+          i += 8;
+          break;
+        case 70:
+          if (!(ok = has(2))) break;
+          append(OdResBuf::newRb(1070, OdInt16(u16(i))));
+          i += 2;
+          break;
+        case 71:
+          if (!(ok = has(4))) break;
+          append(OdResBuf::newRb(1071, OdInt32(u16(i) | (u16(i + 2) << 16))));
+          i += 4;
+          break;
+        default: ok = false; break;
+      }
+    }
+  }
+  return head;
 }
 
 } // namespace Dwg

@@ -1,0 +1,246 @@
+// Non-graphical objects other than the tables: dictionaries, layouts and plot settings, draw-order tables, image
+// definitions, multiline styles and groups. Other classes are kept as proxies.
+
+#include <span>
+#include <string_view>
+#include <unordered_map>
+
+#include "Convert.h"
+#include "DatabaseReader.h"
+
+namespace Dwg {
+
+std::span<const DatabaseReader::ReaderRow> DatabaseReader::ObjectReaders() {
+  static const ReaderRow rows[] = {
+      {"DICTIONARY", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadDictionary(rec, false); }},
+      {"ACDBDICTIONARYWDFLT", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadDictionary(rec, true); }},
+      {"LAYOUT", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadLayout(rec, true); }},
+      {"PLOTSETTINGS", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadLayout(rec, false); }},
+      {"SORTENTSTABLE", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadSortents(rec); }},
+      {"IMAGEDEF", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadImageDef(rec); }},
+      {"IMAGEDEF_REACTOR",
+       [](DatabaseReader&, ObjectRecord&) { return OdDbObjectPtr(OdDbRasterImageDefReactor::createObject()); }},
+      {"RASTERVARIABLES", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadRasterVariables(rec); }},
+      {"MLINESTYLE", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadMlineStyle(rec); }},
+      {"GROUP", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadGroup(rec); }},
+      {"XRECORD", [](DatabaseReader&, ObjectRecord&) { return OdDbObjectPtr(OdDbXrecord::createObject()); }},
+  };
+  return rows;
+}
+
+OdDbObjectPtr DatabaseReader::ReadObject(ObjectRecord& rec, const std::string& type, const ObjectCommon&) {
+  // Record type to reader: the table records' (DwgTableRecords.cpp) and the other objects'.
+  static const std::unordered_map<std::string_view, RecordReader> readers = [] {
+    std::unordered_map<std::string_view, RecordReader> t;
+    for (auto family : {TableRecordReaders, ObjectReaders})
+      for (const ReaderRow& row : family()) t.emplace(row.type, row.read);
+    return t;
+  }();
+  OdDbObjectPtr result;
+  auto it = readers.find(type);
+  if (type.size() > 8 && type.compare(type.size() - 8, 8, "_CONTROL") == 0) {
+    result = ReadControl(rec, type);
+  } else if (it != readers.end()) {
+    result = it->second(*this, rec);
+  } else {
+    auto proxy = OdDbProxyObject::createObject();
+    const ClassInfo* cls = rec.type >= 500 ? m_file.Classes().Find(rec.type) : nullptr;
+    proxy->setOriginalClassName(ToString(cls ? cls->cppName : type));
+    return proxy;
+  }
+  if (result.isNull() || !rec.Ok()) return OdDbObjectPtr();
+  return result;
+}
+
+OdDbObjectPtr DatabaseReader::ReadRasterVariables(ObjectRecord& rec) {
+  BitReader& d = rec.Data();
+  auto vars = OdDbRasterVariables::createObject();
+  d.BL();
+  vars->setImageFrame(d.BS());
+  vars->setImageQuality(d.BS());
+  vars->setUserScale(d.BS());
+  return vars;
+}
+
+OdDbObjectPtr DatabaseReader::ReadDictionary(ObjectRecord& rec, bool withDefault) {
+  BitReader& d = rec.Data();
+  OdDbDictionaryPtr dict;
+  if (withDefault)
+    dict = OdDbDictionaryWithDefault::createObject();
+  else
+    dict = OdDbDictionary::createObject();
+  const std::int32_t n = d.BL();
+  if (m_version == Version::R14) d.RC();
+  if (m_version >= Version::R2000) {
+    dict->setMergeStyle(d.BS());
+    dict->setHardOwner(d.RC() != 0);
+  }
+  if (!CountOk(rec.Handles(), n, 8)) return OdDbObjectPtr();
+  std::vector<std::string> names;
+  for (std::int32_t i = 0; i < n; ++i) names.push_back(d.T());
+  auto& entries = m_dictionaryEntries[rec.handle];
+  for (std::int32_t i = 0; i < n; ++i) entries.emplace_back(names[std::size_t(i)], rec.H());
+  if (withDefault) static_cast<OdDbDictionaryWithDefault*>(dict.get())->setDefaultId(Id(rec.H()));
+  return dict;
+}
+
+OdDbObjectPtr DatabaseReader::ReadLayout(ObjectRecord& rec, bool isLayout) {
+  BitReader& d = rec.Data();
+  OdDbPlotSettingsPtr ps;
+  if (isLayout)
+    ps = OdDbLayout::createObject();
+  else
+    ps = OdDbPlotSettings::createObject();
+  ps->setPlotSettingsName(ToString(d.T()));
+  ps->setPlotCfgName(ToString(d.T()));
+  const int flags = d.BS();
+  ps->setPlotLayoutFlags(flags);
+  const double left = d.BD(), bottom = d.BD(), right = d.BD(), top = d.BD();
+  ps->setPlotPaperMargins(left, bottom, right, top);
+  const double width = d.BD(), height = d.BD();
+  ps->setPlotPaperSize(width, height);
+  ps->setCanonicalMediaName(ToString(d.T()));
+  const double ox = d.BD(), oy = d.BD();
+  ps->setPlotOrigin(ox, oy);
+  const int units = d.BS();
+  ps->setPlotPaperUnits(static_cast<OdDbPlotSettings::PlotPaperUnits>(units >= 0 && units <= 2 ? units : 1));
+  const int rotation = d.BS();
+  ps->setPlotRotation(static_cast<OdDbPlotSettings::PlotRotation>(rotation & 3));
+  const int plotType = d.BS();
+  ps->setPlotType(static_cast<OdDbPlotSettings::PlotType>(plotType >= 0 && plotType <= 5 ? plotType : 5));
+  const double wx0 = d.BD(), wy0 = d.BD(), wx1 = d.BD(), wy1 = d.BD();
+  ps->setPlotWindowArea(wx0, wy0, wx1, wy1);
+  if (m_version <= Version::R2000) d.T();
+  const double numerator = d.BD(), denominator = d.BD();
+  ps->setCustomPrintScale(numerator, denominator);
+  d.T();
+  ps->setStdScaleType(d.BS());
+  ps->setStdScale(d.BD());
+  // Plot flag 16: use the standard scale.
+  ps->setUseStandardScale((flags & 16) != 0);
+  const Point2 imageOrigin = d.BD2();
+  ps->setPaperImageOrigin(imageOrigin.x, imageOrigin.y);
+  if (m_version >= Version::R2004) {
+    d.BS();
+    d.BS();
+    d.BS();
+    rec.H();
+  }
+  if (m_version >= Version::R2007) rec.H();
+  if (!isLayout) return ps;
+
+  auto* layout = static_cast<OdDbLayout*>(ps.get());
+  layout->setLayoutName(ToString(d.T()));
+  layout->setTabOrder(d.BL());
+  layout->setLayoutFlags(d.BS());
+  d.BD3();
+  const OdGePoint2d limMin = ToPoint(d.RD2());
+  const OdGePoint2d limMax = ToPoint(d.RD2());
+  layout->setLimits(limMin, limMax);
+  layout->setINSBASE(ToPoint(d.BD3()));
+  d.BD3();
+  d.BD3();
+  d.BD();
+  d.BS();
+  const OdGePoint3d extMin = ToPoint(d.BD3());
+  const OdGePoint3d extMax = ToPoint(d.BD3());
+  layout->setExtents(extMin, extMax);
+  std::int32_t viewports = 0;
+  if (m_version >= Version::R2004) {
+    viewports = d.BL();
+    if (!CountOk(rec.Handles(), viewports, 8)) return OdDbObjectPtr();
+  }
+  const std::uint64_t block = rec.H();
+  layout->setBlockTableRecordId(Id(block));
+  layout->setActiveViewportId(Id(rec.H()));
+  rec.H();
+  rec.H();
+  OdDbObjectIdArray ids;
+  for (std::int32_t i = 0; i < viewports; ++i) ids.append(Id(rec.H()));
+  layout->setViewportArray(ids);
+  layout->setModelType(block == m_file.Header().blockRecordModelSpace);
+  m_layouts.push_back(rec.handle);
+  return layout;
+}
+
+OdDbObjectPtr DatabaseReader::ReadSortents(ObjectRecord& rec) {
+  BitReader& d = rec.Data();
+  auto table = OdDbSortentsTable::createObject();
+  table->setBlockId(Id(rec.H()));
+  const std::int32_t n = d.BL();
+  if (!CountOk(d, n, 8)) return OdDbObjectPtr();
+  for (std::int32_t i = 0; i < n; ++i) {
+    // The sort handle is in the data stream, the entity in the handle stream.
+    const std::uint64_t sortHandle = d.H();
+    table->setSortHandle(Id(rec.H()), OdDbHandle(sortHandle));
+  }
+  m_sortentsTables.push_back(rec.handle);
+  return table;
+}
+
+OdDbObjectPtr DatabaseReader::ReadImageDef(ObjectRecord& rec) {
+  BitReader& d = rec.Data();
+  auto def = OdDbRasterImageDef::createObject();
+  d.BL();
+  const Point2 size = d.RD2();
+  def->setSize(OdGeVector2d(size.x, size.y));
+  def->setSourceFileName(ToString(d.T()));
+  def->setLoaded(d.B());
+  const int units = d.RC();
+  def->setResolutionUnits(units == 2   ? OdDbRasterImageDef::kCentimeter
+                          : units == 5 ? OdDbRasterImageDef::kInch
+                                       : OdDbRasterImageDef::kNone);
+  const Point2 pixel = d.RD2();
+  def->setResolutionMMPerPixel(OdGeVector2d(pixel.x, pixel.y));
+  return def;
+}
+
+OdDbObjectPtr DatabaseReader::ReadMlineStyle(ObjectRecord& rec) {
+  BitReader& d = rec.Data();
+  auto style = OdDbMlineStyle::createObject();
+  style->setName(ToString(d.T()));
+  style->setDescription(ToString(d.T()));
+  // DWG and DXF number the flag bits differently.
+  const int stored = d.BS();
+  static const std::pair<int, int> kBits[] = {{1, 2},   {2, 1},     {16, 16},    {32, 64},
+                                              {64, 32}, {256, 256}, {512, 1024}, {1024, 512}};
+  int flags = 0;
+  for (const auto& [dwg, dxf] : kBits)
+    if (stored & dwg) flags |= dxf;
+  style->setFlags(flags);
+  style->setFillColor(Color(d.CMC()));
+  const double start = d.BD();
+  style->setAngles(start, d.BD());
+  const int lines = d.RC();
+  for (int i = 0; i < lines && d.Ok(); ++i) {
+    const double offset = d.BD();
+    const OdCmColor color = Color(d.CMC());
+    OdDbObjectId linetype;
+    if (m_version >= Version::R2018) {
+      linetype = Id(rec.H());
+    } else {
+      // An index into the linetype table; ByLayer and ByBlock are the two special values.
+      const int index = d.BS();
+      if (index == 32767)
+        linetype = Id(m_file.Header().ltypeByLayer);
+      else if (index == 32766)
+        linetype = Id(m_file.Header().ltypeByBlock);
+    }
+    style->addElement(offset, color, linetype);
+  }
+  return style;
+}
+
+OdDbObjectPtr DatabaseReader::ReadGroup(ObjectRecord& rec) {
+  BitReader& d = rec.Data();
+  auto group = OdDbGroup::createObject();
+  group->setDescription(ToString(d.T()));
+  group->setAnonymous(d.BS() != 0);
+  group->setSelectable(d.BS() != 0);
+  const std::int32_t n = d.BL();
+  if (!CountOk(rec.Handles(), n, 8)) return OdDbObjectPtr();
+  for (std::int32_t i = 0; i < n; ++i) group->append(Id(rec.H()));
+  return group;
+}
+
+} // namespace Dwg
