@@ -1,8 +1,10 @@
 // DXF reading throughput and peak memory on a generated drawing of mixed entities (100 MB by default, or
 // DXFREAD_MB megabytes), against copying the same bytes as the baseline.
 //
-// Reported: bytes_per_second (the reader's MB/s), ratio_to_memcpy (reader time / copy time of the same bytes),
-// peak_over_file (the highest resident memory during the read, above what was resident before it, divided by
+// Reported: bytes_per_second (the reader's MB/s of elapsed time), cpu_mb_per_s (its MB/s of processor time: the
+// time of all the process's threads, so that work moved to another core is counted; steadier than elapsed time on
+// a busy or small machine), cpu_over_wall (processor time / elapsed time), ratio_to_memcpy (reader time / copy
+// time of the same bytes), peak_over_file (the highest resident memory during the read, above what was resident before it, divided by
 // the file size).
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -50,6 +53,13 @@ Drawing& drawing() {
   return d;
 }
 
+// Processor time of all the process's threads so far.
+double processorSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double copySeconds(std::uint64_t size) {
   std::vector<char> a(size, 'x'), b(size);
   auto t0 = std::chrono::steady_clock::now();
@@ -63,14 +73,16 @@ void BM_ReadMixedDxf(benchmark::State& state) {
   Drawing& d = drawing();
   OdStaticRxObject<OdDbHostAppServices> host;
   const double baseline = copySeconds(d.size);
-  double seconds = 0.0, peakRatio = 0.0;
+  double seconds = 0.0, cpuSeconds = 0.0, peakRatio = 0.0;
   std::size_t objects = 0;
   for (auto _ : state) {
     std::uint64_t before = kbFromStatus("VmRSS:");
     resetPeak();
+    const double cpu0 = processorSeconds();
     auto t0 = std::chrono::steady_clock::now();
     OdDbDatabasePtr db = host.readFile(OdString(d.path));
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpuSeconds += processorSeconds() - cpu0;
     seconds += s;
     std::uint64_t peak = kbFromStatus("VmHWM:");
     peakRatio = std::max(peakRatio, double(peak > before ? peak - before : 0) * 1024.0 / double(d.size));
@@ -80,6 +92,9 @@ void BM_ReadMixedDxf(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(d.size) * state.iterations());
   state.counters["file_mb"] = double(d.size) / (1 << 20);
   state.counters["objects"] = double(objects);
+  const double bytes = double(d.size) * double(state.iterations());
+  state.counters["cpu_mb_per_s"] = cpuSeconds > 0 ? bytes / (1 << 20) / cpuSeconds : 0.0;
+  state.counters["cpu_over_wall"] = seconds > 0 ? cpuSeconds / seconds : 0.0;
   state.counters["ratio_to_memcpy"] = (seconds / double(state.iterations())) / baseline;
   state.counters["peak_over_file"] = peakRatio;
   odUninitialize();
