@@ -28,10 +28,10 @@ public:
   static constexpr std::size_t kCutKinds = 4;
 
   // The cost of one piece of work of each kind, in sixteenths of a unit. A unit is about what one drawn segment
-  // costs from the drawing to the written page: some microseconds and about 200 bytes at the peak. An entity
-  // visit makes a node, which costs six times that in time and nine in memory; a glyph is laid out from its
-  // outline and drawn; a pixel is decoded, held and drawn.
-  static constexpr std::array<std::uint64_t, kWorkKinds> kSixteenthsPerPiece = {96, 16, 24, 1};
+  // costs from the drawing to the written page: about 4 microseconds and 200 bytes at the peak. An entity
+  // visit makes a node, which costs six times that in time and nine in memory; a glyph is laid out and written
+  // with its outline, twice a segment's time; a pixel is decoded, held and drawn.
+  static constexpr std::array<std::uint64_t, kWorkKinds> kSixteenthsPerPiece = {96, 16, 32, 1};
   // Every import may spend this much whatever its size (about a second and 60 MB at the weights above), and this
   // much more for every byte of its file: the drawings of the corpus spend below one unit a byte, a generated
   // drawing of mixed entities a tenth of that.
