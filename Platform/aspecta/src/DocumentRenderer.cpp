@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <typeinfo>
 
 #include "Kernel/Bounds.h"
 #include "Kernel/Log.h"
@@ -109,7 +110,61 @@ private:
 };
 
 void Draw(Renderer::RenderTarget& target, const Node& node, int depth, const Culling* culling = nullptr,
-          const Params& parent = {}) {
+          const Params& parent = {});
+
+// A node that draws nothing but a stroke of its curves, which consecutive nodes of the same stroke can share:
+// a plain PolyCurveNode without fill, children or clip, with a centred stroke and an opaque solid pen.
+const PolyCurveNode* PlainStroke(const Node& node) {
+  if (typeid(node) != typeid(PolyCurveNode) || !node.IsVisible()) return nullptr;
+  const auto& poly = static_cast<const PolyCurveNode&>(node);
+  if (!poly.GetPolyCurve() || !node.GetChildren(StructureInterface::ChildListChildren).empty() ||
+      !node.GetChildren(StructureInterface::ChildListClipMasks).empty())
+    return nullptr;
+  if (poly.GetBrushFillDescriptor() && !poly.GetBrushFillDescriptor()->IsNone()) return nullptr;
+  const auto& style = poly.GetLineStyleDescriptor();
+  const auto& pen = poly.GetPenFillDescriptor();
+  return style && pen && Renderer::RenderTarget::CanRunStrokes(*style, *pen) ? &poly : nullptr;
+}
+
+bool SameStroke(const PolyCurveNode& a, const PolyCurveNode& b) {
+  Renderer::Pixel pa = 0, pb = 0;
+  return a.GetLineStyleDescriptor()->GetLineStyle() == b.GetLineStyleDescriptor()->GetLineStyle() &&
+         a.GetPenFillDescriptor()->GetSolidPixel(pa) && b.GetPenFillDescriptor()->GetSolidPixel(pb) && pa == pb;
+}
+
+// The children of a node (or a page) at `depth`, in order. Consecutive plain strokes of one style go to the
+// target as one run, so that a surface records and draws one path for them rather than one for each.
+void DrawChildren(Renderer::RenderTarget& target, const std::vector<Kernel::Counted<Node>>& children, int depth,
+                  const Culling* culling, const Params& device, const std::vector<SpreadPainter::Reach>* reaches) {
+  // A run's path is held whole by the surface: runs are kept to a bounded length.
+  constexpr std::size_t kLongestRun = 4096;
+  std::vector<Renderer::RenderTarget::StrokePart> run;
+  const PolyCurveNode* first = nullptr;
+  auto flush = [&] {
+    if (run.size() == 1)
+      Draw(target, *first, depth, culling, device);
+    else if (!run.empty())
+      target.StrokeCurvesRun(run, *first->GetLineStyleDescriptor(), *first->GetPenFillDescriptor());
+    run.clear();
+    first = nullptr;
+  };
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (reaches && culling->Misses((*reaches)[i], device)) continue;
+    const Node& child = *children[i];
+    const PolyCurveNode* stroke = depth <= kMaxDepth ? PlainStroke(child) : nullptr;
+    if (!(stroke && first && SameStroke(*first, *stroke) && run.size() < kLongestRun)) flush();
+    if (!stroke) {
+      Draw(target, child, depth, culling, device);
+      continue;
+    }
+    if (culling && culling->Stopped()) return;
+    if (!first) first = stroke;
+    run.push_back({stroke->GetPolyCurve().Get(), child.GetTransform()});
+  }
+  flush();
+}
+
+void Draw(Renderer::RenderTarget& target, const Node& node, int depth, const Culling* culling, const Params& parent) {
   if (depth > kMaxDepth || !node.IsVisible()) return;
   if (culling && culling->Stopped()) return;
   target.Save();
@@ -152,13 +207,11 @@ void Draw(Renderer::RenderTarget& target, const Node& node, int depth, const Cul
   if (group) target.BeginGroup(node.GetUserDescription().Bytes());
   const auto& children = node.GetChildren(StructureInterface::ChildListChildren);
   if (!culling) {
-    for (const auto& child : children) Draw(target, *child, depth + 1);
+    DrawChildren(target, children, depth + 1, nullptr, {}, nullptr);
   } else {
     Params device = node.GetTransform();
     device.AddMatrix(parent);
-    const std::vector<SpreadPainter::Reach>* reaches = culling->ChildrenOf(node, children.size());
-    for (std::size_t i = 0; i < children.size(); ++i)
-      if (!reaches || !culling->Misses((*reaches)[i], device)) Draw(target, *children[i], depth + 1, culling, device);
+    DrawChildren(target, children, depth + 1, culling, device, culling->ChildrenOf(node, children.size()));
   }
   if (group) target.EndGroup();
   target.Restore();
@@ -185,8 +238,7 @@ void DrawPage(Renderer::RenderTarget& target, const SpreadNode& spread, const Re
   }
   const auto& children = spread.GetChildren(StructureInterface::ChildListChildren);
   const std::vector<SpreadPainter::Reach>* reaches = culling ? culling->ChildrenOf(spread, children.size()) : nullptr;
-  for (std::size_t i = 0; i < children.size(); ++i)
-    if (!reaches || !culling->Misses((*reaches)[i], device)) Draw(target, *children[i], 1, culling, device);
+  DrawChildren(target, children, 1, culling, device, reaches);
   target.Restore();
 }
 

@@ -336,6 +336,56 @@ TEST(DocumentRenderer, AFailedWriteGivesItsReason) {
 
 namespace {
 
+// Consecutive strokes of one style are written to a file as one path: a file that keeps paths holds one for each
+// run, a stroke of another style between them keeps its place in the order, and the picture is that of each node
+// drawn in turn.
+TEST(DocumentRenderer, ConsecutiveStrokesOfOneStyleDrawAsOne) {
+  auto line = [](Kernel::PointT<double> a, Kernel::PointT<double> b, Counted<const LineStyleDescriptor> style,
+                 Pixel pen, const Params& placement) {
+    auto curves = MakeCounted<Geometry::PolyCurveDbl>();
+    curves->AddLine(a, b);
+    auto node = Shape(curves, FillDescriptor::CreateNone());
+    node->SetLineStyleDescriptor(std::move(style));
+    node->SetPenFillDescriptor(FillDescriptor::CreateSolid(pen));
+    node->Transform(placement);
+    return node;
+  };
+  auto round = MakeCounted<LineStyle>(4, false);
+  round->SetCap(LineCapRound);
+  const Counted<const LineStyleDescriptor> thick(new LineStyleDescriptor(Kernel::ConsolidateObjectSacrifice(round)));
+  const Counted<const LineStyleDescriptor> dashed = Dashed(2, {3, 2});
+  auto spread = MakeCounted<SpreadNode>(RectT<double>(0, 0, 200, 100));
+  // Blue: a run of three apart, each placed by a transform of its own (widths stay page lengths).
+  spread->AddChildBack(0, line({10, 20}, {190, 20}, thick, kBlue, Params()));
+  spread->AddChildBack(0, line({1, 3}, {19, 3}, thick, kBlue, Params(10, 0, 0, 0, 10, 0)));
+  spread->AddChildBack(0, line({0, 0}, {90, 0}, thick, kBlue, Params(1, 0, 100, 0, 1, 40)));
+  // Red crosses the blue lines above and below it; the dashed lines are a run of their own.
+  spread->AddChildBack(0, line({50, 10}, {50, 90}, thick, kRed, Params()));
+  spread->AddChildBack(0, line({10, 60}, {190, 60}, thick, kBlue, Params()));
+  spread->AddChildBack(0, line({10, 80}, {90, 80}, dashed, kBlue, Params()));
+  spread->AddChildBack(0, line({110, 80}, {190, 80}, dashed, kBlue, Params::Translation(0, 5)));
+
+  auto image = DocumentRenderer::RenderSpread(*spread, RenderOptions{});
+  ASSERT_TRUE(image->IsValid());
+  ExpectNear(image->GetPixel(50, 20), kRed, 0, "red drawn over the blue run before it");
+  ExpectNear(image->GetPixel(50, 60), kBlue, 0, "blue drawn over the red before it");
+  ExpectNear(image->GetPixel(60, 30), kBlue, 0, "the scaled line of the run");
+
+  ImageRenderTarget single(200, 100);
+  single.SetTransform(Params());
+  for (const auto& child : spread->GetChildren()) DocumentRenderer::DrawNode(single, *child);
+  EXPECT_EQ(image->GetRGBA8(), single.GetRGBA8()) << "each node on its own, in turn";
+
+  TempPath svg("svg");
+  auto document = MakeCounted<DocumentNode>();
+  document->AddChildBack(0, spread);
+  ASSERT_TRUE(DocumentRenderer::WriteSvg(*document, svg.path, RenderOptions{}));
+  const std::string text = ReadFile(svg.path);
+  std::size_t paths = 0;
+  for (std::size_t at = text.find("<path"); at != std::string::npos; at = text.find("<path", at + 1)) ++paths;
+  EXPECT_EQ(paths, 4u) << "blue run, red, blue, dashed run:\n" << text;
+}
+
 // A drawing fitted to its page puts a small scale on the group above its lines; their pens are page lengths and
 // must not shrink with it (they used to vanish).
 TEST(DocumentRenderer, PenWidthsAreNotScaledByNodeTransforms) {

@@ -322,16 +322,21 @@ void RenderTarget::Restore() {
   if (m_cr) cairo_restore(m_cr);
 }
 
+namespace {
+
+// A node's transform as cairo takes it. A singular or non-finite transform would put cairo into a permanent error
+// state; such a node draws nothing visible anyway, so the transform collapses everything to a point instead.
+cairo_matrix_t NodeMatrix(const Raster::AffineTransform::Params& m) {
+  if (!IsFiniteMatrix(m) || m.Determinant() == 0.0)
+    return ToCairo(Raster::AffineTransform::Params::Scale(1e-12, 1e-12));
+  return ToCairo(m);
+}
+
+} // namespace
+
 void RenderTarget::Transform(const Raster::AffineTransform::Params& m) {
-  // A singular or non-finite transform would put cairo into a permanent error state; such a node draws nothing
-  // visible anyway, so the transform collapses everything to a point instead.
   if (!m_cr) return;
-  if (!IsFiniteMatrix(m) || m.Determinant() == 0.0) {
-    cairo_matrix_t c = ToCairo(Raster::AffineTransform::Params::Scale(1e-12, 1e-12));
-    cairo_transform(m_cr, &c);
-    return;
-  }
-  cairo_matrix_t c = ToCairo(m);
+  const cairo_matrix_t c = NodeMatrix(m);
   cairo_transform(m_cr, &c);
 }
 
@@ -640,6 +645,53 @@ void RenderTarget::StrokePath(const PathSource& curves, const LineStyleDescripto
     }
     cairo_stroke(m_cr);
   }
+  cairo_restore(m_cr);
+}
+
+bool RenderTarget::CanRunStrokes(const LineStyleDescriptor& lineStyle, const FillDescriptor& pen) {
+  Pixel p = 0;
+  return !lineStyle.IsNone() && lineStyle.GetStrokeAlignment() == LineStyleDescriptor::StrokeCentre &&
+         pen.GetSolidPixel(p) && PixelAlpha(p) == 255;
+}
+
+void RenderTarget::StrokeCurvesRun(const std::vector<StrokePart>& parts, const LineStyleDescriptor& lineStyle,
+                                   const FillDescriptor& pen) {
+  if (!m_cr || parts.empty()) return;
+  // An image gains nothing: its strokes are drawn as they come, each only over its own small area, and one path
+  // across the whole picture costs the rasteriser more time and memory than the separate ones.
+  if (!m_hasPenMatrix || !CanRunStrokes(lineStyle, pen) ||
+      cairo_surface_get_type(m_surface) == CAIRO_SURFACE_TYPE_IMAGE) {
+    for (const StrokePart& part : parts) {
+      cairo_save(m_cr);
+      Transform(part.transform);
+      StrokeCurves(*part.curves, lineStyle, pen);
+      cairo_restore(m_cr);
+    }
+    return;
+  }
+  const LineStyle& style = *lineStyle.GetLineStyle();
+  const double width = style.GetWidth();
+  if (!std::isfinite(width) || width <= 0.0) return;
+  cairo_save(m_cr);
+  ApplyStrokeStyle(m_cr, style, width);
+  cairo_matrix_t base;
+  cairo_get_matrix(m_cr, &base);
+  // The path is kept in device space: each part's curves are added under their own placement.
+  cairo_new_path(m_cr);
+  CairoPathSink sink(m_cr);
+  for (const StrokePart& part : parts) {
+    cairo_matrix_t placed;
+    const cairo_matrix_t own = NodeMatrix(part.transform);
+    cairo_matrix_multiply(&placed, &own, &base);
+    cairo_set_matrix(m_cr, &placed);
+    part.curves->Walk(sink);
+  }
+  SetSource(pen, 1.0);
+  cairo_matrix_t penMatrix;
+  cairo_matrix_init(&penMatrix, m_penMatrix[0], m_penMatrix[1], m_penMatrix[2], m_penMatrix[3], m_penMatrix[4],
+                    m_penMatrix[5]);
+  cairo_set_matrix(m_cr, &penMatrix);
+  cairo_stroke(m_cr);
   cairo_restore(m_cr);
 }
 

@@ -49,6 +49,20 @@ public:
   // outlines.
   void StrokeCurves(const Geometry::PolyCurveDbl& curves, const LineStyleDescriptor& lineStyle,
                     const FillDescriptor& pen, double opacity = 1.0);
+  // One part of a run of strokes: curves, and the transform that places them in the current space.
+  struct StrokePart {
+    const Geometry::PolyCurveDbl* curves = nullptr;
+    Raster::AffineTransform::Params transform;
+  };
+  // Strokes the parts' curves, each placed by its transform, with one centred line style and one opaque solid pen.
+  // Files (PDF, SVG) get them as a single path: the picture of StrokeCurves under each part's transform in turn,
+  // but recorded and written once; only where parts overlap does it differ, their anti-aliased edges being
+  // covered once rather than twice. Images, and strokes without a page transform (SetTransform) or of another
+  // kind, are drawn part by part.
+  void StrokeCurvesRun(const std::vector<StrokePart>& parts, const LineStyleDescriptor& lineStyle,
+                       const FillDescriptor& pen);
+  // Whether StrokeCurvesRun draws strokes of this style and pen as one path.
+  static bool CanRunStrokes(const LineStyleDescriptor& lineStyle, const FillDescriptor& pen);
   // Glyphs filled: as text of an embedded font (searchable) on surfaces that keep text, when the fill is solid;
   // as outlines otherwise.
   void FillGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity = 1.0);
