@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "DrawingKit.h"
@@ -55,10 +57,28 @@ std::string ExecutableFolder() {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+// The import and the renderers make millions of small objects, and much of their cost is the kernel mapping the
+// heap's fresh pages one 4 KiB page at a time. With the C library's heap offered to transparent huge pages it maps
+// 2 MiB at a time. The C library reads that setting from its environment only as the program starts, so the
+// first start sets it and starts the program over; where that cannot be done, the run goes on as it is.
+void StartOverWithHeapInHugePages(char** argv) {
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  if (tunables && std::strstr(tunables, "glibc.malloc.hugetlb")) return;
+  const std::string before = tunables ? tunables : "";
+  const std::string with = before.empty() ? "glibc.malloc.hugetlb=1" : before + ":glibc.malloc.hugetlb=1";
+  if (setenv("GLIBC_TUNABLES", with.c_str(), 1) != 0) return;
+  execv("/proc/self/exe", argv);
+  if (tunables)
+    setenv("GLIBC_TUNABLES", before.c_str(), 1);
+  else
+    unsetenv("GLIBC_TUNABLES");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   if (const char* drawing = PlainStatsDrawing(argc, argv)) return RunStats(drawing);
+  StartOverWithHeapInHugePages(argv);
   const std::string module = ExecutableFolder() + "/" + kCadOpenModuleName;
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
