@@ -1,5 +1,7 @@
 #include "pipeline/DatabaseWrapper.h"
 
+#include <png.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -13,6 +15,22 @@
 namespace DwgImport {
 
 namespace {
+
+// A preview larger than this a side is not a preview.
+constexpr png_uint_32 kMaxPreviewSide = 8192;
+// Deflate expands its input at most about 1032 times: a PNG whose header asks for more rows than its data can
+// hold is refused before anything is allocated for them.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+// The decoded image copied into a new bitmap of its own format, the last step both stored kinds share.
+Kernel::Counted<Raster::DynamicBitmap> BitmapOf(const Raster::DynamicBMP& bmp) {
+  const Raster::BMPBase* image = bmp.GetBMP();
+  Kernel::Counted<Raster::DynamicBitmap> bitmap =
+      Raster::DynamicBitmap::Create(image ? image->Width() : 0, image ? image->Height() : 0, bmp.GetFormat(),
+                                    Raster::kMipmapsMarkedOnCopy, Raster::kDefaultCachePolicy);
+  Raster::CopyConvert(bitmap.Get(), &bmp);
+  return bitmap;
+}
 
 // Calls visit(id, record or null) for the records of a symbol table in table order, erased ones skipped, until it
 // returns false.
@@ -177,8 +195,9 @@ int DatabaseWrapper::GetDefaultLineWeight() const {
 Kernel::Counted<Raster::DynamicBitmap> DatabaseWrapper::GetModelThumbnail() const {
   if (m_database.isNull()) return {};
   OdUInt32 size = 0;
-  const void* dib = m_database->thumbnailBitmap(size);
-  return ThumbnailFromStoredBitmap(dib, size);
+  if (const void* dib = m_database->thumbnailBitmap(size)) return ThumbnailFromStoredBitmap(dib, size);
+  const void* png = m_database->thumbnailPng(size);
+  return ThumbnailFromStoredPng(png, size);
 }
 
 Kernel::Counted<Raster::DynamicBitmap> DatabaseWrapper::ThumbnailFromStoredBitmap(const void* dib, std::uint32_t size) {
@@ -192,13 +211,39 @@ Kernel::Counted<Raster::DynamicBitmap> DatabaseWrapper::ThumbnailFromStoredBitma
     Kernel::MemoryInStream stream(file.data(), file.size(), false);
     Kernel::Counted<Raster::DynamicBMP> bmp = Raster::DynamicBMP::CreateFromStream(stream);
     if (!bmp) return {};
-    const Raster::BMPBase* image = bmp->GetBMP();
-    Kernel::Counted<Raster::DynamicBitmap> bitmap =
-        Raster::DynamicBitmap::Create(image ? image->Width() : 0, image ? image->Height() : 0, bmp->GetFormat(),
-                                      Raster::kMipmapsMarkedOnCopy, Raster::kDefaultCachePolicy);
-    Raster::CopyConvert(bitmap.Get(), bmp.Get());
-    return bitmap;
+    return BitmapOf(*bmp);
   } catch (...) {
+    return {};
+  }
+}
+
+Kernel::Counted<Raster::DynamicBitmap> DatabaseWrapper::ThumbnailFromStoredPng(const void* png, std::uint32_t size) {
+  if (!png || size == 0) return {};
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png, size)) return {};
+  const std::uint64_t rowBytes = std::uint64_t(image.width) * 4 + 1;
+  if (image.width == 0 || image.height == 0 || image.width > kMaxPreviewSide || image.height > kMaxPreviewSide ||
+      rowBytes * image.height > kMaxDeflateRatio * size + 65536) {
+    png_image_free(&image);
+    return {};
+  }
+  try {
+    image.format = PNG_FORMAT_BGRA;
+    Kernel::Counted<Raster::DynamicBMP> bmp =
+        Raster::DynamicBMP::Create(Raster::Format::RGBA8, int(image.width), int(image.height), true);
+    Raster::BMPBase* pixels = bmp ? bmp->GetBMP() : nullptr;
+    if (!pixels || pixels->Width() != int(image.width)) {
+      png_image_free(&image);
+      return {};
+    }
+    // The BMP's own rows, blue-green-red-alpha as it keeps them, are the decoder's target.
+    if (!png_image_finish_read(&image, nullptr, pixels->MutablePixel(0, 0), pixels->Stride() * 4, nullptr))
+      return {};
+    return BitmapOf(*bmp);
+  } catch (...) {
+    png_image_free(&image);
     return {};
   }
 }

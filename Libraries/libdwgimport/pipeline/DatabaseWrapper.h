@@ -51,12 +51,14 @@ public:
   // LWDEFAULT in hundredths of a millimetre when the drawing stores it as a 16-bit integer, else 25.
   int GetDefaultLineWeight() const;
 
-  // The preview image stored in the drawing as an RGBA bitmap, or null when there is none or it is not a
-  // well-formed uncompressed bitmap.
+  // The preview image stored in the drawing as an RGBA bitmap, or null when there is none or it is neither a
+  // well-formed uncompressed bitmap nor a readable PNG.
   Kernel::Counted<Raster::DynamicBitmap> GetModelThumbnail() const;
   // The same from the bytes of a stored device-independent bitmap (header, palette, rows), wherever they come
   // from; null for none or a malformed one. Never throws.
   static Kernel::Counted<Raster::DynamicBitmap> ThumbnailFromStoredBitmap(const void* dib, std::uint32_t size);
+  // The same from the bytes of a stored PNG file; null for none or one that does not decode. Never throws.
+  static Kernel::Counted<Raster::DynamicBitmap> ThumbnailFromStoredPng(const void* png, std::uint32_t size);
 
 private:
   // The layouts of the layout dictionary in its sorted order; entries that do not open or are not layouts are

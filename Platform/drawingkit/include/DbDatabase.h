@@ -116,6 +116,9 @@ public:
   // header), or null with size 0 when there is none.
   const void* thumbnailBitmap(OdUInt32& dataLength) const;
   void setThumbnailBitmap(const void* data, OdUInt32 dataLength);
+  // A preview stored as a whole PNG file instead (DWG from R2013 on), or null with size 0.
+  const void* thumbnailPng(OdUInt32& dataLength) const;
+  void setThumbnailPng(const void* data, OdUInt32 dataLength);
 
   // Damage the reader found in the file and worked around, one sentence each ("the file ends early: what
   // followed is missing"), for the host to report; empty for a sound file.
@@ -170,7 +173,7 @@ private:
       m_ltByLayer, m_ltContinuous, m_textStyleStandard, m_dimStyleStandard;
 
   std::unordered_map<std::wstring, OdResBufPtr> m_sysvars; // upper-case names
-  std::vector<OdUInt8> m_thumbnail;
+  std::vector<OdUInt8> m_thumbnail, m_thumbnailPng;
   std::vector<std::string> m_damageNotes;
 };
 

@@ -62,6 +62,7 @@ public:
   void setVersion(OdDb::DwgVersion version, const OdString& versionString);
   void setSysVar(const OdString& name, const OdResBufPtr& value) { m_db->setSysVar(name, value); }
   void setThumbnail(const void* dib, OdUInt32 size) { m_db->setThumbnailBitmap(dib, size); }
+  void setThumbnailPng(const void* png, OdUInt32 size) { m_db->setThumbnailPng(png, size); }
   // One sentence on damage found and worked around; a sentence already noted is not repeated.
   void addDamageNote(const std::string& note);
   // The file's next free handle: handles the kit gives to objects it makes start at or above it. (An object

@@ -370,18 +370,34 @@ OdDbObjectId OdDbDatabase::getDIMSTYLE() const {
   return id.isNull() ? m_dimStyleStandard : id;
 }
 
-const void* OdDbDatabase::thumbnailBitmap(OdUInt32& dataLength) const {
-  dataLength = static_cast<OdUInt32>(m_thumbnail.size());
-  return m_thumbnail.empty() ? nullptr : m_thumbnail.data();
+namespace {
+
+const void* StoredBytes(const std::vector<OdUInt8>& bytes, OdUInt32& dataLength) {
+  dataLength = static_cast<OdUInt32>(bytes.size());
+  return bytes.empty() ? nullptr : bytes.data();
 }
 
-void OdDbDatabase::setThumbnailBitmap(const void* data, OdUInt32 dataLength) {
+void StoreBytes(std::vector<OdUInt8>& bytes, const void* data, OdUInt32 dataLength) {
   if (!data || dataLength == 0) {
-    m_thumbnail.clear();
+    bytes.clear();
     return;
   }
   const auto* p = static_cast<const OdUInt8*>(data);
-  m_thumbnail.assign(p, p + dataLength);
+  bytes.assign(p, p + dataLength);
+}
+
+} // namespace
+
+const void* OdDbDatabase::thumbnailBitmap(OdUInt32& dataLength) const { return StoredBytes(m_thumbnail, dataLength); }
+
+void OdDbDatabase::setThumbnailBitmap(const void* data, OdUInt32 dataLength) {
+  StoreBytes(m_thumbnail, data, dataLength);
+}
+
+const void* OdDbDatabase::thumbnailPng(OdUInt32& dataLength) const { return StoredBytes(m_thumbnailPng, dataLength); }
+
+void OdDbDatabase::setThumbnailPng(const void* data, OdUInt32 dataLength) {
+  StoreBytes(m_thumbnailPng, data, dataLength);
 }
 
 double oddbGetUnitsConversion(OdDb::UnitsValue from, OdDb::UnitsValue to) {

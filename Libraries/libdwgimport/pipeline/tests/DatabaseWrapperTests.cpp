@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -205,6 +207,75 @@ TEST(DatabaseWrapperTest, MalformedThumbnailsGiveNoBitmap) {
     SCOPED_TRACE(c.name);
     KitDrawing d;
     d.fill.setThumbnail(c.dib.data(), OdUInt32(c.dib.size()));
+    EXPECT_FALSE(DatabaseWrapper(d.db).GetModelThumbnail());
+  }
+}
+
+// A PNG file of w x h pixels, RGBA rows top-down.
+std::vector<OdUInt8> Png(int w, int h, const std::vector<OdUInt8>& rgba) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(w);
+  image.height = png_uint_32(h);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr));
+  std::vector<OdUInt8> png(size);
+  EXPECT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr));
+  png.resize(size);
+  return png;
+}
+
+TEST(DatabaseWrapperTest, ThumbnailDecodesAStoredPng) {
+  KitDrawing d;
+  // 2x2 top-down: red, green / blue, half-transparent white.
+  auto png = Png(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128});
+  d.fill.setThumbnailPng(png.data(), OdUInt32(png.size()));
+  auto bitmap = DatabaseWrapper(d.db).GetModelThumbnail();
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(bitmap->GetFormat(), Raster::Format::RGBA8);
+  ASSERT_EQ(bitmap->GetBitmap()->Width(), 2);
+  ASSERT_EQ(bitmap->GetBitmap()->Height(), 2);
+  EXPECT_EQ(Rgb(bitmap, 0, 0), (std::vector<int>{255, 0, 0, 255}));
+  EXPECT_EQ(Rgb(bitmap, 1, 0), (std::vector<int>{0, 255, 0, 255}));
+  EXPECT_EQ(Rgb(bitmap, 0, 1), (std::vector<int>{0, 0, 255, 255}));
+  EXPECT_EQ(Rgb(bitmap, 1, 1), (std::vector<int>{255, 255, 255, 128}));
+
+  // A stored bitmap is the preview when the drawing holds both.
+  auto dib = Dib(1, 1, 24, {}, {10, 20, 30, 0});
+  d.fill.setThumbnail(dib.data(), OdUInt32(dib.size()));
+  bitmap = DatabaseWrapper(d.db).GetModelThumbnail();
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(Rgb(bitmap, 0, 0), (std::vector<int>{30, 20, 10, 255}));
+}
+
+TEST(DatabaseWrapperTest, MalformedPngThumbnailsGiveNoBitmap) {
+  struct Case {
+    const char* name;
+    std::vector<OdUInt8> png;
+  };
+  const auto good = Png(4, 4, std::vector<OdUInt8>(64, 200));
+  // Patches the header chunk's fields and keeps its checksum right, so that only the values are wrong.
+  auto patchHeader = [&](size_t at, std::vector<OdUInt8> bytes) {
+    auto p = good;
+    for (size_t i = 0; i < bytes.size(); ++i) p[at + i] = bytes[i];
+    const uLong crc = crc32(0, p.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) p[29 + size_t(i)] = OdUInt8(crc >> (24 - 8 * i));
+    return p;
+  };
+  const std::vector<Case> cases = {
+      {"signature only", std::vector<OdUInt8>(good.begin(), good.begin() + 8)},
+      {"image data cut short", std::vector<OdUInt8>(good.begin(), good.end() - 20)},
+      // Width and height claim 60000 x 60000 or 8000 x 8000 pixels for a few bytes of data.
+      {"larger than a preview", patchHeader(16, {0, 0, 0xEA, 0x60, 0, 0, 0xEA, 0x60})},
+      {"more rows than the data holds", patchHeader(16, {0, 0, 0x1F, 0x40, 0, 0, 0x1F, 0x40})},
+      {"not a PNG", std::vector<OdUInt8>(40, 0x55)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KitDrawing d;
+    d.fill.setThumbnailPng(c.png.data(), OdUInt32(c.png.size()));
     EXPECT_FALSE(DatabaseWrapper(d.db).GetModelThumbnail());
   }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DatabaseReader.h"
+#include "../Preview.h"
 #include "Kernel/Log.h"
 
 namespace {
@@ -26,6 +27,10 @@ void ReadDwg(OdDbDatabaseFiller& fill, const OdUInt8* data, size_t size) {
     Kernel::Log().WriteLine("DWG: %1: %2", what, file.Error());
     throw OdError(eBadDwgHeader, OdString(std::string("DWG: ") + what + ": " + file.Error()));
   }
+  const Dwg::Preview preview = Dwg::ReadPreview(data, size);
+  const auto previewSize = static_cast<OdUInt32>(preview.bytes.size());
+  if (preview.kind == Dwg::PreviewKind::Bitmap) fill.setThumbnail(preview.bytes.data(), previewSize);
+  if (preview.kind == Dwg::PreviewKind::Png) fill.setThumbnailPng(preview.bytes.data(), previewSize);
   Dwg::DatabaseReader reader(fill, file);
   const int skipped = reader.Read();
   if (skipped > 0)
