@@ -304,6 +304,8 @@ void DOMBuilder::PlaceNode(const OdSmartPtr<E>& entity, Kernel::Counted<Node> no
   // the reference or viewport (viewports often live on "Defpoints").
   if constexpr (!std::is_base_of_v<OdDbBlockReference, E> && !std::is_same_v<OdDbViewport, E>)
     if (m_resolver.IsInUnplottedLayer(OdSmartPtr<OdDbEntity>(entity))) m_nodeStore.MarkUnplotted(*node);
+  // An invisible entity is kept as a hidden node; like what does not plot, it has no say in the fit.
+  if (entity->visibility() == OdDb::kInvisible) m_nodeStore.MarkUnplotted(*node);
   if (Kernel::Counted<Node> parent = GetParentNode(entity))
     parent->AddChildBack(StructureInterface::ChildListChildren, std::move(node), nullptr, false, false);
   else

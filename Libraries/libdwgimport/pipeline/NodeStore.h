@@ -65,8 +65,8 @@ public:
     it->second = m_rootNodes.size() - 1;
   }
 
-  // A node of what is never plotted (an entity or layer group on a layer that does not plot): it is kept, but
-  // the content box passes over it.
+  // A node of what is never plotted (an invisible entity, or an entity or layer group on a layer that does not
+  // plot): it is kept, but the content box passes over it.
   void MarkUnplotted(const Node& node) { m_unplotted.insert(&node); }
 
   // The union of the root nodes' boxes, unplotted nodes left out; the empty rectangle when none has a box. A box

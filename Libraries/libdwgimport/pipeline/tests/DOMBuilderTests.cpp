@@ -284,14 +284,19 @@ TEST_F(Translator, WipeoutInABlockMasksAnEarlierLayerWithLayerGroups) {
   EXPECT_TRUE(wipeout->IsVisible());
 }
 
-// Dimension definition points and whatever else lies on a layer that does not plot stay in the document as
-// hidden nodes, and a far one does not shrink the drawing into a corner of the page.
-TEST_F(Translator, UnplottedLayersAreHiddenAndLeftOutOfTheFit) {
+// Dimension definition points, whatever else lies on a layer that does not plot and invisible entities stay in
+// the document as hidden nodes, and a far one does not shrink the drawing into a corner of the page.
+TEST_F(Translator, UnplottedAndInvisibleEntitiesAreHiddenAndLeftOutOfTheFit) {
   Line({0, 0, 0}, {100, 50, 0});
   OdSmartPtr<OdDbPoint> far = OdDbPoint::createObject();
   far->setPosition(OdGePoint3d(5000, 5000, 0));
   far->setLayer(d.fill.layerIdFor(OdString("DEFPOINTS")));
   d.Add(far.get());
+  OdSmartPtr<OdDbPoint> invisible = OdDbPoint::createObject();
+  invisible->setPosition(OdGePoint3d(-8000, 9000, 0));
+  invisible->setVisibility(OdDb::kInvisible);
+  invisible->setLayer(d.db->getLayerZeroId());
+  d.Add(invisible.get());
   Line({-3000, 0, 0}, {-2000, 0, 0}, "NoPlot");
   OdSmartPtr<OdDbLayerTableRecord>(d.fill.layerIdFor("NoPlot").openObject())->setIsPlottable(false);
   const double k = 72 / 25.4;
@@ -314,7 +319,8 @@ TEST_F(Translator, UnplottedLayersAreHiddenAndLeftOutOfTheFit) {
           n->GetUserDescription().Bytes() == "DEFPOINTS")
         hidden += n->IsVisible() ? 100 : 1;
     }
-    EXPECT_EQ(hidden, layers ? 3 : 1); // the point, and with layer groups its group and the unplotted layer's
+    // The two points, and with layer groups the point's group and the unplotted layer's.
+    EXPECT_EQ(hidden, layers ? 4 : 2);
     EXPECT_NEAR(plotted.Width(), kA4W * k, 1e-6); // the plotted line alone fills the page
     options->RemoveHiddenItems = true;
     Result removed = Build("Model", options);
