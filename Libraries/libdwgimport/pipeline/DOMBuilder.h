@@ -234,6 +234,11 @@ private:
   void AddStrokedCurves(const OdSmartPtr<E>& entity, Kernel::Counted<Geometry::PolyCurveDbl> curves,
                         const char* description, bool isCircle = false);
 
+  // The filled outline of a wide polyline (DOMBuilderPolylines.cpp): `shape` gives the geometry and widths, `entity`
+  // the style and description (the shape itself, or the 2-D polyline it copies).
+  void AddWidePolyline(const OdSmartPtr<OdDbEntity>& entity, const OdSmartPtr<OdDbPolyline>& shape,
+                       const char* description);
+
   // One unstroked node filling the outline (nothing for an empty one), for a SOLID, TRACE or wipeout
   // (DOMBuilderHatches.cpp).
   void AddFilledOutline(const OdSmartPtr<OdDbEntity>& entity, Kernel::Counted<Geometry::CurveDbl> outline,

@@ -1,6 +1,7 @@
 // Curve entities: each becomes one stroked, unfilled curve node.
 #include "geometry/CalculatePlanarTransform.h"
 #include "geometry/CurveBuilder.h"
+#include "geometry/WidePolyline2d.h"
 #include "pipeline/DOMBuilder.h"
 
 namespace DwgImport {
@@ -45,7 +46,9 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDb3dPolyline> const& entity) { VisitBuiltC
 
 void DOMBuilder::OnVisit(OdSmartPtr<OdDb2dPolyline> const& entity) {
   if (ShouldRemoveInvisible(entity)) return;
-  // The cached outline is shared: only a copy is moved onto the page. Widths are never read here.
+  if (const OdSmartPtr<OdDbPolyline> wide = MakeWideLightweightCopy(entity); !wide.isNull())
+    return AddWidePolyline(OdSmartPtr<OdDbEntity>(entity), wide, "2DPOLYLINE");
+  // The cached outline is shared: only a copy is moved onto the page.
   const auto outline = m_curveCache.GetOcsPolyline(entity);
   if (!outline || outline->IsEmpty()) return;
   CurveBuilder copy(outline->Clone());

@@ -306,6 +306,67 @@ TEST_F(CurveVisits, LightweightPolylinesThinAndWide) {
   EXPECT_EQ(wide, 2);
 }
 
+// A 2-D polyline whose vertices have widths is filled in its own plane exactly as its lightweight twin is: lying
+// flat, tilted out of the plan, and tilted with a thickness (which a plan does not show).
+TEST(WidePolyline2d, FillsLikeItsLightweightTwin) {
+  OdaAppServices services;
+  struct Vertex {
+    double x, y, bulge, startWidth, endWidth;
+  };
+  const std::vector<Vertex> vertices = {{0, 0, 0.0, 4, 4}, {60, 0, 0.5, 4, 1}, {60, 40, 0.0, 2, 2}, {10, 40, 0.0, 2, 0}};
+  struct Case {
+    const char* name;
+    OdGeVector3d normal;
+    double thickness;
+  };
+  const Case cases[] = {
+      {"flat", OdGeVector3d::kZAxis, 0.0},
+      {"tilted", OdGeVector3d(0.02, 0.32, 0.95).normal(), 0.0},
+      {"tilted with thickness", OdGeVector3d(0.02, 0.32, 0.95).normal(), 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::KitDrawing d;
+    auto old = OdDb2dPolyline::createObject();
+    old->setNormal(c.normal);
+    old->setElevation(3.0);
+    old->setThickness(c.thickness);
+    old->setClosed(true);
+    Testing::AddOnLayerZero(d, old);
+    auto twin = OdDbPolyline::createObject();
+    twin->setNormal(c.normal);
+    twin->setElevation(3.0);
+    twin->setThickness(c.thickness);
+    twin->setClosed(true);
+    for (unsigned i = 0; i < vertices.size(); ++i) {
+      const Vertex& v = vertices[i];
+      auto vertex = OdDb2dVertex::createObject();
+      vertex->setPosition(OdGePoint3d(v.x, v.y, 3.0));
+      vertex->setBulge(v.bulge);
+      vertex->setStartWidth(v.startWidth);
+      vertex->setEndWidth(v.endWidth);
+      old->appendVertexId(d.fill.add(vertex.get(), OdDbHandle(), old->objectId()));
+      twin->addVertexAt(i, OdGePoint2d(v.x, v.y), v.bulge, v.startWidth, v.endWidth);
+    }
+    Testing::AddOnLayerZero(d, twin);
+
+    std::map<std::string, Kernel::Counted<PolyCurveNode>> nodes;
+    for (auto& node : Testing::TopCurveNodes(*Testing::TranslateModel(d)))
+      nodes.emplace(node->GetUserDescription().Bytes(), node);
+    ASSERT_EQ(nodes.count("2DPOLYLINE"), 1u);
+    ASSERT_EQ(nodes.count("LWPOLYLINE"), 1u);
+    const PolyCurveNode& filled = *nodes["2DPOLYLINE"];
+    EXPECT_FALSE(filled.GetBrushFillDescriptor()->IsNone());
+    EXPECT_TRUE(filled.GetPenFillDescriptor()->IsNone());
+    const auto a = filled.GetBoundingBox(true), b = nodes["LWPOLYLINE"]->GetBoundingBox(true);
+    EXPECT_NEAR(a.left, b.left, 1e-9);
+    EXPECT_NEAR(a.top, b.top, 1e-9);
+    EXPECT_NEAR(a.right, b.right, 1e-9);
+    EXPECT_NEAR(a.bottom, b.bottom, 1e-9);
+    EXPECT_GT(a.right - a.left, 0.0);
+  }
+}
+
 // Page boxes of the placed curve nodes by description, through every group above them.
 void CollectPageBoxes(const Node& node, const Raster::AffineTransform::Params& above,
                       std::multimap<std::string, Kernel::RectT<double>>& boxes) {

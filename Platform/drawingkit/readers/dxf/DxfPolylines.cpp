@@ -133,7 +133,7 @@ OdDbEntityPtr BuildVertex(EntityParse& c) {
     if (g.code == 70) flags = static_cast<int>(c.Integer(g));
   OdGePoint3d p[1];
   double w0 = 0.0, w1 = 0.0, bulge = 0.0, tangent = 0.0;
-  bool hasTangent = false;
+  bool hasTangent = false, hasStartWidth = false, hasEndWidth = false;
   OdInt16 face[4] = {0, 0, 0, 0};
   OdDbEntityPtr e;
   if (owner == OdDbPolyFaceMesh::desc())
@@ -149,8 +149,14 @@ OdDbEntityPtr BuildVertex(EntityParse& c) {
   for (const Group& g : c.Body(i0)) {
     if (c.Point(g, p, 0, 1)) continue;
     switch (g.code) {
-      case 40: w0 = c.Num(g); break;
-      case 41: w1 = c.Num(g); break;
+      case 40:
+        w0 = c.Num(g);
+        hasStartWidth = true;
+        break;
+      case 41:
+        w1 = c.Num(g);
+        hasEndWidth = true;
+        break;
       case 42: bulge = c.Num(g); break;
       case 50:
         tangent = c.Num(g);
@@ -164,6 +170,11 @@ OdDbEntityPtr BuildVertex(EntityParse& c) {
     }
   }
   if (auto* v2 = OdDb2dVertex::cast(e.get()).get()) {
+    // A vertex that states no width has its polyline's default width.
+    if (const auto* polyline = dynamic_cast<const OdDb2dPolyline*>(c.rd.OpenPolyline())) {
+      if (!hasStartWidth) w0 = polyline->defaultStartWidth();
+      if (!hasEndWidth) w1 = polyline->defaultEndWidth();
+    }
     v2->setPosition(p[0]);
     v2->setStartWidth(w0);
     v2->setEndWidth(w1);

@@ -45,6 +45,7 @@ public:
   // As layerByName, keyed by the raw bytes of the group (names repeat exactly; this skips decoding).
   OdDbObjectId LayerByRaw(const Group& g);
   OdRxClass* OpenPolylineClass() const { return m_openPolyline.isNull() ? nullptr : m_openPolyline->isA(); }
+  const OdDbPolylineBase* OpenPolyline() const { return m_openPolyline.get(); }
   OdDbObjectId LinetypeByName(const OdString& name);
   OdDbObjectId TextStyleByName(const OdString& name);
   OdDbObjectId DimStyleByName(const OdString& name);

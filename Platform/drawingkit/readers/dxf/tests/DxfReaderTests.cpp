@@ -120,6 +120,25 @@ const Groups kR12 = {
     {67, "1"},       {10, "1"},       {20, "1"},         {30, "0"},     {40, "2.5"},     {1, "on paper"},
     {0, "ENDSEC"},   {0, "EOF"}};
 
+// A vertex that states no width has its polyline's default width; one that states a width keeps it, 0 included.
+TEST_F(Kit, PolylineVerticesTakeTheDefaultWidthsTheyDoNotState) {
+  const Groups groups = {{0, "SECTION"}, {2, "ENTITIES"}, {0, "POLYLINE"}, {8, "0"},     {66, "1"},     {10, "0"},
+                         {20, "0"},      {30, "0"},       {40, "3"},        {41, "1"},    {0, "VERTEX"},  {8, "0"},
+                         {10, "0"},      {20, "0"},       {30, "0"},        {0, "VERTEX"}, {8, "0"},      {10, "5"},
+                         {20, "0"},      {30, "0"},       {40, "2"},        {0, "VERTEX"}, {8, "0"},      {10, "5"},
+                         {20, "5"},      {30, "0"},       {40, "0"},        {41, "0"},    {0, "SEQEND"},  {8, "0"},
+                         {0, "ENDSEC"},  {0, "EOF"}};
+  OdDbDatabasePtr db = read(ascii(groups));
+  auto polys = entitiesOf<OdDb2dPolyline>(db.get(), db->getModelSpaceId());
+  ASSERT_EQ(polys.size(), 1u);
+  std::vector<std::pair<double, double>> widths;
+  for (auto it = polys[0]->vertexIterator(); !it->done(); it->step()) {
+    OdDb2dVertexPtr v(it->entity());
+    widths.emplace_back(v->startWidth(), v->endWidth());
+  }
+  EXPECT_EQ(widths, (std::vector<std::pair<double, double>>{{3, 1}, {2, 1}, {0, 0}}));
+}
+
 TEST_F(Kit, R12DrawingGetsLayoutsLayersAndOwnedSequences) {
   OdDbDatabasePtr db = read(ascii(kR12));
   EXPECT_EQ(db->getLTSCALE(), 2.5);
