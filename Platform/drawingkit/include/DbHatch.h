@@ -181,6 +181,9 @@ class OdDbMPolygon : public OdDbEntity {
 public:
   OdDbHatchPtr hatch() const { return m_hatch; }
   void setHatch(const OdDbHatchPtr& h) { m_hatch = h; }
+  // Files store an MPOLYGON's loops (and pattern) relative to a point of its own, an offset in its plane (DXF group
+  // 11); the readers move the hatch into place with it.
+  void applyStoredOffset(const OdGeVector2d& offset);
 
 private:
   OdDbHatchPtr m_hatch;

@@ -130,6 +130,12 @@ OdResult OdDbHatch::transformBy(const OdGeMatrix3d& m) {
   return eOk;
 }
 
+void OdDbMPolygon::applyStoredOffset(const OdGeVector2d& offset) {
+  if (m_hatch.isNull() || (offset.x == 0.0 && offset.y == 0.0)) return;
+  const OdGeVector3d inWorld = ocsToWorld(m_hatch->normal()) * OdGeVector3d(offset.x, offset.y, 0.0);
+  m_hatch->transformBy(OdGeMatrix3d::translation(inWorld));
+}
+
 void OdDbHatch::setBackgroundColorFromXData(const OdResBufPtr& chain) {
   bool inApp = false;
   for (OdResBufPtr rb = chain; !rb.isNull(); rb = rb->next()) {

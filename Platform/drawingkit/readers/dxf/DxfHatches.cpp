@@ -214,6 +214,7 @@ void ReadPatternLines(HatchCursor& k, OdHatchPattern& pattern, std::int64_t coun
 struct HatchBody {
   OdGeVector3d normal = OdGeVector3d::kZAxis;
   OdGePoint3d elevationPoint;
+  OdGeVector2d mpolygonOffset;
   OdHatchPattern pattern;
   OdCmColorArray colors;
   OdGeDoubleArray values;
@@ -228,6 +229,12 @@ void ReadHatchGroup(EntityParse& c, const Group& g, OdDbHatch* h, HatchBody& bod
     case 20: body.elevationPoint.y = c.Num(g); break;
     case 30: body.elevationPoint.z = c.Num(g); break;
     case 2: h->setPattern(h->patternType(), c.Text(g)); break;
+    case 11:
+      if (mpolygon) body.mpolygonOffset.x = c.Num(g);
+      break;
+    case 21:
+      if (mpolygon) body.mpolygonOffset.y = c.Num(g);
+      break;
     case 70:
       if (!mpolygon && c.Integer(g) == 1) h->setPattern(h->patternType(), "SOLID");
       break;
@@ -278,8 +285,9 @@ void ReadHatchGroup(EntityParse& c, const Group& g, OdDbHatch* h, HatchBody& bod
   }
 }
 
-// Boundary loops of HATCH and MPOLYGON, pattern definition lines, gradient, from group i0 on.
-void ReadHatchBody(EntityParse& c, OdDbHatch* h, size_t i0, bool mpolygon = false) {
+// Boundary loops of HATCH and MPOLYGON, pattern definition lines, gradient, from group i0 on. Gives the offset an
+// MPOLYGON's loops are stored relative to (zero for a HATCH).
+OdGeVector2d ReadHatchBody(EntityParse& c, OdDbHatch* h, size_t i0, bool mpolygon = false) {
   HatchCursor k{c, c.Groups(), i0};
   HatchBody body;
   while (k.i < k.gs.size()) {
@@ -317,6 +325,7 @@ void ReadHatchBody(EntityParse& c, OdDbHatch* h, size_t i0, bool mpolygon = fals
     h->setHatchObjectType(OdDbHatch::kGradientObject);
     h->setGradientColors(body.colors, body.values);
   }
+  return body.mpolygonOffset;
 }
 
 OdDbEntityPtr BuildHatch(EntityParse& c) {
@@ -332,8 +341,9 @@ OdDbEntityPtr BuildMPolygon(EntityParse& c) {
   size_t i0 = c.ApplyCommon(e.get());
   OdSmartPtr<OdDbHatch> h = OdDbHatch::createObject();
   h->setPropertiesFrom(e.get());
-  ReadHatchBody(c, h.get(), i0, true);
+  const OdGeVector2d offset = ReadHatchBody(c, h.get(), i0, true);
   e->setHatch(h);
+  e->applyStoredOffset(offset);
   return e;
 }
 

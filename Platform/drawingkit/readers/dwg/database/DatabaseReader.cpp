@@ -178,6 +178,13 @@ void DatabaseReader::ApplyEntityCommon(OdDbEntity* e, const EntityCommon& c, Obj
     t.serializeIn(c.color.transparency);
     e->setTransparency(t);
   }
+  // An MPOLYGON is drawn through its inner hatch, which keeps its fill colour and takes everything else.
+  if (auto* polygon = OdDbMPolygon::cast(e).get(); polygon && !polygon->hatch().isNull()) {
+    const OdDbHatchPtr hatch = polygon->hatch();
+    const OdCmColor fill = hatch->color();
+    hatch->setPropertiesFrom(e);
+    hatch->setColor(fill);
+  }
 }
 
 std::vector<std::uint64_t> DatabaseReader::OrderChildren(std::uint64_t parent, const ChildList& list) const {

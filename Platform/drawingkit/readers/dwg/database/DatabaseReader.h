@@ -107,6 +107,7 @@ private:
   bool ReadHatchEdgeLoop(BitReader& d, OdDbHatch* hatch, std::int32_t flags);
   OdGeCurve2d* ReadHatchSplineEdge(BitReader& d);
   bool ReadHatchPatternLines(BitReader& d, OdDbHatch* hatch);
+  OdDbObjectPtr ReadMPolygon(ObjectRecord& rec);
   OdDbObjectPtr ReadViewport(ObjectRecord& rec);
   OdDbObjectPtr ReadQuad(ObjectRecord& rec, QuadKind kind);
   OdDbObjectPtr ReadFace(ObjectRecord& rec);

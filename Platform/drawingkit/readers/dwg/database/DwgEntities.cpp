@@ -65,6 +65,7 @@ OdDbObjectPtr DatabaseReader::ReadEntity(ObjectRecord& rec, const std::string& t
       {"MLINE", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadMline(rec); }},
       {"TOLERANCE", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadTolerance(rec); }},
       {"HATCH", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadHatch(rec); }},
+      {"MPOLYGON", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadMPolygon(rec); }},
       {"VIEWPORT", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadViewport(rec); }},
       {"SOLID", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadQuad(rec, QuadKind::kSolid); }},
       {"TRACE", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadQuad(rec, QuadKind::kTrace); }},

@@ -1,4 +1,5 @@
-// Hatches: gradient, boundary loops of edges or polyline vertices, pattern lines, seed points.
+// Hatches: gradient, boundary loops of edges or polyline vertices, pattern lines, seed points; and MPOLYGON, a
+// hatch of polyline loops with a fill colour of its own.
 
 #include <cmath>
 #include <memory>
@@ -217,6 +218,50 @@ OdDbObjectPtr DatabaseReader::ReadHatch(ObjectRecord& rec) {
     hatch->appendLoopSourceIds(int(p), ids);
   }
   return hatch;
+}
+
+// MPOLYGON (class AcDbMPolygon): a version, the hatch's plane and pattern name, polyline loops (no loop flags and
+// no source objects), the pattern, the fill colour, the offset the loops are stored relative to and the count of
+// degenerate loops. From R2004 its gradient comes after the version, where a hatch keeps its own.
+OdDbObjectPtr DatabaseReader::ReadMPolygon(ObjectRecord& rec) {
+  BitReader& d = rec.Data();
+  auto hatch = OdDbHatch::createObject();
+  d.BS();
+  if (m_version >= Version::R2004 && !ReadHatchGradient(d, hatch.get())) return OdDbObjectPtr();
+  hatch->setElevation(d.BD());
+  hatch->setNormal(ToVector(d.BD3()));
+  const std::string patternName = d.T();
+  const bool solid = d.B();
+  const std::int32_t paths = d.BL();
+  if (!CountOk(d, paths, 4)) return OdDbObjectPtr();
+  for (std::int32_t p = 0; p < paths && d.Ok(); ++p) {
+    const bool hasBulges = d.B();
+    d.B();
+    const std::int32_t n = d.BL();
+    if (!CountOk(d, n, 128)) return OdDbObjectPtr();
+    OdGePoint2dArray vertices;
+    OdGeDoubleArray bulges;
+    for (std::int32_t i = 0; i < n; ++i) {
+      vertices.append(ToPoint(d.RD2()));
+      bulges.append(hasBulges ? d.BD() : 0.0);
+    }
+    hatch->appendLoop(OdDbHatch::kExternal | OdDbHatch::kPolyline, vertices, bulges);
+  }
+  const int patternType = d.BS();
+  hatch->setPattern(static_cast<OdDbHatch::HatchPatternType>(patternType >= 0 && patternType <= 2 ? patternType : 1),
+                    ToString(patternName));
+  if (!solid && !ReadHatchPatternLines(d, hatch.get())) return OdDbObjectPtr();
+  if (solid) hatch->setPattern(hatch->patternType(), OdString("SOLID"));
+  const OdCmColor fill = Color(d.CMC());
+  const Point2 offset = d.RD2();
+  d.BL();
+  if (!d.Ok()) return OdDbObjectPtr();
+  // The fill colour is the hatch's; the polygon's other properties reach it with the common entity data.
+  hatch->setColor(fill);
+  auto polygon = OdDbMPolygon::createObject();
+  polygon->setHatch(hatch);
+  polygon->applyStoredOffset(OdGeVector2d(offset.x, offset.y));
+  return polygon;
 }
 
 } // namespace Dwg

@@ -237,6 +237,28 @@ TEST_F(DwgFill, ValuesOfKnownObjects) {
   EXPECT_EQ(OdString("ANSI_1252"), db->getDWGCODEPAGE());
 }
 
+// The building footprints of a city map are MPOLYGONs: each one's inner hatch holds a closed solid loop, stored
+// relative to the polygon's own offset and moved to where the buildings stand, on the polygon's layer.
+TEST_F(DwgFill, MPolygonsOfACityMap) {
+  READ_OR_SKIP(db, "inova/banjaluka_buildings_2010.dwg");
+  EXPECT_EQ(LayoutCounts(db.get()).at("Model/AcDbMPolygon"), 28);
+  OdSmartPtr<OdDbMPolygon> first = OdDbMPolygon::cast(db->getOdDbObjectId(OdDbHandle(0x4D)).openObject().get());
+  ASSERT_FALSE(first.isNull());
+  const OdDbHatchPtr hatch = first->hatch();
+  ASSERT_FALSE(hatch.isNull());
+  EXPECT_TRUE(hatch->isSolidFill());
+  EXPECT_EQ(hatch->layerId(), first->layerId());
+  ASSERT_EQ(hatch->numLoops(), 1);
+  OdGePoint2dArray vertices;
+  OdGeDoubleArray bulges;
+  hatch->getLoopAt(0, vertices, bulges);
+  ASSERT_EQ(vertices.length(), 4);
+  // The first corner: (22.0955, 9.448) stored, plus the offset (6436417.1675, 4958710.134).
+  EXPECT_NEAR(vertices[0].x, 6436439.263, 1e-3);
+  EXPECT_NEAR(vertices[0].y, 4958719.582, 1e-3);
+  Kernel::TakeRecentLogLines();
+}
+
 // A leader's dimension style overrides (its extended data) are read alike from a DWG and its DXF twin: this one
 // asks for an arrowhead of 0.24 at scale 1 and the "_Open30" arrowhead block.
 TEST_F(DwgFill, LeaderStyleOverridesFromBothFormats) {

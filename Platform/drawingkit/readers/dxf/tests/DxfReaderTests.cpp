@@ -139,6 +139,34 @@ TEST_F(Kit, PolylineVerticesTakeTheDefaultWidthsTheyDoNotState) {
   EXPECT_EQ(widths, (std::vector<std::pair<double, double>>{{3, 1}, {2, 1}, {0, 0}}));
 }
 
+// An MPOLYGON's loops are stored relative to its offset (group 11 after the loops, not an edge's end point).
+TEST_F(Kit, MPolygonLoopsAreMovedByTheirOffset) {
+  const Groups groups = {{0, "SECTION"}, {2, "ENTITIES"}, {0, "MPOLYGON"}, {8, "0"},  {100, "AcDbMPolygon"},
+                         {70, "1"},      {10, "0"},       {20, "0"},        {30, "0"}, {210, "0"},
+                         {220, "0"},     {230, "1"},      {2, "SOLID"},     {71, "1"}, {91, "2"},
+                         {92, "2"},      {72, "0"},       {73, "1"},        {93, "3"}, {10, "0"},
+                         {20, "0"},      {10, "4"},       {20, "0"},        {10, "4"}, {20, "3"},
+                         {92, "1"},      {93, "1"},       {72, "1"},        {10, "1"}, {20, "1"},
+                         {11, "2"},      {21, "1"},       {76, "1"},        {63, "5"}, {11, "100"},
+                         {21, "-50"},    {99, "0"},       {0, "ENDSEC"},    {0, "EOF"}};
+  OdDbDatabasePtr db = read(ascii(groups));
+  auto polygons = entitiesOf<OdDbMPolygon>(db.get(), db->getModelSpaceId());
+  ASSERT_EQ(polygons.size(), 1u);
+  const OdDbHatchPtr hatch = polygons[0]->hatch();
+  ASSERT_EQ(hatch->numLoops(), 2);
+  OdGePoint2dArray vertices;
+  OdGeDoubleArray bulges;
+  hatch->getLoopAt(0, vertices, bulges);
+  ASSERT_EQ(vertices.length(), 3);
+  EXPECT_EQ(vertices[2], OdGePoint2d(104, -47));
+  OdDbHatch::EdgeArray edges;
+  hatch->getLoopAt(1, edges);
+  ASSERT_EQ(edges.length(), 1);
+  EXPECT_EQ(edges[0]->startPoint(), OdGePoint2d(101, -49));
+  EXPECT_EQ(edges[0]->endPoint(), OdGePoint2d(102, -49));
+  EXPECT_EQ(hatch->colorIndex(), 5);
+}
+
 TEST_F(Kit, R12DrawingGetsLayoutsLayersAndOwnedSequences) {
   OdDbDatabasePtr db = read(ascii(kR12));
   EXPECT_EQ(db->getLTSCALE(), 2.5);
