@@ -14,7 +14,6 @@
 #include "Kernel/DataSource.h"
 #include "Kernel/Font.h"
 #include "Kernel/Log.h"
-#include "Kernel/Path.h"
 #include "Raster/ICCManager.h"
 #include "Renderer/BitmapRenderTarget.h"
 #include "Renderer/FontFace.h"
@@ -23,6 +22,7 @@
 #include "geometry/CurveBuilder.h"
 #include "pipeline/DOMBuilder.h"
 #include "pipeline/PictureCache.h"
+#include "pipeline/PicturePath.h"
 #include "pixelformats/CopyDispatch.h"
 
 namespace DwgImport {
@@ -32,21 +32,6 @@ namespace {
 // the largest picture the importer would read is not drawn.
 constexpr double kMaxPlaceholderSide = 32767.0;
 constexpr double kMaxPlaceholderPixels = static_cast<double>(ImageImporter::kMaxPixels);
-
-// Drawings made on Windows store '\' separators ("..\img\site.png"); on this system they only ever separate
-// folders, never belong to a file name.
-Kernel::StringUtf8 ResolvePicturePath(const OdString& stored, const OdString& drawingFile) {
-  std::string name = stored.toUtf8();
-  for (char& c : name)
-    if (c == '\\') c = '/';
-  // A definition without a file name names no picture (and no folder).
-  if (name.empty()) return Kernel::StringUtf8();
-  const Kernel::StringUtf8 picture{std::string_view(name)};
-  if (!Kernel::PathTraitsUnix::IsRelative(picture)) return picture;
-  const Kernel::PathUtf8 drawing(Kernel::StringUtf8(drawingFile.toUtf8()));
-  Kernel::PathUtf8 path(Kernel::StringUtf8(drawing.GetFolder(true).Bytes() + picture.Bytes()));
-  return path.Canonicalize().GetString();
-}
 
 // Halves away from zero, as the placeholder's size and frame width are taken.
 double RoundHalfAway(double v) { return std::round(v); }
@@ -166,7 +151,7 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbRasterImage> const& image) {
       return;
     }
 
-    const Kernel::StringUtf8 path = ResolvePicturePath(def->activeFileName(), m_database->getFilename());
+    const Kernel::StringUtf8 path = FindPictureFile(def->activeFileName(), m_database->getFilename()).path;
     // Every placement of a picture shares one decoded bitmap; every placeholder of a size one drawn bitmap.
     const PictureCache::Picture& picture = m_pictures.Get(path, m_budget);
     auto node = Kernel::MakeCounted<ImageNode>();

@@ -9,12 +9,15 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "KitDrawing.h"
 #include "Renderer/RenderTarget.h"
 #include "pipeline/DOMBuilder.h"
 #include "pipeline/DatabaseWrapper.h"
 #include "pipeline/OdaAppServices.h"
+#include "pipeline/PicturePath.h"
 
 namespace DwgImport {
 namespace {
@@ -269,6 +272,66 @@ TEST_F(ImageVisits, ClipBoundaryMasksThePictureInversionKeepsTheRest) {
     } else {
       ExpectSameBox(node->GetBoundingBox(true), wholeBox);
       EXPECT_EQ(mask->GetCurveCount(), 2u); // the picture's outline and the hole
+    }
+  }
+}
+
+// The names tried for a picture: as written, with backslashes as separators, the bare file name; relative names
+// in the drawing's folder.
+TEST(PicturePath, CandidatesInOrder) {
+  struct Case {
+    const char* name;
+    const char* stored;
+    const char* drawing;
+    std::vector<std::string> candidates;
+  };
+  const Case cases[] = {
+      {"relative", "images/site.png", "/d/plan.dwg", {"/d/images/site.png", "/d/site.png"}},
+      {"parent folder", "../img/site.png", "/d/x/plan.dwg", {"/d/img/site.png", "/d/x/site.png"}},
+      {"absolute", "/pics/site.png", "/d/plan.dwg", {"/pics/site.png", "/d/site.png"}},
+      {"windows relative", "..\\img\\site.png", "/d/x/plan.dwg",
+       {"/d/x/..\\img\\site.png", "/d/img/site.png", "/d/x/site.png"}},
+      {"windows drive", "D:\\Source\\tile.jpeg", "/d/plan.dwg", {"/d/D:\\Source\\tile.jpeg", "/d/tile.jpeg"}},
+      {"file name only", "site.png", "/d/plan.dwg", {"/d/site.png"}},
+      {"drawing without a folder", "img/site.png", "plan.dwg", {"img/site.png", "site.png"}},
+      {"no name", "", "/d/plan.dwg", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> got;
+    for (const auto& path : PicturePathCandidates(OdString(c.stored), OdString(c.drawing))) got.push_back(path.Bytes());
+    EXPECT_EQ(got, c.candidates);
+  }
+}
+
+// Pictures named by Windows paths are found beside the drawing; one found nowhere becomes a placeholder and is named
+// among the pictures the import could not show.
+TEST_F(ImageVisits, WindowsPicturePathsAreFoundBesideTheDrawing) {
+  struct Case {
+    const char* name;
+    OdString file;
+    bool found;
+  };
+  const Case cases[] = {
+      {"relative with backslashes", "images\\tile.png", true},
+      {"drive path of another machine", "D:\\Source\\maps\\tile.png", true},
+      {"absolute path of another machine", "/home/someone/maps/beside.png", true},
+      {"found nowhere", "D:\\Source\\maps\\gone.png", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    WritePng(dir / "images" / "tile.png", 4, 2);
+    WritePng(dir / "beside.png", 4, 2);
+    WritePng(dir / "tile.png", 4, 2);
+    Image(c.file, {4, 2});
+    std::vector<std::pair<std::string, std::string>> problems;
+    const auto nodes = Build(&problems);
+    ASSERT_EQ(nodes.count("IMAGE"), 1u);
+    EXPECT_EQ(AsImage(nodes.find("IMAGE")->second)->IsPlaceholder(), !c.found);
+    ASSERT_EQ(problems.size(), c.found ? 0u : 1u);
+    if (!c.found) {
+      EXPECT_NE(problems[0].first.find("gone.png"), std::string::npos);
     }
   }
 }
