@@ -1,6 +1,7 @@
 #pragma once
-// Dimensions. Every dimension keeps the anonymous block that draws it (made by the program that wrote the file);
-// explodeGeometry gives that block's entities placed in world coordinates.
+// Dimensions. A dimension keeps the anonymous block that draws it (made by the program that wrote the file);
+// explodeGeometry gives that block's entities placed in world coordinates. Some programs write dimensions without
+// a block: those are drawn from their definition points and dimension style.
 
 #include "DbEntity.h"
 
@@ -39,7 +40,12 @@ public:
   double rotationAngle() const { return m_rotation; }
   void setRotationAngle(double r) { m_rotation = r; }
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
+  // The block's entities; a dimension without a block (or with an empty one) is drawn from its definition points
+  // and dimension style instead.
   OdResult explodeGeometry(OdRxObjectPtrArray& pieces) const override;
+  // What the dimension draws without its block: extension and dimension lines, arrowheads and the measurement
+  // text, from the definition points and the dimension style (the overrides in its extended data first).
+  OdResult drawFromDefinition(OdRxObjectPtrArray& pieces) const;
   // A copy moved by transformBy keeps the shared block and applies the transform when exploded.
   OdResult transformBy(const OdGeMatrix3d& xform) override;
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "DrawingKit.h"
@@ -82,6 +83,155 @@ TEST(DimensionTest, PiecesTakeWhatTheBlockLeavesToTheDimension) {
   EXPECT_EQ(second->layerId(), fill.layerIdFor("A"));
   EXPECT_EQ(second->entityColor().colorIndex(), 1);
   EXPECT_TRUE(inherits->entityColor().isByBlock()); // the block's own entity is untouched
+}
+
+// A dimension without a block draws from its definition points; its measurement text follows the style's
+// units, precision, rounding, separator, prefix and suffix, and the text override.
+std::string DimensionText(const OdDbDimension& dimension) {
+  OdRxObjectPtrArray pieces;
+  dimension.explodeGeometry(pieces);
+  for (const auto& piece : pieces)
+    if (OdSmartPtr<OdDbMText> text = OdDbMText::cast(piece.get()); !text.isNull()) return text->contents().toUtf8();
+  return "(none)";
+}
+
+OdResBufPtr Int(int v) { return OdResBuf::newRb(1070, OdInt16(v)); }
+OdResBufPtr Str(const char* v) { return OdResBuf::newRb(1000, OdString(v)); }
+
+TEST(DimensionTest, WithoutABlockTheMeasurementIsWrittenAsTheStyleSays) {
+  struct Case {
+    const char* name;
+    double length;
+    OdResBufPtr overrides;
+    const char* override;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"four decimals by default", 12.5, OdResBufPtr(), "", "12.5000"},
+      {"two decimals, trailing zeros left out", 12.5, Dstyle({Code(271), Int(2), Code(78), Int(8)}), "", "12.5"},
+      {"whole number, trailing zeros left out", 12, Dstyle({Code(78), Int(8)}), "", "12"},
+      {"leading zero left out", 0.5, Dstyle({Code(78), Int(4)}), "", ".5000"},
+      {"rounded to a quarter", 12.4, Dstyle({Code(45), Real(0.25), Code(271), Int(2)}), "", "12.50"},
+      {"length factor", 12.5, Dstyle({Code(144), Real(2.0), Code(271), Int(1)}), "", "25.0"},
+      {"comma separator", 12.5, Dstyle({Code(278), Int(','), Code(271), Int(1)}), "", "12,5"},
+      {"suffix", 12.5, Dstyle({Code(3), Str(" mm"), Code(271), Int(1)}), "", "12.5 mm"},
+      {"prefix and suffix", 12.5, Dstyle({Code(3), Str("L=<>m"), Code(271), Int(1)}), "", "L=12.5m"},
+      {"override around the measurement", 12.5, Dstyle({Code(271), Int(1)}), "<> typ.", "12.5 typ."},
+      {"override alone", 12.5, OdResBufPtr(), "see detail", "see detail"},
+      {"no text", 12.5, OdResBufPtr(), " ", "(none)"},
+      {"architectural", 30.25, Dstyle({Code(277), Int(4), Code(271), Int(2)}), "", "2'-6\\S1/4;\""},
+      {"fractional", 2.5, Dstyle({Code(277), Int(5), Code(271), Int(3)}), "", "2\\S1/2;"},
+      {"scientific", 1250, Dstyle({Code(277), Int(1), Code(271), Int(2)}), "", "1.25E+03"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdDbRotatedDimension> dimension = OdDbRotatedDimension::createObject();
+    dimension->setDefPoint(1, OdGePoint3d(0, 0, 0));
+    dimension->setDefPoint(2, OdGePoint3d(c.length, 0, 0));
+    dimension->setDefPoint(0, OdGePoint3d(c.length, 5, 0));
+    dimension->setDimensionText(OdString(c.override));
+    dimension->setXData(c.overrides);
+    EXPECT_EQ(DimensionText(*dimension), c.expected);
+  }
+
+  OdSmartPtr<OdDbRadialDimension> radius = OdDbRadialDimension::createObject();
+  radius->setDefPoint(0, OdGePoint3d(0, 0, 0));
+  radius->setDefPoint(3, OdGePoint3d(3, 4, 0));
+  radius->setXData(Dstyle({Code(271), Int(1)}));
+  EXPECT_EQ(DimensionText(*radius), "R5.0");
+  OdSmartPtr<OdDbDiametricDimension> diameter = OdDbDiametricDimension::createObject();
+  diameter->setDefPoint(0, OdGePoint3d(-3, -4, 0));
+  diameter->setDefPoint(3, OdGePoint3d(3, 4, 0));
+  diameter->setXData(Dstyle({Code(3), Str("<> H7"), Code(271), Int(0)}));
+  EXPECT_EQ(DimensionText(*diameter), "\xE2\x88\x85" "10 H7");
+  OdSmartPtr<OdDb3PointAngularDimension> angle = OdDb3PointAngularDimension::createObject();
+  angle->setDefPoint(3, OdGePoint3d(0, 0, 0));
+  angle->setDefPoint(1, OdGePoint3d(10, 0, 0));
+  angle->setDefPoint(2, OdGePoint3d(0, 10, 0));
+  angle->setDefPoint(0, OdGePoint3d(5, 5, 0));
+  angle->setXData(Dstyle({Code(179), Int(1)}));
+  EXPECT_EQ(DimensionText(*angle), "90.0\xC2\xB0");
+  angle->setXData(Dstyle({Code(275), Int(3), Code(179), Int(3)}));
+  EXPECT_EQ(DimensionText(*angle), "1.571r");
+}
+
+// A dimension whose block is missing, empty or absent draws from its definition points wherever it was moved to;
+// points that are not numbers, coincide or make no angle draw nothing or little, and never fail.
+TEST(DimensionTest, WithoutABlockDimensionsDrawFromTheirPointsAndNeverFail) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbDatabasePtr db = host.createDatabase();
+  OdDbDatabaseFiller fill(db.get());
+  OdSmartPtr<OdDbBlockTableRecord> empty = OdDbBlockTableRecord::createObject();
+  const OdDbObjectId emptyId = fill.add(empty.get(), 0, db->getBlockTableId());
+
+  const auto rotated = [](const OdDbObjectId& block) {
+    OdSmartPtr<OdDbRotatedDimension> d = OdDbRotatedDimension::createObject();
+    d->setDimBlockId(block);
+    d->setDefPoint(1, OdGePoint3d(0, 0, 0));
+    d->setDefPoint(2, OdGePoint3d(10, 0, 0));
+    d->setDefPoint(0, OdGePoint3d(10, 5, 0));
+    d->setXData(Dstyle({Code(41), Real(1.0), Code(42), Real(0.5), Code(44), Real(1.0), Code(77), Int(1)}));
+    return d;
+  };
+  // Extension lines from 0.5 off the points to 1 past the dimension line, the line between the arrowheads.
+  const std::vector<Segment> expected = {{{0, 0.5, 0}, {0, 6, 0}}, {{10, 0.5, 0}, {10, 6, 0}}, {{1, 5, 0}, {9, 5, 0}}};
+  for (const OdDbObjectId& block : {OdDbObjectId(), emptyId}) {
+    OdRxObjectPtrArray pieces;
+    rotated(block)->explodeGeometry(pieces);
+    ASSERT_EQ(pieces.length(), 6u); // three lines, two arrowheads, the text
+    const std::vector<Segment> lines = LinesOf(pieces);
+    ExpectSegments({lines.begin(), lines.begin() + 3}, expected);
+  }
+  // Moved and turned a quarter turn, as a copy in an inserted block is.
+  OdSmartPtr<OdDbRotatedDimension> moved = rotated(OdDbObjectId());
+  const OdGeMatrix3d m = OdGeMatrix3d::translation(OdGeVector3d(100, 0, 0)) *
+                         OdGeMatrix3d::rotation(3.14159265358979323846 / 2, OdGeVector3d::kZAxis);
+  moved->transformBy(m);
+  OdRxObjectPtrArray pieces;
+  moved->explodeGeometry(pieces);
+  ASSERT_EQ(pieces.length(), 6u);
+  std::vector<Segment> turned;
+  for (const Segment& s : expected) turned.push_back({m * s.start, m * s.end});
+  const std::vector<Segment> lines = LinesOf(pieces);
+  ExpectSegments({lines.begin(), lines.begin() + 3}, turned);
+
+  // A text centred on the dimension line breaks it.
+  OdSmartPtr<OdDbRotatedDimension> centred = rotated(OdDbObjectId());
+  centred->setXData(Dstyle({Code(41), Real(1.0), Code(77), Int(0), Code(140), Real(1.0)}));
+  OdRxObjectPtrArray broken;
+  centred->explodeGeometry(broken);
+  const std::vector<Segment> parts = LinesOf(broken);
+  ASSERT_GE(parts.size(), 4u);
+  EXPECT_NEAR(parts[2].start.x, 1, 1e-9);
+  EXPECT_LT(parts[2].end.x, 5);
+  EXPECT_GT(parts[3].start.x, 5);
+  EXPECT_NEAR(parts[3].end.x, 9, 1e-9);
+
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    OdDbDimensionPtr dimension;
+    std::vector<OdGePoint3d> points; // 10, 13, 14, 15, 16
+  };
+  const OdGePoint3d o(0, 0, 0), x(10, 0, 0), y(0, 10, 0);
+  const Case cases[] = {
+      {"rotated, points coincide", OdDbRotatedDimension::createObject(), {o, o, o, o, o}},
+      {"aligned, not numbers", OdDbAlignedDimension::createObject(), {o, OdGePoint3d(nan, 0, 0), x, o, o}},
+      {"radius of zero", OdDbRadialDimension::createObject(), {o, o, o, o, o}},
+      {"diameter of zero", OdDbDiametricDimension::createObject(), {x, o, o, x, o}},
+      {"two parallel lines", OdDb2LineAngularDimension::createObject(), {x, o, x, y, y}},
+      {"angle at its vertex", OdDb3PointAngularDimension::createObject(), {o, o, x, o, o}},
+      {"ordinate on its origin", OdDbOrdinateDimension::createObject(), {o, o, o, o, o}},
+      {"arc length without an arc", OdDbArcDimension::createObject(), {o, o, o, o, o}},
+      {"huge", OdDbAlignedDimension::createObject(), {o, OdGePoint3d(-1e300, 0, 0), OdGePoint3d(1e300, 0, 0), o, o}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 5; ++i) c.dimension->setDefPoint(i, c.points[std::size_t(i)]);
+    OdRxObjectPtrArray drawn;
+    c.dimension->explodeGeometry(drawn);
+    EXPECT_LE(drawn.length(), 12u);
+  }
 }
 
 // A DWG leader keeps no vertex for the hook line to its text: it is derived, an arrowhead size long, ending the

@@ -344,6 +344,10 @@ TEST_F(Blocks, ExplodedDimensionsBecomeGroupsNamedAfterTheirType) {
   hidden->setVisibility(OdDb::kInvisible);
   d.Add(hidden.get());
   OdSmartPtr<OdDbDimension> blockless = OdDbRotatedDimension::createObject();
+  blockless->setDefPoint(1, OdGePoint3d(0, 1000, 0));
+  blockless->setDefPoint(2, OdGePoint3d(10, 1000, 0));
+  blockless->setDefPoint(0, OdGePoint3d(10, 1005, 0));
+  blockless->setLayer(d.db->getLayerZeroId());
   d.Add(blockless.get());
   d.Add(OdDbLeader::createObject().get()); // no vertices: nothing, silently
 
@@ -357,25 +361,26 @@ TEST_F(Blocks, ExplodedDimensionsBecomeGroupsNamedAfterTheirType) {
     EXPECT_EQ(names,
               (std::vector<std::string>{"LINE", "ROTATED DIMENSION", "ALIGNED DIMENSION", "DIAMETRIC DIMENSION",
                                         "RADIAL DIMENSION", "ORDINATE DIMENSION", "ARC DIMENSION", "ANGULAR DIMENSION",
-                                        "ANGULAR DIMENSION", "RADIAL DIMENSION", "ROTATED DIMENSION"}));
+                                        "ANGULAR DIMENSION", "RADIAL DIMENSION", "ROTATED DIMENSION",
+                                        "ROTATED DIMENSION"}));
     // The pieces in explosion order, the arrowhead block's line among them, no transform added.
     const auto& pieces = nodes[1]->GetChildren(0);
     ASSERT_GE(pieces.size(), 2u);
     EXPECT_EQ(pieces.front()->GetUserDescription().Bytes(), "LINE");
     EXPECT_EQ(pieces.back()->GetUserDescription().Bytes(), "LINE");
-    EXPECT_FALSE(nodes.back()->IsVisible());
+    EXPECT_FALSE(nodes[10]->IsVisible());
+    EXPECT_TRUE(nodes.back()->IsVisible());
     ExpectLine(builder.lines[3], {0, 100, 0}, {10, 100, 0});
     ExpectLine(builder.lines[4], {0, 105, 0}, {10, 105, 0});
     // The jogged radius draws its block's pieces like every other dimension.
     ASSERT_GE(nodes[9]->GetChildren(0).size(), 2u);
     ExpectLine(builder.lines[17], {0, 800, 0}, {10, 800, 0});
-    // A dimension without its block cannot be drawn: reported rather than lost unseen.
-    ASSERT_EQ(builder.GetUnsupportedEntities().GetEntries().size(), 1u);
-    EXPECT_EQ(builder.GetUnsupportedEntities().begin()->first, OdString("AcDbRotatedDimension"));
+    // A dimension without its block is drawn from its points: nothing is left out.
+    EXPECT_TRUE(builder.GetUnsupportedEntities().GetEntries().empty());
   }
   Recorder builder(d.db);
   Result r = Build(builder, false, true);
-  EXPECT_EQ(r.Roots().size(), 10u);
+  EXPECT_EQ(r.Roots().size(), 11u);
 }
 
 // A dimension inside a block draws from its own block through every reference to the block that holds it:

@@ -59,6 +59,8 @@ OdDbEntityPtr BuildDimension(EntityParse& c, DimensionKind kind) {
   e->setDefPoint(0, p[0]);
   for (int k = 3; k <= 6; ++k) e->setDefPoint(k - 2, p[k]);
   if (!blockName.isEmpty()) e->setDimBlockId(c.rd.BlockByName(blockName));
+  // The dimension style overrides in the extended data draw a dimension that has no block.
+  if (OdResBufPtr x = XDataChain(c.rd, c.r); !x.isNull()) e->setXData(x);
   return e;
 }
 

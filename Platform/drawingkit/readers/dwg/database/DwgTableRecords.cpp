@@ -277,35 +277,70 @@ OdDbObjectPtr DatabaseReader::ReadDimStyle(ObjectRecord& rec) {
   BitReader& d = rec.Data();
   auto style = OdDbDimStyleTableRecord::createObject();
   if (ReadRecordCommon(rec, style.get()).isNull()) return OdDbObjectPtr();
-  // Only the scale, arrow size and text height are of use to an import that draws dimensions from their blocks.
-  double dimscale = 1, dimasz = 0.18, dimtxt = 0.18;
+  // Every variable is kept under its DXF group code, as a DXF file gives it: dimensions without a block are drawn
+  // from them.
+  const auto real = [&](int code) { style->setVariable(code, OdResBuf::newRb(code, d.BD())); };
+  const auto integer = [&](int code, std::int32_t v) { style->setVariable(code, OdResBuf::newRb(code, OdInt32(v))); };
+  const auto text = [&](int code) { style->setVariable(code, OdResBuf::newRb(code, ToString(d.T()))); };
+  const auto bit = [&](int code) { integer(code, d.B() ? 1 : 0); };
+  const auto shortInt = [&](int code) { integer(code, d.BS()); };
+  const auto color = [&](int code) { integer(code, Color(d.CMC()).colorIndex()); };
   if (m_version <= Version::R14) {
-    SkipR13DimensionSwitches(d);
-    dimscale = d.BD();
-    dimasz = d.BD();
-    for (int i = 0; i < 7; ++i) d.BD();
-    dimtxt = d.BD();
+    for (int code : {71, 72, 73, 74, 75, 76, 170, 172, 173, 174, 175}) bit(code);
+    for (int code : {171, 78}) integer(code, d.RC());
+    for (int code : {281, 282}) bit(code);
+    for (int code : {283, 280, 287}) integer(code, d.RC());
+    bit(288);
+    for (int code : {284, 285, 286, 77}) integer(code, d.RC());
+    for (int code : {270, 275, 271, 272, 273, 274}) shortInt(code);
+    for (int code : {40, 41, 42, 43, 44, 45, 46, 47, 48, 140, 141, 142, 143, 144, 145, 146, 147}) real(code);
+    for (int code : {3, 4, 5, 6, 7}) text(code);
+    for (int code : {176, 177, 178}) shortInt(code);
+    // The unit of these releases, as the later linear unit (the stacked kinds as theirs).
+    const std::int32_t unit = style->variable(270)->getInt32();
+    integer(277, unit == 6 ? 2 : unit == 7 ? 4 : unit == 8 ? 5 : unit);
   } else {
-    d.T();
-    d.T();
-    dimscale = d.BD();
-    dimasz = d.BD();
-    for (int i = 0; i < 7; ++i) d.BD();
+    for (int code : {3, 4}) text(code);
+    for (int code : {40, 41, 42, 43, 44, 45, 46, 47, 48}) real(code);
     if (m_version >= Version::R2007) {
-      d.BD();
-      d.BD();
-      d.BS();
-      d.CMC();
+      real(49);
+      real(50);
+      shortInt(69);
+      color(70);
     }
-    for (int i = 0; i < 6; ++i) d.B();
-    for (int i = 0; i < 3; ++i) d.BS();
-    if (m_version >= Version::R2007) d.BS();
-    dimtxt = d.BD();
+    for (int code : {71, 72, 73, 74, 75, 76}) bit(code);
+    for (int code : {77, 78, 79}) shortInt(code);
+    if (m_version >= Version::R2007) shortInt(90);
+    for (int code : {140, 141, 142, 143, 144, 145, 146, 147, 148}) real(code);
+    bit(170);
+    shortInt(171);
+    for (int code : {172, 173, 174, 175}) bit(code);
+    for (int code : {176, 177, 178}) color(code);
+    for (int code : {179, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280}) shortInt(code);
+    for (int code : {281, 282}) bit(code);
+    for (int code : {283, 284, 285, 286}) shortInt(code);
+    bit(288);
+    shortInt(289);
+    if (m_version >= Version::R2007) bit(290);
+    if (m_version >= Version::R2010) {
+      bit(294);
+      d.BD();
+      d.T();
+      d.BD();
+      d.T();
+    }
+    for (int code : {371, 372}) shortInt(code);
+  }
+  d.B();
+  style->setDimtxsty(Id(rec.H()));
+  if (m_version >= Version::R2000) {
+    for (int code : {341, 342, 343, 344}) {
+      auto handle = OdResBuf::newRb(code);
+      handle->setHandle(rec.H());
+      style->setVariable(code, handle);
+    }
   }
   if (!d.Ok()) return OdDbObjectPtr();
-  style->setVariable(40, OdResBuf::newRb(40, dimscale));
-  style->setVariable(41, OdResBuf::newRb(41, dimasz));
-  style->setVariable(140, OdResBuf::newRb(140, dimtxt));
   return style;
 }
 
