@@ -3,6 +3,7 @@
 // regard to case, comparing characters (so "Layout10" comes before "Layout2"). Names are unique without regard
 // to case; a later entry of the same name replaces the earlier one.
 
+#include <memory>
 #include <vector>
 
 #include "DbObject.h"
@@ -69,11 +70,27 @@ class OdDbXrecord : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbXrecord);
 
 public:
-  OdResBufPtr rbChain() const { return m_data; }
-  void setFromRbChain(const OdResBufPtr& chain) { m_data = chain; }
+  // Data a reader keeps in its own compact form: made into a chain each time it is asked for, since drawings
+  // carry much of it and few callers look.
+  class DataSource {
+  public:
+    virtual ~DataSource() = default;
+    virtual OdResBufPtr chain() const = 0;
+  };
+
+  OdResBufPtr rbChain() const { return m_source ? m_source->chain() : m_data; }
+  void setFromRbChain(const OdResBufPtr& chain) {
+    m_data = chain;
+    m_source.reset();
+  }
+  void setDataSource(std::shared_ptr<const DataSource> source) {
+    m_source = std::move(source);
+    m_data = OdResBufPtr();
+  }
 
 private:
   OdResBufPtr m_data;
+  std::shared_ptr<const DataSource> m_source;
 };
 using OdDbXrecordPtr = OdSmartPtr<OdDbXrecord>;
 

@@ -27,6 +27,12 @@ public:
   // ASCII files from R2000 on write a control character as a caret and the letter 64 above it ("^J" for a line
   // feed, "^I" for a tab) and a caret itself as "^ "; binary files keep the characters as they are.
   void SetCaretEscapes(bool on) { m_carets = on; }
+  // Decodes as `other` does (its code page, UTF-8 and caret settings).
+  void SetLike(const TextDecoder& other) {
+    m_utf8 = other.m_utf8;
+    m_carets = other.m_carets;
+    m_charset = other.m_charset;
+  }
 
   OdString Decode(std::string_view raw);
 

@@ -1,5 +1,7 @@
 // Objects of the OBJECTS section, each read by the reader its type names; the others are kept as proxies.
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -241,10 +243,75 @@ OdDbObjectPtr ReadGroup(RecordParse& rp) {
   return grp;
 }
 
+// An XRECORD's groups as read: numbers parsed, text kept as the file's bytes and decoded when the chain is asked
+// for (XRECORDs carry much of a drawing's text, most of it never looked at).
+class XrecordData final : public OdDbXrecord::DataSource {
+public:
+  explicit XrecordData(const TextDecoder& text) { m_text.SetLike(text); }
+
+  void Add(const Group& g) {
+    Item item;
+    item.code = g.code;
+    const OdDxfCode::Type ty = OdDxfCode::_getType(g.code);
+    if (ty == OdDxfCode::Double || ty == OdDxfCode::Angle || ty == OdDxfCode::Point) {
+      item.kind = Kind::Number;
+      g.ToDouble(item.number);
+    } else if (ty == OdDxfCode::Integer8 || ty == OdDxfCode::Integer16 || ty == OdDxfCode::Integer32 ||
+               ty == OdDxfCode::Integer64 || ty == OdDxfCode::Bool) {
+      item.kind = Kind::Integer;
+      g.ToInt(item.integer);
+    } else {
+      item.kind = Kind::Text;
+      item.integer = static_cast<std::int64_t>(g.ToHandle());
+      item.at = m_bytes.size();
+      item.size = g.raw.size();
+      m_bytes.append(g.raw);
+    }
+    m_items.push_back(item);
+  }
+  bool Empty() const { return m_items.empty(); }
+  void Trim() {
+    m_items.shrink_to_fit();
+    m_bytes.shrink_to_fit();
+  }
+
+  OdResBufPtr chain() const override {
+    std::lock_guard<std::mutex> lock(m_mutex); // the decoder keeps its converters
+    OdResBufPtr head, tail;
+    for (const Item& item : m_items) {
+      OdResBufPtr rb = OdResBuf::newRb(item.code);
+      switch (item.kind) {
+        case Kind::Number: rb->setDouble(item.number); break;
+        case Kind::Integer: rb->setInt64(item.integer); break;
+        case Kind::Text:
+          rb->setString(m_text.Decode(std::string_view(m_bytes).substr(item.at, item.size)));
+          rb->setHandle(static_cast<std::uint64_t>(item.integer));
+          break;
+      }
+      AppendToChain(head, tail, rb);
+    }
+    return head;
+  }
+
+private:
+  enum class Kind : std::uint8_t { Number, Integer, Text };
+  struct Item {
+    int code = 0;
+    Kind kind = Kind::Text;
+    double number = 0.0;
+    std::int64_t integer = 0;
+    std::size_t at = 0, size = 0;
+  };
+  std::vector<Item> m_items;
+  std::string m_bytes;
+  mutable std::mutex m_mutex;
+  mutable TextDecoder m_text;
+};
+
 OdDbObjectPtr ReadXrecord(RecordParse& rp) {
   const auto& gs = rp.r.groups;
   OdDbXrecordPtr x = OdDbXrecord::createObject();
-  OdResBufPtr h, t;
+  auto data = std::make_shared<XrecordData>(rp.rd.TextDecoding());
   bool started = false;
   for (size_t i = rp.bodyStart; i < gs.size(); ++i) {
     const Group& g = gs[i];
@@ -253,29 +320,13 @@ OdDbObjectPtr ReadXrecord(RecordParse& rp) {
       continue;
     }
     if (!started && rp.bodyStart != 0) continue;
-    if (g.code == 280 && h.isNull()) continue; // cloning flag
-    OdResBufPtr rb = OdResBuf::newRb(g.code);
-    OdDxfCode::Type ty = OdDxfCode::_getType(g.code);
-    if (ty == OdDxfCode::Double || ty == OdDxfCode::Angle || ty == OdDxfCode::Point) {
-      double v = 0.0;
-      g.ToDouble(v);
-      rb->setDouble(v);
-    } else if (ty == OdDxfCode::Integer8 || ty == OdDxfCode::Integer16 || ty == OdDxfCode::Integer32 ||
-               ty == OdDxfCode::Integer64 || ty == OdDxfCode::Bool) {
-      std::int64_t v = 0;
-      g.ToInt(v);
-      rb->setInt64(v);
-    } else {
-      rb->setString(rp.rd.Text(g));
-      rb->setHandle(g.ToHandle());
-    }
-    if (h.isNull())
-      h = rb;
-    else
-      t->setNext(rb);
-    t = rb;
+    if (g.code == 280 && data->Empty()) continue; // cloning flag
+    data->Add(g);
   }
-  x->setFromRbChain(h);
+  if (!data->Empty()) {
+    data->Trim();
+    x->setDataSource(std::move(data));
+  }
   return x;
 }
 

@@ -39,6 +39,7 @@ public:
   OdDbDatabaseFiller& Fill() { return m_fill; }
   OdDbDatabase* Db() { return m_fill.database(); }
   OdString Text(const Group& g) { return m_text.Decode(g.raw); }
+  const TextDecoder& TextDecoding() const { return m_text; }
   bool IsR12() const { return m_r12; }
   OdDbObjectId IdFor(std::uint64_t handle) { return handle ? m_fill.idFor(handle) : OdDbObjectId(); }
   OdDbObjectId LayerByName(const OdString& name);
