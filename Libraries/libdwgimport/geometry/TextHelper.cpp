@@ -75,7 +75,9 @@ Kernel::Font TextHelper::FindFont(const String& name, bool& found) {
         const String& path = handle->GetFontFilePath();
         if (EqualNoCase(path, name) || EqualNoCase(FileNamePart(path), name)) return font;
       }
-  const String family = ShxFileNameToTtfName(name);
+  String family = ShxFileNameToTtfName(name);
+  if (family.IsEmpty() && !name.IsEmpty() && FileNamePart(name).Bytes().find('.') == std::string::npos)
+    family = ShxFileNameToTtfName(name + String(".shx"));
   if (family.IsEmpty()) return Kernel::Font::GetEmpty();
   found = false;
   return FindTtf(family, false, false);
@@ -116,6 +118,10 @@ Kernel::Font TextHelper::ChooseFont(const String& typeface, bool bold, bool ital
 Kernel::Font TextHelper::ChooseFont(const String& typeface, bool bold, bool italic, const String& fontFile) {
   bool found = false;
   return ChooseFont(typeface, bold, italic, fontFile, found);
+}
+
+bool TextHelper::IsSingleStroke(const Kernel::Font& font) {
+  return Kernel::FontCache::GetInstance().IsSingleStroke(font);
 }
 
 } // namespace DwgImport

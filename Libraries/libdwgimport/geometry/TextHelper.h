@@ -5,7 +5,8 @@
 // Font matching: A drawing names a font by a TrueType typeface, an SHX font file, or both,
 // with bold and italic flags; the lookups below find an installed font for it, and answer the empty font when
 // nothing is found. The found flag tells how a font was reached: false when it came from the SHX look-alike
-// table, or when nothing matched and no typeface was given (such text is drawn outlined).
+// table, or when nothing matched and no typeface was given. How the glyphs are painted follows the face: the
+// look-alikes of SHX fonts are single-stroke faces drawn with a pen, every other face is filled.
 
 #include <vector>
 
@@ -30,7 +31,8 @@ public:
 
   // An installed TrueType font of that full name, or of its family closest in bold and italic.
   static Kernel::Font FindTtf(const String& typeface, bool bold, bool italic);
-  // An installed font whose file (path or file name) is the name, else the TrueType look-alike of an SHX file.
+  // An installed font whose file (path or file name) is the name, else the look-alike of an SHX file (a name
+  // without an extension is taken as that name with ".shx", as drawings often write it).
   static Kernel::Font FindFont(const String& name, bool& found);
   static Kernel::Font FindFont(const String& name);
   // The typeface first, then the font file, then the typeface taken as a file or SHX name.
@@ -42,6 +44,9 @@ public:
 
   using FillPtr = Kernel::Counted<const Renderer::FillDescriptor>;
   using LineStylePtr = Kernel::Counted<const Renderer::LineStyleDescriptor>;
+
+  // True when the font is drawn as single strokes (the look-alikes of SHX fonts).
+  static bool IsSingleStroke(const Kernel::Font& font);
 
   // The map from story space (y down, origin on the baseline start) to page coordinates: the text's x axis and
   // its y axis reversed, mirrored as the entity says, anchored at the mapped insertion point. Width factor and

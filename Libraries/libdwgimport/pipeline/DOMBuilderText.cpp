@@ -16,13 +16,15 @@ struct GlyphPaint {
   Kernel::Counted<const Renderer::LineStyleDescriptor> outlineStyle;
 };
 
-// Glyphs of a font that was found are filled; those of a look-alike or of the default font standing in for an
-// SHX font are outlined with the entity's pen, which is closer to the thin single-stroke letters they replace.
-GlyphPaint PaintFor(bool found, Kernel::Counted<const Renderer::FillDescriptor> colourFill,
+// The look-alikes of SHX fonts are single strokes drawn with the entity's pen (which the text engine narrows for
+// small text); the characters they lack come from outline faces and are filled, as is every text of an outline
+// face (a TrueType font, or the default font standing in when nothing matched): an outlined filled face closes
+// up at drawing scale.
+GlyphPaint PaintFor(const Kernel::Font& font, Kernel::Counted<const Renderer::FillDescriptor> colourFill,
                     Kernel::Counted<const Renderer::LineStyleDescriptor> entityStyle) {
-  if (found)
+  if (!TextHelper::IsSingleStroke(font))
     return {std::move(colourFill), Renderer::FillDescriptor::CreateNone(), Renderer::LineStyleDescriptor::CreateNone()};
-  return {Renderer::FillDescriptor::CreateNone(), std::move(colourFill), std::move(entityStyle)};
+  return {colourFill, colourFill, std::move(entityStyle)};
 }
 
 Kernel::Counted<ArtTextNode> MakeTextNode(Kernel::Counted<Story::Story> story,
@@ -141,7 +143,8 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbText> const& entity) {
   const Kernel::Font font = m_fontCache.ChooseFont(typeface, fileName, bold, italic, found, false);
   const OdSmartPtr<OdDbEntity> base(entity);
   const GlyphPaint paint =
-      PaintFor(found, GetStrokeDescriptor(base), found ? nullptr : CreateLineStyleDescriptor(base, false, true));
+      PaintFor(font, GetStrokeDescriptor(base),
+               TextHelper::IsSingleStroke(font) ? CreateLineStyleDescriptor(base, false, true) : nullptr);
   auto story = TextHelper::CreateStory(entity, font, paint.glyphFill, paint.outlineFill, paint.outlineStyle);
   if (!story) return;
   if (vertical) story = StackCharacters(*story);
@@ -180,7 +183,7 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbMText> const& entity) {
     bool found = false;
     const Kernel::Font font =
         m_fontCache.ChooseFont(fragment.fontname, fragment.font, fragment.bold, fragment.italic, found, false);
-    const GlyphPaint paint = PaintFor(found, colourFill, entityStyle);
+    const GlyphPaint paint = PaintFor(font, colourFill, entityStyle);
     auto story = TextHelper::CreateStory(fragment, font, paint.glyphFill, paint.outlineFill, paint.outlineStyle);
     if (!story) continue;
     pieces.push_back(MakeTextNode(std::move(story), placement));

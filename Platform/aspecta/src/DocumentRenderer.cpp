@@ -71,6 +71,36 @@ void DrawFill(Renderer::RenderTarget& target, const Geometry::PolyCurveDbl& curv
   if (brush.GetBrushFillDescriptor()) target.FillCurves(curves, *brush.GetBrushFillDescriptor());
 }
 
+void DrawTextShape(Renderer::RenderTarget& target, const Story::StoryShape& shape) {
+  const bool filled = shape.fill && !shape.fill->IsNone();
+  const bool pen =
+      shape.outlineFill && !shape.outlineFill->IsNone() && shape.outlineStyle && !shape.outlineStyle->IsNone();
+  if (filled) {
+    target.FillGlyphs(shape.glyphs, *shape.fill);
+    target.FillCurves(*shape.curves, *shape.fill);
+  } else if (pen) {
+    target.StrokeGlyphs(shape.glyphs, *shape.outlineStyle, *shape.outlineFill);
+    target.StrokeCurves(*shape.curves, *shape.outlineStyle, *shape.outlineFill);
+  }
+  if (shape.strokes.glyphs.empty() || (!pen && !filled)) return;
+  // The pen, narrowed to the glyphs' capital height as it lands on the page.
+  const double capHeight = target.GetPenLength(shape.GetStrokeCapHeight());
+  Kernel::Counted<Renderer::LineStyle> style;
+  if (pen) {
+    style = shape.outlineStyle->GetLineStyle()->CloneMutable();
+  } else {
+    style = Kernel::MakeCounted<Renderer::LineStyle>(0.0);
+    style->SetCap(Renderer::LineCapRound);
+    style->SetJoin(Renderer::LineJoinRound);
+  }
+  const double width = Story::StoryShape::StrokeWidth(pen ? style->GetWidth() : 0.0, capHeight);
+  if (!(width > 0.0)) return;
+  style->SetWidth(width);
+  Renderer::LineStyleDescriptor narrowed(Kernel::ConsolidateObjectSacrifice(std::move(style)));
+  if (pen) narrowed.SetStrokeAlignment(shape.outlineStyle->GetStrokeAlignment());
+  target.StrokeGlyphs(shape.strokes, narrowed, pen ? *shape.outlineFill : *shape.fill);
+}
+
 // What a part drawn by a spread painter leaves out: the nodes that do not reach into the target's area. It also
 // asks, now and then, whether to stop.
 class Culling {
@@ -190,16 +220,7 @@ void Draw(Renderer::RenderTarget& target, const Node& node, int depth, const Cul
   } else if (const auto* image = dynamic_cast<const ImageNode*>(&node)) {
     if (image->GetImagePixels()) target.DrawImage(image->GetImagePixels());
   } else if (const auto* text = dynamic_cast<const ArtTextNode*>(&node)) {
-    for (const auto& shape : text->GetShapes()) {
-      if (shape.fill) {
-        target.FillGlyphs(shape.glyphs, *shape.fill);
-        target.FillCurves(*shape.curves, *shape.fill);
-      }
-      if (shape.outlineFill && shape.outlineStyle) {
-        target.StrokeGlyphs(shape.glyphs, *shape.outlineStyle, *shape.outlineFill);
-        target.StrokeCurves(*shape.curves, *shape.outlineStyle, *shape.outlineFill);
-      }
-    }
+    for (const auto& shape : text->GetShapes()) DrawTextShape(target, shape);
   }
 
   // A drawing's layer stays a group of its own where the target keeps groups.

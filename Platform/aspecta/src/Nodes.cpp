@@ -49,6 +49,7 @@ void ArtTextNode::LayOut() {
   for (auto& shape : m_shapes) {
     shape.curves->Transform(Raster::AffineTransform::Params::Translation(m_origin.x, m_origin.y));
     shape.glyphs.Translate(m_origin.x, m_origin.y);
+    shape.strokes.Translate(m_origin.x, m_origin.y);
     Kernel::ExtendBounds(m_bounds, shape.GetBounds());
   }
 }

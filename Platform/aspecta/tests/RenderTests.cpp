@@ -307,6 +307,90 @@ TEST(DocumentRenderer, OutlinedTextStaysPaths) {
   EXPECT_TRUE(ink);
 }
 
+namespace {
+
+Counted<const LineStyleDescriptor> Pen(double width) {
+  auto style = MakeCounted<LineStyle>(width, false);
+  style->SetCap(LineCapRound);
+  style->SetJoin(LineJoinRound);
+  return Counted<const LineStyleDescriptor>(new LineStyleDescriptor(Kernel::ConsolidateObjectSacrifice(style)));
+}
+
+// One text of size 40 at (10, 60) on a 200 x 100 spread, filled black and drawn with a red pen of that width.
+std::unique_ptr<ImageRenderTarget> RenderText(const Kernel::Font& font, const char* text, double penWidth,
+                                              RectT<double>* box = nullptr) {
+  auto spread = MakeCounted<SpreadNode>(RectT<double>(0, 0, 200, 100));
+  auto atts = MakeCounted<Story::GlyphAtts>(Story::Default);
+  atts->SetDesiredFont(font);
+  atts->Set(Story::GlyphAtt::Size, 40.0);
+  atts->Set(Story::GlyphAtt::GlyphFill, FillDescriptor::CreateSolid(kBlack));
+  atts->Set(Story::GlyphAtt::OutlineFill, FillDescriptor::CreateSolid(kRed));
+  atts->Set(Story::GlyphAtt::OutlineLineStyle, penWidth > 0 ? Pen(penWidth) : LineStyleDescriptor::CreateNone());
+  auto story = MakeCounted<Story::Story>();
+  story->AppendText(Story::GlyphString(text), atts);
+  auto node = MakeCounted<ArtTextNode>(story, Kernel::PointT<double>{10, 60});
+  if (box) *box = node->GetBoundingBox();
+  spread->AddChildBack(0, node);
+  return DocumentRenderer::RenderSpread(*spread, RenderOptions{});
+}
+
+struct Ink {
+  int black = 0, red = 0, any = 0;
+};
+
+Ink CountInk(const ImageRenderTarget& image) {
+  Ink ink;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      const Pixel p = image.GetPixel(x, y);
+      if (PixelAlpha(p) < 128) continue;
+      ++ink.any;
+      if (PixelRed(p) > 128)
+        ++ink.red;
+      else
+        ++ink.black;
+    }
+  return ink;
+}
+
+bool SingleStrokeBuiltIn() { return Kernel::FontCache::GetInstance().IsSingleStroke(Kernel::Font("Txt", "Txt")); }
+
+} // namespace
+
+// Glyphs of an outline face given both a fill and a pen are filled only: outlining would close small text up.
+TEST(DocumentRenderer, FilledGlyphsAreNotOutlinedToo) {
+  const Ink ink = CountInk(*RenderText(Kernel::Font::GetDefault(), "Hello", 6.0));
+  EXPECT_GT(ink.black, 100);
+  EXPECT_EQ(ink.red, 0);
+}
+
+// Single-stroke glyphs are drawn with the pen, never wider than an eighth of their capital height (40 x 3/4 = 30
+// here, so 3.75); the characters the face lacks are filled by the glyph fill.
+TEST(DocumentRenderer, SingleStrokeTextIsDrawnWithANarrowedPen) {
+  if (!SingleStrokeBuiltIn()) GTEST_SKIP() << "no single-stroke face built in";
+  const Kernel::Font txt("Txt", "Txt");
+  RectT<double> box;
+  const auto wide = RenderText(txt, "HE8", 20.0, &box);
+  const auto eighth = RenderText(txt, "HE8", 3.75);
+  const auto thin = RenderText(txt, "HE8", 1.0);
+  EXPECT_EQ(wide->GetRGBA8(), eighth->GetRGBA8());
+  const Ink wideInk = CountInk(*wide), thinInk = CountInk(*thin);
+  EXPECT_EQ(wideInk.black, 0);
+  EXPECT_LT(thinInk.red * 2, wideInk.red);
+  // The letters stay open: under half of their box (the strokes' centre lines widened by half the pen) is ink.
+  ASSERT_FALSE(Kernel::IsEmptyRectValue(box));
+  EXPECT_LT(wideInk.red, 0.5 * (box.Width() + 3.75) * (box.Height() + 3.75));
+  // Without a pen the strokes take the glyph fill's colour, a tenth of the capital height wide.
+  const Ink penless = CountInk(*RenderText(txt, "HE8", 0.0));
+  EXPECT_EQ(penless.red, 0);
+  EXPECT_GT(penless.black, thinInk.red);
+  EXPECT_LT(penless.black, wideInk.red);
+
+  const Ink fallback = CountInk(*RenderText(txt, "\u00D8\u4E2D", 3.0));
+  EXPECT_GT(fallback.black, 100) << "characters the face lacks are filled";
+  EXPECT_EQ(fallback.red, 0);
+}
+
 TEST(DocumentRenderer, NothingToDrawIsAFailureNotAnEmptyFile) {
   auto empty = MakeCounted<DocumentNode>();
   TempPath png("png"), pdf("pdf");

@@ -7,6 +7,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "Kernel/StrokeFont.h"
+
 namespace Kernel {
 namespace {
 
@@ -28,7 +30,7 @@ bool InitFontconfig() {
   return ok;
 }
 
-std::vector<InstalledFont> ListInstalledFonts() {
+std::vector<InstalledFont> ListFontconfigFonts() {
   std::vector<InstalledFont> fonts;
   if (!InitFontconfig()) return fonts;
   FcPattern* pattern = FcPatternCreate();
@@ -59,6 +61,24 @@ std::vector<InstalledFont> ListInstalledFonts() {
   }
   FcObjectSetDestroy(objects);
   FcPatternDestroy(pattern);
+  return fonts;
+}
+
+std::vector<InstalledFont> ListInstalledFonts() {
+  std::vector<InstalledFont> fonts = ListFontconfigFonts();
+  // The single-stroke families built in, unless an installed font carries the name already.
+  for (const StrokeFamily& family : GetStrokeFamilies()) {
+    const StringUtf8 name{std::string(family.family)};
+    const bool taken = std::any_of(fonts.begin(), fonts.end(),
+                                   [&](const InstalledFont& f) { return EqualNoCase(f.font.GetFamilyName(), name); });
+    if (taken) continue;
+    InstalledFont f;
+    f.font = Font(name, name);
+    f.legacyFamily = name;
+    f.strokeSet = StringUtf8(std::string(family.set));
+    f.monospaced = family.monospaced;
+    fonts.push_back(std::move(f));
+  }
   // A stable order whatever the order fontconfig lists in.
   std::sort(fonts.begin(), fonts.end(), [](const InstalledFont& a, const InstalledFont& b) {
     return std::tie(a.font, a.filePath, a.faceIndex) < std::tie(b.font, b.filePath, b.faceIndex);
@@ -195,6 +215,11 @@ const InstalledFont* FontCache::FindInstalled(const Font& font) const {
   return bestDistance == 0 ? best : nullptr;
 }
 
+bool FontCache::IsSingleStroke(const Font& font) const {
+  const InstalledFont* installed = FindInstalled(font);
+  return installed && installed->IsSingleStroke();
+}
+
 Font Font::GetDefault() {
   static const Font font = [] {
     FontCache& cache = FontCache::GetInstance();
@@ -215,6 +240,9 @@ Font Font::GetDefault() {
       FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
+    // Without fontconfig's choice: the first font with a file, else the first of all.
+    for (const auto& f : cache.GetInstalledFonts())
+      if (found.IsEmpty() && !f.IsSingleStroke()) found = f.font;
     if (found.IsEmpty() && !cache.GetInstalledFonts().empty()) found = cache.GetInstalledFonts().front().font;
     return found;
   }();

@@ -7,6 +7,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <string>
+
 namespace Renderer {
 namespace {
 
@@ -120,6 +123,7 @@ Kernel::Counted<const FontFace> FontFace::FromFile(const Kernel::StringUtf8& pat
   if (!FT_IS_SCALABLE(f) || f->units_per_EM == 0) return nullptr;
   face->m_impl->unitsPerEm = f->units_per_EM;
   face->m_path = path;
+  face->m_family = Kernel::StringUtf8(f->family_name ? f->family_name : "");
   face->m_faceIndex = faceIndex;
   face->m_ascent = f->ascender / face->m_impl->unitsPerEm;
   face->m_descent = -f->descender / face->m_impl->unitsPerEm;
@@ -129,6 +133,43 @@ Kernel::Counted<const FontFace> FontFace::FromFile(const Kernel::StringUtf8& pat
   } else {
     const Glyph h = face->LoadGlyph(U'H');
     if (h.found && !Kernel::IsEmptyRectValue(h.bounds)) face->m_capHeight = -h.bounds.top;
+  }
+  return face;
+}
+
+namespace {
+
+// The set's own layout: the baseline at y = 9, capitals 21 units tall, the body from -16 to 16.
+constexpr int kStrokeBaseline = 9;
+constexpr int kStrokeCapHeight = 21;
+constexpr int kStrokeBodyTop = -16;
+constexpr int kStrokeBodyBottom = 16;
+constexpr double kStrokeCapPerSize = 0.75;
+
+} // namespace
+
+Kernel::Counted<const FontFace> FontFace::FromStrokeSet(const Kernel::StringUtf8& setName, bool monospaced) {
+  const Kernel::StrokeGlyphSet* set = Kernel::FindStrokeGlyphSet(setName.Bytes());
+  if (!set || set->GetSize() == 0) return nullptr;
+  Kernel::Counted<FontFace> face(new FontFace());
+  face->m_strokes = set;
+  face->m_family = setName;
+  int capHeight = kStrokeCapHeight;
+  if (const Kernel::StrokeGlyph* h = set->Find(U'H')) {
+    int top = kStrokeBaseline;
+    for (const auto& stroke : h->strokes)
+      for (const auto& p : stroke) top = std::min<int>(top, p.y);
+    if (top < kStrokeBaseline) capHeight = kStrokeBaseline - top;
+  }
+  const double size = capHeight / kStrokeCapPerSize;
+  face->m_strokeUnit = 1.0 / size;
+  face->m_capHeight = kStrokeCapPerSize;
+  face->m_ascent = (kStrokeBaseline - kStrokeBodyTop) / size;
+  face->m_descent = (kStrokeBodyBottom - kStrokeBaseline) / size;
+  if (monospaced) {
+    for (char32_t c : std::u32string(U"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
+      if (const Kernel::StrokeGlyph* g = set->Find(c))
+        face->m_monospacedWidth = std::max(face->m_monospacedWidth, g->right - g->left);
   }
   return face;
 }
@@ -150,16 +191,62 @@ Kernel::Counted<const FontFace> FaceForFile(const std::string& path, int index) 
   return face;
 }
 
+Kernel::Counted<const FontFace> FaceForStrokeSet(const Kernel::StringUtf8& set, bool monospaced) {
+  static auto* faces = new std::map<std::pair<std::string, bool>, Kernel::Counted<const FontFace>>;
+  const auto key = std::make_pair(set.Bytes(), monospaced);
+  std::lock_guard lock(g_facesMutex);
+  auto it = faces->find(key);
+  if (it != faces->end()) return it->second;
+  auto face = FontFace::FromStrokeSet(set, monospaced);
+  (*faces)[key] = face;
+  return face;
+}
+
 } // namespace
 
 Kernel::Counted<const FontFace> FontFace::ForFont(const Kernel::Font& font) {
   const Kernel::InstalledFont* installed = Kernel::FontCache::GetInstance().FindInstalled(font);
   if (!installed) installed = Kernel::FontCache::GetInstance().FindInstalled(Kernel::Font::GetDefault());
   if (!installed) return nullptr;
+  if (installed->IsSingleStroke()) {
+    if (auto face = FaceForStrokeSet(installed->strokeSet, installed->monospaced)) return face;
+    installed = Kernel::FontCache::GetInstance().FindInstalled(Kernel::Font::GetDefault());
+    if (!installed || installed->IsSingleStroke()) return nullptr;
+  }
   return FaceForFile(installed->filePath.Bytes(), installed->faceIndex);
 }
 
+Glyph FontFace::LoadStrokeGlyph(char32_t ch) const {
+  Glyph glyph;
+  glyph.outline = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+  const Kernel::StrokeGlyph* source = m_strokes->Find(ch);
+  if (!source) return glyph;
+  glyph.found = true;
+  glyph.index = static_cast<unsigned>(ch);
+  glyph.face = this;
+  const int width = source->right - source->left;
+  // A monospaced face centres each glyph in its cell.
+  const double shift = m_monospacedWidth > 0 ? (m_monospacedWidth - width) / 2.0 : 0.0;
+  glyph.advance = (m_monospacedWidth > 0 ? m_monospacedWidth : width) * m_strokeUnit;
+  auto outline = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+  for (const auto& stroke : source->strokes) {
+    auto curve = Kernel::MakeCounted<Geometry::CurveDbl>();
+    for (const auto& p : stroke) {
+      Geometry::CurveDbl::CurveNode n;
+      n.x = (p.x - source->left + shift) * m_strokeUnit;
+      n.y = (p.y - kStrokeBaseline) * m_strokeUnit;
+      n.kind = Geometry::CurveDbl::Corner;
+      curve->AddNode(n);
+    }
+    outline->AddCurve(curve);
+  }
+  if (!outline->IsEmpty()) glyph.bounds = outline->GetExactBBox();
+  glyph.outline = outline;
+  return glyph;
+}
+
 Glyph FontFace::LoadGlyph(char32_t ch) const {
+  if (m_strokes) return LoadStrokeGlyph(ch);
   Glyph glyph;
   glyph.outline = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
   FT_Face f = m_impl->face;
@@ -204,9 +291,9 @@ Glyph FontFace::FallbackGlyph(char32_t ch) const {
     m_fallbacks = std::make_unique<std::vector<Fallback>>();
     Kernel::FontCache::GetInstance(); // fontconfig initialised
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(
-        pattern, FC_FAMILY,
-        reinterpret_cast<const FcChar8*>(m_impl->face->family_name ? m_impl->face->family_name : "sans-serif"));
+    // A single-stroke face takes its missing characters from the faces of the default family.
+    const char* family = m_strokes || m_family.IsEmpty() ? "sans-serif" : m_family.CStr();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
@@ -238,6 +325,7 @@ Glyph FontFace::FallbackGlyph(char32_t ch) const {
 }
 
 bool FontFace::HasChar(char32_t ch) const {
+  if (m_strokes) return m_strokes->Find(ch) != nullptr;
   std::lock_guard lock(m_mutex);
   return FT_Get_Char_Index(m_impl->face, ch) != 0;
 }
@@ -254,6 +342,7 @@ Glyph FontFace::GetGlyph(char32_t ch) const {
 }
 
 double FontFace::GetKerning(char32_t left, char32_t right) const {
+  if (m_strokes) return 0.0;
   std::lock_guard lock(m_mutex);
   FT_Face f = m_impl->face;
   if (!FT_HAS_KERNING(f)) return 0.0;

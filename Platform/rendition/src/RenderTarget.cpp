@@ -107,6 +107,8 @@ cairo_font_face_t* CairoFace(const FontFace& face) {
   auto it = faces->find(&face);
   if (it != faces->end()) return it->second;
   cairo_font_face_t* result = nullptr;
+  // A single-stroke face has no font file to embed.
+  if (face.IsSingleStroke()) return nullptr;
   if (FcPattern* pattern = FcPatternCreate()) {
     FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(face.GetFilePath().CStr()));
     FcPatternAddInteger(pattern, FC_INDEX, face.GetFaceIndex());
@@ -349,6 +351,20 @@ void RenderTarget::SetTransform(const Raster::AffineTransform::Params& m) {
   const double values[6] = {pen.xx, pen.yx, pen.xy, pen.yy, pen.x0, pen.y0};
   std::copy(values, values + 6, m_penMatrix);
   m_hasPenMatrix = true;
+}
+
+double RenderTarget::GetPenLength(Kernel::PointT<double> v) const {
+  if (!m_cr) return std::hypot(v.x, v.y);
+  cairo_matrix_t ctm;
+  cairo_get_matrix(m_cr, &ctm);
+  double x = v.x, y = v.y;
+  cairo_matrix_transform_distance(&ctm, &x, &y);
+  if (m_hasPenMatrix) {
+    cairo_matrix_t pen;
+    cairo_matrix_init(&pen, m_penMatrix[0], m_penMatrix[1], m_penMatrix[2], m_penMatrix[3], 0, 0);
+    if (cairo_matrix_invert(&pen) == CAIRO_STATUS_SUCCESS) cairo_matrix_transform_distance(&pen, &x, &y);
+  }
+  return std::hypot(x, y);
 }
 
 void RenderTarget::AddPath(const Geometry::PolyCurveDbl& curves) {

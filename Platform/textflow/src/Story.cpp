@@ -59,6 +59,7 @@ std::vector<StoryShape> Story::Layout() const {
     StoryShape shape;
     shape.curves = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
     shape.glyphs.matrix = Raster::AffineTransform::Params(size * hs, shear * size * vs, 0, 0, size * vs, 0);
+    shape.strokes.matrix = shape.glyphs.matrix;
     if (const auto* f = atts.GetObject<Renderer::FillDescriptor>(GlyphAtt::GlyphFill))
       shape.fill = Kernel::Counted<const Renderer::FillDescriptor>(f);
     if (const auto* f = atts.GetObject<Renderer::FillDescriptor>(GlyphAtt::OutlineFill))
@@ -89,13 +90,16 @@ std::vector<StoryShape> Story::Layout() const {
       }
       if (previous && atts.Get(GlyphAtt::AutoKern)) penX += face->GetKerning(previous, ch) * size * hs;
       const Renderer::Glyph glyph = face->GetGlyph(ch);
-      if (glyph.found && !glyph.outline->IsEmpty())
-        shape.glyphs.glyphs.push_back({glyph.outline, glyph.bounds, glyph.face, glyph.index, ch, {penX, penY}});
+      if (glyph.found && !glyph.outline->IsEmpty()) {
+        Renderer::GlyphRun& into = glyph.face && glyph.face->IsSingleStroke() ? shape.strokes : shape.glyphs;
+        into.glyphs.push_back({glyph.outline, glyph.bounds, glyph.face, glyph.index, ch, {penX, penY}});
+      }
       penX += (glyph.advance * hs + tracking) * size;
       previous = ch;
     }
     addBars(lineStart, penX);
-    if (!shape.curves->IsEmpty() || !shape.glyphs.glyphs.empty()) shapes.push_back(std::move(shape));
+    if (!shape.curves->IsEmpty() || !shape.glyphs.glyphs.empty() || !shape.strokes.glyphs.empty())
+      shapes.push_back(std::move(shape));
   }
   return shapes;
 }
@@ -133,6 +137,7 @@ Kernel::RectT<double> Story::GetInkBounds() const {
 Kernel::Counted<Geometry::PolyCurveDbl> StoryShape::GetCurves() const {
   auto all = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
   glyphs.AppendCurves(*all);
+  strokes.AppendCurves(*all);
   if (curves)
     for (const auto& c : *curves) all->AddCurve(c->Clone());
   return all;
@@ -140,8 +145,21 @@ Kernel::Counted<Geometry::PolyCurveDbl> StoryShape::GetCurves() const {
 
 Kernel::RectT<double> StoryShape::GetBounds() const {
   Kernel::RectT<double> box = glyphs.GetBounds();
+  Kernel::ExtendBounds(box, strokes.GetBounds());
   if (curves && !curves->IsEmpty()) Kernel::ExtendBounds(box, curves->GetExactBBox());
   return box;
+}
+
+Kernel::PointT<double> StoryShape::GetStrokeCapHeight() const {
+  if (strokes.glyphs.empty() || !strokes.glyphs.front().face) return {};
+  const double cap = strokes.glyphs.front().face->GetCapHeight();
+  return {strokes.matrix.b * cap, strokes.matrix.d * cap};
+}
+
+double StoryShape::StrokeWidth(double penWidth, double capHeight) {
+  const double widest = kMaxStrokePerCapHeight * std::fabs(capHeight);
+  if (!(penWidth > 0.0)) penWidth = kDefaultStrokePerCapHeight * std::fabs(capHeight);
+  return std::fmin(penWidth, widest);
 }
 
 } // namespace Story

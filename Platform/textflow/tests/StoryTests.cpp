@@ -133,3 +133,45 @@ TEST(Story, GlyphOutlinesAreSharedAndPlaced) {
   EXPECT_NEAR(exact.right, box.right, 1e-9);
   EXPECT_NEAR(exact.top, box.top, 1e-9);
 }
+
+// A single-stroke face lays its glyphs out as centre lines; the characters it lacks come from an outline face.
+TEST(Story, SingleStrokeGlyphsAreStrokesAndMissingOnesOutlines) {
+  const Kernel::Font txt("Txt", "Txt");
+  if (!Kernel::FontCache::GetInstance().IsSingleStroke(txt)) GTEST_SKIP() << "no single-stroke face built in";
+  auto atts = MakeCounted<Story::GlyphAtts>(Story::Default);
+  atts->SetDesiredFont(txt);
+  atts->Set(Story::GlyphAtt::Size, 10.0);
+  const auto shapes = OneRun("H\u00B0\u4E2D", atts)->Layout();
+  ASSERT_EQ(shapes.size(), 1u);
+  const Story::StoryShape& shape = shapes[0];
+  ASSERT_EQ(shape.strokes.glyphs.size(), 2u); // H and the degree sign are the face's own
+  for (const auto& g : shape.strokes.glyphs) {
+    ASSERT_TRUE(g.face && g.face->IsSingleStroke());
+    for (const auto& curve : *g.outline) EXPECT_FALSE(curve->IsClosed());
+  }
+  // The capital height is 3/4 of the size: H stands 7.5 tall on the baseline.
+  const auto h = shape.strokes.glyphs[0];
+  EXPECT_NEAR(h.bounds.top * 10.0, -7.5, 1e-9);
+  EXPECT_NEAR(h.bounds.bottom, 0.0, 1e-9);
+  EXPECT_NEAR(shape.GetStrokeCapHeight().y, 7.5, 1e-9);
+  if (shape.glyphs.glyphs.empty()) GTEST_SKIP() << "no installed face has U+4E2D";
+  ASSERT_EQ(shape.glyphs.glyphs.size(), 1u);
+  EXPECT_FALSE(shape.glyphs.glyphs[0].face->IsSingleStroke());
+  EXPECT_EQ(shape.glyphs.glyphs[0].character, U'\u4E2D');
+  EXPECT_GT(shape.glyphs.glyphs[0].origin.x, shape.strokes.glyphs[1].origin.x);
+}
+
+TEST(StoryShape, StrokeWidthIsNeverMoreThanAnEighthOfTheCapitalHeight) {
+  const struct {
+    double pen, capHeight, width;
+  } cases[] = {
+      {0.5, 40.0, 0.5},                    // a thin pen stays
+      {8.0, 40.0, 5.0},                    // a wide one is narrowed
+      {8.0, -40.0, 5.0}, {0.0, 40.0, 4.0}, // no pen: a tenth
+      {1.0, 0.0, 0.0},                     // no height: nothing to draw
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pen);
+    EXPECT_DOUBLE_EQ(Story::StoryShape::StrokeWidth(c.pen, c.capHeight), c.width);
+  }
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TranslatorTesting.h"
+#include "geometry/TextHelper.h"
 #include "pipeline/OdaAppServices.h"
 
 namespace DwgImport {
@@ -245,29 +246,43 @@ TEST_F(TextVisits, EmptyTextGivesNothingAndCodesAloneAnEmptyStory) {
   EXPECT_TRUE(text->GetStory()->GetRuns().empty());
 }
 
-TEST_F(TextVisits, FoundFontsAreFilledAndStandInsOutlined) {
+// Outline faces are filled: a TrueType typeface, and the default font standing in for what matched nothing. The
+// look-alikes of SHX fonts are single strokes with the entity's pen; the characters they lack are filled.
+TEST_F(TextVisits, OutlineFacesAreFilledAndLookAlikesStroked) {
+  const bool strokes = TextHelper::IsSingleStroke(TextHelper::FindFont("romans.shx"));
   Text("filled", OdGePoint3d(0, 0, 0), 2.0, Style("TT", "DejaVu Sans", "DejaVuSans.ttf"));
-  Text("outlined", OdGePoint3d(0, 10, 0), 2.0, Style("SHX", "", "romans.shx"));
-  // A style handle that does not lead to a text style still draws the text, outlined in the default font.
+  Text("stroked", OdGePoint3d(0, 10, 0), 2.0, Style("SHX", "", "romans.shx"));
+  Text("stroked", OdGePoint3d(0, 20, 0), 2.0, Style("BARE", "", "TXT"));
+  Text("no look-alike", OdGePoint3d(0, 30, 0), 2.0, Style("GDT", "", "amgdt.shx"));
+  // A style handle that does not lead to a text style still draws the text, in the default font.
   Testing::AddOnLayerZero(d, OdDbLine::createObject());
-  auto orphan = Text("orphan", OdGePoint3d(0, 20, 0), 2.0);
+  auto orphan = Text("orphan", OdGePoint3d(0, 40, 0), 2.0);
   orphan->setTextStyle(OdDbObjectId());
 
   const auto nodes = Build();
-  ASSERT_EQ(nodes.size(), 4u);
+  ASSERT_EQ(nodes.size(), 6u);
   auto atts = [&](std::size_t i) { return AsText(nodes[i].node)->GetStory()->GetRuns().at(0).atts; };
-  auto filled = atts(0);
-  EXPECT_FALSE(filled->GetObject<Renderer::FillDescriptor>(Story::GlyphAtt::GlyphFill)->IsNone());
-  EXPECT_TRUE(filled->GetObject<Renderer::FillDescriptor>(Story::GlyphAtt::OutlineFill)->IsNone());
-  EXPECT_TRUE(filled->GetObject<Renderer::LineStyleDescriptor>(Story::GlyphAtt::OutlineLineStyle)->IsNone());
-  EXPECT_EQ(filled->GetDesiredFont().GetFamilyName().Bytes(), "DejaVu Sans");
-  for (std::size_t i : {1u, 3u}) {
+  for (std::size_t i : {0u, 3u, 5u}) {
     SCOPED_TRACE(i);
-    auto outlined = atts(i);
-    EXPECT_TRUE(outlined->GetObject<Renderer::FillDescriptor>(Story::GlyphAtt::GlyphFill)->IsNone());
-    EXPECT_FALSE(outlined->GetObject<Renderer::FillDescriptor>(Story::GlyphAtt::OutlineFill)->IsNone());
-    EXPECT_FALSE(outlined->GetObject<Renderer::LineStyleDescriptor>(Story::GlyphAtt::OutlineLineStyle)->IsNone());
+    auto filled = atts(i);
+    EXPECT_FALSE(TextHelper::IsSingleStroke(filled->GetDesiredFont()));
+    EXPECT_FALSE(filled->GetObject<Renderer::FillDescriptor>(Story::GlyphAtt::GlyphFill)->IsNone());
+    EXPECT_TRUE(filled->GetObject<Renderer::FillDescriptor>(Story::GlyphAtt::OutlineFill)->IsNone());
+    EXPECT_TRUE(filled->GetObject<Renderer::LineStyleDescriptor>(Story::GlyphAtt::OutlineLineStyle)->IsNone());
   }
+  EXPECT_EQ(atts(0)->GetDesiredFont().GetFamilyName().Bytes(), "DejaVu Sans");
+  if (!strokes) GTEST_SKIP() << "no single-stroke look-alike is built in";
+  for (std::size_t i : {1u, 2u}) {
+    SCOPED_TRACE(i);
+    auto stroked = atts(i);
+    EXPECT_TRUE(TextHelper::IsSingleStroke(stroked->GetDesiredFont()));
+    // The glyph fill paints the characters the look-alike lacks; the pen draws its strokes.
+    EXPECT_FALSE(stroked->GetObject<Renderer::FillDescriptor>(Story::GlyphAtt::GlyphFill)->IsNone());
+    EXPECT_FALSE(stroked->GetObject<Renderer::FillDescriptor>(Story::GlyphAtt::OutlineFill)->IsNone());
+    EXPECT_FALSE(stroked->GetObject<Renderer::LineStyleDescriptor>(Story::GlyphAtt::OutlineLineStyle)->IsNone());
+  }
+  EXPECT_EQ(atts(1)->GetDesiredFont().GetFamilyName().Bytes(), "RomanS");
+  EXPECT_EQ(atts(2)->GetDesiredFont().GetFamilyName().Bytes(), "Txt");
 }
 
 TEST_F(TextVisits, MTextOfOneFragmentIsOneTextNode) {
@@ -297,9 +312,13 @@ TEST_F(TextVisits, MTextFragmentsBecomeAGroupWithTheirOwnFontsAndColours) {
   const auto trueType = AsText(pieces[0])->GetStory()->GetRuns()[0].atts;
   const auto shx = AsText(pieces[2])->GetStory()->GetRuns()[0].atts;
   EXPECT_FALSE(trueType->GetObject<Renderer::FillDescriptor>(Story::GlyphAtt::GlyphFill)->IsNone());
-  EXPECT_TRUE(shx->GetObject<Renderer::FillDescriptor>(Story::GlyphAtt::GlyphFill)->IsNone());
-  EXPECT_EQ(SolidPixel(shx->GetObject<Renderer::FillDescriptor>(Story::GlyphAtt::OutlineFill)),
+  EXPECT_TRUE(trueType->GetObject<Renderer::LineStyleDescriptor>(Story::GlyphAtt::OutlineLineStyle)->IsNone());
+  EXPECT_EQ(SolidPixel(shx->GetObject<Renderer::FillDescriptor>(Story::GlyphAtt::GlyphFill)),
             Renderer::MakePixel(255, 0, 0, 255));
+  if (TextHelper::IsSingleStroke(shx->GetDesiredFont())) {
+    EXPECT_EQ(SolidPixel(shx->GetObject<Renderer::FillDescriptor>(Story::GlyphAtt::OutlineFill)),
+              Renderer::MakePixel(255, 0, 0, 255));
+  }
   // The paragraph break puts the last piece below the first.
   EXPECT_GT(pieces[3]->GetTransform().ty, pieces[0]->GetTransform().ty);
 }

@@ -66,10 +66,10 @@ TEST(KitHostingTest, FontsUnknownToTheSystemGetTheKitsAnswer) {
 
 TEST(KitHostingTest, InstalledFontsAnswerWithTheirNameOrFile) {
   // Drawings name a typeface by its family: take a plain face whose full name is its family, whichever fonts the
-  // machine happens to list first.
+  // machine happens to list first (a built-in single-stroke family has no file to answer with).
   const auto& installed = Kernel::FontCache::GetInstance().GetInstalledFonts();
   const auto plain = std::find_if(installed.begin(), installed.end(), [](const Kernel::InstalledFont& f) {
-    return !f.font.IsBold() && !f.font.IsItalic() && f.font.GetName() == f.font.GetFamilyName();
+    return !f.IsSingleStroke() && !f.font.IsBold() && !f.font.IsItalic() && f.font.GetName() == f.font.GetFamilyName();
   });
   if (plain == installed.end()) GTEST_SKIP() << "no plain font face installed";
   const Kernel::InstalledFont& face = *plain;

@@ -1,7 +1,8 @@
 #pragma once
 // Fonts of the foundation library. A Font is a description: its full name ("DejaVu Sans Bold"), its family name
 // ("DejaVu Sans") and bold and italic wishes. The empty font (both names empty) means that no font was found.
-// Installed fonts are listed through fontconfig once, on first use, by the process-wide FontCache.
+// Installed fonts are listed through fontconfig once, on first use, by the process-wide FontCache, together with
+// the single-stroke families built into the library whose names no installed font has.
 
 #include <climits>
 #include <utility>
@@ -50,6 +51,11 @@ struct InstalledFont {
   // The family as older systems group faces (weights beyond regular and bold, widths get families of their own);
   // the last family name fontconfig lists.
   StringUtf8 legacyFamily;
+  // A single-stroke family built into the library (Kernel/StrokeFont.h) has no file: the glyph set that draws
+  // it, and whether its characters advance alike.
+  StringUtf8 strokeSet;
+  bool monospaced = false;
+  bool IsSingleStroke() const { return !strokeSet.IsEmpty(); }
 };
 
 class FontFamily : public Countable {
@@ -98,6 +104,8 @@ public:
   std::pair<Font, int> GetBestFontMatch(const Font& wanted, int matchType = 1) const;
   // The installed face for a font: by full name first, else by family with the same bold and italic.
   const InstalledFont* FindInstalled(const Font& font) const;
+  // True when the font is installed as a single-stroke family.
+  bool IsSingleStroke(const Font& font) const;
   const std::vector<InstalledFont>& GetInstalledFonts() const { return m_fonts; }
 
 private:

@@ -1,7 +1,11 @@
 #pragma once
-// An installed font face read through FreeType. Glyphs are given at font size 1 in text space: x to the right,
-// y down, the baseline at y = 0 (so the part above the baseline has negative y). Faces are shared per font file
-// and safe to use from several threads.
+// An installed font face read through FreeType, or a single-stroke face built into the library. Glyphs are given
+// at font size 1 in text space: x to the right, y down, the baseline at y = 0 (so the part above the baseline has
+// negative y). Faces are shared per font file (per glyph set) and safe to use from several threads.
+//
+// The glyphs of an outline face are closed outlines of areas; those of a single-stroke face are open centre
+// lines, drawn with a pen. A single-stroke face is scaled so that its capital height is 3/4 of its size, near
+// what outline faces have, so that the glyphs it lacks, taken from outline faces, come at a matching size.
 
 #include <map>
 #include <memory>
@@ -11,6 +15,7 @@
 #include "Geometry/PolyCurveDbl.h"
 #include "Kernel/Bounds.h"
 #include "Kernel/Font.h"
+#include "Kernel/StrokeFont.h"
 
 namespace Renderer {
 
@@ -21,7 +26,8 @@ struct Glyph {
   unsigned index = 0;                                    // the glyph's index in `face`
   const FontFace* face = nullptr;                        // the face the glyph comes from; null when not found
   double advance = 0.0;                                  // horizontal advance at size 1
-  Kernel::Counted<const Geometry::PolyCurveDbl> outline; // never null; empty for blank glyphs
+  Kernel::Counted<const Geometry::PolyCurveDbl> outline; // never null; empty for blank glyphs; open centre
+                                                         // lines for a single-stroke face
   Kernel::RectT<double> bounds = Kernel::EmptyRectDbl(); // exact bounds of the outline; empty value when none
 };
 
@@ -32,6 +38,9 @@ public:
   static Kernel::Counted<const FontFace> ForFont(const Kernel::Font& font);
   // A face read from a file (null when FreeType cannot open it).
   static Kernel::Counted<const FontFace> FromFile(const Kernel::StringUtf8& path, int faceIndex = 0);
+  // A face of a single-stroke glyph set built into the library (null when it is not built in); a monospaced
+  // face advances every character by the width of its widest letter or digit, each glyph centred.
+  static Kernel::Counted<const FontFace> FromStrokeSet(const Kernel::StringUtf8& setName, bool monospaced = false);
 
   ~FontFace() override;
 
@@ -42,7 +51,11 @@ public:
   // The glyph of a character; when this face lacks it, the glyph of the first face fontconfig sorts after this
   // one that has it (the fallback faces live as long as the process).
   Glyph GetGlyph(char32_t ch) const;
-  // The file the face was read from and its index there.
+  // True for a face whose glyphs are centre lines to be drawn with a pen.
+  bool IsSingleStroke() const { return m_strokes != nullptr; }
+  // The face's family name as the font names it.
+  const Kernel::StringUtf8& GetFamilyName() const { return m_family; }
+  // The file the face was read from and its index there (empty for a single-stroke face).
   const Kernel::StringUtf8& GetFilePath() const { return m_path; }
   int GetFaceIndex() const { return m_faceIndex; }
   // Kerning adjustment between two characters at size 1 (0 when the face has none).
@@ -51,6 +64,7 @@ public:
 private:
   FontFace() = default;
   Glyph LoadGlyph(char32_t ch) const;
+  Glyph LoadStrokeGlyph(char32_t ch) const;
   Glyph OwnGlyph(char32_t ch) const;
   bool HasChar(char32_t ch) const;
   Glyph FallbackGlyph(char32_t ch) const;
@@ -63,7 +77,11 @@ private:
   mutable std::mutex m_mutex;
   mutable std::map<char32_t, Glyph> m_glyphs;
   Kernel::StringUtf8 m_path;
+  Kernel::StringUtf8 m_family;
   int m_faceIndex = 0;
+  const Kernel::StrokeGlyphSet* m_strokes = nullptr; // set for a single-stroke face
+  double m_strokeUnit = 1.0;                         // size 1 in the set's units
+  int m_monospacedWidth = 0;                         // in the set's units; 0 unless monospaced
   struct Fallback;
   mutable std::mutex m_fallbackMutex;
   mutable std::unique_ptr<std::vector<Fallback>> m_fallbacks; // listed on the first missing character

@@ -38,6 +38,9 @@ public:
   void Transform(const Raster::AffineTransform::Params& m);
   // Replaces the current transform (the surface's own space is the identity).
   void SetTransform(const Raster::AffineTransform::Params& m);
+  // The length of a vector of the current space in the space line widths are read in (the page of the last
+  // SetTransform).
+  double GetPenLength(Kernel::PointT<double> v) const;
   // Limits later drawing to the area of the curves (intersected with the current clip).
   void ClipToCurves(const Geometry::PolyCurveDbl& curves, FillRule rule = FillRule::NonZero);
   // Limits later drawing to the union of several areas.

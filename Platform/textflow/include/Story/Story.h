@@ -37,8 +37,18 @@ private:
 
 // One drawable piece of a laid-out story: the glyphs of a run (the face's own outlines, each placed by the run's
 // map and its origin) and its underline and strike-through bars, in story space, with how to paint them.
+//
+// Glyphs of outline faces and the bars are filled with the glyph fill, or outlined by the pen (outline fill and
+// line style) when there is no glyph fill: never both, so a filled glyph keeps its own shape. Glyphs of
+// single-stroke faces are their centre lines, drawn with the pen (or, without one, in the glyph fill's colour by
+// a pen kDefaultStrokePerCapHeight of their capital height wide), never wider than kMaxStrokePerCapHeight of
+// their capital height, so that small text stays open.
 struct StoryShape {
-  Renderer::GlyphRun glyphs;
+  static constexpr double kMaxStrokePerCapHeight = 1.0 / 8.0;
+  static constexpr double kDefaultStrokePerCapHeight = 1.0 / 10.0;
+
+  Renderer::GlyphRun glyphs;                                   // of outline faces
+  Renderer::GlyphRun strokes;                                  // of single-stroke faces, placed by the same map
   Kernel::Counted<Geometry::PolyCurveDbl> curves;              // the bars; never null, often empty
   Kernel::Counted<const Renderer::FillDescriptor> fill;        // null: not filled
   Kernel::Counted<const Renderer::FillDescriptor> outlineFill; // null: not stroked
@@ -47,6 +57,12 @@ struct StoryShape {
   // Glyphs and bars as placed curves (copies): for clip areas and measuring, not for drawing.
   Kernel::Counted<Geometry::PolyCurveDbl> GetCurves() const;
   Kernel::RectT<double> GetBounds() const;
+  // The capital height of the single-stroke glyphs as a vector in story space (up the glyphs' own y axis); zero
+  // without any.
+  Kernel::PointT<double> GetStrokeCapHeight() const;
+  // The width of the pen single-stroke glyphs are drawn with, for a pen of `penWidth` (0 for none) and a capital
+  // height of `capHeight`, both measured on the page.
+  static double StrokeWidth(double penWidth, double capHeight);
 };
 
 class Story : public Kernel::Countable {
