@@ -1,11 +1,13 @@
 #include "Aspecta/NodeTreeDump.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <string_view>
 
 #include "Aspecta/Nodes.h"
+#include "Renderer/FontFace.h"
 #include "Kernel/Bounds.h"
 
 namespace {
@@ -79,6 +81,48 @@ std::string StrokeText(const LineStyleInterface& s) {
   return out;
 }
 
+// The map from a node's own space to its page: its transform and those of the nodes above it, up to its spread
+// (whose content is drawn in its page's space).
+Raster::AffineTransform::Params ToPage(const Node& node) {
+  Raster::AffineTransform::Params m = node.GetTransform();
+  for (const Node* above = node.GetParent(); above && !dynamic_cast<const SpreadNode*>(above);
+       above = above->GetParent())
+    m.AddMatrix(above->GetTransform());
+  return m;
+}
+
+// How a text is painted: the font it asks for, then each face its glyphs come from, filled or stroked (with the
+// width of the pen on the page, narrowed as the text engine narrows it for single-stroke faces).
+std::string TextPaint(const ArtTextNode& text) {
+  std::vector<std::string> parts;
+  auto add = [&parts](std::string part) {
+    if (std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(std::move(part));
+  };
+  for (const auto& run : text.GetStory()->GetRuns())
+    if (run.atts) add(Join({"font \"", run.atts->GetDesiredFont().GetFamilyName().Bytes(), "\""}));
+  const Raster::AffineTransform::Params toPage = ToPage(text);
+  for (const auto& shape : text.GetShapes()) {
+    const bool filled = shape.fill && !shape.fill->IsNone();
+    const bool pen =
+        shape.outlineFill && !shape.outlineFill->IsNone() && shape.outlineStyle && !shape.outlineStyle->IsNone();
+    for (const auto& g : shape.glyphs.glyphs)
+      if (g.face && (filled || pen))
+        add(Join(
+            {"\"", g.face->GetFamilyName().Bytes(), "\" ",
+             filled ? std::string("filled") : "outlined w" + Num(shape.outlineStyle->GetLineStyle()->GetWidth())}));
+    if (shape.strokes.glyphs.empty() || (!filled && !pen)) continue;
+    const Kernel::PointT<double> cap = shape.GetStrokeCapHeight();
+    const double capOnPage = std::hypot(toPage.a * cap.x + toPage.b * cap.y, toPage.c * cap.x + toPage.d * cap.y);
+    const double width =
+        Story::StoryShape::StrokeWidth(pen ? shape.outlineStyle->GetLineStyle()->GetWidth() : 0.0, capOnPage);
+    const Renderer::FontFace* face = shape.strokes.glyphs.front().face;
+    add(Join({"\"", face ? face->GetFamilyName().Bytes() : std::string(), "\" single-stroke, stroked w", Num(width)}));
+  }
+  std::string out;
+  for (const std::string& part : parts) out += Join({out.empty() ? "" : ", ", part});
+  return out;
+}
+
 void Dump(const Node& node, int depth, const char* prefix, std::string& out) {
   if (depth > kMaxDepth) return;
   out.append(static_cast<std::size_t>(depth) * 2, ' ');
@@ -101,8 +145,10 @@ std::string DescribeNode(const Node& node) {
   }
   if (const auto* poly = dynamic_cast<const PolyCurveNode*>(&node))
     s += Join({" curves", std::to_string(poly->GetCurveCount())});
-  if (const auto* text = dynamic_cast<const ArtTextNode*>(&node); text && text->GetStory())
+  if (const auto* text = dynamic_cast<const ArtTextNode*>(&node); text && text->GetStory()) {
     s += Join({" text \"", text->GetStory()->GetText().Bytes(), "\""});
+    if (const std::string paint = TextPaint(*text); !paint.empty()) s += Join({" (", paint, ")"});
+  }
   if (const auto* image = dynamic_cast<const ImageNode*>(&node)) {
     if (image->GetImagePixels())
       s += Join({" image", std::to_string(image->GetImagePixels()->GetWidth()), "x",
