@@ -1,6 +1,7 @@
 #include "Renderer/RenderTarget.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <cctype>
@@ -119,6 +120,50 @@ cairo_font_face_t* CairoFace(const FontFace& face) {
       cairo_font_face_destroy(result);
       result = nullptr;
     }
+  }
+  (*faces)[&face] = result;
+  return result;
+}
+
+// A font whose glyphs paint nothing and advance as those of a single-stroke face: shown over the strokes of its
+// glyphs, it carries their characters into a PDF (found by a search, copied with a selection) and adds no ink.
+// Its glyph index is the character, as in the single-stroke face. Each glyph is given the box of its strokes:
+// a reader highlights a selection by it, and cairo leaves out text whose glyphs have an empty box.
+const cairo_user_data_key_t kStrokeFaceKey{};
+
+cairo_status_t RenderBlankGlyph(cairo_scaled_font_t* font, unsigned long index, cairo_t*,
+                                cairo_text_extents_t* extents) {
+  const auto* face = static_cast<const FontFace*>(
+      cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &kStrokeFaceKey));
+  if (!face || index > 0x10FFFF) return CAIRO_STATUS_SUCCESS;
+  const Glyph glyph = face->GetGlyph(static_cast<char32_t>(index));
+  extents->x_advance = glyph.advance;
+  if (Kernel::IsEmptyRectValue(glyph.bounds) || !(glyph.bounds.Width() > 0.0 || glyph.bounds.Height() > 0.0))
+    return CAIRO_STATUS_SUCCESS;
+  // A line's box is given a little depth, so that no side is empty.
+  const double depth = 0.01;
+  extents->x_bearing = glyph.bounds.left;
+  extents->y_bearing = glyph.bounds.top;
+  extents->width = std::max(glyph.bounds.Width(), depth);
+  extents->height = std::max(glyph.bounds.Height(), depth);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// One per single-stroke face, kept for the process; null for other faces.
+cairo_font_face_t* BlankFace(const FontFace& face) {
+  if (!face.IsSingleStroke()) return nullptr;
+  static std::mutex mutex;
+  static auto* faces = new std::map<const FontFace*, cairo_font_face_t*>;
+  std::lock_guard lock(mutex);
+  auto it = faces->find(&face);
+  if (it != faces->end()) return it->second;
+  cairo_font_face_t* result = cairo_user_font_face_create();
+  cairo_user_font_face_set_render_glyph_func(result, RenderBlankGlyph);
+  if (cairo_font_face_set_user_data(result, &kStrokeFaceKey, const_cast<FontFace*>(&face), nullptr) !=
+          CAIRO_STATUS_SUCCESS ||
+      cairo_font_face_status(result) != CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(result);
+    result = nullptr;
   }
   (*faces)[&face] = result;
   return result;
@@ -301,6 +346,7 @@ RenderTarget::RenderTarget(cairo_surface_t* surface) { Reset(surface); }
 
 void RenderTarget::Reset(cairo_surface_t* surface) {
   m_stamps.reset();
+  m_blankTextSizes.clear();
   if (m_cr) cairo_destroy(m_cr);
   // After the context, which may still refer to them; the document surface keeps what it needs of them.
   for (auto& [key, image] : m_images) cairo_surface_destroy(image.surface);
@@ -476,9 +522,19 @@ void RenderTarget::StrokeGlyphs(const GlyphRun& run, const LineStyleDescriptor& 
   GlyphRun rest;
   if (!KeepsText() || !StampGlyphs(run, lineStyle, pen, opacity, rest)) {
     StrokePath({nullptr, &run}, lineStyle, pen, opacity);
-    return;
+  } else if (!rest.glyphs.empty()) {
+    StrokePath({nullptr, &rest}, lineStyle, pen, opacity);
   }
-  if (!rest.glyphs.empty()) StrokePath({nullptr, &rest}, lineStyle, pen, opacity);
+  // The characters of single-stroke glyphs, as text that shows nothing over them. A PDF holds the font anew for
+  // each size and slant of text: past some hundreds of them (text of every height and angle), the file would
+  // grow several times over for it, so text of further ones is left out.
+  if (!m_cr || !KeepsStrokedText() || lineStyle.IsNone() || pen.IsNone() || opacity <= 0.0) return;
+  const Raster::AffineTransform::Params& m = run.matrix;
+  cairo_matrix_t ctm;
+  cairo_get_matrix(m_cr, &ctm);
+  const std::array<double, 8> size{m.a, m.b, m.c, m.d, ctm.xx, ctm.yx, ctm.xy, ctm.yy};
+  if (m_blankTextSizes.size() >= kMaxBlankTextSizes && !m_blankTextSizes.count(size)) return;
+  if (ShowText(run, nullptr, 1.0, BlankFace)) m_blankTextSizes.insert(size);
 }
 
 bool RenderTarget::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen,
@@ -565,12 +621,22 @@ bool RenderTarget::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& l
 
 bool RenderTarget::ShowGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity) {
   if (!dynamic_cast<const FillSolid*>(fill.GetFill().Get())) return false;
+  return ShowText(run, &fill, opacity, CairoFace);
+}
+
+bool RenderTarget::ShowText(const GlyphRun& run, const FillDescriptor* fill, double opacity,
+                            cairo_font_face_t* (*faceOf)(const FontFace&)) {
+  if (!m_cr || run.glyphs.empty()) return true;
   const Raster::AffineTransform::Params& m = run.matrix;
   if (!IsFiniteMatrix(m) || m.Determinant() == 0.0) return true; // collapsed: nothing to see
   for (const PlacedGlyph& g : run.glyphs)
-    if (!g.face || !CairoFace(*g.face)) return false;
+    if (!g.face || !faceOf(*g.face)) return false;
   cairo_save(m_cr);
-  SetSource(fill, opacity);
+  // Text that shows nothing still needs a source that is not clear, or cairo leaves it out.
+  if (fill)
+    SetSource(*fill, opacity);
+  else
+    cairo_set_source_rgb(m_cr, 0, 0, 0);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -594,7 +660,7 @@ bool RenderTarget::ShowGlyphs(const GlyphRun& run, const FillDescriptor& fill, d
       AppendUtf8(utf8, g.character);
       clusters.push_back({static_cast<int>(utf8.size() - before), 1});
     }
-    cairo_set_font_face(m_cr, CairoFace(*face));
+    cairo_set_font_face(m_cr, faceOf(*face));
     cairo_set_font_matrix(m_cr, &fontMatrix);
     cairo_show_text_glyphs(m_cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
                            static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),

@@ -6,9 +6,12 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <unistd.h>
+
+#include <zlib.h>
 
 #include "Renderer/FontFace.h"
 #include "Renderer/RenderTarget.h"
@@ -248,4 +251,91 @@ TEST(StrokedGlyphs, RecordedGlyphsLieInsideTheirSvgSurfaces) {
   }
   EXPECT_GT(paths, 2) << "recorded glyphs";
   EXPECT_GE(uses, 4) << "glyphs placed in a recorded run";
+}
+
+namespace {
+
+// Every stream of a PDF file, inflated where it is compressed.
+std::vector<std::string> PdfStreams(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> streams;
+  for (std::size_t at = pdf.find("stream\n"); at != std::string::npos; at = pdf.find("stream\n", at)) {
+    const std::size_t begin = at + 7, end = pdf.find("endstream", begin);
+    if (end == std::string::npos) break;
+    std::string data = pdf.substr(begin, end - begin), out(1 << 16, '\0');
+    z_stream z{};
+    z.next_in = reinterpret_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const bool inflated = inflateInit(&z) == Z_OK && inflate(&z, Z_FINISH) == Z_STREAM_END;
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    streams.push_back(inflated ? out : data);
+    at = end + 9;
+  }
+  return streams;
+}
+
+} // namespace
+
+// Single-stroke text keeps its characters in a PDF: text shown over the strokes, in a font whose glyphs paint
+// nothing, mapped to the characters so that a reader finds and copies them.
+TEST(StrokedGlyphs, SingleStrokeTextKeepsItsCharactersInAPdf) {
+  auto face = FontFace::FromStrokeSet("rowmans");
+  if (!face) GTEST_SKIP() << "no single-stroke glyph set built in";
+  const GlyphRun word = Words(*face, Params(20, 0, 0, 0, 20, 0), U"Hi7", 1, 1, 0, 0);
+  TempPath file;
+  {
+    PdfRenderTarget pdf(file.path, 200, 100);
+    pdf.SetTransform(Params(1, 0, 0, 0, 1, 0));
+    pdf.StrokeGlyphs(word, *Style(1.0, LineCapRound, LineJoinRound), *FillDescriptor::CreateSolid(kBlack));
+    ASSERT_TRUE(pdf.Finish());
+  }
+  std::string unicode, content;
+  int glyphProcedures = 0;
+  for (const std::string& s : PdfStreams(file.path)) {
+    if (s.find("beginbfchar") != std::string::npos || s.find("beginbfrange") != std::string::npos) unicode += s;
+    if (s.find(" d1") != std::string::npos) {
+      ++glyphProcedures;
+      // A glyph's procedure sets its width and box and paints nothing.
+      EXPECT_EQ(s.find_first_of("fFSsBb", s.find(" d1") + 3), std::string::npos) << s;
+    }
+    if (s.find("Tm") != std::string::npos) content += s;
+  }
+  EXPECT_EQ(glyphProcedures, 3);
+  for (const char* code : {"<0048>", "<0069>", "<0037>"}) EXPECT_NE(unicode.find(code), std::string::npos) << code;
+  // The text starts where the strokes do, at (10, 30), 20 units tall (the page's y runs down).
+  EXPECT_NE(content.find("20 0 0 -20 10 30 Tm"), std::string::npos) << content;
+}
+
+// A PDF holds a font for each size of single-stroke text written as text: text of ever new sizes stops being
+// written as text past some hundreds of fonts, so that the file does not grow several times over for it.
+TEST(StrokedGlyphs, SingleStrokeTextOfEveryOtherSizeAddsFontsUpToALimit) {
+  auto face = FontFace::FromStrokeSet("rowmans");
+  if (!face) GTEST_SKIP() << "no single-stroke glyph set built in";
+  auto fonts = [&](bool sizesDiffer) {
+    TempPath file;
+    {
+      PdfRenderTarget pdf(file.path, 400, 400);
+      pdf.SetTransform(Params(1, 0, 0, 0, 1, 0));
+      for (int i = 0; i < 2000; ++i) {
+        const double size = sizesDiffer ? 4 + 0.01 * i : 4;
+        GlyphRun label = Words(*face, Params(size, 0, 0, 0, size, 0), U"A", 1, 1, 0, 0);
+        label.Translate(0.1 * (i % 300), 0.1 * (i / 300));
+        pdf.StrokeGlyphs(label, *Style(0.2, LineCapRound, LineJoinRound), *FillDescriptor::CreateSolid(kBlack));
+      }
+      EXPECT_TRUE(pdf.Finish());
+    }
+    std::ifstream in(file.path, std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int count = 0;
+    for (std::size_t at = pdf.find("/Type3"); at != std::string::npos; at = pdf.find("/Type3", at + 1)) ++count;
+    return count;
+  };
+  EXPECT_EQ(fonts(false), 1);
+  const int differing = fonts(true);
+  EXPECT_GE(differing, 100);
+  EXPECT_LE(differing, 1000);
 }

@@ -3,6 +3,7 @@
 // Coordinates are y down. The current transform maps the caller's space to the surface; Transform composes a
 // node's transform onto it, and Save/Restore bracket it together with the clip.
 
+#include <array>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 
 using cairo_t = struct _cairo;
 using cairo_surface_t = struct _cairo_surface;
+using cairo_font_face_t = struct _cairo_font_face;
 
 namespace Renderer {
 
@@ -69,7 +71,9 @@ public:
   // Glyphs filled: as text of an embedded font (searchable) on surfaces that keep text, when the fill is solid;
   // as outlines otherwise.
   void FillGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity = 1.0);
-  // Glyph outlines stroked, as StrokeCurves strokes curves.
+  // Glyph outlines stroked, as StrokeCurves strokes curves. On surfaces that keep stroked text, the characters
+  // of single-stroke glyphs are also written as text that shows nothing, over the strokes (searchable,
+  // selectable).
   void StrokeGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen,
                     double opacity = 1.0);
   // The picture fills (0, 0)-(width, height) of the current space.
@@ -98,6 +102,8 @@ protected:
   explicit RenderTarget(cairo_surface_t* surface);
   // True for surfaces that keep filled text as text of an embedded font.
   virtual bool KeepsText() const { return false; }
+  // True for surfaces that keep the characters of stroked single-stroke text as invisible text.
+  virtual bool KeepsStrokedText() const { return false; }
   void Reset(cairo_surface_t* surface);
   cairo_surface_t* Surface() const { return m_surface; }
   cairo_t* Context() const { return m_cr; }
@@ -116,12 +122,19 @@ private:
   void StrokePath(const PathSource& source, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen,
                   double opacity);
   bool ShowGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity);
+  // The run as text in the cairo faces `faceOf` gives, filled with `fill` (black when null); false, with
+  // nothing drawn, when a glyph's face has none.
+  bool ShowText(const GlyphRun& run, const FillDescriptor* fill, double opacity,
+                cairo_font_face_t* (*faceOf)(const FontFace&));
   // On vector surfaces: glyph outlines stroked alike many times are recorded once and placed by a translation
   // wherever they recur; the glyphs not placed that way are left in `rest`. False when the pen or the stroke
   // does not allow it (translucent, not solid, not centred).
   bool StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen, double opacity,
                    GlyphRun& rest);
   struct GlyphStamps;
+  // The maps (the run's and the transform's linear parts) of the stroked text written as text so far.
+  static constexpr std::size_t kMaxBlankTextSizes = 500;
+  std::set<std::array<double, 8>> m_blankTextSizes;
   std::unique_ptr<GlyphStamps> m_stamps;
   void PaintImage(cairo_surface_t* image, int width, int height, double opacity);
   // The pixels drawn through the shared DrawImage, kept alive while their surfaces are.
@@ -195,6 +208,7 @@ public:
 
 protected:
   bool KeepsText() const override { return true; }
+  bool KeepsStrokedText() const override { return true; }
 };
 
 // An SVG file (one unit of the surface is one point). Groups become <g> elements with an id made from their
