@@ -3,6 +3,10 @@
 // UCS) and their records. A table holds the ids of its records in file order; names are looked up without regard
 // to case, as drawings treat them.
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "Cm/CmColor.h"
 #include "DbObject.h"
 #include "Ge/GeArrays.h"
@@ -13,7 +17,8 @@ class OdDbSymbolTableRecord : public OdDbObject {
 
 public:
   const OdString& getName() const { return m_name; }
-  void setName(const OdString& name) { m_name = name; }
+  // A record already in a table tells the table, whose index of names would otherwise be stale.
+  void setName(const OdString& name);
   // Flag 16: the record comes from an external reference; 32 resolved; 64 referenced.
   bool isDependent() const { return (m_flags & 16) != 0; }
   bool isResolved() const { return (m_flags & 32) != 0; }
@@ -46,19 +51,34 @@ class OdDbSymbolTable : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbSymbolTable);
 
 public:
-  // The record of that name (case-insensitive), or null id.
+  // The first record of that name (case-insensitive), or null id.
   OdDbObjectId getAt(const OdString& name, bool getErased = false) const;
   OdDbObjectPtr getAt(const OdString& name, OdDb::OpenMode mode, bool getErased = false) const;
   bool has(const OdString& name) const { return !getAt(name).isNull(); }
-  bool has(const OdDbObjectId& id) const { return m_records.contains(id); }
+  bool has(const OdDbObjectId& id) const { return m_positions.count(id.stub()) != 0; }
   OdDbSymbolTableIteratorPtr newIterator(bool atBeginning = true, bool skipDeleted = true) const;
   // Appends a record that is already in the database; the record's owner becomes this table.
   OdDbObjectId add(const OdDbObjectId& recordId);
   const OdDbObjectIdArray& recordIds() const { return m_records; }
   int numRecords() const { return static_cast<int>(m_records.length()); }
 
+  // One of the table's records was renamed.
+  void recordRenamed(const OdDbObjectId& recordId);
+
 private:
+  void IndexNewRecords() const;
+  void IndexPending() const;
+  void IndexAt(unsigned position, const OdDbSymbolTableRecord& record) const;
+  OdDbObjectId FindByScan(const OdString& name, unsigned from, bool getErased) const;
+
   OdDbObjectIdArray m_records;
+  std::unordered_map<OdDbStub*, unsigned> m_positions;
+  // A table of many records is searched by name without opening each: the names folded to one case, each to
+  // the position of its first record. The index covers the first m_indexed records; records that could not be
+  // opened when indexed (a forward reference not read yet) wait in m_pending and are tried again on a miss.
+  mutable std::unordered_map<std::wstring, unsigned> m_names;
+  mutable std::vector<unsigned> m_pending;
+  mutable unsigned m_indexed = 0;
 };
 using OdDbSymbolTablePtr = OdSmartPtr<OdDbSymbolTable>;
 

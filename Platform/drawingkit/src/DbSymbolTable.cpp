@@ -19,13 +19,88 @@ OdDbSymbolTableRecordPtr OdDbSymbolTableIterator::getRecord(OdDb::OpenMode mode,
   return OdDbSymbolTableRecordPtr(static_cast<OdDbSymbolTableRecord*>(obj.get()));
 }
 
-OdDbObjectId OdDbSymbolTable::getAt(const OdString& name, bool getErased) const {
-  for (const OdDbObjectId& id : m_records) {
-    OdDbObjectPtr obj = id.openObject(OdDb::kForRead, getErased);
-    if (obj.isNull() || !obj->isKindOf(OdDbSymbolTableRecord::desc())) continue;
-    if (static_cast<OdDbSymbolTableRecord*>(obj.get())->getName().iCompare(name) == 0) return id;
+namespace {
+
+std::wstring Folded(const OdString& name) {
+  OdString folded = name;
+  folded.makeLower(); // the folding iCompare uses
+  return folded.str();
+}
+
+const OdDbSymbolTableRecord* OpenRecord(const OdDbObjectId& id, OdDbObjectPtr& holder, bool openErased) {
+  holder = id.openObject(OdDb::kForRead, openErased);
+  if (holder.isNull() || !holder->isKindOf(OdDbSymbolTableRecord::desc())) return nullptr;
+  return static_cast<const OdDbSymbolTableRecord*>(holder.get());
+}
+
+} // namespace
+
+void OdDbSymbolTableRecord::setName(const OdString& name) {
+  m_name = name;
+  if (ownerId().isNull()) return;
+  OdDbObjectPtr owner = ownerId().openObject(OdDb::kForRead, true);
+  if (!owner.isNull() && owner->isKindOf(OdDbSymbolTable::desc()))
+    static_cast<OdDbSymbolTable*>(owner.get())->recordRenamed(objectId());
+}
+
+void OdDbSymbolTable::recordRenamed(const OdDbObjectId& recordId) {
+  const auto found = m_positions.find(recordId.stub());
+  if (found == m_positions.end() || found->second >= m_indexed) return;
+  // Rare (names are set before a record joins its table): the index is made again at the next look-up.
+  m_names.clear();
+  m_pending.clear();
+  m_indexed = 0;
+}
+
+void OdDbSymbolTable::IndexAt(unsigned position, const OdDbSymbolTableRecord& record) const {
+  auto [it, added] = m_names.emplace(Folded(record.getName()), position);
+  if (!added && position < it->second) it->second = position;
+}
+
+void OdDbSymbolTable::IndexNewRecords() const {
+  for (; m_indexed < m_records.length(); ++m_indexed) {
+    OdDbObjectPtr holder;
+    if (const OdDbSymbolTableRecord* record = OpenRecord(m_records[m_indexed], holder, true))
+      IndexAt(m_indexed, *record);
+    else if (!m_records[m_indexed].isNull())
+      m_pending.push_back(m_indexed);
+  }
+}
+
+void OdDbSymbolTable::IndexPending() const {
+  std::vector<unsigned> still;
+  for (unsigned position : m_pending) {
+    OdDbObjectPtr holder;
+    if (const OdDbSymbolTableRecord* record = OpenRecord(m_records[position], holder, true))
+      IndexAt(position, *record);
+    else
+      still.push_back(position);
+  }
+  m_pending.swap(still);
+}
+
+OdDbObjectId OdDbSymbolTable::FindByScan(const OdString& name, unsigned from, bool getErased) const {
+  for (unsigned i = from; i < m_records.length(); ++i) {
+    OdDbObjectPtr holder;
+    const OdDbSymbolTableRecord* record = OpenRecord(m_records[i], holder, getErased);
+    if (record && record->getName().iCompare(name) == 0) return m_records[i];
   }
   return OdDbObjectId();
+}
+
+OdDbObjectId OdDbSymbolTable::getAt(const OdString& name, bool getErased) const {
+  IndexNewRecords();
+  const std::wstring key = Folded(name);
+  auto found = m_names.find(key);
+  if (found == m_names.end() && !m_pending.empty()) {
+    IndexPending();
+    found = m_names.find(key);
+  }
+  if (found == m_names.end()) return OdDbObjectId();
+  const OdDbObjectId id = m_records[found->second];
+  if (!id.openObject(OdDb::kForRead, getErased).isNull()) return id;
+  // The first record of the name is erased: a later one of the same name may be the answer.
+  return FindByScan(name, found->second + 1, getErased);
 }
 
 OdDbObjectPtr OdDbSymbolTable::getAt(const OdString& name, OdDb::OpenMode mode, bool getErased) const {
@@ -37,7 +112,8 @@ OdDbSymbolTableIteratorPtr OdDbSymbolTable::newIterator(bool atBeginning, bool s
 }
 
 OdDbObjectId OdDbSymbolTable::add(const OdDbObjectId& recordId) {
-  if (recordId.isNull() || m_records.contains(recordId)) return recordId;
+  if (recordId.isNull()) return recordId;
+  if (!m_positions.emplace(recordId.stub(), static_cast<unsigned>(m_records.length())).second) return recordId;
   m_records.append(recordId);
   if (OdDbObjectPtr rec = recordId.openObject()) rec->setOwnerId(objectId());
   return recordId;

@@ -113,6 +113,51 @@ TEST(DatabaseFillTest, MissingLayersAreCreatedAndDanglingReferencesRepaired) {
   EXPECT_EQ(text->layer(), OdString("0"));
 }
 
+
+// Names are found through an index: it must give what a walk of the records in order would, whatever happened to
+// the records since the last look-up.
+TEST(SymbolTableTest, LookUpsByNameFollowRenamesErasuresAndLateRecords) {
+  Built b;
+  b.fill.finish();
+  OdDbLayerTablePtr table = open<OdDbLayerTable>(b.db->getLayerTableId());
+  auto addLayer = [&](const char* name, OdDbHandle handle = OdDbHandle()) {
+    OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::createObject();
+    layer->setName(name);
+    OdDbObjectId id = b.fill.add(layer.get(), handle, table->objectId());
+    table->add(id);
+    return id;
+  };
+  const OdDbObjectId walls = addLayer("Walls");
+  EXPECT_EQ(table->getAt("WALLS"), walls);
+  EXPECT_EQ(table->getAt("wAlLs"), walls);
+  EXPECT_TRUE(table->getAt("Wall").isNull());
+
+  // Of two records with one name the first is found; erased, the next one of the name.
+  const OdDbObjectId twin = addLayer("walls");
+  EXPECT_EQ(table->getAt("Walls"), walls);
+  open<OdDbLayerTableRecord>(walls)->erase();
+  EXPECT_EQ(table->getAt("Walls"), twin);
+  EXPECT_EQ(table->getAt("Walls", true), walls);
+
+  // A record renamed after it was found is found by its new name only.
+  const OdDbObjectId doors = addLayer("Doors");
+  EXPECT_EQ(table->getAt("Doors"), doors);
+  open<OdDbLayerTableRecord>(doors)->setName("Windows");
+  EXPECT_TRUE(table->getAt("Doors").isNull());
+  EXPECT_EQ(table->getAt("WINDOWS"), doors);
+
+  // A record listed before it is read (a forward reference) is found once it arrives.
+  const OdDbObjectId late = b.fill.idFor(0x7000);
+  table->add(late);
+  EXPECT_TRUE(table->getAt("Roof").isNull());
+  OdSmartPtr<OdDbLayerTableRecord> roof = OdDbLayerTableRecord::createObject();
+  roof->setName("Roof");
+  EXPECT_EQ(b.fill.add(roof.get(), 0x7000, table->objectId()), late);
+  EXPECT_EQ(table->getAt("roof"), late);
+  EXPECT_TRUE(table->has(late));
+  EXPECT_EQ(table->add(late), late);
+  EXPECT_EQ(table->numRecords(), 5); // "0", Walls, walls, Windows, Roof: a record added twice is listed once
+}
 TEST(DatabaseTest, HeaderVariablesHaveDefaultsAndFileValues) {
   Built b;
   b.fill.finish();

@@ -28,7 +28,11 @@ constexpr long kPeakKbPerKb = 15;
 // import, name indexes for layer tables, a picture decoded once): they still run under the same limits, so a
 // hang or a crash shows, and their figures are printed, but they do not fail the test until that work lands.
 const std::set<std::string> kNotYetWithinBudget = {
-    "h15_dxb_layers_40k.dxb.gz", "h15_dxf_layers_400k.dxf.gz", "h18_dxb_cut.dxb", "h19_preview_8192sq.dxf.gz"};
+    "h18_dxb_cut.dxb", "h19_preview_8192sq.dxf.gz"};
+
+// Hostile drawings whose only demand is many records to look up by name: read in linear time, they are imported
+// whole, and a warning would be a false one.
+const std::set<std::string> kImportedWhole = {"h15_dxb_layers_40k.dxb.gz", "h15_dxf_layers_400k.dxf.gz"};
 
 // The project's copies, and any others in the shared folder beside the checkout.
 std::vector<fs::path> HostileFiles() {
@@ -87,7 +91,11 @@ TEST(ImportBudget, EveryHostileDrawingEndsInTimeAndMemoryWithADocumentOrAReason)
     EXPECT_LE(run.peakRssKb, maxPeakKb) << "peak resident size";
     EXPECT_EQ(run.signal, 0) << run.err;
     // 3: written, with content left out to stay within the import's limits.
-    if (run.exitCode == 0 || run.exitCode == 3) {
+    if (kImportedWhole.count(file.filename().string()) != 0) {
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_TRUE(fs::exists(output)) << "a success writes the document";
+      EXPECT_EQ(run.err, "") << "nothing was left out";
+    } else if (run.exitCode == 0 || run.exitCode == 3) {
       EXPECT_TRUE(fs::exists(output)) << "a success writes the document";
       EXPECT_FALSE(run.err.empty()) << "a hostile drawing imports with a warning saying what was left out";
     } else {
