@@ -27,8 +27,7 @@ constexpr long kPeakKbPerKb = 15;
 // Hostile drawings whose import does not yet end within the budget (one account charged by cost for the whole
 // import, name indexes for layer tables, a picture decoded once): they still run under the same limits, so a
 // hang or a crash shows, and their figures are printed, but they do not fail the test until that work lands.
-const std::set<std::string> kNotYetWithinBudget = {
-    "h18_dxb_cut.dxb", "h19_preview_8192sq.dxf.gz"};
+const std::set<std::string> kNotYetWithinBudget = {"h19_preview_8192sq.dxf.gz"};
 
 // Hostile drawings whose only demand is many records to look up by name: read in linear time, they are imported
 // whole, and a warning would be a false one.

@@ -5,10 +5,12 @@
 // mode all three are IEEE doubles (angles in degrees) and the scale factor is not applied.
 //
 // Record lengths are implied by their type, so an unknown type cannot be skipped: the read stops there, as it
-// does at a truncated record, keeping everything read before it (one log line says why).
+// does at a truncated record or at the end of the bytes before the end record, keeping everything read before
+// it. The drawing then carries a note that content is missing (and one log line says where).
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "DbCurves.h"
 #include "DbEntities.h"
@@ -60,14 +62,21 @@ public:
   void Read() {
     MakeModelSpace();
     m_layer = m_fill.layerIdFor("0");
+    bool ended = false;
     while (m_pos < m_size) {
       size_t start = m_pos;
       OdUInt8 type = m_data[m_pos++];
-      if (type == kEnd) break;
+      if (type == kEnd) {
+        ended = true;
+        break;
+      }
       try {
         if (!ReadRecord(type)) {
           Kernel::Log().WriteLine("DXB: unknown record type %1 at offset %2; the rest of the file is ignored",
                                   int(type), static_cast<unsigned long long>(start));
+          m_fill.addDamageNote("a record of unknown type " + std::to_string(type) + " at offset " +
+                               std::to_string(start) + ": what followed is left out");
+          ended = true;
           break;
         }
       } catch (const Truncated&) {
@@ -76,6 +85,8 @@ public:
         break;
       }
     }
+    // Every writer closes the records with an end record: without one, the file was cut short.
+    if (!ended) m_fill.addDamageNote("the file ends early: what followed is missing");
     EndPolyline();
   }
 

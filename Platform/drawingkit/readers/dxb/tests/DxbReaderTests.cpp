@@ -248,7 +248,7 @@ TEST(DxbReaderTest, LayersAndColoursApplyToTheEntitiesThatFollow) {
   EXPECT_TRUE(e[3]->entityColor().isByLayer());
 }
 
-TEST(DxbReaderTest, TruncatedOrUnknownInputKeepsWhatWasReadAndEndsCleanly) {
+TEST(DxbReaderTest, TruncatedOrUnknownInputKeepsWhatWasReadAndSaysContentIsMissing) {
   Dxb d;
   d.type(135).w(0).type(136).w(2).type(129).str("L1");
   d.type(1).w(0).w(0).w(1).w(1);
@@ -258,20 +258,33 @@ TEST(DxbReaderTest, TruncatedOrUnknownInputKeepsWhatWasReadAndEndsCleanly) {
   d.type(128).f(2.0).type(131).w(1).w(1).w(2).w(2);
   d.end();
   const std::vector<OdUInt8> whole = d.bytes;
-  for (size_t n = 19; n <= whole.size(); ++n) {
+  const std::vector<std::string> endsEarly = {"the file ends early: what followed is missing"};
+  // Every prefix short of the end record, whether it ends inside a record or between two, says it is cut short.
+  for (size_t n = 19; n < whole.size(); ++n) {
     std::vector<OdUInt8> prefix(whole.begin(), whole.begin() + std::ptrdiff_t(n));
-    EXPECT_NO_THROW(read(prefix)) << "prefix of " << n << " bytes";
+    OdDbDatabasePtr db;
+    EXPECT_NO_THROW(db = read(prefix)) << "prefix of " << n << " bytes";
+    if (db) {
+      EXPECT_EQ(db->damageNotes(), endsEarly) << "prefix of " << n << " bytes";
+    }
   }
-  EXPECT_EQ(modelEntities(read(whole)).size(), 5u);
+  OdDbDatabasePtr complete = read(whole);
+  EXPECT_EQ(modelEntities(complete).size(), 5u);
+  EXPECT_TRUE(complete->damageNotes().empty());
 
   Dxb unknown;
   unknown.type(2).w(1).w(1).type(77).w(0).type(2).w(2).w(2).end();
-  EXPECT_EQ(modelEntities(read(unknown.bytes)).size(), 1u);
+  OdDbDatabasePtr stopped = read(unknown.bytes);
+  EXPECT_EQ(modelEntities(stopped).size(), 1u);
+  EXPECT_EQ(stopped->damageNotes(),
+            std::vector<std::string>{"a record of unknown type 77 at offset 24: what followed is left out"});
 
   Dxb runaway; // a layer name without its terminator
   runaway.type(2).w(1).w(1).type(129);
   runaway.bytes.insert(runaway.bytes.end(), 5000, OdUInt8('A'));
-  EXPECT_EQ(modelEntities(read(runaway.bytes)).size(), 1u);
+  OdDbDatabasePtr unterminated = read(runaway.bytes);
+  EXPECT_EQ(modelEntities(unterminated).size(), 1u);
+  EXPECT_EQ(unterminated->damageNotes(), endsEarly);
 
   const std::vector<OdUInt8> shortHeader(whole.begin(), whole.begin() + 10);
   EXPECT_THROW(read(shortHeader), OdError);
