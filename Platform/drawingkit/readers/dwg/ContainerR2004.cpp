@@ -88,10 +88,12 @@ private:
     return DecompressR2004(h + 20, compressed, out.data(), out.size(), written) && written == decompressed;
   }
 
-  bool ParseSectionMap(const std::vector<std::uint8_t>& map) {
+  // False on a map that cannot be right; `problem` then names a page listed twice, if that is why.
+  bool ParseSectionMap(const std::vector<std::uint8_t>& map, std::string& problem) {
     if (map.size() < 20) return false;
     const std::uint32_t count = Le32(&map[0]);
     std::size_t p = 20;
+    std::set<std::int32_t> listed;
     for (std::uint32_t i = 0; i < count; ++i) {
       if (map.size() - p < 32 + 64) return false;
       SectionInfo s;
@@ -103,9 +105,16 @@ private:
       const char* nameBytes = reinterpret_cast<const char*>(&map[p + 32]);
       const std::string name(nameBytes, strnlen(nameBytes, 64));
       p += 96;
-      if (pageCount > (map.size() - p) / 16 || pageCount > m_pageAddress.size()) return false;
-      for (std::uint32_t k = 0; k < pageCount; ++k, p += 16)
-        s.pages.push_back({std::int32_t(Le32(&map[p])), Le32(&map[p + 4]), Le64(&map[p + 8])});
+      if (pageCount > (map.size() - p) / 16) return false;
+      for (std::uint32_t k = 0; k < pageCount; ++k, p += 16) {
+        const std::int32_t number = std::int32_t(Le32(&map[p]));
+        if (!listed.insert(number).second) {
+          problem = "the section map uses page " + std::to_string(number) + " more than once";
+          return false;
+        }
+        s.pages.push_back({number, Le32(&map[p + 4]), Le64(&map[p + 8])});
+      }
+      if (pageCount > m_pageAddress.size()) return false;
       if (!name.empty()) m_sections[name] = std::move(s);
     }
     return true;

@@ -107,8 +107,10 @@ private:
     return DecompressR2007(data, std::size_t(compressed), out.data(), out.size(), written) && written == size;
   }
 
-  bool ParseSectionMap(const std::vector<std::uint8_t>& map) {
+  // False on a map that cannot be right; `problem` then names a page listed twice, if that is why.
+  bool ParseSectionMap(const std::vector<std::uint8_t>& map, std::string& problem) {
     std::size_t p = 0;
+    std::set<std::uint64_t> listed;
     while (map.size() - p >= 64) {
       SectionInfo s;
       s.size = Le64(&map[p]);
@@ -125,10 +127,17 @@ private:
         name += c;
       }
       p += std::size_t(nameBytes);
-      if (pageCount > (map.size() - p) / 56 || pageCount > m_pages.size()) return false;
-      for (std::uint64_t k = 0; k < pageCount; ++k, p += 56)
-        s.pages.push_back(
-            {Le64(&map[p]), Le64(&map[p + 8]), Le64(&map[p + 16]), Le64(&map[p + 24]), Le64(&map[p + 32])});
+      if (pageCount > (map.size() - p) / 56) return false;
+      for (std::uint64_t k = 0; k < pageCount; ++k, p += 56) {
+        const PageRecord page{Le64(&map[p]), Le64(&map[p + 8]), Le64(&map[p + 16]), Le64(&map[p + 24]),
+                              Le64(&map[p + 32])};
+        if (!listed.insert(page.id).second) {
+          problem = "the section map uses page " + std::to_string(page.id) + " more than once";
+          return false;
+        }
+        s.pages.push_back(page);
+      }
+      if (pageCount > m_pages.size()) return false;
       if (!name.empty()) m_sections[Utf16ToUtf8(name)] = std::move(s);
     }
     return true;

@@ -118,7 +118,8 @@ protected:
                                   std::string& why) {
     Derived& self = static_cast<Derived&>(*this);
     if (!sectionMapRead) return Corrupt(why, "section map unreadable" + Because());
-    if (!self.ParseSectionMap(sectionMap)) return Corrupt(why, "section map malformed");
+    std::string problem = "section map malformed";
+    if (!self.ParseSectionMap(sectionMap, problem)) return Corrupt(why, problem);
     return CollectNamedSections(m_sections, out, why, m_budget,
                                 [&self](const SectionInfo& info, std::vector<std::uint8_t>& bytes) {
                                   return self.BuildSection(info, bytes);

@@ -43,14 +43,22 @@ TEST(DwgDecompressionBudget, APageIsDecodedOnce) {
 
 // Files made to expand a few kilobytes into gigabytes (one page expanding a thousandfold, one page listed
 // thousands of times, sections of 512 MB), and one whose empty section once reached a copy from a null pointer.
+// Each is refused at once, saying why.
 TEST(DwgDecompressionBudget, HostileContainersAreRefusedAtOnce) {
   const std::filesystem::path dir = std::filesystem::path(CAD_SOURCE_DIR) / "samples" / "hostile";
-  int tried = 0;
-  for (const char* name : {"d01_r2004_zipbomb_5x512MB.dwg", "d04_r2004_same_page_20000x.dwg.gz",
-                           "d06_r2007_5x512MB.dwg", "d09_r2007_same_page_400x512MB.dwg",
-                           "d10_r2007_same_page_1200x512MB.dwg", "fuzz_r2007_empty_section_memcpy.dwg"}) {
-    SCOPED_TRACE(name);
-    const std::filesystem::path path = dir / name;
+  const std::string pageTwice = "the section map uses page 1 more than once";
+  const struct {
+    const char* name;
+    std::string reason;
+  } files[] = {{"d01_r2004_zipbomb_5x512MB.dwg", pageTwice},
+               {"d04_r2004_same_page_20000x.dwg.gz", pageTwice},
+               {"d06_r2007_5x512MB.dwg", pageTwice},
+               {"d09_r2007_same_page_400x512MB.dwg", pageTwice},
+               {"d10_r2007_same_page_1200x512MB.dwg", pageTwice},
+               {"fuzz_r2007_empty_section_memcpy.dwg", "section AcDb:AcDbObjects unreadable"}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::filesystem::path path = dir / f.name;
     std::vector<std::uint8_t> bytes;
     if (path.extension() == ".gz") {
       std::FILE* pipe = ::popen(("gzip -dc '" + path.string() + "'").c_str(), "r");
@@ -61,12 +69,10 @@ TEST(DwgDecompressionBudget, HostileContainersAreRefusedAtOnce) {
       DwgTest::ReadFileBytes(path, bytes);
     }
     ASSERT_FALSE(bytes.empty()) << "fixture missing: " << path;
-    ++tried;
     Dwg::DwgFile file;
     EXPECT_EQ(file.Open(std::move(bytes)), ContainerStatus::Corrupt);
-    EXPECT_FALSE(file.Error().empty());
+    EXPECT_EQ(file.Error(), f.reason);
   }
-  EXPECT_EQ(tried, 6);
 }
 
 } // namespace
