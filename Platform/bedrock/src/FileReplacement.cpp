@@ -8,19 +8,62 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace Kernel {
 
 namespace {
 
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 std::string TemporaryBeside(const std::string& target) {
   static std::atomic<unsigned> counter{0};
-  const std::size_t slash = target.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string folder = FolderOf(target);
+  const std::string name = target.substr(folder.size());
   // A hidden name in the same folder, so that the rename stays on one file system and is atomic.
   return folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
 }
+
+// The path with symbolic links at its end followed, as many as the system follows when opening; a link that
+// points nowhere gives the path it points to. Errno-style code in `error` when the chain does not end.
+std::string FollowLinks(std::string path, int& error) {
+  constexpr int kMaxLinks = 40;
+  for (int hops = 0;; ++hops) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    if (hops == kMaxLinks) {
+      error = ELOOP;
+      return path;
+    }
+    std::vector<char> link(std::size_t(status.st_size > 0 ? status.st_size : 255) + 1);
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n < 0 || std::size_t(n) >= link.size()) {
+      error = n < 0 ? errno : ENAMETOOLONG;
+      return path;
+    }
+    const std::string to(link.data(), std::size_t(n));
+    path = !to.empty() && to[0] == '/' ? to : FolderOf(path) + to;
+  }
+}
+
+bool WriteAll(int fd, const char* p, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Flushes to the disk; devices and pipes that cannot be flushed are not a failure.
+bool Sync(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP; }
 
 } // namespace
 
@@ -29,8 +72,28 @@ FileReplacement::FileReplacement(const StringUtf8& path) : m_target(path.Bytes()
     m_error = "no file name";
     return;
   }
+  int linkError = 0;
+  m_target = FollowLinks(m_target, linkError);
+  if (linkError != 0) {
+    m_error = std::strerror(linkError);
+    return;
+  }
+  struct stat status {};
+  if (::stat(m_target.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
+    if (!S_ISREG(status.st_mode)) {
+      m_mode = Mode::Direct;
+      m_fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (m_fd < 0) FailWithErrno();
+      return;
+    }
+    m_existed = true;
+    m_permissions = status.st_mode & 0777;
+    m_uid = status.st_uid;
+    m_gid = status.st_gid;
+    if (status.st_nlink > 1) m_mode = Mode::InPlace;
+  }
   m_temp = TemporaryBeside(m_target);
-  m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  m_fd = ::open(m_temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (m_fd < 0) {
     m_temp.clear();
     FailWithErrno();
@@ -55,16 +118,9 @@ FileReplacement::~FileReplacement() {
 
 bool FileReplacement::Write(const void* data, std::size_t size) {
   if (!IsOk()) return false;
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(m_fd, p, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      FailWithErrno();
-      return false;
-    }
-    p += n;
-    size -= static_cast<std::size_t>(n);
+  if (!WriteAll(m_fd, static_cast<const char*>(data), size)) {
+    FailWithErrno();
+    return false;
   }
   return true;
 }
@@ -74,19 +130,54 @@ void FileReplacement::Fail(const std::string& reason) {
 }
 
 bool FileReplacement::Commit() {
-  if (IsOk() && ::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS) FailWithErrno();
+  if (IsOk() && !Sync(m_fd)) FailWithErrno();
+  if (IsOk() && m_mode == Mode::Rename && m_existed) {
+    // The owner first: changing it can clear permission bits that the mode then sets again. A process that may
+    // not give the file away keeps its own ownership, as any new file it writes.
+    if (::fchown(m_fd, m_uid, m_gid) != 0 && errno != EPERM) FailWithErrno();
+    if (IsOk() && ::fchmod(m_fd, m_permissions) != 0) FailWithErrno();
+  }
+  if (IsOk() && m_mode == Mode::InPlace && !CopyTemporaryIntoTarget()) FailWithErrno();
   if (IsOk()) {
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) FailWithErrno();
   }
-  if (IsOk() && std::rename(m_temp.c_str(), m_target.c_str()) != 0) FailWithErrno();
+  if (IsOk() && m_mode == Mode::Rename && std::rename(m_temp.c_str(), m_target.c_str()) != 0) FailWithErrno();
   if (!IsOk()) {
     Discard();
     return false;
   }
+  if (m_mode == Mode::InPlace) ::unlink(m_temp.c_str());
   m_committed = true;
   return true;
+}
+
+// The finished temporary's bytes into the target itself. Only a failure of this copy (a full disk) can leave the
+// target partly written.
+bool FileReplacement::CopyTemporaryIntoTarget() {
+  if (::lseek(m_fd, 0, SEEK_SET) != 0) return false;
+  const int target = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  if (target < 0) return false;
+  std::vector<char> buffer(std::size_t(1) << 16);
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!WriteAll(target, buffer.data(), std::size_t(n))) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ok && Sync(target);
+  const int code = errno;
+  if (::close(target) != 0) return false;
+  errno = code;
+  return ok;
 }
 
 void FileReplacement::FailWithErrno() {

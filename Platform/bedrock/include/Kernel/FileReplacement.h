@@ -1,8 +1,16 @@
 #pragma once
 // Writes a file whole or not at all. The bytes go to a temporary file in the target's folder; Commit checks that
-// every write, the flush to disk and the close succeeded and only then renames the temporary over the target. On
-// any failure (or when the object goes away uncommitted) the temporary is removed and the target is left as it
+// every write, the flush to disk and the close succeeded and only then puts the temporary in the target's place.
+// On any failure (or when the object goes away uncommitted) the temporary is removed and the target is left as it
 // was; Error() gives the system's reason ("No space left on device").
+//
+// What is at the path decides how the target is replaced:
+// - a symbolic link is followed (also when it points nowhere yet): the file it names is written, the link stays;
+// - an existing file keeps its permissions, and its owner where the process may keep it;
+// - a file with more than one name (hard links) is rewritten in place from the finished temporary, so that every
+//   name sees the new content;
+// - a device, a pipe or a socket is not a file to replace: it is opened and written directly, so what was
+//   written before a failure has gone out.
 
 #include <cstddef>
 #include <string>
@@ -34,12 +42,20 @@ public:
   static std::string CheckWritable(const StringUtf8& path);
 
 private:
+  enum class Mode { Rename, InPlace, Direct };
+
   void FailWithErrno();
   void Discard();
+  bool CopyTemporaryIntoTarget();
 
   std::string m_target;
   std::string m_temp;
   int m_fd = -1;
+  Mode m_mode = Mode::Rename;
+  // The existing target's permissions and owner, given to the temporary before it takes the target's place.
+  bool m_existed = false;
+  unsigned m_permissions = 0;
+  unsigned m_uid = 0, m_gid = 0;
   bool m_committed = false;
   std::string m_error;
 };
