@@ -72,20 +72,21 @@ FileReplacement::FileReplacement(const StringUtf8& path) : m_target(path.Bytes()
     m_error = "no file name";
     return;
   }
+  struct stat status {};
+  if (::stat(m_target.c_str(), &status) == 0 && !S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) {
+    // Opened by the path as given: the system follows links that name no path (/dev/stdout on a pipe).
+    m_mode = Mode::Direct;
+    m_fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (m_fd < 0) FailWithErrno();
+    return;
+  }
   int linkError = 0;
   m_target = FollowLinks(m_target, linkError);
   if (linkError != 0) {
     m_error = std::strerror(linkError);
     return;
   }
-  struct stat status {};
-  if (::stat(m_target.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
-    if (!S_ISREG(status.st_mode)) {
-      m_mode = Mode::Direct;
-      m_fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-      if (m_fd < 0) FailWithErrno();
-      return;
-    }
+  if (::stat(m_target.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
     m_existed = true;
     m_permissions = status.st_mode & 0777;
     m_uid = status.st_uid;

@@ -147,6 +147,15 @@ TEST_F(FileReplacementTest, APipeIsWrittenNotReplaced) {
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(EntryCount(), 1u);
   EXPECT_EQ(Kernel::FileReplacement::CheckWritable(Kernel::StringUtf8(fifo.string())), "");
+
+  // Through a link that names no path (what /dev/stdout is when the output goes to a pipe).
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  EXPECT_TRUE(Replace("/proc/self/fd/" + std::to_string(ends[1]), "through a descriptor"));
+  ::close(ends[1]);
+  const ssize_t m = ::read(ends[0], received, sizeof received);
+  ::close(ends[0]);
+  EXPECT_EQ(std::string(received, m > 0 ? std::size_t(m) : 0), "through a descriptor");
 }
 
 TEST_F(FileReplacementTest, ALinkThatLoopsIsRefusedWithTheReason) {
