@@ -64,7 +64,7 @@ public:
     SetItemsChangedFunction([this] { ++itemsChanged; });
   }
 
-  ImportError Load(std::vector<Layout> layouts) {
+  ImportError LoadTable(std::vector<Layout> layouts) {
     table = std::move(layouts);
     return LoadFile(WriteFile("drawing.dxf", "x"));
   }
@@ -156,7 +156,7 @@ TEST(ImportOptionsPanel, PropertiesBeforeAnyFile) {
 
 TEST(ImportOptionsPanel, FileNameAndPathAreShown) {
   TestController c;
-  c.Load({ModelLayout(), Page("A")});
+  c.LoadTable({ModelLayout(), Page("A")});
   auto items = c.EnumerateReflecteds();
   auto file = Find(items, "Fnam");
   EXPECT_EQ(file->GetName().GetEnglish(), Kernel::StringUtf8("drawing.dxf"));
@@ -171,10 +171,10 @@ TEST(ImportOptionsPanel, RememberedNameChoosesThePage) {
   } cases[] = {{"Sheet 2", 2}, {"sheet 2", 1}, {"Model", 1}, {"", 1}, {"Sheet 1", 1}};
   for (const auto& k : cases) {
     TestController c;
-    c.Load({Page(k.remembered)}); // an earlier drawing leaves its page's name behind
+    c.LoadTable({Page(k.remembered)}); // an earlier drawing leaves its page's name behind
     EXPECT_EQ(c.GetLayoutName(), Kernel::StringUtf8(k.remembered));
     c.SetLayoutSelectionType(SinglePage);
-    EXPECT_EQ(c.Load({ModelLayout(), Page("Sheet 1"), Page("Sheet 2")}), Success);
+    EXPECT_EQ(c.LoadTable({ModelLayout(), Page("Sheet 1"), Page("Sheet 2")}), Success);
     EXPECT_EQ(c.GetCurrentLayoutIndex(), k.expected) << k.remembered;
     EXPECT_EQ(c.GetLayoutName(), c.GetLayouts()[k.expected].name);
     EXPECT_EQ(c.GetSelectedLayoutName(), c.GetLayouts()[k.expected].name);
@@ -183,7 +183,7 @@ TEST(ImportOptionsPanel, RememberedNameChoosesThePage) {
 
 TEST(ImportOptionsPanel, OnlyTheModel) {
   TestController c;
-  EXPECT_EQ(c.Load({ModelLayout(), {"Layout1", false, false, false}, {"Layout2", false, true, true}}), Success);
+  EXPECT_EQ(c.LoadTable({ModelLayout(), {"Layout1", false, false, false}, {"Layout2", false, true, true}}), Success);
   EXPECT_EQ(c.GetLayoutSelectionType(), Model);
   EXPECT_EQ(c.GetCurrentLayoutIndex(), ImportOptionsController::kNoLayout);
   EXPECT_TRUE(c.GetLayoutName().IsEmpty());
@@ -197,7 +197,7 @@ TEST(ImportOptionsPanel, OnlyTheModel) {
 
 TEST(ImportOptionsPanel, FailuresAndStatus) {
   TestController c;
-  EXPECT_EQ(c.Load({ModelLayout(), Page("A")}), Success);
+  EXPECT_EQ(c.LoadTable({ModelLayout(), Page("A")}), Success);
   EXPECT_EQ(c.LoadFile(""), InvalidPath);
   EXPECT_EQ(c.GetLayouts().size(), 2u);
   EXPECT_EQ(c.LoadFile((TempDir() / "missing.dxf").string()), InvalidPath);
@@ -205,12 +205,12 @@ TEST(ImportOptionsPanel, FailuresAndStatus) {
   EXPECT_EQ(c.GetLayouts().size(), 2u);
 
   c.throwAfterTable = true;
-  EXPECT_EQ(c.Load({ModelLayout(), Page("B")}), ReadFail);
+  EXPECT_EQ(c.LoadTable({ModelLayout(), Page("B")}), ReadFail);
   EXPECT_EQ(c.GetLayouts().size(), 2u);
   EXPECT_EQ(c.GetCurrentLayoutIndex(), ImportOptionsController::kNoLayout);
 
   c.throwAfterTable = false;
-  EXPECT_EQ(c.Load({}), NoLayouts);
+  EXPECT_EQ(c.LoadTable({}), NoLayouts);
   EXPECT_TRUE(c.GetLayouts().empty());
 }
 
@@ -240,7 +240,7 @@ TEST(ImportOptionsPanel, RealDrawingIsReadThroughTheKit) {
 
 TEST(ImportOptionsPanel, PageListAndSelection) {
   TestController c;
-  c.Load({ModelLayout(), Page(""), Page("  "), {"Off", false, false, false}, Page(" A ")});
+  c.LoadTable({ModelLayout(), Page(""), Page("  "), {"Off", false, false, false}, Page(" A ")});
   auto pages = c.GetPageEnumValues();
   ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(pages[0].first, 1);
@@ -276,7 +276,7 @@ TEST(ImportOptionsPanel, PageListAndSelection) {
 
 TEST(ImportOptionsPanel, OptionsRecordFromTheChoices) {
   TestController c;
-  c.Load({ModelLayout(), Page("One"), Page("Two")});
+  c.LoadTable({ModelLayout(), Page("One"), Page("Two")});
   c.SetAutofitModel(true);
   c.SetOverrideLineWeights(true);
   c.SetRemoveHiddenItems(false);
@@ -310,7 +310,7 @@ TEST(ImportOptionsPanel, CommitEnqueuesTheLoadCommand) {
   CommandQueue& queue = AspectaController::GetInstance().GetCommandQueue();
   while (queue.TakeNext()) {}
   TestController c;
-  c.Load({ModelLayout(), Page("One")});
+  c.LoadTable({ModelLayout(), Page("One")});
   c.SetLayoutSelectionType(SinglePage);
   c.EnqueueCommand();
   ASSERT_EQ(queue.GetPendingCount(), 1u);
@@ -328,7 +328,7 @@ TEST(ImportOptionsPanel, CommitEnqueuesTheLoadCommand) {
 
 TEST(ImportOptionsPanel, ValueProperties) {
   TestController c;
-  c.Load({ModelLayout(), Page("One")});
+  c.LoadTable({ModelLayout(), Page("One")});
   auto items = c.EnumerateReflecteds();
   auto dpi = dynamic_cast<const Kernel::ReflectedRangeBinding<int>*>(Find(items, "dpi "));
   dpi->SetValue(800);
@@ -364,7 +364,7 @@ TEST(ImportOptionsPanel, ValueProperties) {
 TEST(ImportOptionsPanel, LayoutGuides) {
   using P = Tessary::ReflectedLayoutGrid::Placement;
   TestController c;
-  c.Load({ModelLayout(), Page("One")});
+  c.LoadTable({ModelLayout(), Page("One")});
   c.SetLayoutSelectionType(SinglePage);
   auto grid = c.GetDesktopLayoutGuide();
   EXPECT_EQ(grid->GetControls().at(FourCC("LyNm")), (P{2, 2, 2, 1}));
@@ -415,7 +415,7 @@ void WriteState(const std::string& path, std::function<void(Kernel::OutSerialise
 TEST(ImportOptionsPanelState, RoundTrip) {
   TestController c;
   c.statePath = (TempDir() / "roundtrip.dat").string();
-  c.Load({ModelLayout(), Page("Sheet 1"), Page("Sheet 2")});
+  c.LoadTable({ModelLayout(), Page("Sheet 1"), Page("Sheet 2")});
   c.SetLayoutSelectionType(SinglePage);
   c.SetSelectedLayoutIndex(2);
   c.SetDPI(150);
@@ -430,7 +430,7 @@ TEST(ImportOptionsPanelState, RoundTrip) {
 
   TestController d;
   d.statePath = c.statePath;
-  d.Load({ModelLayout(), Page("X")});
+  d.LoadTable({ModelLayout(), Page("X")});
   ASSERT_TRUE(d.LoadPersistent());
   EXPECT_EQ(d.GetLayoutSelectionType(), SinglePage);
   EXPECT_EQ(d.GetLayoutName(), Kernel::StringUtf8("Sheet 2"));
