@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "ExitCodes.h"
@@ -16,32 +17,56 @@ namespace CadOpen {
 
 namespace {
 
-// The drawing's stored preview; null when it has none. Throws what the kit throws for an unreadable drawing. The
+struct StoredPreview {
+  Kernel::Counted<Raster::DynamicBitmap> bitmap;
+  // Why there is no bitmap, when there is none.
+  std::string missing;
+};
+
+// The drawing's stored preview, or why there is none. Throws what the kit throws for an unreadable drawing. The
 // database goes before the services that read it.
-Kernel::Counted<Raster::DynamicBitmap> ReadThumbnail(const std::string& drawing) {
+StoredPreview ReadThumbnail(const std::string& drawing) {
+  using DwgImport::DatabaseWrapper;
   DwgImport::OdaAppServices services;
-  const DwgImport::DatabaseWrapper database(
+  const DatabaseWrapper database(
       services.readFile(OdString(drawing.c_str()), false, true, Oda::kShareDenyNo, OdPassword()));
-  return database.GetModelThumbnail();
+  StoredPreview preview;
+  preview.bitmap = database.GetModelThumbnail();
+  if (preview.bitmap) return preview;
+  OdUInt32 dibSize = 0, pngSize = 0;
+  const OdSmartPtr<OdDbDatabase> db = database.GetDatabase();
+  const bool stored = !db.isNull() && (db->thumbnailBitmap(dibSize) || db->thumbnailPng(pngSize));
+  std::int64_t width = 0, height = 0;
+  if (!stored)
+    preview.missing = "stores no preview image";
+  else if (database.StoredPreviewSize(width, height) &&
+           (width > DatabaseWrapper::kMaxThumbnailSide || height > DatabaseWrapper::kMaxThumbnailSide))
+    preview.missing = "stores a preview image of " + std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels, larger than the " + std::to_string(DatabaseWrapper::kMaxThumbnailSide) +
+                      " pixels a side that previews have";
+  else
+    preview.missing = "stores no readable preview image";
+  return preview;
 }
 
 } // namespace
 
 int WriteThumbnail(const std::string& drawing, const std::string& output) {
-  Kernel::Counted<Raster::DynamicBitmap> thumbnail;
+  StoredPreview preview;
   try {
-    thumbnail = ReadThumbnail(drawing);
+    preview = ReadThumbnail(drawing);
   } catch (const OdError& e) {
     std::fprintf(stderr, "cadopen: cannot read %s: %s\n", drawing.c_str(), e.description().toUtf8().c_str());
-    return ExitNotWritten;
+    return ExitUnreadable;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "cadopen: cannot read %s: %s\n", drawing.c_str(), e.what());
-    return ExitNotWritten;
+    return ExitUnreadable;
   }
-  const Raster::BitmapBase* bitmap = thumbnail ? thumbnail->GetBitmap() : nullptr;
+  const Raster::BitmapBase* bitmap = preview.bitmap ? preview.bitmap->GetBitmap() : nullptr;
   if (!bitmap || bitmap->Width() <= 0 || bitmap->Height() <= 0) {
-    std::fprintf(stderr, "cadopen: %s stores no readable preview image\n", drawing.c_str());
-    return ExitNotWritten;
+    std::fprintf(stderr, "cadopen: %s %s\n", drawing.c_str(),
+                 preview.missing.empty() ? "stores no readable preview image" : preview.missing.c_str());
+    return ExitUnreadable;
   }
   const int width = bitmap->Width();
   const int height = bitmap->Height();

@@ -16,8 +16,6 @@ namespace DwgImport {
 
 namespace {
 
-// A preview larger than this a side is not a preview.
-constexpr png_uint_32 kMaxPreviewSide = 8192;
 // Deflate expands its input at most about 1032 times: a PNG whose header asks for more rows than its data can
 // hold is refused before anything is allocated for them.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
@@ -200,8 +198,49 @@ Kernel::Counted<Raster::DynamicBitmap> DatabaseWrapper::GetModelThumbnail() cons
   return ThumbnailFromStoredPng(png, size);
 }
 
+bool DatabaseWrapper::StoredBitmapSize(const void* dib, std::uint32_t size, std::int64_t& width, std::int64_t& height) {
+  const auto* bytes = static_cast<const std::uint8_t*>(dib);
+  auto le = [&](std::uint32_t at, int count) {
+    std::uint32_t v = 0;
+    for (int i = count - 1; i >= 0; --i) v = (v << 8) | bytes[at + std::uint32_t(i)];
+    return v;
+  };
+  if (!dib || size < 12) return false;
+  if (le(0, 4) == 12) {
+    // The old core header: 16-bit sides.
+    width = le(4, 2);
+    height = le(6, 2);
+    return true;
+  }
+  if (size < 16) return false;
+  width = std::int64_t(std::int32_t(le(4, 4)));
+  height = std::int64_t(std::int32_t(le(8, 4)));
+  if (width < 0) width = -width;
+  if (height < 0) height = -height;
+  return true;
+}
+
+bool DatabaseWrapper::StoredPreviewSize(std::int64_t& width, std::int64_t& height) const {
+  if (m_database.isNull()) return false;
+  OdUInt32 size = 0;
+  if (const void* dib = m_database->thumbnailBitmap(size)) return StoredBitmapSize(dib, size, width, height);
+  const void* png = m_database->thumbnailPng(size);
+  if (!png || size == 0) return false;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png, size)) return false;
+  width = image.width;
+  height = image.height;
+  png_image_free(&image);
+  return true;
+}
+
 Kernel::Counted<Raster::DynamicBitmap> DatabaseWrapper::ThumbnailFromStoredBitmap(const void* dib, std::uint32_t size) {
   if (!dib || size == 0) return {};
+  std::int64_t width = 0, height = 0;
+  if (StoredBitmapSize(dib, size, width, height) && (width > kMaxThumbnailSide || height > kMaxThumbnailSide))
+    return {};
   try {
     // The stored bitmap becomes a BMP file in memory, which the raster layer decodes.
     std::uint8_t header[Bmp::BitmapFile::kFileHeaderSize];
@@ -224,8 +263,8 @@ Kernel::Counted<Raster::DynamicBitmap> DatabaseWrapper::ThumbnailFromStoredPng(c
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, png, size)) return {};
   const std::uint64_t rowBytes = std::uint64_t(image.width) * 4 + 1;
-  if (image.width == 0 || image.height == 0 || image.width > kMaxPreviewSide || image.height > kMaxPreviewSide ||
-      rowBytes * image.height > kMaxDeflateRatio * size + 65536) {
+  if (image.width == 0 || image.height == 0 || image.width > png_uint_32(kMaxThumbnailSide) ||
+      image.height > png_uint_32(kMaxThumbnailSide) || rowBytes * image.height > kMaxDeflateRatio * size + 65536) {
     png_image_free(&image);
     return {};
   }

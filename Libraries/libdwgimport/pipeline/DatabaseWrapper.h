@@ -55,10 +55,21 @@ public:
   // well-formed uncompressed bitmap nor a readable PNG.
   Kernel::Counted<Raster::DynamicBitmap> GetModelThumbnail() const;
   // The same from the bytes of a stored device-independent bitmap (header, palette, rows), wherever they come
-  // from; null for none or a malformed one. Never throws.
+  // from; null for none, a malformed one or one with a side above kMaxThumbnailSide. Never throws.
   static Kernel::Counted<Raster::DynamicBitmap> ThumbnailFromStoredBitmap(const void* dib, std::uint32_t size);
-  // The same from the bytes of a stored PNG file; null for none or one that does not decode. Never throws.
+  // The same from the bytes of a stored PNG file; null for none, one that does not decode or one with a side above
+  // kMaxThumbnailSide. Never throws.
   static Kernel::Counted<Raster::DynamicBitmap> ThumbnailFromStoredPng(const void* png, std::uint32_t size);
+  // Drawings keep previews of a few hundred pixels a side; a stored preview larger than this is not decoded, as it
+  // would cost time and memory out of proportion to what a preview shows. Either kind is measured by its header
+  // before any pixels are decoded.
+  static constexpr int kMaxThumbnailSide = 1024;
+  // The width and height a stored bitmap's header declares (a top-down bitmap's height as a positive number);
+  // false when the bytes are too few to hold a header.
+  static bool StoredBitmapSize(const void* dib, std::uint32_t size, std::int64_t& width, std::int64_t& height);
+  // The width and height the drawing's stored preview declares, a bitmap or a PNG; false when it stores none or
+  // the header does not read.
+  bool StoredPreviewSize(std::int64_t& width, std::int64_t& height) const;
 
 private:
   // The layouts of the layout dictionary in its sorted order; entries that do not open or are not layouts are

@@ -24,14 +24,10 @@ constexpr double kSecondsPerMbAt8Cores = 0.3;
 constexpr long kPeakKb = 200L * 1024L;
 constexpr long kPeakKbPerKb = 15;
 
-// Hostile drawings whose import does not yet end within the budget (one account charged by cost for the whole
-// import, name indexes for layer tables, a picture decoded once): they still run under the same limits, so a
-// hang or a crash shows, and their figures are printed, but they do not fail the test until that work lands.
-const std::set<std::string> kNotYetWithinBudget = {"h19_preview_8192sq.dxf.gz"};
-
-// Hostile drawings whose only demand is many records to look up by name: read in linear time, they are imported
-// whole, and a warning would be a false one.
-const std::set<std::string> kImportedWhole = {"h15_dxb_layers_40k.dxb.gz", "h15_dxf_layers_400k.dxf.gz"};
+// Hostile drawings imported whole, for which a warning would be a false one: many records to look up by name (read
+// in linear time), and a stored preview far larger than previews are (the import does not decode it).
+const std::set<std::string> kImportedWhole = {"h15_dxb_layers_40k.dxb.gz", "h15_dxf_layers_400k.dxf.gz",
+                                              "h19_preview_8192sq.dxf.gz"};
 
 // The project's copies, and any others in the shared folder beside the checkout.
 std::vector<fs::path> HostileFiles() {
@@ -80,12 +76,6 @@ TEST(ImportBudget, EveryHostileDrawingEndsInTimeAndMemoryWithADocumentOrAReason)
     const fs::path output = dir / "out.pdf";
     fs::remove(output);
     const auto run = RunProcess(CADOPEN_PATH, {drawing.string(), "-o", output.string()}, limits);
-    if (kNotYetWithinBudget.count(file.filename().string()) != 0) {
-      std::printf("%-40s exit %d  %.2f s  %ld MB  (not yet within budget)\n", file.filename().c_str(), run.exitCode,
-                  run.seconds, run.peakRssKb / 1024);
-      if (drawing != file) fs::remove(drawing);
-      continue;
-    }
     EXPECT_FALSE(run.timedOut) << "still running after " << limits.seconds << " s";
     EXPECT_LE(run.peakRssKb, maxPeakKb) << "peak resident size";
     EXPECT_EQ(run.signal, 0) << run.err;

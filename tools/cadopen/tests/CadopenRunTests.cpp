@@ -88,12 +88,38 @@ std::string CutShort(const std::string& whole) {
 // A TEXT longer than the import keeps: it is cut to stay within the import's limits.
 const char* const kLongText = "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n";
 
+// A drawing holding nothing but a stored one-bit preview of width x height pixels, all black.
+std::string WithPreview(int width, int height) {
+  auto le = [](std::string& s, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+  };
+  std::string dib;
+  le(dib, 40, 4);
+  le(dib, std::uint32_t(width), 4);
+  le(dib, std::uint32_t(height), 4);
+  le(dib, 1, 2);
+  le(dib, 1, 2);
+  for (int i = 0; i < 6; ++i) le(dib, i == 4 ? 2 : 0, 4); // no compression, a palette of two
+  le(dib, 0, 4);
+  le(dib, 0xFFFFFF, 4);
+  dib += std::string(std::size_t((width + 31) / 32 * 4 * height), '\0');
+  std::string hex;
+  for (unsigned char c : dib) {
+    static const char digits[] = "0123456789ABCDEF";
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  return "0\nSECTION\n2\nTHUMBNAILIMAGE\n90\n" + std::to_string(dib.size()) + "\n310\n" + hex + "\n0\nENDSEC\n0\nEOF\n";
+}
+
 // Command lines: each run's exit code and a piece of what it prints (on stderr unless said otherwise).
 TEST_F(Cadopen, CommandLinesGiveTheirCodeAndSayWhy) {
   std::ofstream(In("garbage.dxf")) << "no drawing here\n";
   std::ofstream(In("cut.dxf")) << CutShort(Slurp(kSample));
   std::ofstream(In("long.dxf")) << kLongText << std::string(30000, 'x') << "\n0\nENDSEC\n0\nEOF\n";
   std::ofstream(In("file")) << "";
+  std::ofstream(In("preview.dxf")) << WithPreview(8, 2);
+  std::ofstream(In("large-preview.dxf")) << WithPreview(1025, 1);
   fs::create_directories(dir / "x");
   fs::create_directories(dir / "y");
   fs::create_directories(dir / "x.png");
@@ -117,6 +143,13 @@ TEST_F(Cadopen, CommandLinesGiveTheirCodeAndSayWhy) {
       {"warnings name the drawing", {In("cut.dxf"), "--tree"}, 0, "cadopen: " + In("cut.dxf") + ": the file ends"},
       {"quiet", {In("cut.dxf"), "-q", "-o", In("cut.svg")}, 0, ""},
       {"strict", {In("cut.dxf"), "--strict", "-o", In("cut.pdf")}, 4, "not written: the import warned (--strict)"},
+      {"preview", {In("preview.dxf"), "--thumbnail", In("p.png")}, 0, ""},
+      {"no preview stored", {kSample, "--thumbnail", In("p.png")}, 10, "bracket-plan.dxf stores no preview image\n"},
+      {"preview larger than a preview has",
+       {In("large-preview.dxf"), "--thumbnail", In("p.png")},
+       10,
+       "stores a preview image of 1025 x 1 pixels, larger than the 1024 pixels a side that previews have"},
+      {"preview of an unreadable drawing", {In("garbage.dxf"), "--thumbnail", In("p.png")}, 10, "cannot read"},
       {"cut to stay within limits", {In("long.dxf"), "-o", In("long.pdf")}, 3, "were cut there"},
       {"cut, strict", {In("long.dxf"), "--strict", "--tree"}, 4, "not printed: the import warned"},
       // The output is checked before the import: an unreadable drawing is not even read.

@@ -2,6 +2,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -267,9 +268,9 @@ TEST(DatabaseWrapperTest, MalformedPngThumbnailsGiveNoBitmap) {
   const std::vector<Case> cases = {
       {"signature only", std::vector<OdUInt8>(good.begin(), good.begin() + 8)},
       {"image data cut short", std::vector<OdUInt8>(good.begin(), good.end() - 20)},
-      // Width and height claim 60000 x 60000 or 8000 x 8000 pixels for a few bytes of data.
+      // Width and height claim 60000 x 60000 or 1024 x 1024 pixels for a few bytes of data.
       {"larger than a preview", patchHeader(16, {0, 0, 0xEA, 0x60, 0, 0, 0xEA, 0x60})},
-      {"more rows than the data holds", patchHeader(16, {0, 0, 0x1F, 0x40, 0, 0, 0x1F, 0x40})},
+      {"more rows than the data holds", patchHeader(16, {0, 0, 0x04, 0x00, 0, 0, 0x04, 0x00})},
       {"not a PNG", std::vector<OdUInt8>(40, 0x55)},
   };
   for (const Case& c : cases) {
@@ -277,6 +278,37 @@ TEST(DatabaseWrapperTest, MalformedPngThumbnailsGiveNoBitmap) {
     KitDrawing d;
     d.fill.setThumbnailPng(c.png.data(), OdUInt32(c.png.size()));
     EXPECT_FALSE(DatabaseWrapper(d.db).GetModelThumbnail());
+  }
+}
+
+// A stored preview larger than previews are is not decoded (one of 8192 x 8192 pixels took seconds), whether a
+// bitmap or a PNG; the bound holds for either side and for bitmaps stored top-down.
+TEST(DatabaseWrapperTest, ThumbnailsAreRefusedAboveThePreviewSide) {
+  constexpr int side = DatabaseWrapper::kMaxThumbnailSide;
+  const struct {
+    int width, height;
+    bool decoded;
+  } cases[] = {{side, 1, true}, {1, -side, true}, {side + 1, 1, false}, {1, side + 1, false}, {1, -side - 1, false}};
+  for (const auto& c : cases) {
+    const int rows = std::abs(c.height);
+    const std::size_t rowBytes = std::size_t((c.width + 31) / 32 * 4);
+    const auto dib = Dib(c.width, c.height, 1, {0, 0, 0, 0, 255, 255, 255, 0},
+                         std::vector<OdUInt8>(rowBytes * std::size_t(rows), 0));
+    const auto png = Png(c.width, rows, std::vector<OdUInt8>(std::size_t(c.width) * std::size_t(rows) * 4, 90));
+    for (const bool asPng : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (asPng ? " png" : " bitmap"));
+      KitDrawing d;
+      if (asPng)
+        d.fill.setThumbnailPng(png.data(), OdUInt32(png.size()));
+      else
+        d.fill.setThumbnail(dib.data(), OdUInt32(dib.size()));
+      const DatabaseWrapper database(d.db);
+      EXPECT_EQ(bool(database.GetModelThumbnail()), c.decoded);
+      std::int64_t width = 0, height = 0;
+      ASSERT_TRUE(database.StoredPreviewSize(width, height));
+      EXPECT_EQ(width, c.width);
+      EXPECT_EQ(height, rows);
+    }
   }
 }
 
