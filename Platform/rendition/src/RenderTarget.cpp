@@ -380,6 +380,9 @@ cairo_matrix_t NodeMatrix(const Raster::AffineTransform::Params& m) {
   return ToCairo(m);
 }
 
+// The pen matrix (xx, yx, xy, yy, x0, y0) as cairo takes it.
+cairo_matrix_t PenMatrix(const double (&m)[6]) { return cairo_matrix_t{m[0], m[1], m[2], m[3], m[4], m[5]}; }
+
 } // namespace
 
 void RenderTarget::Transform(const Raster::AffineTransform::Params& m) {
@@ -720,9 +723,7 @@ void RenderTarget::StrokePath(const PathSource& curves, const LineStyleDescripto
   // at the stroke.
   if (SetSource(pen, opacity)) {
     if (m_hasPenMatrix) {
-      cairo_matrix_t pen;
-      cairo_matrix_init(&pen, m_penMatrix[0], m_penMatrix[1], m_penMatrix[2], m_penMatrix[3], m_penMatrix[4],
-                        m_penMatrix[5]);
+      const cairo_matrix_t pen = PenMatrix(m_penMatrix);
       cairo_set_matrix(m_cr, &pen);
     }
     cairo_stroke(m_cr);
@@ -769,9 +770,7 @@ void RenderTarget::StrokeCurvesRun(const std::vector<StrokePart>& parts, const L
     part.curves->Walk(sink);
   }
   SetSource(pen, 1.0);
-  cairo_matrix_t penMatrix;
-  cairo_matrix_init(&penMatrix, m_penMatrix[0], m_penMatrix[1], m_penMatrix[2], m_penMatrix[3], m_penMatrix[4],
-                    m_penMatrix[5]);
+  const cairo_matrix_t penMatrix = PenMatrix(m_penMatrix);
   cairo_set_matrix(m_cr, &penMatrix);
   cairo_stroke(m_cr);
   cairo_restore(m_cr);

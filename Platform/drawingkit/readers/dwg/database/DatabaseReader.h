@@ -105,6 +105,7 @@ private:
   OdDbObjectPtr ReadHatch(ObjectRecord& rec);
   bool ReadHatchGradient(BitReader& d, OdDbHatch* hatch);
   bool ReadHatchEdgeLoop(BitReader& d, OdDbHatch* hatch, std::int32_t flags);
+  bool ReadHatchPolylineLoop(BitReader& d, OdDbHatch* hatch, std::int32_t flags);
   OdGeCurve2d* ReadHatchSplineEdge(BitReader& d);
   bool ReadHatchPatternLines(BitReader& d, OdDbHatch* hatch);
   OdDbObjectPtr ReadMPolygon(ObjectRecord& rec);

@@ -141,6 +141,22 @@ bool DatabaseReader::ReadHatchEdgeLoop(BitReader& d, OdDbHatch* hatch, std::int3
 }
 
 // The pattern's angle, scale, and definition lines; false when a count is corrupt.
+// A polyline loop: whether it has bulges, whether it is closed (implied), its vertices and their bulges.
+bool DatabaseReader::ReadHatchPolylineLoop(BitReader& d, OdDbHatch* hatch, std::int32_t flags) {
+  const bool hasBulges = d.B();
+  d.B();
+  const std::int32_t n = d.BL();
+  if (!CountOk(d, n, 128)) return false;
+  OdGePoint2dArray vertices;
+  OdGeDoubleArray bulges;
+  for (std::int32_t i = 0; i < n; ++i) {
+    vertices.append(ToPoint(d.RD2()));
+    bulges.append(hasBulges ? d.BD() : 0.0);
+  }
+  hatch->appendLoop(flags, vertices, bulges);
+  return true;
+}
+
 bool DatabaseReader::ReadHatchPatternLines(BitReader& d, OdDbHatch* hatch) {
   hatch->setPatternAngle(d.BD());
   const double scaleOrSpacing = d.BD();
@@ -184,17 +200,7 @@ OdDbObjectPtr DatabaseReader::ReadHatch(ObjectRecord& rec) {
     if (!(flags & 2)) {
       if (!ReadHatchEdgeLoop(d, hatch.get(), flags)) return OdDbObjectPtr();
     } else {
-      const bool hasBulges = d.B();
-      d.B();
-      const std::int32_t n = d.BL();
-      if (!CountOk(d, n, 128)) return OdDbObjectPtr();
-      OdGePoint2dArray vertices;
-      OdGeDoubleArray bulges;
-      for (std::int32_t i = 0; i < n; ++i) {
-        vertices.append(ToPoint(d.RD2()));
-        bulges.append(hasBulges ? d.BD() : 0.0);
-      }
-      hatch->appendLoop(flags, vertices, bulges);
+      if (!ReadHatchPolylineLoop(d, hatch.get(), flags)) return OdDbObjectPtr();
     }
     const std::int32_t sources = d.BL();
     if (!CountOk(rec.Handles(), sources, 8)) return OdDbObjectPtr();
@@ -235,17 +241,8 @@ OdDbObjectPtr DatabaseReader::ReadMPolygon(ObjectRecord& rec) {
   const std::int32_t paths = d.BL();
   if (!CountOk(d, paths, 4)) return OdDbObjectPtr();
   for (std::int32_t p = 0; p < paths && d.Ok(); ++p) {
-    const bool hasBulges = d.B();
-    d.B();
-    const std::int32_t n = d.BL();
-    if (!CountOk(d, n, 128)) return OdDbObjectPtr();
-    OdGePoint2dArray vertices;
-    OdGeDoubleArray bulges;
-    for (std::int32_t i = 0; i < n; ++i) {
-      vertices.append(ToPoint(d.RD2()));
-      bulges.append(hasBulges ? d.BD() : 0.0);
-    }
-    hatch->appendLoop(OdDbHatch::kExternal | OdDbHatch::kPolyline, vertices, bulges);
+    if (!ReadHatchPolylineLoop(d, hatch.get(), OdDbHatch::kExternal | OdDbHatch::kPolyline))
+      return OdDbObjectPtr();
   }
   const int patternType = d.BS();
   hatch->setPattern(static_cast<OdDbHatch::HatchPatternType>(patternType >= 0 && patternType <= 2 ? patternType : 1),
