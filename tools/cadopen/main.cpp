@@ -2,8 +2,8 @@
 // `--tree` imports it as the application would and prints the document's node tree; `-o OUT` renders the
 // imported document to PNG, PDF or SVG; `--thumbnail OUT.png` writes the preview image stored in the drawing.
 //
-// Only the statistics run here: the import and the renderers live in a module (ModuleMain.h) loaded for the
-// other commands, so that reading a drawing for its statistics does not load them.
+// Only the statistics and the version run here: the import and the renderers live in a module (ModuleMain.h)
+// loaded for the other commands, so that reading a drawing for its statistics does not load them.
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -78,6 +78,10 @@ void StartOverWithHeapInHugePages(char** argv) {
 
 int main(int argc, char** argv) {
   if (const char* drawing = PlainStatsDrawing(argc, argv)) return RunStats(drawing);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("cadopen " CADOPEN_VERSION);
+    return CadOpen::ExitDone;
+  }
   StartOverWithHeapInHugePages(argv);
   const std::string module = ExecutableFolder() + "/" + kCadOpenModuleName;
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
