@@ -27,6 +27,8 @@
 #include "Raster/DynamicBitmap.h"
 #include "Raster/OpenCL.h"
 #include "pixelformats/CopyDispatch.h"
+#include "pixelformats/PixelRules.h"
+#include "pixelformats/RowKernels.h"
 
 namespace {
 
@@ -115,6 +117,30 @@ BENCHMARK_CAPTURE(BM_Copy, IA8_from_RGBA8, Format::IA8, Format::RGBA8)->Apply(Al
 BENCHMARK_CAPTURE(BM_Copy, CMYKA8_from_RGBA8, Format::CMYKA8, Format::RGBA8)->Apply(AllCores)->Arg(1)->Arg(4);
 BENCHMARK_CAPTURE(BM_Copy, LabA16_from_RGBA8, Format::LabA16, Format::RGBA8)->Apply(AllCores);
 BENCHMARK_CAPTURE(BM_Copy, A8_from_RGBA8, Format::A8, Format::RGBA8)->Apply(AllCores);
+
+// The CMYK row kernel alone on one core, over a tile row of random pixels that stays in the first-level cache:
+// the arithmetic's cost without the memory's. ns_per_px is the time of one pixel.
+void BM_CmykKernel(benchmark::State& state, PixelFormats::KernelIsa isa) {
+  if (isa == PixelFormats::KernelIsa::Avx2 && !PixelFormats::ProcessorHasAvx2()) {
+    state.SkipWithError("this processor has no AVX2");
+    return;
+  }
+  constexpr int kRow = 256;
+  std::vector<std::uint8_t> pixels(4 * kRow), planes(4 * kRow);
+  std::mt19937 rng(3);
+  for (std::uint8_t& byte : pixels) byte = std::uint8_t(rng());
+  std::uint8_t* const out[4] = {&planes[0], &planes[kRow], &planes[2 * kRow], &planes[3 * kRow]};
+  const PixelFormats::RowKernels& kernels = PixelFormats::RowKernelsFor(isa);
+  for (auto _ : state) {
+    kernels.cmyk(pixels.data(), kRow, 1u, PixelFormats::kInv255, false, out);
+    benchmark::DoNotOptimize(planes.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_px"] =
+      benchmark::Counter(double(state.iterations()) * kRow, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_CmykKernel, SSE2, PixelFormats::KernelIsa::Sse2);
+BENCHMARK_CAPTURE(BM_CmykKernel, AVX2, PixelFormats::KernelIsa::Avx2);
 
 // Times `ours` and `peer` alternately on all cores and reports peer time / our time.
 template <class Ours, class Peer>
