@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "DrawingKit.h"
 #include "DxfGroups.h"
 #include "Kernel/Log.h"
@@ -318,7 +320,8 @@ TEST_F(Kit, LargeFileReadsAsFromMemory) {
   g.insert(g.end(), tail.begin(), tail.end());
   const std::string bytes = ascii(g);
   ASSERT_GT(bytes.size(), size_t(5) << 20); // past the step in which pages are released
-  const std::string path = ::testing::TempDir() + "large.dxf";
+  // Named by process: test runs of several checkouts share the temporary folder.
+  const std::string path = ::testing::TempDir() + "large_" + std::to_string(::getpid()) + ".dxf";
   {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
