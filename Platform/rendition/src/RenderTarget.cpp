@@ -18,8 +18,8 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <zlib.h>
 
+#include "PngFile.h"
 #include "Renderer/FontFace.h"
 
 namespace Renderer {
@@ -892,54 +892,10 @@ std::vector<std::uint8_t> ImageRenderTarget::GetRGBA8() const {
 
 namespace {
 
-cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
-  return static_cast<Kernel::FileReplacement*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
-                                                                             : CAIRO_STATUS_WRITE_ERROR;
-}
-
 // The file's own reason when writing failed, otherwise cairo's.
 void NoteCairoFailure(Kernel::FileReplacement& file, cairo_status_t status) {
   if (status != CAIRO_STATUS_SUCCESS) file.Fail(cairo_status_to_string(status));
 }
-
-void PutBigEndian(std::uint8_t* p, std::uint32_t v) {
-  p[0] = std::uint8_t(v >> 24);
-  p[1] = std::uint8_t(v >> 16);
-  p[2] = std::uint8_t(v >> 8);
-  p[3] = std::uint8_t(v);
-}
-
-// A PNG stream on its way to a file, with a pHYs chunk (the resolution in pixels per metre) after the header
-// chunk, which cairo writes first.
-struct PngWithResolution {
-  static constexpr std::size_t kHeadSize = 8 + 25; // signature, then IHDR: length, type, 13 bytes, CRC
-  Kernel::FileReplacement& file;
-  std::uint32_t pixelsPerMetre;
-  std::vector<std::uint8_t> head;
-  bool headWritten = false;
-
-  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
-    auto& self = *static_cast<PngWithResolution*>(closure);
-    if (!self.headWritten) {
-      const std::size_t take = std::min<std::size_t>(length, kHeadSize - self.head.size());
-      self.head.insert(self.head.end(), data, data + take);
-      data += take;
-      length -= static_cast<unsigned int>(take);
-      if (self.head.size() < kHeadSize) return CAIRO_STATUS_SUCCESS;
-      self.headWritten = true;
-      std::uint8_t chunk[4 + 4 + 9 + 4];
-      PutBigEndian(chunk, 9);
-      std::memcpy(chunk + 4, "pHYs", 4);
-      PutBigEndian(chunk + 8, self.pixelsPerMetre);
-      PutBigEndian(chunk + 12, self.pixelsPerMetre);
-      chunk[16] = 1; // the unit is the metre
-      PutBigEndian(chunk + 17, static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), chunk + 4, 4 + 9)));
-      if (!self.file.Write(self.head.data(), self.head.size()) || !self.file.Write(chunk, sizeof chunk))
-        return CAIRO_STATUS_WRITE_ERROR;
-    }
-    return self.file.Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-  }
-};
 
 // A mark drawn into an SVG surface where a group begins or ends: a square of one point at the page's corner,
 // almost transparent, drawn without a clip so that cairo writes it outside every clip group, on a line of its
@@ -978,14 +934,9 @@ void RenderTarget::EndGroup() {}
 
 bool ImageRenderTarget::WritePng(const Kernel::StringUtf8& path, std::string* error, double dpi) const {
   Kernel::FileReplacement file(path);
-  if (!Surface()) file.Fail("there is no image to write");
   const double pixelsPerMetre = std::round(dpi / 0.0254);
-  if (file.IsOk() && pixelsPerMetre >= 1 && pixelsPerMetre <= 0x7FFFFFFF) {
-    PngWithResolution stream{file, static_cast<std::uint32_t>(pixelsPerMetre), {}, false};
-    NoteCairoFailure(file, cairo_surface_write_to_png_stream(Surface(), PngWithResolution::Write, &stream));
-  } else if (file.IsOk()) {
-    NoteCairoFailure(file, cairo_surface_write_to_png_stream(Surface(), WriteToFile, &file));
-  }
+  const bool recorded = pixelsPerMetre >= 1 && pixelsPerMetre <= 0x7FFFFFFF;
+  WritePngFile(Surface(), recorded ? static_cast<std::uint32_t>(pixelsPerMetre) : 0, file);
   const bool written = file.Commit();
   if (!written && error) *error = file.Error();
   return written;
