@@ -951,34 +951,50 @@ public:
   static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
     auto& self = *static_cast<Stream*>(closure);
     const char* p = reinterpret_cast<const char*>(data);
-    return (self.m_replacesMarks ? self.Filter(p, length) : self.m_file.Write(p, length)) ? CAIRO_STATUS_SUCCESS
-                                                                                           : CAIRO_STATUS_WRITE_ERROR;
+    return (self.m_replacesMarks ? self.Filter(p, length) : self.Put(p, length)) ? CAIRO_STATUS_SUCCESS
+                                                                                  : CAIRO_STATUS_WRITE_ERROR;
   }
 
   // The tag that the next mark stands for.
   void AddTag(std::string tag) { m_tags.push_back(std::move(tag)); }
 
-  // Writes a last line that did not end.
-  bool Finish() { return m_line.empty() || m_file.Write(m_line.data(), m_line.size()); }
+  // Writes a last line that did not end, and what is still held.
+  bool Finish() { return (m_line.empty() || Put(m_line.data(), m_line.size())) && Flush(); }
 
 private:
+  // cairo hands over a PDF a few dozen bytes at a time: they reach the file in large pieces.
+  static constexpr std::size_t kHeld = 1 << 16;
+
+  bool Put(const char* p, std::size_t length) {
+    if (m_held.size() + length > kHeld && !Flush()) return false;
+    if (length >= kHeld) return m_file.Write(p, length);
+    m_held.insert(m_held.end(), p, p + length);
+    return true;
+  }
+
+  bool Flush() {
+    const bool written = m_held.empty() || m_file.Write(m_held.data(), m_held.size());
+    m_held.clear();
+    return written;
+  }
+
   bool Filter(const char* p, std::size_t length) {
     while (length > 0) {
       const char* newline = static_cast<const char*>(std::memchr(p, '\n', length));
       const std::size_t piece = newline ? std::size_t(newline - p) + 1 : length;
       if (m_passing) {
-        if (!m_file.Write(p, piece)) return false;
+        if (!Put(p, piece)) return false;
       } else {
         m_line.append(p, piece);
         if (newline && IsMarkLine(m_line)) {
           if (!m_tags.empty()) {
             m_tags.front() += '\n';
-            if (!m_file.Write(m_tags.front().data(), m_tags.front().size())) return false;
+            if (!Put(m_tags.front().data(), m_tags.front().size())) return false;
             m_tags.pop_front();
           }
           m_line.clear();
         } else if (newline || m_line.size() > kMarkLineMax) {
-          if (!m_file.Write(m_line.data(), m_line.size())) return false;
+          if (!Put(m_line.data(), m_line.size())) return false;
           m_passing = !newline;
           m_line.clear();
         }
@@ -995,6 +1011,7 @@ private:
   std::deque<std::string> m_tags;
   std::string m_line;    // the start of the current line, while it may be a mark
   bool m_passing = false; // the current line is no mark: the rest of it passes
+  std::vector<char> m_held; // written, not yet passed to the file
 };
 
 FileRenderTarget::FileRenderTarget(const Kernel::StringUtf8& path, double width, double height, Format format)
