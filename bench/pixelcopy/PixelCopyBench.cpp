@@ -121,8 +121,8 @@ BENCHMARK_CAPTURE(BM_Copy, A8_from_RGBA8, Format::A8, Format::RGBA8)->Apply(AllC
 // The CMYK row kernel alone on one core, over a tile row of random pixels that stays in the first-level cache:
 // the arithmetic's cost without the memory's. ns_per_px is the time of one pixel.
 void BM_CmykKernel(benchmark::State& state, PixelFormats::KernelIsa isa) {
-  if (isa == PixelFormats::KernelIsa::Avx2 && !PixelFormats::ProcessorHasAvx2()) {
-    state.SkipWithError("this processor has no AVX2");
+  if (!PixelFormats::ProcessorRuns(isa)) {
+    state.SkipWithError("this processor does not run the set");
     return;
   }
   constexpr int kRow = 256;
@@ -141,6 +141,21 @@ void BM_CmykKernel(benchmark::State& state, PixelFormats::KernelIsa isa) {
 }
 BENCHMARK_CAPTURE(BM_CmykKernel, SSE2, PixelFormats::KernelIsa::Sse2);
 BENCHMARK_CAPTURE(BM_CmykKernel, AVX2, PixelFormats::KernelIsa::Avx2);
+BENCHMARK_CAPTURE(BM_CmykKernel, AVX512, PixelFormats::KernelIsa::Avx512);
+
+// The CMYK copy with each instruction set's kernels forced in turn, beside the same memcpy as BM_Copy.
+void BM_CmykCopyWithSet(benchmark::State& state, PixelFormats::KernelIsa isa) {
+  if (!PixelFormats::ProcessorRuns(isa)) {
+    state.SkipWithError("this processor does not run the set");
+    return;
+  }
+  const PixelFormats::KernelIsa previous = PixelFormats::ActiveKernelIsa();
+  PixelFormats::ForceKernelIsa(isa);
+  BM_Copy(state, Format::CMYKA8, Format::RGBA8);
+  PixelFormats::ForceKernelIsa(previous);
+}
+BENCHMARK_CAPTURE(BM_CmykCopyWithSet, SSE2, PixelFormats::KernelIsa::Sse2)->Apply(AllCores)->Arg(4);
+BENCHMARK_CAPTURE(BM_CmykCopyWithSet, AVX2, PixelFormats::KernelIsa::Avx2)->Apply(AllCores)->Arg(4);
 
 // Times `ours` and `peer` alternately on all cores and reports peer time / our time.
 template <class Ours, class Peer>

@@ -1,7 +1,7 @@
 #pragma once
-// Vector row kernels of the converting copy, built once for SSE2 and once for AVX2; the widest one the processor
-// runs is chosen on first use. Each reads n 32-bit BMP pixels (bytes blue, green, red, alpha) and writes one
-// destination plane. They do exactly the arithmetic of the scalar rules (integer steps, or single-precision
+// Vector row kernels of the converting copy, built for SSE2 and for AVX2 (the AVX-512 set adds its own CMYK kernel
+// to the AVX2 ones); the widest set the processor runs is chosen on first use. Each reads n 32-bit BMP pixels
+// (bytes blue, green, red, alpha) and writes one destination plane. They do exactly the arithmetic of the scalar rules (integer steps, or single-precision
 // products and sums in the same order, each rounded on its own), so every path gives the same bits.
 
 #include <cstdint>
@@ -26,14 +26,17 @@ struct RowKernels {
   void (*cmyk)(const std::uint8_t* s, int n, std::uint32_t mul, float scale, bool clamp, std::uint8_t* const* d);
 };
 
-enum class KernelIsa { Sse2, Avx2 };
+enum class KernelIsa { Sse2, Avx2, Avx512 };
 
 const RowKernels& RowKernelsFor(KernelIsa isa);
-// The kernels in use: AVX2 where the processor has it, unless a test forced the other set.
+// The kernels in use: the widest set the processor runs, unless a test forced another.
 const RowKernels& ActiveRowKernels();
-// Whether the processor runs the AVX2 set (AVX2 and FMA).
+// Whether the processor runs the AVX2 set (AVX2 and FMA), and the AVX-512 set (that and AVX-512 F and BW).
 bool ProcessorHasAvx2();
-// For tests: run every later copy with the given set (AVX2 only where the processor has it).
+bool ProcessorHasAvx512();
+// Whether the processor runs the set.
+bool ProcessorRuns(KernelIsa isa);
+// For tests: run every later copy with the given set (or the widest below it that the processor runs).
 void ForceKernelIsa(KernelIsa isa);
 KernelIsa ActiveKernelIsa();
 

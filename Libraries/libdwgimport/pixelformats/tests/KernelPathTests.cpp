@@ -23,16 +23,25 @@ struct Case {
   Format source;
 };
 
+const char* IsaName(KernelIsa isa) {
+  switch (isa) {
+    case KernelIsa::Avx512: return "Avx512";
+    case KernelIsa::Avx2: return "Avx2";
+    case KernelIsa::Sse2: break;
+  }
+  return "Sse2";
+}
+
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
-  return std::string(info.param.isa == KernelIsa::Avx2 ? "Avx2_" : "Sse2_") + Raster::FormatName(info.param.dest) +
-         "_from_" + Raster::FormatName(info.param.source);
+  return std::string(IsaName(info.param.isa)) + "_" + Raster::FormatName(info.param.dest) + "_from_" +
+         Raster::FormatName(info.param.source);
 }
 
 class KernelPath : public testing::TestWithParam<Case> {
 protected:
   void SetUp() override {
-    if (GetParam().isa == KernelIsa::Avx2 && !PixelFormats::ProcessorHasAvx2())
-      GTEST_SKIP() << "this processor has no AVX2";
+    if (!PixelFormats::ProcessorRuns(GetParam().isa))
+      GTEST_SKIP() << "this processor does not run the " << IsaName(GetParam().isa) << " set";
     m_previous = PixelFormats::ActiveKernelIsa();
     PixelFormats::ForceKernelIsa(GetParam().isa);
   }
@@ -95,8 +104,9 @@ TEST(CmykKernel, EveryColourMatchesReference) {
   const Family families[] = {{Format::RGBA8, 1u, PixelFormats::kInv255, false},
                              {Format::RGBA16, 257u, PixelFormats::kInv65535, false},
                              {Format::RGBAF, 1u, PixelFormats::kInv255, true}};
-  std::vector<KernelIsa> isas{KernelIsa::Sse2};
-  if (PixelFormats::ProcessorHasAvx2()) isas.push_back(KernelIsa::Avx2);
+  std::vector<KernelIsa> isas;
+  for (KernelIsa isa : {KernelIsa::Sse2, KernelIsa::Avx2, KernelIsa::Avx512})
+    if (PixelFormats::ProcessorRuns(isa)) isas.push_back(isa);
   // One row per red value, in which blue and green run through every pair.
   constexpr std::size_t kRow = 256 * 256;
   std::vector<std::uint8_t> pixels(4 * kRow), planes(4 * kRow);
@@ -127,7 +137,7 @@ TEST(CmykKernel, EveryColourMatchesReference) {
                                         ink[largest * 256 + p[0]], black[largest]};
           for (std::size_t c = 0; c < 4; ++c)
             if (out[c][i] != want[c])
-              FAIL() << Raster::FormatName(family.source) << (isa == KernelIsa::Avx2 ? " AVX2" : " SSE2")
+              FAIL() << Raster::FormatName(family.source) << " " << IsaName(isa)
                      << ": blue " << int(p[0]) << " green " << int(p[1]) << " red " << red << " channel " << c
                      << " gives " << int(out[c][i]) << ", not " << int(want[c]);
         }
@@ -141,6 +151,8 @@ std::vector<Case> AllCases() {
   for (KernelIsa isa : {KernelIsa::Sse2, KernelIsa::Avx2})
     for (Format d : Raster::kImageFormats)
       for (Format s : Raster::kImageFormats) cases.push_back({isa, d, s});
+  // The AVX-512 set has a kernel of its own only for CMYK.
+  for (Format s : Raster::kImageFormats) cases.push_back({KernelIsa::Avx512, Format::CMYKA8, s});
   return cases;
 }
 
