@@ -42,6 +42,9 @@ public:
   void SetUnitType(Kernel::UnitValue::UnitType type) { m_unitType = type; }
   const Kernel::Counted<Kernel::UnitValueConverter>& GetUnitConverter() const { return m_converter; }
   void SetUnitConverter(Kernel::Counted<Kernel::UnitValueConverter> converter) { m_converter = std::move(converter); }
+  // The resolution of the document's units: its converter's, or 72 per inch when it has none with a resolution.
+  static constexpr double kFallbackDpi = 72.0;
+  double GetDpi() const { return m_converter && m_converter->GetDpi() > 0 ? m_converter->GetDpi() : kFallbackDpi; }
   // The document's colour profile, kept as given (any profile type).
   void SetProfile(std::any profile) { m_profile = std::move(profile); }
   const std::any& GetProfile() const { return m_profile; }

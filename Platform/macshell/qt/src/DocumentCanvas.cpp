@@ -75,8 +75,7 @@ QString DocumentCanvas::title() const {
 
 double DocumentCanvas::documentDpi() const {
   const Kernel::Counted<DocumentController const> controller = m_document.safeDocumentController();
-  const auto& converter = controller ? controller->GetUnitConverter() : nullptr;
-  return converter && converter->GetDpi() > 0 ? converter->GetDpi() : 72.0;
+  return controller ? controller->GetDpi() : DocumentController::kFallbackDpi;
 }
 
 double DocumentCanvas::screenDpi() const { return logicalDpiX() > 0 ? logicalDpiX() : 96.0; }

@@ -70,8 +70,7 @@ void AddChildren(QTreeWidgetItem& parent, const Node& node, int depth) {
 
 QString PageSizeText(double width, double height, const DocumentController& controller) {
   const Kernel::UnitValue::UnitType unit = controller.GetUnitType();
-  const auto& converter = controller.GetUnitConverter();
-  const double dpi = converter && converter->GetDpi() > 0 ? converter->GetDpi() : 72.0;
+  const double dpi = controller.GetDpi();
   // Pixels are the document's own units; every other unit is a length at the document's resolution.
   const double inchesPerUnit = Kernel::UnitValue::InchesPerUnit(unit);
   const double scale = inchesPerUnit > 0 ? 1.0 / (dpi * inchesPerUnit) : 1.0;

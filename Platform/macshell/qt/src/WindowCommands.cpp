@@ -203,8 +203,7 @@ bool ExportCurrentDocument(const std::string& path) {
   const Kernel::Counted<DocumentController const> controller = CurrentController();
   if (!controller || !controller->GetDocument()) return false;
   RenderOptions options;
-  const auto& converter = controller->GetUnitConverter();
-  options.documentDpi = converter && converter->GetDpi() > 0 ? converter->GetDpi() : 72.0;
+  options.documentDpi = controller->GetDpi();
   options.outputDpi = options.documentDpi;
   options.background = 0xFFFFFFFFu;
   const QString version = QApplication::applicationVersion();
