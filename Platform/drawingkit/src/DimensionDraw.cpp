@@ -17,6 +17,7 @@
 #include "DbEntities.h"
 #include "DbSymbolTable.h"
 #include "DbText.h"
+#include "DimStyleOverrides.h"
 #include "EntityGeometry.h"
 
 using namespace DrawingKitDetail;
@@ -102,27 +103,10 @@ private:
       if (c == code) return v;
     return m_style.isNull() ? OdResBufPtr() : m_style->variable(code);
   }
-  // "DSTYLE" then between "{" and "}" pairs of a 1070 variable code and its value.
   void readOverrides(const OdResBufPtr& chain) {
-    bool inList = false;
-    int code = -1;
-    for (OdResBufPtr rb = chain; !rb.isNull(); rb = rb->next()) {
-      const int type = rb->restype();
-      if (type == 1001) {
-        if (rb->getString().iCompare("ACAD") != 0) break;
-        continue;
-      }
-      if (type == 1002) {
-        inList = rb->getString() == OdString("{");
-        code = -1;
-        continue;
-      }
-      if (!inList) continue;
-      if (code < 0) {
-        if (type == 1070) code = rb->getInt16();
-        continue;
-      }
+    DrawingKitDetail::forEachDimStyleOverride(chain, [this](int code, const OdResBufPtr& rb) {
       // The value takes the variable's code, so that its kind is the variable's.
+      const int type = rb->restype();
       OdResBufPtr value = OdResBuf::newRb(code);
       if (type == 1040) {
         value->setRestype(1040);
@@ -136,8 +120,7 @@ private:
         value->setHandle(rb->getHandle());
       }
       m_overrides.emplace_back(code, value);
-      code = -1;
-    }
+    });
   }
 
   OdDbDatabase* m_db;

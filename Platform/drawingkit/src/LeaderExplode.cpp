@@ -11,6 +11,7 @@
 #include "DbEntities.h"
 #include "DbSymbolTable.h"
 #include "DbText.h"
+#include "DimStyleOverrides.h"
 
 // ---- leaders ---------------------------------------------------------------------------------------------
 
@@ -32,26 +33,8 @@ double OdDbLeader::dimasz() const {
 }
 
 void OdDbLeader::setDimStyleOverridesFromXData(const OdResBufPtr& chain) {
-  bool inAcad = false, inList = false;
-  int code = -1; // the variable whose value comes next
-  for (OdResBufPtr rb = chain; !rb.isNull(); rb = rb->next()) {
+  DrawingKitDetail::forEachDimStyleOverride(chain, [this](int code, const OdResBufPtr& rb) {
     const int type = rb->restype();
-    if (type == 1001) {
-      inAcad = rb->getString().iCompare("ACAD") == 0;
-      inList = false;
-      continue;
-    }
-    if (!inAcad) continue;
-    if (type == 1002) {
-      inList = rb->getString() == OdString("{");
-      code = -1;
-      continue;
-    }
-    if (!inList) continue;
-    if (code < 0) {
-      if (type == 1070) code = rb->getInt16();
-      continue;
-    }
     const double real = type == 1040 ? rb->getDouble() : -1.0;
     switch (code) {
       case 40:
@@ -84,8 +67,7 @@ void OdDbLeader::setDimStyleOverridesFromXData(const OdResBufPtr& chain) {
         break;
       default: break;
     }
-    code = -1;
-  }
+  });
 }
 
 OdDbObjectId OdDbLeader::dimldrblk() const {
