@@ -70,10 +70,12 @@ public:
   // Handles below it are then found by index rather than by hash, for as many as the file's size can hold.
   void setHandseed(OdDbHandle seed);
 
-  // The bytes being read (readFile and readBuffer tell). When they are a file mapped into memory, a reader that
-  // reads them once from start to end says how far it has come, and the pages before that leave memory (they
-  // come back from the file if read again).
-  void setSource(const OdUInt8* data, size_t size, bool mappedFile);
+  // The bytes being read (readFile and readBuffer tell), and for a file mapped into memory the descriptor it was
+  // mapped from (-1 otherwise). A reader that reads them once from start to end says how far it has come: the
+  // pages before that leave memory (they come back from the file if read again), and the next few megabytes are
+  // read ahead in one call each into pages of their own, which costs far less than mapping the file's pages
+  // one by one as they are first read (the bytes and their addresses stay the same).
+  void setSource(const OdUInt8* data, size_t size, int mappedFrom);
   void releaseSourceBefore(const OdUInt8* position);
 
   OdDbObjectId idFor(OdDbHandle handle);
@@ -102,10 +104,16 @@ private:
   void repairEntities();
 
   OdDbDatabase* m_db;
+  // Reads the source's bytes into memory of their own in their place, in whole steps from `from` (an offset at
+  // the start of a step) until `upTo` is passed.
+  void readSourceAhead(size_t from, size_t upTo);
+
   const OdUInt8* m_source = nullptr;
   size_t m_sourceSize = 0;
-  bool m_sourceMapped = false;
-  size_t m_released = 0;
+  int m_sourceFile = -1;
+  // Offsets into the source: the pages before m_released have left memory; those from m_readAhead on are still
+  // the file's mapping.
+  size_t m_released = 0, m_readAhead = 0;
 };
 
 // Readers of file formats. readFile tries each registered format whose sniff accepts the first bytes, highest

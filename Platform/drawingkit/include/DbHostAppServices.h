@@ -87,8 +87,8 @@ public:
   virtual OdDbDatabasePtr createDatabase(bool createDefaultDrawing = true);
 
 private:
-  // Reads from bytes in memory; `mappedFile` when they are a file mapped by readFile.
-  OdDbDatabasePtr readSource(const OdUInt8* data, size_t size, const OdString& fileName, bool mappedFile);
+  // Reads from bytes in memory; `mappedFrom` is the descriptor of the file readFile mapped them from, or -1.
+  OdDbDatabasePtr readSource(const OdUInt8* data, size_t size, const OdString& fileName, int mappedFrom);
 };
 
 class OdDbHostAppServices2 : public OdDbHostAppServices {};

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 
 #include "DbDictionary.h"
 #include "DbEntities.h"
@@ -47,22 +49,80 @@ void OdDbDatabaseFiller::setHandseed(OdDbHandle seed) {
   m_db->m_handles.reserveDense(static_cast<size_t>(std::min<OdUInt64>(seed.value(), bound)));
 }
 
-void OdDbDatabaseFiller::setSource(const OdUInt8* data, size_t size, bool mappedFile) {
+namespace {
+
+// The source is read ahead and let go in steps of one huge page, at addresses aligned to it, so that each step
+// read ahead can be one huge page of memory.
+constexpr size_t kSourceStep = size_t(2) << 20;
+
+size_t SystemPage() {
+  static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  return page;
+}
+
+} // namespace
+
+void OdDbDatabaseFiller::setSource(const OdUInt8* data, size_t size, int mappedFrom) {
   m_source = data;
   m_sourceSize = size;
-  m_sourceMapped = mappedFile;
+  m_sourceFile = mappedFrom;
   m_released = 0;
+  // The first offset whose address is aligned to a step.
+  const auto address = reinterpret_cast<std::uintptr_t>(data);
+  m_readAhead = static_cast<size_t>(((address + kSourceStep - 1) & ~std::uintptr_t(kSourceStep - 1)) - address);
 }
 
 void OdDbDatabaseFiller::releaseSourceBefore(const OdUInt8* position) {
-  if (!m_sourceMapped || position < m_source || position > m_source + m_sourceSize) return;
-  static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-  // In steps of a few megabytes: one call per step rather than per record.
-  constexpr size_t kStep = size_t(4) << 20;
-  const size_t upTo = static_cast<size_t>(position - m_source) / page * page;
-  if (upTo < m_released + kStep) return;
-  ::madvise(const_cast<OdUInt8*>(m_source) + m_released, upTo - m_released, MADV_DONTNEED);
-  m_released = upTo;
+  if (m_sourceFile < 0 || position < m_source || position > m_source + m_sourceSize) return;
+  const size_t at = static_cast<size_t>(position - m_source);
+  const size_t page = SystemPage();
+  auto* base = const_cast<OdUInt8*>(m_source);
+  // Behind: the file's mapping again, with no page in memory. Pages of the file's mapping would do with being
+  // dropped, but pages read ahead would then read as zeros.
+  const size_t upTo = at / page * page;
+  if (upTo >= m_released + kSourceStep) {
+    void* back = ::mmap(base + m_released, upTo - m_released, PROT_READ, MAP_PRIVATE | MAP_FIXED, m_sourceFile,
+                        static_cast<off_t>(m_released));
+    if (back == MAP_FAILED) ::madvise(base + m_released, upTo - m_released, MADV_DONTNEED);
+    m_released = upTo;
+  }
+  // Ahead: from the current step on (bytes the reader has passed are not read again), two steps ahead.
+  if (m_readAhead < at) m_readAhead += (at - m_readAhead + kSourceStep - 1) / kSourceStep * kSourceStep;
+  if (m_readAhead < at + kSourceStep) readSourceAhead(m_readAhead, at + 2 * kSourceStep);
+}
+
+void OdDbDatabaseFiller::readSourceAhead(size_t from, size_t upTo) {
+  // Whole steps, and whole pages at the end: the last part of a page at the end of the file stays the file's.
+  const size_t end = m_sourceSize / SystemPage() * SystemPage();
+  auto* base = const_cast<OdUInt8*>(m_source);
+  while (from < upTo && from < end) {
+    const size_t n = std::min(kSourceStep, end - from);
+    void* mem = ::mmap(base + from, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    bool whole = mem != MAP_FAILED;
+    if (whole) {
+#ifdef MADV_HUGEPAGE
+      ::madvise(mem, n, MADV_HUGEPAGE);
+#endif
+      size_t got = 0;
+      while (got < n) {
+        const ssize_t r = ::pread(m_sourceFile, base + from + got, n - got, static_cast<off_t>(from + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+      }
+      whole = got == n;
+    }
+    if (!whole) {
+      // The file could not be read there (it may have changed since it was mapped): its mapping again, and no
+      // more reading ahead.
+      ::mmap(base + from, n, PROT_READ, MAP_PRIVATE | MAP_FIXED, m_sourceFile, static_cast<off_t>(from));
+      m_readAhead = m_sourceSize;
+      return;
+    }
+    ::mprotect(mem, n, PROT_READ);
+    from += n;
+    m_readAhead = from;
+  }
 }
 
 OdDbObjectId OdDbDatabaseFiller::add(OdDbObject* object, OdDbHandle handle, const OdDbObjectId& owner) {

@@ -117,11 +117,11 @@ private:
 } // namespace
 
 OdDbDatabasePtr OdDbHostAppServices::readBuffer(const OdUInt8* data, size_t size, const OdString& fileName) {
-  return readSource(data, size, fileName, false);
+  return readSource(data, size, fileName, -1);
 }
 
 OdDbDatabasePtr OdDbHostAppServices::readSource(const OdUInt8* data, size_t size, const OdString& fileName,
-                                                bool mappedFile) {
+                                                int mappedFrom) {
   if (size == 0) throw OdError(eBadDwgHeader, OdString("The file is empty: ") + fileName);
   odDbRegisterBuiltinClasses();
   std::vector<OdDbFileFormat> candidates;
@@ -138,7 +138,7 @@ OdDbDatabasePtr OdDbHostAppServices::readSource(const OdUInt8* data, size_t size
     db->setAppServices(this);
     OdDbDatabaseFiller fill(db.get());
     fill.setFilename(fileName);
-    fill.setSource(data, size, mappedFile);
+    fill.setSource(data, size, mappedFrom);
     format.read(fill, data, size);
     fill.finish();
     return db;
@@ -163,7 +163,7 @@ OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& fileName, bool, bo
     throw OdError(eFileAccessErr, OdString("File too large: ") + fileName);
   const size_t size = static_cast<size_t>(st.st_size);
   MappedFile mapped(fd.get(), size);
-  if (mapped.data()) return readSource(mapped.data(), size, fileName, true);
+  if (mapped.data()) return readSource(mapped.data(), size, fileName, fd.get());
   // Where the file cannot be mapped, it is read into memory. Left uninitialised: the read fills it (zeroing a
   // drawing-sized buffer first costs as much as reading it).
   std::unique_ptr<OdUInt8[]> data(new OdUInt8[size == 0 ? 1 : size]);
@@ -174,5 +174,5 @@ OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& fileName, bool, bo
     got += static_cast<size_t>(n);
   }
   if (got != size) throw OdError(eFileAccessErr, OdString("Cannot read file: ") + fileName);
-  return readSource(data.get(), size, fileName, false);
+  return readSource(data.get(), size, fileName, -1);
 }

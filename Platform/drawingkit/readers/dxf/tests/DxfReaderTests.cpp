@@ -298,8 +298,9 @@ TEST_F(Kit, MalformedRecordsAreLeftOutAndTheRestIsRead) {
   EXPECT_THROW(read(std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SEC", 27)), OdError);
 }
 
-// A file is mapped and the pages behind the reader leave memory as it goes: a drawing of several megabytes reads
-// from a file exactly as from memory, down to its last entity and the objects after the entities.
+// A file is mapped, the pages behind the reader leave memory and those ahead of it are read in ahead as it goes: a
+// drawing of several megabytes reads from a file exactly as from memory, down to its last entity and the objects
+// after the entities.
 TEST_F(Kit, LargeFileReadsAsFromMemory) {
   Groups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"},  {9, "$HANDSEED"},
               {5, "30000"},   {0, "ENDSEC"}, {0, "SECTION"},  {2, "ENTITIES"}};
