@@ -28,7 +28,8 @@ constexpr std::size_t kChunkBytes = std::size_t(2) << 20;
 // Address space set aside for chunks, once per process: reserved, not memory (a page is memory once touched).
 // A read that needs more than this makes its further objects on the general heap.
 constexpr std::size_t kRegionChunks = 8192;
-// Objects larger than this come from the general heap, so that a chunk is never left mostly empty.
+// Objects larger than this that do not fit in what is left of the current chunk start a chunk of their own
+// (see allocate); objects larger than a chunk holds come from the general heap.
 constexpr std::size_t kLargest = kChunkBytes / 16;
 constexpr std::size_t kAlign = 8;
 
@@ -220,11 +221,19 @@ ReadScope::~ReadScope() {
 
 void* allocate(std::size_t size) {
   Heap& heap = t_heap;
+  constexpr std::size_t kRoom = kChunkBytes - sizeof(Chunk);
+  if (heap.scopes == 0 || size > kRoom) return ::operator new(size);
   const std::size_t bytes = (size + kAlign - 1) / kAlign * kAlign;
-  if (heap.scopes == 0 || bytes > kLargest) return ::operator new(size);
-  if (static_cast<std::size_t>(heap.end - heap.next) < bytes) {
+  const std::size_t left = static_cast<std::size_t>(heap.end - heap.next);
+  if (left < bytes) {
     Chunk* fresh = heap.fresh();
     if (!fresh) return ::operator new(size);
+    // A large object (a big record's data, a long list) starts a chunk; where the current chunk has more room
+    // left than the new one would after it, the current one stays the one that smaller objects come from, and
+    // the new chunk holds only the large object (its count is already one: the object in place of the thread).
+    // Such objects were once taken from the general heap, where each of their 4 KiB pages is a fault of its
+    // own, and that costs far more than the objects themselves on a virtual machine.
+    if (bytes > kLargest && left > kRoom - bytes) return reinterpret_cast<char*>(fresh) + sizeof(Chunk);
     heap.seal();
     heap.chunk = fresh;
     heap.next = reinterpret_cast<char*>(fresh) + sizeof(Chunk);

@@ -1,11 +1,15 @@
 // Objects of the OBJECTS section, each read by the reader its type names; the others are kept as proxies.
 
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "DbObjectHeap.h"
 #include "DxfRecordParse.h"
 
 namespace DxfIn {
@@ -244,49 +248,73 @@ OdDbObjectPtr ReadGroup(RecordParse& rp) {
 }
 
 // An XRECORD's groups as read: numbers parsed, text kept as the file's bytes and decoded when the chain is asked
-// for (XRECORDs carry much of a drawing's text, most of it never looked at).
+// for (XRECORDs carry much of a drawing's text, most of it never looked at). Items and bytes lie in one block
+// sized once from the read's heap, so that the bulk of many drawings costs one copy into memory already in place.
 class XrecordData final : public OdDbXrecord::DataSource {
 public:
-  explicit XrecordData(const TextDecoder& text) { m_text.SetLike(text); }
-
-  void Add(const Group& g) {
-    Item item;
-    item.code = g.code;
-    const OdDxfCode::Type ty = OdDxfCode::_getType(g.code);
-    if (ty == OdDxfCode::Double || ty == OdDxfCode::Angle || ty == OdDxfCode::Point) {
-      item.kind = Kind::Number;
-      g.ToDouble(item.number);
-    } else if (ty == OdDxfCode::Integer8 || ty == OdDxfCode::Integer16 || ty == OdDxfCode::Integer32 ||
-               ty == OdDxfCode::Integer64 || ty == OdDxfCode::Bool) {
-      item.kind = Kind::Integer;
-      g.ToInt(item.integer);
-    } else {
-      item.kind = Kind::Text;
-      item.integer = static_cast<std::int64_t>(g.ToHandle());
-      item.at = m_bytes.size();
-      item.size = g.raw.size();
-      m_bytes.append(g.raw);
+  // The groups of `rp` that make the data; `fn` is called with each.
+  template <class Fn>
+  static void ForEachGroup(const RecordParse& rp, Fn&& fn) {
+    const auto& gs = rp.r.groups;
+    bool started = false, any = false;
+    for (size_t i = rp.bodyStart; i < gs.size(); ++i) {
+      const Group& g = gs[i];
+      if (g.code == 100) {
+        started = true;
+        continue;
+      }
+      if (!started && rp.bodyStart != 0) continue;
+      if (g.code == 280 && !any) continue; // cloning flag
+      any = true;
+      fn(g);
     }
-    m_items.push_back(item);
   }
-  bool Empty() const { return m_items.empty(); }
-  void Trim() {
-    m_items.shrink_to_fit();
-    m_bytes.shrink_to_fit();
+
+  XrecordData(const RecordParse& rp, std::size_t items, std::size_t bytes) : m_count(items) {
+    m_text.SetLike(rp.rd.TextDecoding());
+    m_block = OdDbObjectHeap::allocate(items * sizeof(Item) + bytes);
+    Item* item = Items();
+    char* text = Bytes();
+    ForEachGroup(rp, [&](const Group& g) {
+      // The block is written in place: each Item is made before it is filled.
+      Item* it = new (item++) Item();
+      it->code = g.code;
+      it->kind = KindOf(g.code);
+      if (it->kind == Kind::Number) {
+        g.ToDouble(it->number);
+      } else if (it->kind == Kind::Integer) {
+        g.ToInt(it->integer);
+      } else {
+        // A group is shorter than the file, whose size fits 32 bits.
+        it->size = static_cast<std::uint32_t>(g.raw.size());
+        if (!g.raw.empty()) std::memcpy(text, g.raw.data(), g.raw.size());
+        text += g.raw.size();
+      }
+    });
   }
+  ~XrecordData() override { OdDbObjectHeap::deallocate(m_block); }
+  XrecordData(const XrecordData&) = delete;
+  XrecordData& operator=(const XrecordData&) = delete;
+
+  static bool IsText(int code) { return KindOf(code) == Kind::Text; }
 
   OdResBufPtr chain() const override {
     std::lock_guard<std::mutex> lock(m_mutex); // the decoder keeps its converters
     OdResBufPtr head, tail;
-    for (const Item& item : m_items) {
+    const char* text = Bytes();
+    for (const Item& item : std::span<const Item>(Items(), m_count)) {
       OdResBufPtr rb = OdResBuf::newRb(item.code);
       switch (item.kind) {
         case Kind::Number: rb->setDouble(item.number); break;
         case Kind::Integer: rb->setInt64(item.integer); break;
-        case Kind::Text:
-          rb->setString(m_text.Decode(std::string_view(m_bytes).substr(item.at, item.size)));
-          rb->setHandle(static_cast<std::uint64_t>(item.integer));
+        case Kind::Text: {
+          Group g;
+          g.raw = std::string_view(text, item.size);
+          text += item.size;
+          rb->setString(m_text.Decode(g.raw));
+          rb->setHandle(g.ToHandle());
           break;
+        }
       }
       AppendToChain(head, tail, rb);
     }
@@ -295,38 +323,44 @@ public:
 
 private:
   enum class Kind : std::uint8_t { Number, Integer, Text };
+  // Text items hold their size only: their bytes follow one another in the block, in the items' order.
   struct Item {
-    int code = 0;
+    std::int32_t code = 0;
     Kind kind = Kind::Text;
-    double number = 0.0;
-    std::int64_t integer = 0;
-    std::size_t at = 0, size = 0;
+    union {
+      double number;
+      std::int64_t integer;
+      std::uint32_t size;
+    };
   };
-  std::vector<Item> m_items;
-  std::string m_bytes;
+  static_assert(sizeof(Item) == 16);
+
+  static Kind KindOf(int code) {
+    const OdDxfCode::Type ty = OdDxfCode::_getType(code);
+    if (ty == OdDxfCode::Double || ty == OdDxfCode::Angle || ty == OdDxfCode::Point) return Kind::Number;
+    if (ty == OdDxfCode::Integer8 || ty == OdDxfCode::Integer16 || ty == OdDxfCode::Integer32 ||
+        ty == OdDxfCode::Integer64 || ty == OdDxfCode::Bool)
+      return Kind::Integer;
+    return Kind::Text;
+  }
+  Item* Items() const { return static_cast<Item*>(m_block); }
+  char* Bytes() const { return reinterpret_cast<char*>(Items() + m_count); }
+
+  void* m_block = nullptr;
+  std::size_t m_count = 0;
   mutable std::mutex m_mutex;
   mutable TextDecoder m_text;
 };
 
 OdDbObjectPtr ReadXrecord(RecordParse& rp) {
-  const auto& gs = rp.r.groups;
   OdDbXrecordPtr x = OdDbXrecord::createObject();
-  auto data = std::make_shared<XrecordData>(rp.rd.TextDecoding());
-  bool started = false;
-  for (size_t i = rp.bodyStart; i < gs.size(); ++i) {
-    const Group& g = gs[i];
-    if (g.code == 100) {
-      started = true;
-      continue;
-    }
-    if (!started && rp.bodyStart != 0) continue;
-    if (g.code == 280 && data->Empty()) continue; // cloning flag
-    data->Add(g);
-  }
-  if (!data->Empty()) {
-    data->Trim();
-    x->setDataSource(std::move(data));
-  }
+  std::size_t items = 0, bytes = 0;
+  XrecordData::ForEachGroup(rp, [&](const Group& g) {
+    ++items;
+    if (XrecordData::IsText(g.code)) bytes += g.raw.size();
+  });
+  if (items != 0)
+    x->setDataSource(std::allocate_shared<XrecordData>(OdDbObjectHeap::Allocator<XrecordData>(), rp, items, bytes));
   return x;
 }
 

@@ -341,6 +341,62 @@ TEST_F(Kit, LargeFileReadsAsFromMemory) {
   EXPECT_FALSE(fromFile->getOdDbObjectId(OdDbHandle(0xD)).openObject().isNull());
 }
 
+// XRECORD data comes back as the groups the file holds, in order, in ASCII and binary files alike: numbers as
+// numbers, text decoded, a handle's text also as the handle, a leading cloning flag left out and a later 280 kept.
+// A record of several hundred kilobytes (more than the read's heap places among small objects) reads as a small one.
+TEST_F(Kit, XrecordDataReadsBackAsItsGroups) {
+  const Groups small = {{280, "1"}, {1, "Line one"}, {40, "2.5"},         {70, "7"},
+                        {340, "1F"}, {310, "DEADBEEF"}, {280, "3"}, {1, ""}};
+  Groups large;
+  for (int i = 0; i < 3000; ++i) {
+    large.push_back({1, std::to_string(i) + std::string(100, 'x')});
+    large.push_back({40, std::to_string(i) + ".5"});
+  }
+  Groups g = {{0, "SECTION"},  {2, "HEADER"},   {9, "$ACADVER"}, {1, "AC1015"},   {0, "ENDSEC"},
+              {0, "SECTION"},  {2, "OBJECTS"},  {0, "DICTIONARY"}, {5, "C"},      {100, "AcDbDictionary"},
+              {3, "SMALL"},    {350, "1A"},     {3, "LARGE"},      {350, "1B"},   {0, "XRECORD"},
+              {5, "1A"},       {330, "C"},      {100, "AcDbXrecord"}};
+  g.insert(g.end(), small.begin(), small.end());
+  const Groups between = {{0, "XRECORD"}, {5, "1B"}, {330, "C"}, {100, "AcDbXrecord"}};
+  g.insert(g.end(), between.begin(), between.end());
+  g.insert(g.end(), large.begin(), large.end());
+  g.insert(g.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+
+  for (const bool binaryFile : {false, true}) {
+    SCOPED_TRACE(binaryFile ? "binary" : "ASCII");
+    OdDbDatabasePtr db = read(binaryFile ? binary(g, false) : ascii(g));
+    OdDbDictionaryPtr root = OdDbDictionaryPtr(db->getNamedObjectsDictionaryId().openObject());
+    ASSERT_FALSE(root.isNull());
+    auto chainOf = [&](const char* name) {
+      std::vector<OdResBufPtr> out;
+      OdSmartPtr<OdDbXrecord> x = OdSmartPtr<OdDbXrecord>(root->getAt(OdString(name)).openObject());
+      if (x.isNull()) return out;
+      for (OdResBufPtr rb = x->rbChain(); !rb.isNull(); rb = rb->next()) out.push_back(rb);
+      return out;
+    };
+    const auto s = chainOf("SMALL");
+    ASSERT_EQ(s.size(), small.size() - 1);
+    const int codes[] = {1, 40, 70, 340, 310, 280, 1};
+    for (size_t i = 0; i < s.size(); ++i) EXPECT_EQ(s[i]->restype(), codes[i]) << i;
+    EXPECT_EQ(s[0]->getString(), OdString("Line one"));
+    EXPECT_EQ(s[1]->getDouble(), 2.5);
+    EXPECT_EQ(s[2]->getInt64(), 7);
+    EXPECT_EQ(s[3]->getString(), OdString("1F"));
+    EXPECT_EQ(s[3]->getHandle(), 0x1Fu);
+    EXPECT_EQ(s[4]->getString(), OdString("DEADBEEF"));
+    EXPECT_EQ(s[5]->getInt64(), 3);
+    EXPECT_TRUE(s[6]->getString().isEmpty());
+
+    const auto l = chainOf("LARGE");
+    ASSERT_EQ(l.size(), large.size());
+    for (size_t i = 0; i < l.size(); i += 2) {
+      ASSERT_EQ(l[i]->restype(), 1);
+      ASSERT_EQ(l[i]->getString(), OdString(large[i].second.c_str())) << i;
+      ASSERT_EQ(l[i + 1]->getDouble(), double(i / 2) + 0.5) << i;
+    }
+  }
+}
+
 // Numbers as writers write them are read without the general parser; every value reads bit for bit as the
 // general parser reads it, at the edges of what the short ways take (2^53, 8 digits either side of the point, 19
 // digits, 22 places) and past them, whether the value is read on its own or in a file with room after it (where
