@@ -19,7 +19,7 @@ public:
   bool bad = false;
   BuiltEntity out;
 
-  const std::vector<Group>& Groups() const { return r.groups; }
+  const GroupList& Groups() const { return r.groups; }
   // The groups from `first` up to the extended data (codes 1000 and up close every record).
   std::span<const Group> Body(size_t first) const {
     size_t end = first;

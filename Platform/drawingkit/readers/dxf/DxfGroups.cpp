@@ -1,5 +1,7 @@
 #include "DxfGroups.h"
 
+#include <sys/mman.h>
+
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -179,6 +181,52 @@ bool Group::ToInt(std::int64_t& out) const {
 }
 
 std::uint64_t Group::ToHandle() const { return ParseHandle(raw); }
+
+namespace {
+
+// Below this, group lists come from the general heap, which reuses what it is given back; at and above it, in
+// whole huge pages of their own. The sanitizers must see every list on the general heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kHugeGroupBytes = std::size_t(-1);
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+constexpr std::size_t kHugeGroupBytes = std::size_t(-1);
+#else
+constexpr std::size_t kHugeGroupBytes = std::size_t(128) << 10;
+#endif
+#else
+constexpr std::size_t kHugeGroupBytes = std::size_t(128) << 10;
+#endif
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+std::size_t HugeExtent(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+} // namespace
+
+void* AllocateGroupMemory(std::size_t bytes) {
+  if (bytes < kHugeGroupBytes) return ::operator new(bytes);
+  if (bytes > std::size_t(-1) / 2) throw std::bad_alloc();
+  // Aligned to a huge page, so that the system can back every part of it with one.
+  const std::size_t extent = HugeExtent(bytes);
+  void* p = ::mmap(nullptr, extent + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+  if (aligned != start) ::munmap(p, aligned - start);
+  const std::uintptr_t end = aligned + extent;
+  if (end != start + extent + kHugePage) ::munmap(reinterpret_cast<void*>(end), start + extent + kHugePage - end);
+#ifdef MADV_HUGEPAGE
+  ::madvise(reinterpret_cast<void*>(aligned), extent, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(aligned);
+}
+
+void FreeGroupMemory(void* p, std::size_t bytes) noexcept {
+  if (bytes < kHugeGroupBytes)
+    ::operator delete(p);
+  else
+    ::munmap(p, HugeExtent(bytes));
+}
 
 BinaryValue BinaryValueOf(int code) {
   if (code >= 290 && code <= 299) return BinaryValue::Bool;
@@ -378,7 +426,7 @@ bool GroupReader::NextBinary(Group& g) {
   return Fail("invalid group code");
 }
 
-bool GroupReader::NextUntilZero(std::vector<Group>& out, Group& zero) {
+bool GroupReader::NextUntilZero(GroupList& out, Group& zero) {
   // Each group is read straight into its place: one read into a local and copied over costs more than the
   // reading itself, the copy loading what was stored moments before in smaller pieces.
   for (;;) {

@@ -3,7 +3,9 @@
 // for R12 files or 2-byte codes for R13 and later, values typed by code range). Both yield the same groups; the
 // value of an ASCII group is parsed only when asked for, as a number or as text.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +38,31 @@ struct Group {
 // Groups are copied on every step of the read: they stay small.
 static_assert(sizeof(Group) <= 40);
 
+// Memory for the groups of a record. A record of many groups (a polyline of ten thousand vertices) takes
+// megabytes while it is read; from the general heap each 4 KiB page of that is a fault of its own when first
+// written, which on a virtual machine costs far more than the reading. Lists that large come in huge pages.
+void* AllocateGroupMemory(std::size_t bytes);
+void FreeGroupMemory(void* p, std::size_t bytes) noexcept;
+
+template <class T>
+struct GroupAllocator {
+  using value_type = T;
+  GroupAllocator() = default;
+  template <class U>
+  GroupAllocator(const GroupAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(AllocateGroupMemory(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { FreeGroupMemory(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const GroupAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+using GroupList = std::vector<Group, GroupAllocator<Group>>;
+
 // Which bytes a group code's value takes in a binary file.
 enum class BinaryValue { String, Int16, Int32, Int64, Double, Bool, Chunk };
 BinaryValue BinaryValueOf(int code);
@@ -50,7 +77,7 @@ public:
   bool Next(Group& g);
   // Appends the groups up to the next group 0 to `out`, leaving out comments (code 999), and reads that group 0
   // into `zero`; false when the groups end first.
-  bool NextUntilZero(std::vector<Group>& out, Group& zero);
+  bool NextUntilZero(GroupList& out, Group& zero);
   bool Failed() const { return m_failed; }
   std::string_view Error() const { return m_error; }
   std::size_t Position() const { return m_pos; }

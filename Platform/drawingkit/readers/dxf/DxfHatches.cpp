@@ -13,7 +13,7 @@ namespace {
 // on what came before, so they are read one group after the other rather than by code.
 struct HatchCursor {
   EntityParse& c;
-  const std::vector<Group>& gs;
+  const GroupList& gs;
   size_t i;
 
   bool At(int code) const { return i < gs.size() && gs[i].code == code; }

@@ -21,7 +21,7 @@ namespace DxfIn {
 struct Record {
   std::string_view type;
   int line = 0;
-  std::vector<Group> groups;
+  GroupList groups;
 };
 
 // Collects a point from its x/y/z groups (codes c, c+10, c+20).

@@ -531,7 +531,7 @@ Seen readByRecord(const std::string& bytes) {
   DxfIn::GroupReader reader(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   Seen out;
   DxfIn::Group g;
-  std::vector<DxfIn::Group> record;
+  DxfIn::GroupList record;
   bool more = reader.Next(g);
   if (more) out.groups.push_back(seen(g));
   while (more) {
