@@ -132,7 +132,7 @@ void BM_CmykKernel(benchmark::State& state, PixelFormats::KernelIsa isa) {
   std::uint8_t* const out[4] = {&planes[0], &planes[kRow], &planes[2 * kRow], &planes[3 * kRow]};
   const PixelFormats::RowKernels& kernels = PixelFormats::RowKernelsFor(isa);
   for (auto _ : state) {
-    kernels.cmyk(pixels.data(), kRow, 1u, PixelFormats::kInv255, false, out);
+    kernels.cmyk(pixels.data(), kRow, 1u, PixelFormats::kInv255, false, false, out);
     benchmark::DoNotOptimize(planes.data());
     benchmark::ClobberMemory();
   }

@@ -74,9 +74,14 @@ private:
         return m_kernels->split8(p, n, byByte);
       }
     }
+    // The CMYK kernel writes an alpha that is the source's byte 3 in the same pass.
+    [[maybe_unused]] bool alphaDone = false;
     for (int c = 0; c < kChannels; ++c) {
       const ChannelPlan<Out>& channel = plan.channels[c];
       Out* __restrict d = out[c];
+      if constexpr (D == Format::CMYKA8) {
+        if (c == 4 && alphaDone) break;
+      }
       switch (channel.way) {
         case ChannelWay::Constant: std::fill(d, d + n, channel.constant); break;
         case ChannelWay::Byte:
@@ -100,7 +105,11 @@ private:
           break;
         case ChannelWay::Cmyk:
           if constexpr (D == Format::CMYKA8) {
-            if (c == 0) m_kernels->cmyk(p, n, channel.mul, channel.scale, channel.clamp, out);
+            if (c == 0) {
+              const ChannelPlan<Out>& alpha = plan.channels[4];
+              alphaDone = alpha.way == ChannelWay::Byte && alpha.byte == 3;
+              m_kernels->cmyk(p, n, channel.mul, channel.scale, channel.clamp, alphaDone, out);
+            }
           }
           break;
       }

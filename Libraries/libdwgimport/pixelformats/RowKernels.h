@@ -22,8 +22,10 @@ struct RowKernels {
   void (*grey8)(const std::uint8_t* s, int n, std::uint32_t mul, float scale, bool clamp, std::uint8_t* d);
   void (*grey16)(const std::uint8_t* s, int n, std::uint32_t mul, float scale, bool clamp, std::uint16_t* d);
   // CMYK of red, green and blue with the same unit values: inks 1 - u, black their least, each ink
-  // q8((ink - black) / (1 - black)) (0 where black is 1), black q8(black); d[0..3] cyan, magenta, yellow, black.
-  void (*cmyk)(const std::uint8_t* s, int n, std::uint32_t mul, float scale, bool clamp, std::uint8_t* const* d);
+  // q8((ink - black) / (1 - black)) (0 where black is 1), black q8(black); d[0..3] cyan, magenta, yellow, black,
+  // and, when `alpha`, d[4] byte 3 of each pixel in the same pass.
+  void (*cmyk)(const std::uint8_t* s, int n, std::uint32_t mul, float scale, bool clamp, bool alpha,
+               std::uint8_t* const* d);
 };
 
 enum class KernelIsa { Sse2, Avx2, Avx512 };

@@ -128,7 +128,8 @@ TEST(CmykKernel, EveryColourMatchesReference) {
         p[0] = std::uint8_t(i), p[1] = std::uint8_t(i >> 8), p[2] = std::uint8_t(red), p[3] = 255;
       }
       for (KernelIsa isa : isas) {
-        PixelFormats::RowKernelsFor(isa).cmyk(pixels.data(), int(kRow), family.mul, family.scale, family.clamp, out);
+        PixelFormats::RowKernelsFor(isa).cmyk(pixels.data(), int(kRow), family.mul, family.scale, family.clamp, false,
+                                              out);
         for (std::size_t i = 0; i < kRow; ++i) {
           const std::uint8_t* p = &pixels[4 * i];
           const std::size_t largest = std::max({p[0], p[1], p[2]});
