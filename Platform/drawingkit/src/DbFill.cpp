@@ -92,11 +92,17 @@ void OdDbDatabaseFiller::releaseSourceBefore(const OdUInt8* position) {
 }
 
 void OdDbDatabaseFiller::readSourceAhead(size_t from, size_t upTo) {
-  // Whole steps, and whole pages at the end: the last part of a page at the end of the file stays the file's.
-  const size_t end = m_sourceSize / SystemPage() * SystemPage();
+  // Whole steps only: the part of the file after the last one stays the file's mapping. Memory that is not a whole
+  // step cannot be a huge page, and each of its 4 KiB pages would be a fault of its own, where the mapping brings
+  // in several pages of the file at each fault.
+  const size_t end = m_sourceSize;
   auto* base = const_cast<OdUInt8*>(m_source);
   while (from < upTo && from < end) {
-    const size_t n = std::min(kSourceStep, end - from);
+    if (end - from < kSourceStep) {
+      m_readAhead = m_sourceSize;
+      return;
+    }
+    const size_t n = kSourceStep;
     void* mem = ::mmap(base + from, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
     bool whole = mem != MAP_FAILED;
     if (whole) {
