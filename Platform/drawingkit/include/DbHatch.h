@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DbEntity.h"
+#include "DbObjectHeap.h"
 #include "Ge/GeCurve2d.h"
 
 struct OdHatchPatternLine {
@@ -141,10 +142,14 @@ public:
   OdResult transformBy(const OdGeMatrix3d& xform) override;
 
 private:
+  // A hatch's loops and their points are set once, as it is read: they are made in the read's heap with the
+  // hatch itself.
+  template <class T>
+  using ReadVector = std::vector<T, OdDbObjectHeap::Allocator<T>>;
   struct Loop {
     OdInt32 type = 0;
-    OdGePoint2dArray vertices;
-    OdGeDoubleArray bulges;
+    ReadVector<OdGePoint2d> vertices;
+    ReadVector<double> bulges;
     std::vector<std::unique_ptr<OdGeCurve2d>> edges;
     OdDbObjectIdArray sources;
     Loop() = default;
@@ -153,7 +158,7 @@ private:
   };
   const Loop& loop(int i) const;
 
-  std::vector<Loop> m_loops;
+  ReadVector<Loop> m_loops;
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;
   double m_elevation = 0.0;
   bool m_solid = false, m_associative = false, m_patternDouble = false, m_oneColor = false;

@@ -25,8 +25,12 @@ OdInt32 OdDbHatch::loopTypeAt(int i) const { return loop(i).type; }
 
 void OdDbHatch::getLoopAt(int i, OdGePoint2dArray& vertices, OdGeDoubleArray& bulges) const {
   const Loop& l = loop(i);
-  vertices = l.vertices;
-  bulges = l.bulges;
+  vertices.clear();
+  vertices.reserve(static_cast<unsigned>(l.vertices.size()));
+  for (const OdGePoint2d& p : l.vertices) vertices.append(p);
+  bulges.clear();
+  bulges.reserve(static_cast<unsigned>(l.bulges.size()));
+  for (double b : l.bulges) bulges.append(b);
 }
 
 void OdDbHatch::getLoopAt(int i, EdgeArray& edges) const {
@@ -38,9 +42,9 @@ void OdDbHatch::getLoopAt(int i, EdgeArray& edges) const {
 void OdDbHatch::appendLoop(OdInt32 loopType, const OdGePoint2dArray& vertices, const OdGeDoubleArray& bulges) {
   Loop l;
   l.type = loopType | kPolyline;
-  l.vertices = vertices;
+  l.vertices.assign(vertices.begin(), vertices.end());
   bool anyBulge = std::any_of(bulges.begin(), bulges.end(), [](double b) { return b != 0.0; });
-  if (anyBulge && bulges.length() == vertices.length()) l.bulges = bulges;
+  if (anyBulge && bulges.length() == vertices.length()) l.bulges.assign(bulges.begin(), bulges.end());
   m_loops.push_back(std::move(l));
 }
 

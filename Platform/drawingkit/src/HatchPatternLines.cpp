@@ -32,10 +32,10 @@ void OdDbHatch::getHatchLinesData(OdGePoint2dArray& startPoints, OdGePoint2dArra
     if (m_style != kNormal && anyOuter && (l.type & (kExternal | kOutermost)) == 0) continue;
     HatchPolygon poly;
     if (l.type & kPolyline) {
-      const unsigned n = l.vertices.length();
-      for (unsigned k = 0; k < n; ++k) {
+      const size_t n = l.vertices.size();
+      for (size_t k = 0; k < n; ++k) {
         poly.push_back(l.vertices[k]);
-        double b = l.bulges.isEmpty() ? 0.0 : l.bulges[k];
+        double b = l.bulges.empty() ? 0.0 : l.bulges[k];
         if (b != 0.0) appendBulgeArcPoints(poly, l.vertices[k], l.vertices[(k + 1) % n], b);
       }
     } else {
