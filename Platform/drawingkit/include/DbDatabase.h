@@ -158,8 +158,9 @@ private:
     OdDbStub* findHashed(OdUInt64 h) const;
     void insertHashed(OdUInt64 h, OdDbStub* stub);
     void grow();
-    OdDbStub** m_dense = nullptr; // zeroed memory from calloc: pages not touched stay unallocated
-    size_t m_denseSize = 0;
+    // Zeroed memory (calloc's, or a mapping of its own of m_denseMapped bytes): pages not touched stay unallocated.
+    OdDbStub** m_dense = nullptr;
+    size_t m_denseSize = 0, m_denseMapped = 0;
     std::vector<std::pair<OdUInt64, OdDbStub*>> m_slots; // handle 0 marks a free slot
     size_t m_count = 0, m_tombstones = 0;
   };

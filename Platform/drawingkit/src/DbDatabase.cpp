@@ -1,5 +1,8 @@
 #include "DbDatabase.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
@@ -70,15 +73,51 @@ size_t slotOf(OdUInt64 h, size_t mask) {
 }
 } // namespace
 
-OdDbDatabase::HandleMap::~HandleMap() { std::free(m_dense); }
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// Zeroed memory for `count` stub pointers, its pages taken as first written. Several megabytes (a large
+// drawing's) are mapped on their own so that they can be taken a huge page at a time rather than 4 KiB at a time:
+// the table is written all over as a drawing is read.
+OdDbStub** newDenseTable(size_t count, size_t& mappedBytes) {
+  mappedBytes = 0;
+  if (count > (size_t(-1) - 2 * kHugePage) / sizeof(OdDbStub*)) return nullptr;
+  const size_t bytes = count * sizeof(OdDbStub*);
+  if (bytes < 2 * kHugePage) return static_cast<OdDbStub**>(std::calloc(count, sizeof(OdDbStub*)));
+  const size_t mapped = bytes + kHugePage;
+  void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+  // Only whole huge pages inside the mapping can be huge.
+  const auto start = (reinterpret_cast<std::uintptr_t>(p) + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(p) + mapped) & ~std::uintptr_t(kHugePage - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
+  mappedBytes = mapped;
+  return static_cast<OdDbStub**>(p);
+}
+
+void deleteDenseTable(OdDbStub** table, size_t mappedBytes) {
+  if (mappedBytes)
+    ::munmap(table, mappedBytes);
+  else
+    std::free(table);
+}
+
+} // namespace
+
+OdDbDatabase::HandleMap::~HandleMap() { deleteDenseTable(m_dense, m_denseMapped); }
 
 void OdDbDatabase::HandleMap::reserveDense(size_t bound) {
   if (bound <= m_denseSize) return;
-  auto* dense = static_cast<OdDbStub**>(std::calloc(bound, sizeof(OdDbStub*)));
+  size_t mapped = 0;
+  OdDbStub** dense = newDenseTable(bound, mapped);
   if (!dense) return; // the hashed part keeps working
   if (m_dense) std::memcpy(dense, m_dense, m_denseSize * sizeof(OdDbStub*));
-  std::free(m_dense);
+  deleteDenseTable(m_dense, m_denseMapped);
   m_dense = dense;
+  m_denseMapped = mapped;
   m_denseSize = bound;
   // Hashed handles that now fall in the array move to it.
   std::vector<std::pair<OdUInt64, OdDbStub*>> old;
