@@ -6,6 +6,7 @@
 // loaded for the other commands, so that reading a drawing for its statistics does not load them.
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,6 +39,9 @@ int RunStats(const char* path) {
   odUninitialize();
   return rc;
 }
+
+// From this size on, `--stats` starts over with the heap in huge pages as the other commands do.
+constexpr off_t kHugePageStatsSize = off_t(16) << 20;
 
 // The drawing of `cadopen DRAWING --stats` (either order), or null for any other command line; those, stats
 // with options included, are parsed in full by the module.
@@ -77,7 +81,12 @@ void StartOverWithHeapInHugePages(char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (const char* drawing = PlainStatsDrawing(argc, argv)) return RunStats(drawing);
+  if (const char* drawing = PlainStatsDrawing(argc, argv)) {
+    // A large drawing's read makes enough heap for huge pages to pay for the second start; a small one's does not.
+    struct stat info {};
+    if (stat(drawing, &info) == 0 && info.st_size >= kHugePageStatsSize) StartOverWithHeapInHugePages(argv);
+    return RunStats(drawing);
+  }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::puts("cadopen " CADOPEN_VERSION);
     return CadOpen::ExitDone;
