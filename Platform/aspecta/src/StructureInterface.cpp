@@ -8,8 +8,9 @@ const std::vector<Kernel::Counted<Node>> kNoChildren;
 
 StructureInterface::~StructureInterface() {
   // Children outlive their parent only through other references; they must not point back at it.
-  for (auto& list : m_lists)
-    for (auto& child : list) child->m_parent = nullptr;
+  if (m_lists)
+    for (auto& list : *m_lists)
+      for (auto& child : list) child->m_parent = nullptr;
 }
 
 Node* StructureInterface::Self() { return dynamic_cast<Node*>(this); }
@@ -20,10 +21,11 @@ bool StructureInterface::Insert(int list, Kernel::Counted<Node> child, bool back
   for (Node* n = self; n; n = n->m_parent)
     if (n == child.Get()) return false;
   if (Node* old = child->m_parent) {
-    for (auto& l : old->m_lists) l.erase(std::remove(l.begin(), l.end(), child), l.end());
+    for (auto& l : *old->m_lists) l.erase(std::remove(l.begin(), l.end(), child), l.end());
   }
   child->m_parent = self;
-  auto& target = m_lists[list];
+  if (!m_lists) m_lists = std::make_unique<Lists>();
+  auto& target = (*m_lists)[list];
   if (back)
     target.push_back(std::move(child));
   else
@@ -40,8 +42,8 @@ bool StructureInterface::AddChildFront(int list, Kernel::Counted<Node> child, Ch
 }
 
 bool StructureInterface::RemoveChild(int list, Node* child) {
-  if (!child || list < 0 || list >= kChildListCount) return false;
-  auto& l = m_lists[list];
+  if (!child || list < 0 || list >= kChildListCount || !m_lists) return false;
+  auto& l = (*m_lists)[list];
   auto it = std::find_if(l.begin(), l.end(), [child](const Kernel::Counted<Node>& c) { return c.Get() == child; });
   if (it == l.end()) return false;
   (*it)->m_parent = nullptr;
@@ -59,17 +61,19 @@ bool StructureInterface::SwapChildren(int list, Node* other, ChangeProxy*, int, 
       if (n == maybeAncestor) return true;
     return false;
   };
-  for (const auto& c : m_lists[list])
+  for (const auto& c : GetChildren(list))
     if (isAncestor(c.Get(), other)) return false;
-  for (const auto& c : other->m_lists[list])
+  for (const auto& c : other->GetChildren(list))
     if (isAncestor(c.Get(), self)) return false;
-  std::swap(m_lists[list], other->m_lists[list]);
-  for (auto& c : m_lists[list]) c->m_parent = self;
-  for (auto& c : other->m_lists[list]) c->m_parent = other;
+  if (!m_lists) m_lists = std::make_unique<Lists>();
+  if (!other->m_lists) other->m_lists = std::make_unique<Lists>();
+  std::swap((*m_lists)[list], (*other->m_lists)[list]);
+  for (auto& c : (*m_lists)[list]) c->m_parent = self;
+  for (auto& c : (*other->m_lists)[list]) c->m_parent = other;
   return true;
 }
 
 const std::vector<Kernel::Counted<Node>>& StructureInterface::GetChildren(int list) const {
-  if (list < 0 || list >= kChildListCount) return kNoChildren;
-  return m_lists[list];
+  if (list < 0 || list >= kChildListCount || !m_lists) return kNoChildren;
+  return (*m_lists)[list];
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Kernel/Counted.h"
@@ -45,7 +46,9 @@ private:
   bool Insert(int list, Kernel::Counted<Node> child, bool back);
   Node* Self();
 
-  std::array<std::vector<Kernel::Counted<Node>>, kChildListCount> m_lists;
+  using Lists = std::array<std::vector<Kernel::Counted<Node>>, kChildListCount>;
+  // Made with the first child: most nodes of a drawing have none, and a node is kept small.
+  std::unique_ptr<Lists> m_lists;
   Node* m_parent = nullptr;
 };
 
