@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -169,6 +170,11 @@ public:
                                                                                  bool flag, bool solid) const;
   Kernel::Counted<const Renderer::FillDescriptor> GetStrokeDescriptor(const OdSmartPtr<OdDbEntity>& entity) const;
   Kernel::Counted<const Renderer::FillDescriptor> GetFillDescriptor(const OdSmartPtr<OdDbEntity>& entity) const;
+  // The one descriptor of a solid colour, or of a line style, that the nodes of this builder share: a drawing has
+  // few of them and very many entities.
+  Kernel::Counted<const Renderer::FillDescriptor> SharedSolid(Renderer::Pixel pixel) const;
+  Kernel::Counted<const Renderer::LineStyleDescriptor>
+  Shared(Kernel::Counted<const Renderer::LineStyleDescriptor> descriptor) const;
 
   // Placement.
   template <typename E>
@@ -257,6 +263,9 @@ private:
   NodeStore<SelectionGroupNode> m_nodeStore;
   Kernel::Counted<ColourFactory> m_strokeColours;
   Kernel::Counted<ColourFactory> m_fillColours;
+  mutable std::unordered_map<Renderer::Pixel, Kernel::Counted<const Renderer::FillDescriptor>> m_solids;
+  mutable std::unordered_map<const Renderer::LineStyle*, Kernel::Counted<const Renderer::LineStyleDescriptor>>
+      m_lineStyles;
   // The page's background colour (RGBA8), which wipeouts are filled with.
   std::uint32_t m_background = 0xFFFFFFFFu;
   double m_dpi = ImportOptions::kDefaultDpi;

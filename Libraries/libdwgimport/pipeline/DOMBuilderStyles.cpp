@@ -97,21 +97,37 @@ Kernel::Counted<const Renderer::LineStyleDescriptor> DOMBuilder::CreateLineStyle
   OdSmartPtr<OdDbLinetypeTableRecord> linetype = m_resolver.ResolveLinetype(entity);
   if (linetype.isNull()) return Renderer::LineStyleDescriptor::CreateNone();
   const LinetypeWrapper wrapper(linetype);
-  if (m_overrideLineWeights) return wrapper.GetLineStyleDescriptor(m_dpi / 720.0, 1.0, flag, solid);
+  if (m_overrideLineWeights) return Shared(wrapper.GetLineStyleDescriptor(m_dpi / 720.0, 1.0, flag, solid));
   const double width = m_resolver.ResolveLineWeight(entity) * 0.01 * m_pixelsPerMm;
   const double scale = entity->linetypeScale() * (m_linetypeScales.empty() ? 1.0 : m_linetypeScales.back());
-  return wrapper.GetLineStyleDescriptor(width, scale, flag, solid);
+  return Shared(wrapper.GetLineStyleDescriptor(width, scale, flag, solid));
+}
+
+Kernel::Counted<const Renderer::LineStyleDescriptor>
+DOMBuilder::Shared(Kernel::Counted<const Renderer::LineStyleDescriptor> descriptor) const {
+  // Line styles are consolidated: equal ones are one object. Only centred strokes are shared.
+  if (!descriptor || descriptor->GetStrokeAlignment() != Renderer::LineStyleDescriptor::StrokeCentre)
+    return descriptor;
+  auto& shared = m_lineStyles[descriptor->GetLineStyle().Get()];
+  if (!shared) shared = std::move(descriptor);
+  return shared;
+}
+
+Kernel::Counted<const Renderer::FillDescriptor> DOMBuilder::SharedSolid(Renderer::Pixel pixel) const {
+  auto& shared = m_solids[pixel];
+  if (!shared) shared = Renderer::FillDescriptor::CreateSolid(pixel);
+  return shared;
 }
 
 Kernel::Counted<const Renderer::FillDescriptor> DOMBuilder::GetStrokeDescriptor(
     const OdSmartPtr<OdDbEntity>& entity) const {
-  return Renderer::FillDescriptor::CreateSolid(
+  return SharedSolid(
       m_strokeColours->CreatePixel(m_resolver.ResolveColour(entity), m_resolver.ResolveTransparency(entity)));
 }
 
 Kernel::Counted<const Renderer::FillDescriptor> DOMBuilder::GetFillDescriptor(
     const OdSmartPtr<OdDbEntity>& entity) const {
-  return Renderer::FillDescriptor::CreateSolid(
+  return SharedSolid(
       m_fillColours->CreatePixel(m_resolver.ResolveColour(entity), m_resolver.ResolveTransparency(entity)));
 }
 

@@ -2,8 +2,14 @@
 
 namespace Renderer {
 
+// One for the process: a drawing gives it to most of its nodes. It is never released.
 Kernel::Counted<const FillDescriptor> FillDescriptor::CreateNone() {
-  return Kernel::Counted<const FillDescriptor>(new FillDescriptor());
+  static const auto* none = [] {
+    auto* made = new FillDescriptor();
+    made->AddRef();
+    return made;
+  }();
+  return Kernel::Counted<const FillDescriptor>(none);
 }
 
 Kernel::Counted<const FillDescriptor> FillDescriptor::CreateSolid(Pixel pixel) {

@@ -20,8 +20,14 @@ bool LineStyle::ConsolidationEquals(const Kernel::Consolidatable& other) const {
          o->m_dashKind == m_dashKind && o->m_dashes == m_dashes && o->m_miterLimit == m_miterLimit;
 }
 
+// One for the process, never released.
 Kernel::Counted<const LineStyleDescriptor> LineStyleDescriptor::CreateNone() {
-  return Kernel::Counted<const LineStyleDescriptor>(new LineStyleDescriptor());
+  static const auto* none = [] {
+    auto* made = new LineStyleDescriptor();
+    made->AddRef();
+    return made;
+  }();
+  return Kernel::Counted<const LineStyleDescriptor>(none);
 }
 
 LineStyleDescriptorConst::LineStyleDescriptorConst(double width, bool flag)
