@@ -163,6 +163,8 @@ CurveDbl& CurveDbl::AddArcAsCurves(double start, double end, Point centre, Point
   int pieces = static_cast<int>(std::ceil(std::fabs(sweep) / quarter - 1e-9));
   if (!std::isfinite(sweep)) pieces = 1;
   pieces = std::clamp(pieces, 1, 64);
+  // A curve of one arc holds its start point, then two control points and an end point per piece, and no more.
+  if (m_nodes.empty()) m_nodes.reserve(1 + 3 * static_cast<std::size_t>(pieces));
   const double step = sweep / pieces;
   const double k = 4.0 / 3.0 * std::tan(step / 4.0);
   auto at = [&](double t) { return Point{centre.x + radii.x * std::cos(t), centre.y + radii.y * std::sin(t)}; };

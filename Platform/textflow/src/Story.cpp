@@ -80,6 +80,9 @@ std::vector<StoryShape> Story::Layout() const {
         shape.curves->AddRectangle(Kernel::RectT<double>(from, y - t / 2, to, y + t / 2));
       }
     };
+    // A text node keeps its layout as long as it lives, and a drawing has many: the glyphs are held in vectors
+    // of their own size.
+    (face->IsSingleStroke() ? shape.strokes : shape.glyphs).glyphs.reserve(run.chars.size());
     for (char32_t ch : run.chars) {
       if (IsLineBreak(ch)) {
         addBars(lineStart, penX);
@@ -98,9 +101,12 @@ std::vector<StoryShape> Story::Layout() const {
       previous = ch;
     }
     addBars(lineStart, penX);
+    shape.glyphs.glyphs.shrink_to_fit();
+    shape.strokes.glyphs.shrink_to_fit();
     if (!shape.curves->IsEmpty() || !shape.glyphs.glyphs.empty() || !shape.strokes.glyphs.empty())
       shapes.push_back(std::move(shape));
   }
+  shapes.shrink_to_fit();
   return shapes;
 }
 
