@@ -68,6 +68,8 @@ public:
     for (int x = 0; x < bitmap->Width(); ++x)
       for (int c = 0; c < 4; ++c) out[4 * x + c] = bitmap->ReadSample<std::uint8_t>(c, x, y);
   }
+  // Every node placing one bitmap is drawn from one copy of it.
+  const void* Source() const override { return m_bitmap.Get(); }
 
 private:
   Kernel::Counted<Raster::DynamicBitmap> m_bitmap;

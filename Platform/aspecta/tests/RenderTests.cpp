@@ -202,6 +202,35 @@ TEST(DocumentRenderer, WritesPngPdfAndSvg) {
   EXPECT_NE(svgText.find("height=\"200"), std::string::npos) << "both spreads, one below the other";
 }
 
+// A picture placed many times (one bitmap behind several nodes, as a drawing's IMAGE entities share their file)
+// is written into a PDF as often as a picture placed once.
+TEST(DocumentRenderer, APicturePlacedManyTimesIsWrittenOnce) {
+  auto bitmap = Raster::DynamicBitmap::Create(8, 8, Raster::Format::RGBA8, Raster::kNoMipmaps,
+                                              Raster::kDefaultCachePolicy);
+  auto imagesWritten = [&bitmap](int placements) {
+    auto spread = MakeCounted<SpreadNode>(RectT<double>(0, 0, 200, 100));
+    for (int i = 0; i < placements; ++i) {
+      auto image = MakeCounted<ImageNode>();
+      image->SetBitmap(bitmap);
+      image->Transform(Params::Scale(5, 5));
+      image->Transform(Params::Translation(10 + 60 * i, 10));
+      spread->AddChildBack(0, image);
+    }
+    auto document = MakeCounted<DocumentNode>();
+    document->AddChildBack(0, spread);
+    TempPath pdf("pdf");
+    EXPECT_TRUE(DocumentRenderer::WritePdf(*document, pdf.path, RenderOptions{}));
+    const std::string text = ReadFile(pdf.path);
+    int images = 0;
+    for (auto at = text.find("/Subtype /Image"); at != std::string::npos; at = text.find("/Subtype /Image", at + 1))
+      ++images;
+    return images;
+  };
+  const int once = imagesWritten(1);
+  EXPECT_GT(once, 0);
+  EXPECT_EQ(imagesWritten(3), once);
+}
+
 // The lines of an SVG file from the group tag of the layer named `id` to the end tag that closes it; empty when
 // the file has no such group or it is not closed.
 std::string SvgGroup(const std::string& svg, const std::string& id) {

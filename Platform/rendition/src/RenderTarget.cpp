@@ -786,11 +786,11 @@ void RenderTarget::DrawImage(const ImagePixels& pixels, double opacity) {
 
 void RenderTarget::DrawImage(const Kernel::Counted<const ImagePixels>& pixels, double opacity) {
   if (!pixels || !m_cr || opacity <= 0.0) return;
-  auto found = m_images.find(pixels.Get());
+  auto found = m_images.find(pixels->Source());
   if (found == m_images.end()) {
     cairo_surface_t* surface = MakeImageSurface(*pixels);
     if (!surface) return;
-    found = m_images.emplace(pixels.Get(), SharedImage{pixels, surface}).first;
+    found = m_images.emplace(pixels->Source(), SharedImage{pixels, surface}).first;
   }
   PaintImage(found->second.surface, pixels->GetWidth(), pixels->GetHeight(), opacity);
 }
@@ -798,8 +798,10 @@ void RenderTarget::DrawImage(const Kernel::Counted<const ImagePixels>& pixels, d
 void RenderTarget::PaintImage(cairo_surface_t* image, int width, int height, double opacity) {
   cairo_save(m_cr);
   cairo_set_source_surface(m_cr, image, 0, 0);
-  // Padding keeps the edge pixels opaque when the picture is scaled; the clip below ends it at its border.
-  cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
+  // Padding keeps the edge pixels opaque when the picture is scaled; the clip below ends it at its border. A PDF
+  // or SVG reader scales the picture itself, where cairo would write a padded copy of it for every placement.
+  if (cairo_surface_get_type(m_surface) == CAIRO_SURFACE_TYPE_IMAGE)
+    cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
   cairo_rectangle(m_cr, 0, 0, width, height);
   cairo_clip(m_cr);
   cairo_paint_with_alpha(m_cr, std::min(opacity, 1.0));

@@ -15,6 +15,9 @@ public:
   virtual int GetHeight() const = 0;
   // Writes row y (0 <= y < height) as width × 4 bytes R, G, B, A.
   virtual void ReadRow(int y, std::uint8_t* out) const = 0;
+  // What the pixels are read from. Wrappers of one picture answer the same, so that a target converts and writes
+  // a picture placed many times once.
+  virtual const void* Source() const { return this; }
 
 protected:
   ~ImagePixels() override = default;

@@ -137,12 +137,12 @@ private:
   std::set<std::array<double, 8>> m_blankTextSizes;
   std::unique_ptr<GlyphStamps> m_stamps;
   void PaintImage(cairo_surface_t* image, int width, int height, double opacity);
-  // The pixels drawn through the shared DrawImage, kept alive while their surfaces are.
+  // The pixels drawn through the shared DrawImage by their source, kept alive while their surfaces are.
   struct SharedImage {
     Kernel::Counted<const ImagePixels> pixels;
     cairo_surface_t* surface = nullptr;
   };
-  std::unordered_map<const ImagePixels*, SharedImage> m_images;
+  std::unordered_map<const void*, SharedImage> m_images;
   cairo_t* m_cr = nullptr;
   cairo_surface_t* m_surface = nullptr;
   // The page transform last set with SetTransform. Strokes are drawn in it: a line's width and dashes are page
