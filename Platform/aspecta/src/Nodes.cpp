@@ -56,7 +56,7 @@ void ArtTextNode::LayOut() {
 
 namespace {
 
-// The pixels of an 8-bit RGBA raster bitmap, read sample by sample.
+// The pixels of an 8-bit RGBA raster bitmap, read row by row.
 class BitmapPixels : public Renderer::ImagePixels {
 public:
   explicit BitmapPixels(Kernel::Counted<Raster::DynamicBitmap> bitmap) : m_bitmap(std::move(bitmap)) {}
@@ -65,8 +65,7 @@ public:
   void ReadRow(int y, std::uint8_t* out) const override {
     Raster::BitmapBase* bitmap = m_bitmap->GetBitmap();
     if (bitmap->IsPendingDelayLoad()) bitmap->ForceDelayLoad(nullptr);
-    for (int x = 0; x < bitmap->Width(); ++x)
-      for (int c = 0; c < 4; ++c) out[4 * x + c] = bitmap->ReadSample<std::uint8_t>(c, x, y);
+    bitmap->ReadInterleavedRow(y, out);
   }
   // Every node placing one bitmap is drawn from one copy of it.
   const void* Source() const override { return m_bitmap.Get(); }

@@ -72,3 +72,25 @@ TEST(ImageNode, BitmapsOfOtherFormatsHaveNoPixels) {
   EXPECT_FALSE(node->GetImagePixels());
   EXPECT_TRUE(Kernel::IsEmptyRectValue(node->GetBoundingBox()));
 }
+
+// A node's pixels read whole rows of its bitmap across the tiles it is kept in: a width that is no multiple of
+// the tile width (256), rows of both bands of tiles.
+TEST(ImageNode, PixelRowsAreTheBitmapsSamples) {
+  auto bitmap = Raster::DynamicBitmap::Create(300, 260, Raster::Format::RGBA8, Raster::kNoMipmaps,
+                                              Raster::kDefaultCachePolicy);
+  Raster::BitmapBase* samples = bitmap->GetBitmap();
+  auto value = [](int c, int x, int y) { return std::uint8_t((x * 7 + y * 13 + c * 61) & 0xFF); };
+  for (int y = 0; y < 260; ++y)
+    for (int x = 0; x < 300; ++x)
+      for (int c = 0; c < 4; ++c) samples->WriteSample<std::uint8_t>(c, x, y, value(c, x, y));
+  auto node = Kernel::MakeCounted<ImageNode>();
+  node->SetBitmap(bitmap);
+  ASSERT_TRUE(node->GetImagePixels());
+  std::vector<std::uint8_t> row(300 * 4);
+  for (int y : {0, 1, 255, 256, 259}) {
+    node->GetImagePixels()->ReadRow(y, row.data());
+    for (int x = 0; x < 300; ++x)
+      for (int c = 0; c < 4; ++c)
+        ASSERT_EQ(row[std::size_t(4 * x + c)], value(c, x, y)) << "row " << y << " column " << x << " channel " << c;
+  }
+}

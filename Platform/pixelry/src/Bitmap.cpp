@@ -1,5 +1,7 @@
 #include "Raster/Bitmap.h"
 
+#include <algorithm>
+
 #include "Raster/Hardware.h"
 
 namespace Raster {
@@ -82,6 +84,19 @@ const std::byte* BitmapBase::SampleAddress(int channel, int x, int y) const {
   const std::size_t index = std::size_t(y / kTileRows) * std::size_t(grid.columns) + std::size_t(x / m_tileWidth);
   const std::size_t element = std::size_t(y % kTileRows) * std::size_t(m_tileWidth) + std::size_t(x % m_tileWidth);
   return static_cast<const std::byte*>(grid.At(index).GetBuffer()) + element * std::size_t(m_sampleBytes);
+}
+
+void BitmapBase::ReadInterleavedRow(int y, std::uint8_t* out) const {
+  if (IsHostCopyStale()) SyncHostCopy();
+  const auto channels = std::size_t(ChannelCount());
+  // Within a tile the samples of a row lie side by side.
+  for (std::size_t c = 0; c < channels; ++c)
+    for (int left = 0; left < m_width; left += m_tileWidth) {
+      const auto* in = reinterpret_cast<const std::uint8_t*>(SampleAddress(int(c), left, y));
+      const int count = std::min(m_tileWidth, m_width - left);
+      std::uint8_t* to = out + std::size_t(left) * channels + c;
+      for (int i = 0; i < count; ++i) to[std::size_t(i) * channels] = in[i];
+    }
 }
 
 void BitmapBase::FillBytes(std::uint8_t value) {

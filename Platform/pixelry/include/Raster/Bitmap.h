@@ -106,6 +106,8 @@ public:
     InvalidateDeviceCopy();
     std::memcpy(const_cast<std::byte*>(SampleAddress(channel, x, y)), &v, sizeof(T));
   }
+  // Row y (0 <= y < height) of a bitmap of one-byte samples, its channels interleaved: width × channel count bytes.
+  void ReadInterleavedRow(int y, std::uint8_t* out) const;
   // Fills every sample of every channel with one byte value.
   void FillBytes(std::uint8_t value);
 
