@@ -28,6 +28,12 @@ private:
 void* allocate(std::size_t size);
 void deallocate(void* p) noexcept;
 
+// Zeroed memory of at least `bytes` mapped on its own, aligned to a huge page and offered to huge pages, so that
+// a large table or list written all over is taken from the system 2 MiB at a time rather than 4 KiB at a time;
+// null when it cannot be mapped. Given back with unmapHuge and the same size.
+void* mapHuge(std::size_t bytes) noexcept;
+void unmapHuge(void* p, std::size_t bytes) noexcept;
+
 // For the containers of kit objects that a read fills once (a polyline's vertices, the database's object stubs):
 // their memory then lies with the objects. A container that grows again and again is better left on the general
 // heap, since a chunk does not reuse what is freed in it.

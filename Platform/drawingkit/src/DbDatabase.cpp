@@ -1,7 +1,5 @@
 #include "DbDatabase.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +7,7 @@
 
 #include "DbDictionary.h"
 #include "DbLayout.h"
+#include "DbObjectHeap.h"
 #include "DbSymbolTable.h"
 
 namespace {
@@ -85,22 +84,14 @@ OdDbStub** newDenseTable(size_t count, size_t& mappedBytes) {
   if (count > (size_t(-1) - 2 * kHugePage) / sizeof(OdDbStub*)) return nullptr;
   const size_t bytes = count * sizeof(OdDbStub*);
   if (bytes < 2 * kHugePage) return static_cast<OdDbStub**>(std::calloc(count, sizeof(OdDbStub*)));
-  const size_t mapped = bytes + kHugePage;
-  void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-#ifdef MADV_HUGEPAGE
-  // Only whole huge pages inside the mapping can be huge.
-  const auto start = (reinterpret_cast<std::uintptr_t>(p) + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(p) + mapped) & ~std::uintptr_t(kHugePage - 1);
-  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#endif
-  mappedBytes = mapped;
+  void* p = OdDbObjectHeap::mapHuge(bytes);
+  if (p) mappedBytes = bytes;
   return static_cast<OdDbStub**>(p);
 }
 
 void deleteDenseTable(OdDbStub** table, size_t mappedBytes) {
   if (mappedBytes)
-    ::munmap(table, mappedBytes);
+    OdDbObjectHeap::unmapHuge(table, mappedBytes);
   else
     std::free(table);
 }

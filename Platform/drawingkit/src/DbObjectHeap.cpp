@@ -245,6 +245,37 @@ void* allocate(std::size_t size) {
   return p;
 }
 
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+std::size_t HugeExtent(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+} // namespace
+
+void* mapHuge(std::size_t bytes) noexcept {
+  if (bytes == 0 || bytes > std::size_t(-1) / 2) return nullptr;
+  // Mapped a huge page longer than needed, then trimmed to an aligned range, so that a huge page can back every
+  // part of it.
+  const std::size_t extent = HugeExtent(bytes);
+  void* p = ::mmap(nullptr, extent + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                   -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+  if (aligned != start) ::munmap(p, aligned - start);
+  const std::uintptr_t end = aligned + extent;
+  if (end != start + extent + kHugePage) ::munmap(reinterpret_cast<void*>(end), start + extent + kHugePage - end);
+#ifdef MADV_HUGEPAGE
+  ::madvise(reinterpret_cast<void*>(aligned), extent, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(aligned);
+}
+
+void unmapHuge(void* p, std::size_t bytes) noexcept {
+  if (p) ::munmap(p, HugeExtent(bytes));
+}
+
 void deallocate(void* p) noexcept {
   if (Region::contains(p))
     drop(Region::chunkOf(p));

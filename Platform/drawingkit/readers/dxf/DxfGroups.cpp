@@ -1,11 +1,11 @@
 #include "DxfGroups.h"
 
-#include <sys/mman.h>
-
 #include <bit>
 #include <charconv>
 #include <cstring>
 #include <system_error>
+
+#include "DbObjectHeap.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -197,35 +197,20 @@ constexpr std::size_t kHugeGroupBytes = std::size_t(128) << 10;
 #else
 constexpr std::size_t kHugeGroupBytes = std::size_t(128) << 10;
 #endif
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-
-std::size_t HugeExtent(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
-
 } // namespace
 
 void* AllocateGroupMemory(std::size_t bytes) {
   if (bytes < kHugeGroupBytes) return ::operator new(bytes);
-  if (bytes > std::size_t(-1) / 2) throw std::bad_alloc();
-  // Aligned to a huge page, so that the system can back every part of it with one.
-  const std::size_t extent = HugeExtent(bytes);
-  void* p = ::mmap(nullptr, extent + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  const auto start = reinterpret_cast<std::uintptr_t>(p);
-  const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
-  if (aligned != start) ::munmap(p, aligned - start);
-  const std::uintptr_t end = aligned + extent;
-  if (end != start + extent + kHugePage) ::munmap(reinterpret_cast<void*>(end), start + extent + kHugePage - end);
-#ifdef MADV_HUGEPAGE
-  ::madvise(reinterpret_cast<void*>(aligned), extent, MADV_HUGEPAGE);
-#endif
-  return reinterpret_cast<void*>(aligned);
+  void* p = OdDbObjectHeap::mapHuge(bytes);
+  if (!p) throw std::bad_alloc();
+  return p;
 }
 
 void FreeGroupMemory(void* p, std::size_t bytes) noexcept {
   if (bytes < kHugeGroupBytes)
     ::operator delete(p);
   else
-    ::munmap(p, HugeExtent(bytes));
+    OdDbObjectHeap::unmapHuge(p, bytes);
 }
 
 BinaryValue BinaryValueOf(int code) {
