@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 #include "DrawingKit.h"
+#include "ExitCodes.h"
 
 namespace CadOpen {
 
@@ -97,6 +99,25 @@ std::string FormatStats(const DrawingStats& stats) {
   }
   for (const auto& [type, count] : stats.entityCounts) out += type + " " + std::to_string(count) + "\n";
   return out;
+}
+
+int RunStats(const char* path) {
+  OdStaticRxObject<RxSystemServicesImpl> system;
+  odInitialize(&system);
+  int rc = ExitDone;
+  try {
+    OdStaticRxObject<OdDbHostAppServices> host;
+    OdDbDatabasePtr db = host.readFile(OdString(path));
+    std::fputs(FormatStats(CollectStats(db.get())).c_str(), stdout);
+  } catch (const OdError& e) {
+    std::fprintf(stderr, "cadopen: %s: %s\n", path, e.description().toUtf8().c_str());
+    rc = ExitUnreadable;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cadopen: %s: %s\n", path, e.what());
+    rc = ExitUnreadable;
+  }
+  odUninitialize();
+  return rc;
 }
 
 } // namespace CadOpen

@@ -30,4 +30,8 @@ struct DrawingStats {
 DrawingStats CollectStats(OdDbDatabase* db);
 std::string FormatStats(const DrawingStats& stats);
 
+// Reads the drawing and prints its statistics on standard output; a failure prints one line on standard error.
+// Returns the exit code (ExitCodes.h).
+int RunStats(const char* path);
+
 } // namespace CadOpen

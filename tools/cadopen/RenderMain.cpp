@@ -1,15 +1,20 @@
-#include "ModuleMain.h"
+// cadopen-render: the import and the renderers of cadopen, which starts this program for every command line but
+// the plain statistics and the version (main.cpp). It parses the whole command line itself, so it can also be
+// run on its own.
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "DrawingStats.h"
+#include "HeapInHugePages.h"
 #include "ImportCommandLine.h"
 #include "ImportRun.h"
 #include "Thumbnail.h"
 
-extern "C" __attribute__((visibility("default"))) int CadOpenModuleMain(int argc, char** argv,
-                                                                        int (*runStats)(const char*)) {
+int main(int argc, char** argv) {
+  // Started by cadopen, the heap's pages are chosen already; run on its own, it starts over to choose them.
+  if (!CadOpen::HeapPagesChosen()) CadOpen::StartWithHeapInHugePages("/proc/self/exe", argv);
   std::string error;
   const auto line = CadOpen::ImportCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!line) {
@@ -24,7 +29,7 @@ extern "C" __attribute__((visibility("default"))) int CadOpenModuleMain(int argc
       std::puts("cadopen " CADOPEN_VERSION);
       return CadOpen::ExitDone;
     case CadOpen::ImportCommandLine::Mode::Stats:
-      return runStats(line->drawings.front().c_str());
+      return CadOpen::RunStats(line->drawings.front().c_str());
     case CadOpen::ImportCommandLine::Mode::Thumbnail:
       return CadOpen::WriteThumbnail(line->drawings.front(), line->output);
     case CadOpen::ImportCommandLine::Mode::Tree:

@@ -1,0 +1,17 @@
+#pragma once
+// The import and the renderers make millions of small objects, and much of their cost is the kernel mapping the
+// heap's fresh pages one 4 KiB page at a time. With the C library's heap offered to transparent huge pages it maps
+// 2 MiB at a time. The C library reads that setting from its environment only as a program starts, so a program
+// that wants it is started with it.
+
+namespace CadOpen {
+
+// Whether the environment already says how the C library's heap uses huge pages (either way: a setting made by
+// the user is kept).
+bool HeapPagesChosen();
+
+// Starts `program` (a path) with `argv`, its heap in huge pages unless the environment already chose; returns only
+// when that fails, with the environment as it was and errno set.
+void StartWithHeapInHugePages(const char* program, char** argv);
+
+} // namespace CadOpen
