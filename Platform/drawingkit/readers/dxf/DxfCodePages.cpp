@@ -68,8 +68,15 @@ void TextDecoder::SetCodePage(std::string_view page) {
     charset = "CP949";
   else if (p == "JOHAB")
     charset = "JOHAB";
-  if (charset.empty() || Converter(charset.c_str()) == reinterpret_cast<iconv_t>(-1)) return;
-  m_charset = charset;
+  if (charset.empty()) return;
+  Charset(); // a page named earlier still counts where this one cannot be converted
+  m_named = charset;
+}
+
+const std::string& TextDecoder::Charset() {
+  if (!m_named.empty() && Converter(m_named.c_str()) != reinterpret_cast<iconv_t>(-1)) m_charset = m_named;
+  m_named.clear();
+  return m_charset;
 }
 
 iconv_t TextDecoder::Converter(const char* charset) {
@@ -113,7 +120,7 @@ std::wstring TextDecoder::Convert(std::string_view bytes, const char* charset) {
 std::wstring TextDecoder::DecodeBytes(std::string_view bytes) {
   if (IsAscii(bytes)) return std::wstring(bytes.begin(), bytes.end());
   if (m_utf8) return OdString::fromUtf8(bytes);
-  return Convert(bytes, m_charset.c_str());
+  return Convert(bytes, Charset().c_str());
 }
 
 OdString TextDecoder::Decode(std::string_view raw) {

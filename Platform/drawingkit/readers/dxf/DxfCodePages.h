@@ -32,6 +32,7 @@ public:
     m_utf8 = other.m_utf8;
     m_carets = other.m_carets;
     m_charset = other.m_charset;
+    m_named = other.m_named;
   }
 
   OdString Decode(std::string_view raw);
@@ -41,10 +42,15 @@ private:
   std::wstring Convert(std::string_view bytes, const char* charset);
   std::wstring DecodeBytes(std::string_view bytes);
   iconv_t Converter(const char* charset);
+  const std::string& Charset();
 
   bool m_utf8 = false;
   bool m_carets = false;
   std::string m_charset = "CP1252";
+  // The charset the file named and that is not yet known to be convertible: it becomes the page at the first text
+  // outside ASCII, if the system can convert it. Opening a converter loads the system's conversion modules, which
+  // costs more than reading a small drawing; a drawing in ASCII never needs one.
+  std::string m_named;
   std::map<std::string, iconv_t> m_converters;
 };
 

@@ -250,6 +250,7 @@ TEST_F(Kit, TextDecodingByVersionCodePageAndEscapes) {
       {"ANSI_1252 byte", "AC1015", "ANSI_1252", "caf\xE9", L"caf\u00E9"},
       {"unicode escape", "AC1015", "ANSI_1252", "\\U+03A9 ohm", L"\u03A9 ohm"},
       {"ANSI_1251 byte", "AC1015", "ANSI_1251", "\xC4\xE0", L"\u0414\u0430"},
+      {"page the system cannot convert reads as ANSI_1252", "AC1015", "ANSI_99999", "caf\xE9", L"caf\u00E9"},
       {"R2007 is UTF-8", "AC1021", "ANSI_1252", "caf\xC3\xA9", L"caf\u00E9"},
       {"MBCS escape", "AC1015", "ANSI_1252", "\\M+182A0", L"\u3042"},
       // Control characters in caret notation: ASCII files from R2000 on, never binary ones.
