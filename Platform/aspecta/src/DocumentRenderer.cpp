@@ -244,11 +244,7 @@ void DrawPage(Renderer::RenderTarget& target, const SpreadNode& spread, const Re
   target.Save();
   const Params device(scale, 0, offsetX - page.left * scale, 0, scale, offsetY - page.top * scale);
   target.SetTransform(device);
-  if (background) {
-    Geometry::PolyCurveDbl rect;
-    rect.AddRectangle(page);
-    target.FillCurves(rect, *Renderer::FillDescriptor::CreateSolid(background));
-  }
+  if (background) target.FillBackground(page, background);
   // The spread's own transform does not move its page; its content is drawn in the page's space, limited by
   // the spread's clip masks.
   const auto& masks = spread.GetChildren(StructureInterface::ChildListClipMasks);

@@ -851,6 +851,57 @@ void RenderTarget::Clear(Pixel pixel) {
   cairo_restore(m_cr);
 }
 
+void RenderTarget::FillBackground(const Kernel::RectT<double>& page, Pixel colour) {
+  if (!m_cr) return;
+  auto plain = [&] {
+    Geometry::PolyCurveDbl rect;
+    rect.AddRectangle(page);
+    FillCurves(rect, *FillDescriptor::CreateSolid(colour));
+  };
+  // Before a PDF or SVG surface writes a page, it replays the page to find what it can write as vector drawing,
+  // keeping the union of the areas drawn as rectangles. A recording placed on the page has its area moved by
+  // its placement a second time there, out to twice its distance from the surface's corner: every recording at a
+  // new spot adds rectangles outside the page, and with them the time each further one takes (the square of the
+  // number of labels and symbols on a page). A background that covers those areas keeps the union one
+  // rectangle. It is recorded, a third of its size, and placed three times larger, over (x0 - w, y0 - h) to
+  // (x0 + 2w, y0 + 2h) in that union: it shows as the page's fill.
+  if (cairo_surface_get_type(m_surface) == CAIRO_SURFACE_TYPE_IMAGE || PixelAlpha(colour) == 0) return plain();
+  cairo_matrix_t ctm;
+  cairo_get_matrix(m_cr, &ctm);
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  for (const auto& [px, py] : {std::pair{page.left, page.top}, {page.right, page.top}, {page.left, page.bottom},
+                               {page.right, page.bottom}}) {
+    double x = px, y = py;
+    cairo_matrix_transform_point(&ctm, &x, &y);
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  }
+  const double w = x1 - x0, h = y1 - y0;
+  // A rotated page, or one far up or left of the surface's corner, is filled as it is.
+  if (!(w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h)) || ctm.xy != 0 || ctm.yx != 0 || 2 * x0 + w < 0 ||
+      2 * y0 + h < 0)
+    return plain();
+  // Pattern space to the surface: p -> 3p - (x0 + w, y0 + h); the page is (2 x0 + w, 2 y0 + h) / 3 in it.
+  const cairo_rectangle_t extents{0, 0, (2 * x0 + 2 * w) / 3, (2 * y0 + 2 * h) / 3};
+  cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+  cairo_t* rc = cairo_create(recording);
+  cairo_rectangle(rc, (2 * x0 + w) / 3, (2 * y0 + h) / 3, w / 3, h / 3);
+  cairo_set_source_rgba(rc, Channel(PixelRed(colour)), Channel(PixelGreen(colour)), Channel(PixelBlue(colour)),
+                        Channel(PixelAlpha(colour)));
+  cairo_fill(rc);
+  cairo_destroy(rc);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(recording);
+  cairo_surface_destroy(recording);
+  cairo_matrix_t toPattern;
+  cairo_matrix_init(&toPattern, 1.0 / 3, 0, 0, 1.0 / 3, (x0 + w) / 3, (y0 + h) / 3);
+  cairo_pattern_set_matrix(pattern, &toPattern);
+  cairo_save(m_cr);
+  cairo_identity_matrix(m_cr);
+  cairo_set_source(m_cr, pattern);
+  cairo_paint(m_cr);
+  cairo_restore(m_cr);
+  cairo_pattern_destroy(pattern);
+}
+
 ImageRenderTarget::ImageRenderTarget(int width, int height) : RenderTarget(nullptr) { Resize(width, height); }
 
 void ImageRenderTarget::Resize(int width, int height) {

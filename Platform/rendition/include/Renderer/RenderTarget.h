@@ -92,6 +92,8 @@ public:
 
   // Fills the whole surface (under the current clip) with a pixel, ignoring the transform.
   void Clear(Pixel pixel);
+  // Fills a page's rectangle of the current space with its colour, under everything drawn on the page after it.
+  void FillBackground(const Kernel::RectT<double>& page, Pixel colour);
 
   // What is drawn from BeginGroup to its EndGroup forms a named group of its own in files that keep groups
   // (SVG); elsewhere they do nothing. Groups nest.
