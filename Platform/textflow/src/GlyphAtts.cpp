@@ -3,20 +3,71 @@
 namespace Story {
 
 GlyphAtts::GlyphAtts(DefaultTag) : m_font(Kernel::Font::GetDefault()) {
-  m_doubles[GlyphAtt::Size] = 12.0;
-  m_doubles[GlyphAtt::HorizontalScale] = 1.0;
-  m_doubles[GlyphAtt::VerticalScale] = 1.0;
-  m_objects[GlyphAtt::GlyphFill] = Renderer::FillDescriptor::CreateSolid(Renderer::MakePixel(0, 0, 0, 255));
+  Set(GlyphAtt::Size, 12.0);
+  Set(GlyphAtt::HorizontalScale, 1.0);
+  Set(GlyphAtt::VerticalScale, 1.0);
+  Set(GlyphAtt::GlyphFill, Renderer::FillDescriptor::CreateSolid(Renderer::MakePixel(0, 0, 0, 255)));
+}
+
+int GlyphAtts::Slot(GlyphAtt::Double id) {
+  switch (id) {
+    case GlyphAtt::Size: return 0;
+    case GlyphAtt::HorizontalScale: return 1;
+    case GlyphAtt::VerticalScale: return 2;
+    case GlyphAtt::Skew: return 3;
+    case GlyphAtt::Tracking: return 4;
+  }
+  return -1;
+}
+
+int GlyphAtts::Slot(GlyphAtt::Object id) {
+  switch (id) {
+    case GlyphAtt::GlyphFill: return 0;
+    case GlyphAtt::OutlineFill: return 1;
+    case GlyphAtt::OutlineLineStyle: return 2;
+    case GlyphAtt::TextLanguage: return 3;
+  }
+  return -1;
+}
+
+int GlyphAtts::Slot(GlyphAtt::Int id) {
+  switch (id) {
+    case GlyphAtt::Underline: return 0;
+    case GlyphAtt::Strikethrough: return 1;
+    case GlyphAtt::AutoKern: return 2;
+  }
+  return -1;
+}
+
+void GlyphAtts::Set(GlyphAtt::Double id, double value) {
+  if (const int slot = Slot(id); slot >= 0) {
+    m_doubles[slot] = value;
+    m_set |= SetBit(kDoubleBits, slot);
+  }
+}
+
+void GlyphAtts::Set(GlyphAtt::Object id, Kernel::Counted<const Kernel::Countable> value) {
+  if (const int slot = Slot(id); slot >= 0) {
+    m_objects[slot] = std::move(value);
+    m_set |= SetBit(kObjectBits, slot);
+  }
+}
+
+void GlyphAtts::Set(GlyphAtt::Int id, int value) {
+  if (const int slot = Slot(id); slot >= 0) {
+    m_ints[slot] = value;
+    m_set |= SetBit(kIntBits, slot);
+  }
 }
 
 double GlyphAtts::Get(GlyphAtt::Double id) const {
-  auto it = m_doubles.find(id);
-  return it == m_doubles.end() ? 0.0 : it->second;
+  const int slot = Slot(id);
+  return slot < 0 ? 0.0 : m_doubles[slot];
 }
 
 int GlyphAtts::Get(GlyphAtt::Int id) const {
-  auto it = m_ints.find(id);
-  return it == m_ints.end() ? 0 : it->second;
+  const int slot = Slot(id);
+  return slot < 0 ? 0 : m_ints[slot];
 }
 
 void KerningDelta::ApplyToMutable(const Kernel::Counted<GlyphAtts>& atts) const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Kernel/Bounds.h"
 #include "Renderer/FontFace.h"
@@ -61,6 +62,33 @@ TEST(GlyphAtts, CloneAndEquality) {
   atts->Set(Story::GlyphAtt::GlyphFill, fill);
   EXPECT_EQ(atts->GetObject<Renderer::FillDescriptor>(Story::GlyphAtt::GlyphFill), fill.Get());
   EXPECT_EQ(atts->GetObject<Renderer::LineStyleDescriptor>(Story::GlyphAtt::GlyphFill), nullptr);
+}
+
+TEST(GlyphAtts, EveryIdentifierKeepsItsOwnValue) {
+  namespace A = Story::GlyphAtt;
+  Story::GlyphAtts atts(Story::Default);
+  const A::Double doubles[] = {A::Size, A::HorizontalScale, A::VerticalScale, A::Skew, A::Tracking};
+  const A::Int ints[] = {A::Underline, A::Strikethrough, A::AutoKern};
+  const A::Object objects[] = {A::GlyphFill, A::OutlineFill, A::OutlineLineStyle, A::TextLanguage};
+  std::vector<Kernel::Counted<const Renderer::FillDescriptor>> fills;
+  for (int i = 0; i < 5; ++i) atts.Set(doubles[i], 100.0 + i);
+  for (int i = 0; i < 3; ++i) atts.Set(ints[i], 10 + i);
+  for (A::Object id : objects) {
+    fills.push_back(Renderer::FillDescriptor::CreateSolid(0x10203000u + static_cast<unsigned>(fills.size())));
+    atts.Set(id, fills.back());
+  }
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(atts.Get(doubles[i]), 100.0 + i) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(atts.Get(ints[i]), 10 + i) << i;
+  for (std::size_t i = 0; i < fills.size(); ++i)
+    EXPECT_EQ(atts.GetObject<Renderer::FillDescriptor>(objects[i]), fills[i].Get()) << i;
+
+  // A value set to what an unset one reads as is still set: the attributes differ.
+  Story::GlyphAtts unset(Story::Default), zero(Story::Default), none(Story::Default);
+  zero.Set(A::Skew, 0.0);
+  none.Set(A::OutlineFill, nullptr);
+  EXPECT_FALSE(unset == zero);
+  EXPECT_FALSE(unset == none);
+  EXPECT_EQ(zero.Get(A::Skew), unset.Get(A::Skew));
 }
 
 TEST(Story, LayoutFollowsSizeScaleSkewAndUnderline) {

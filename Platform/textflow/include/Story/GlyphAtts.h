@@ -1,7 +1,8 @@
 #pragma once
 // Character attributes of a story: a desired font and values under numeric identifiers of three kinds.
 
-#include <map>
+#include <array>
+#include <cstdint>
 
 #include "Kernel/Font.h"
 #include "Renderer/FillDescriptor.h"
@@ -33,28 +34,39 @@ public:
   void SetDesiredFont(Kernel::Font font) { m_font = std::move(font); }
   const Kernel::Font& GetDesiredFont() const { return m_font; }
 
-  void Set(GlyphAtt::Double id, double value) { m_doubles[id] = value; }
-  void Set(GlyphAtt::Object id, Kernel::Counted<const Kernel::Countable> value) { m_objects[id] = std::move(value); }
-  void Set(GlyphAtt::Int id, int value) { m_ints[id] = value; }
+  void Set(GlyphAtt::Double id, double value);
+  void Set(GlyphAtt::Object id, Kernel::Counted<const Kernel::Countable> value);
+  void Set(GlyphAtt::Int id, int value);
   // Unset identifiers read as 0 (objects as null).
   double Get(GlyphAtt::Double id) const;
   int Get(GlyphAtt::Int id) const;
   template <typename T>
   const T* GetObject(GlyphAtt::Object id) const {
-    auto it = m_objects.find(id);
-    return it == m_objects.end() ? nullptr : dynamic_cast<const T*>(it->second.Get());
+    const int slot = Slot(id);
+    return slot < 0 ? nullptr : dynamic_cast<const T*>(m_objects[slot].Get());
   }
 
   // Equal when the fonts, the values and the very same objects are set.
   friend bool operator==(const GlyphAtts& a, const GlyphAtts& b) {
-    return a.m_font == b.m_font && a.m_doubles == b.m_doubles && a.m_ints == b.m_ints && a.m_objects == b.m_objects;
+    return a.m_font == b.m_font && a.m_set == b.m_set && a.m_doubles == b.m_doubles && a.m_ints == b.m_ints &&
+           a.m_objects == b.m_objects;
   }
 
 private:
+  // A drawing's texts each keep their attributes: the values are held in place, one slot per identifier of the
+  // enumerations above (a value under any other number is not kept), with a bit per slot telling it is set.
+  static constexpr int kDoubles = 5, kObjects = 4, kInts = 3;
+  static int Slot(GlyphAtt::Double id);
+  static int Slot(GlyphAtt::Object id);
+  static int Slot(GlyphAtt::Int id);
+  static constexpr std::uint16_t SetBit(int kindBase, int slot) { return std::uint16_t(1u << (kindBase + slot)); }
+  static constexpr int kDoubleBits = 0, kObjectBits = kDoubles, kIntBits = kDoubles + kObjects;
+
   Kernel::Font m_font;
-  std::map<int, double> m_doubles;
-  std::map<int, Kernel::Counted<const Kernel::Countable>> m_objects;
-  std::map<int, int> m_ints;
+  std::array<double, kDoubles> m_doubles{};
+  std::array<Kernel::Counted<const Kernel::Countable>, kObjects> m_objects;
+  std::array<int, kInts> m_ints{};
+  std::uint16_t m_set = 0;
 };
 
 // Spacing changes applied to attributes: pair kerning on or off and a tracking delta in ems. The flag is kept as
