@@ -275,6 +275,28 @@ TEST_F(Kit, TextDecodingByVersionCodePageAndEscapes) {
   }
 }
 
+// A converter loads the C library's conversion modules, which cost more than reading a small drawing: one that
+// names its code page but holds only ASCII text reads without them. (Each test runs in a process of its own.)
+TEST_F(Kit, AsciiTextInANamedCodePageLoadsNoConverter) {
+  auto conversionModulesMapped = [] {
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (!maps) return false;
+    char line[4096];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, maps)) found = std::strstr(line, "/gconv/") != nullptr;
+    std::fclose(maps);
+    return found;
+  };
+  ASSERT_FALSE(conversionModulesMapped());
+  Groups g = {{0, "SECTION"}, {2, "HEADER"},   {9, "$ACADVER"}, {1, "AC1015"},    {9, "$DWGCODEPAGE"},
+              {3, "ANSI_1251"}, {0, "ENDSEC"}, {0, "SECTION"},  {2, "ENTITIES"},  {0, "TEXT"},
+              {8, "0"},         {10, "0"},     {20, "0"},       {40, "1"},        {1, "plain"},
+              {0, "ENDSEC"},    {0, "EOF"}};
+  OdDbDatabasePtr db = read(ascii(g));
+  ASSERT_EQ(entitiesOf<OdDbText>(db.get(), db->getModelSpaceId()).size(), 1u);
+  EXPECT_FALSE(conversionModulesMapped());
+}
+
 TEST_F(Kit, MalformedRecordsAreLeftOutAndTheRestIsRead) {
   Kernel::TakeRecentLogLines();
   Groups g = {{0, "SECTION"},    {2, "ENTITIES"}, {0, "LINE"},        {8, "0"},      {10, "not a number"},
