@@ -11,8 +11,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include <zlib.h>
-
+#include "PdfStreams.h"
 #include "Renderer/FontFace.h"
 #include "Renderer/RenderTarget.h"
 
@@ -252,33 +251,6 @@ TEST(StrokedGlyphs, RecordedGlyphsLieInsideTheirSvgSurfaces) {
   EXPECT_GT(paths, 2) << "recorded glyphs";
   EXPECT_GE(uses, 4) << "glyphs placed in a recorded run";
 }
-
-namespace {
-
-// Every stream of a PDF file, inflated where it is compressed.
-std::vector<std::string> PdfStreams(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> streams;
-  for (std::size_t at = pdf.find("stream\n"); at != std::string::npos; at = pdf.find("stream\n", at)) {
-    const std::size_t begin = at + 7, end = pdf.find("endstream", begin);
-    if (end == std::string::npos) break;
-    std::string data = pdf.substr(begin, end - begin), out(1 << 16, '\0');
-    z_stream z{};
-    z.next_in = reinterpret_cast<Bytef*>(data.data());
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    const bool inflated = inflateInit(&z) == Z_OK && inflate(&z, Z_FINISH) == Z_STREAM_END;
-    out.resize(z.total_out);
-    inflateEnd(&z);
-    streams.push_back(inflated ? out : data);
-    at = end + 9;
-  }
-  return streams;
-}
-
-} // namespace
 
 // Single-stroke text keeps its characters in a PDF: text shown over the strokes, in a font whose glyphs paint
 // nothing, mapped to the characters so that a reader finds and copies them.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "PdfStreams.h"
 #include "RunProcess.h"
 
 namespace {
@@ -229,6 +230,38 @@ TEST_F(Cadopen, OutputCarriesWhatAViewerNeeds) {
     const std::string content = c.file.empty() ? run.out : Slurp(c.file);
     for (const std::string& piece : c.pieces) EXPECT_NE(content.find(piece), std::string::npos) << piece;
   }
+}
+
+// Strokes whose ink comes from the pen alone (a line of no length and a point, drawn as dots; lines along either
+// axis of the page, whose path has no area) reach the page of a PDF and of an SVG: the writers' measure of a
+// stroke's ink must not find them empty and leave them out. Each has a colour of its own, so each is a stroke.
+TEST_F(Cadopen, StrokesWithoutAreaReachTheFile) {
+  std::string entities;
+  auto line = [&](double x1, double y1, double x2, double y2, int colour) {
+    entities += "0\nLINE\n8\n0\n62\n" + std::to_string(colour) + "\n10\n" + std::to_string(x1) + "\n20\n" +
+                std::to_string(y1) + "\n30\n0\n11\n" + std::to_string(x2) + "\n21\n" + std::to_string(y2) +
+                "\n31\n0\n";
+  };
+  line(0, 0, 100, 50, 3);       // the drawing's extent
+  line(40, 20, 40, 20, 1);      // no length
+  line(10, 30, 60, 30, 2);      // along x
+  line(70, 5, 70, 45, 4);       // along y
+  line(20, 10, 20.0001, 10, 5); // shorter than the surfaces' unit
+  entities += "0\nPOINT\n8\n0\n62\n6\n10\n80\n20\n10\n30\n0\n";
+  std::ofstream(In("dots.dxf")) << "0\nSECTION\n2\nENTITIES\n" << entities << "0\nENDSEC\n0\nEOF\n";
+
+  ASSERT_EQ(RunProcess(CADOPEN_PATH, {In("dots.dxf"), "-o", In("dots.pdf")}).exitCode, 0);
+  int strokes = 0;
+  for (const std::string& stream : PdfStreams(In("dots.pdf")))
+    for (std::size_t at = stream.find(" S"); at != std::string::npos; at = stream.find(" S", at + 2))
+      strokes += at + 2 == stream.size() || stream[at + 2] == ' ' || stream[at + 2] == '\n';
+  EXPECT_EQ(strokes, 6) << "PDF";
+
+  ASSERT_EQ(RunProcess(CADOPEN_PATH, {In("dots.dxf"), "-o", In("dots.svg")}).exitCode, 0);
+  const std::string svg = Slurp(In("dots.svg"));
+  int paths = 0;
+  for (std::size_t at = svg.find("fill:none;"); at != std::string::npos; at = svg.find("fill:none;", at + 1)) ++paths;
+  EXPECT_EQ(paths, 6) << "SVG";
 }
 
 // What a run prints on standard error when that is a terminal; standard output goes to /dev/null, or to the
