@@ -20,36 +20,46 @@ float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
 } // namespace
 
-ICCManager::ICCManager() {
-  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-  cmsHPROFILE rgb = cmsCreate_sRGBProfile();
-  if (lab && rgb) {
-    m_labToRgb = cmsCreateTransform(lab, kLab16, rgb, kRgbFloat, INTENT_PERCEPTUAL, kFlags);
-    m_rgbToLab = cmsCreateTransform(rgb, kRgbFloat, lab, kLab16, INTENT_PERCEPTUAL, kFlags);
+// The pair of transforms, made at the first conversion: building them (the profiles' tone curves among other
+// things) costs more than a small drawing's whole import, and most imports convert no Lab pixel. A failure throws
+// and the next conversion tries again.
+struct ICCManager::Transforms {
+  Transforms() {
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHPROFILE rgb = cmsCreate_sRGBProfile();
+    if (lab && rgb) {
+      labToRgb = cmsCreateTransform(lab, kLab16, rgb, kRgbFloat, INTENT_PERCEPTUAL, kFlags);
+      rgbToLab = cmsCreateTransform(rgb, kRgbFloat, lab, kLab16, INTENT_PERCEPTUAL, kFlags);
+    }
+    if (lab) cmsCloseProfile(lab);
+    if (rgb) cmsCloseProfile(rgb);
+    if (!labToRgb || !rgbToLab) {
+      if (labToRgb) cmsDeleteTransform(labToRgb);
+      if (rgbToLab) cmsDeleteTransform(rgbToLab);
+      throw std::runtime_error("colour management: cannot create the Lab transforms");
+    }
   }
-  if (lab) cmsCloseProfile(lab);
-  if (rgb) cmsCloseProfile(rgb);
-  if (!m_labToRgb || !m_rgbToLab) {
-    if (m_labToRgb) cmsDeleteTransform(m_labToRgb);
-    if (m_rgbToLab) cmsDeleteTransform(m_rgbToLab);
-    throw std::runtime_error("colour management: cannot create the Lab transforms");
+  ~Transforms() {
+    cmsDeleteTransform(labToRgb);
+    cmsDeleteTransform(rgbToLab);
   }
-}
+  cmsHTRANSFORM labToRgb = nullptr;
+  cmsHTRANSFORM rgbToLab = nullptr;
+};
 
-ICCManager::~ICCManager() {
-  cmsDeleteTransform(m_labToRgb);
-  cmsDeleteTransform(m_rgbToLab);
+const ICCManager::Transforms& ICCManager::GetTransforms() {
+  static const Transforms transforms;
+  return transforms;
 }
 
 ICCManager* ICCManager::GetInstance() {
-  // Made on first use; a failure throws and the next call tries again.
   static ICCManager instance;
   return &instance;
 }
 
 void ICCManager::DoLABA16ToRGBAFTransform(unsigned char* src, unsigned char* dst, int count) {
   if (count <= 0) return;
-  cmsDoTransform(m_labToRgb, src, dst, cmsUInt32Number(count));
+  cmsDoTransform(GetTransforms().labToRgb, src, dst, cmsUInt32Number(count));
   // The sRGB gamut is smaller than Lab's: out-of-gamut colours come back below 0 or above 1.
   auto* out = reinterpret_cast<float*>(dst);
   for (int i = 0; i < count; ++i)
@@ -58,7 +68,7 @@ void ICCManager::DoLABA16ToRGBAFTransform(unsigned char* src, unsigned char* dst
 
 void ICCManager::DoRGBAFToLABA16Transform(unsigned char* src, unsigned char* dst, int count) {
   if (count <= 0) return;
-  cmsDoTransform(m_rgbToLab, src, dst, cmsUInt32Number(count));
+  cmsDoTransform(GetTransforms().rgbToLab, src, dst, cmsUInt32Number(count));
 }
 
 } // namespace Raster

@@ -1,6 +1,6 @@
 #pragma once
 // Colour management for the Lab conversions: 16-bit Lab with alpha to and from float RGB with alpha, one shared
-// pair of transforms made once per process and safe to call from many threads at once.
+// pair of transforms made once per process, at the first conversion, and safe to call from many threads at once.
 //
 // Lab uses the 16-bit ICC v4 encoding (L 0..100 over 0..65535, a and b with 0x8080 neutral); RGB is sRGB in 0..1.
 // The fourth value of each pixel (alpha) is never touched: callers define alpha themselves.
@@ -37,10 +37,10 @@ public:
   ICCManager& operator=(const ICCManager&) = delete;
 
 private:
-  ICCManager();
-  ~ICCManager();
-  void* m_labToRgb = nullptr;
-  void* m_rgbToLab = nullptr;
+  ICCManager() = default;
+  ~ICCManager() = default;
+  struct Transforms;
+  static const Transforms& GetTransforms();
 };
 
 } // namespace Raster
