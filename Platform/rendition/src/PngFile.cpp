@@ -51,6 +51,14 @@ void ConvertRow(const std::uint32_t* in, int width, bool opaque, png_byte* out) 
       std::memset(out, 0, 4);
       continue;
     }
+    // Opaque pixels, most of a page, are their own straight colour: no division.
+    if (a == 0xFF) {
+      out[0] = png_byte(v >> 16);
+      out[1] = png_byte(v >> 8);
+      out[2] = png_byte(v);
+      out[3] = 0xFF;
+      continue;
+    }
     auto straight = [a](std::uint32_t c) { return png_byte((c * 255 + a / 2) / a); };
     out[0] = straight((v >> 16) & 0xFF);
     out[1] = straight((v >> 8) & 0xFF);
