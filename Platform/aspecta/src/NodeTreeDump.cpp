@@ -106,16 +106,16 @@ std::string TextPaint(const ArtTextNode& text) {
     const bool pen =
         shape.outlineFill && !shape.outlineFill->IsNone() && shape.outlineStyle && !shape.outlineStyle->IsNone();
     for (const auto& g : shape.glyphs.glyphs)
-      if (g.face && (filled || pen))
+      if (g.glyph->face && (filled || pen))
         add(Join(
-            {"\"", g.face->GetFamilyName().Bytes(), "\" ",
+            {"\"", g.glyph->face->GetFamilyName().Bytes(), "\" ",
              filled ? std::string("filled") : "outlined w" + Num(shape.outlineStyle->GetLineStyle()->GetWidth())}));
     if (shape.strokes.glyphs.empty() || (!filled && !pen)) continue;
     const Kernel::PointT<double> cap = shape.GetStrokeCapHeight();
     const double capOnPage = std::hypot(toPage.a * cap.x + toPage.b * cap.y, toPage.c * cap.x + toPage.d * cap.y);
     const double width =
         Story::StoryShape::StrokeWidth(pen ? shape.outlineStyle->GetLineStyle()->GetWidth() : 0.0, capOnPage);
-    const Renderer::FontFace* face = shape.strokes.glyphs.front().face;
+    const Renderer::FontFace* face = shape.strokes.glyphs.front().glyph->face;
     add(Join({"\"", face ? face->GetFamilyName().Bytes() : std::string(), "\" single-stroke, stroked w", Num(width)}));
   }
   std::string out;

@@ -273,13 +273,15 @@ Glyph FontFace::LoadGlyph(char32_t ch) const {
   return glyph;
 }
 
+const Glyph& FontFace::Record(char32_t ch) const {
+  auto it = m_glyphs.find(ch);
+  if (it == m_glyphs.end()) it = m_glyphs.emplace(ch, LoadGlyph(ch)).first;
+  return it->second;
+}
+
 Glyph FontFace::OwnGlyph(char32_t ch) const {
   std::lock_guard lock(m_mutex);
-  auto it = m_glyphs.find(ch);
-  if (it != m_glyphs.end()) return it->second;
-  Glyph g = LoadGlyph(ch);
-  m_glyphs.emplace(ch, g);
-  return g;
+  return Record(ch);
 }
 
 Glyph FontFace::FallbackGlyph(char32_t ch) const {
@@ -330,15 +332,26 @@ bool FontFace::HasChar(char32_t ch) const {
   return FT_Get_Char_Index(m_impl->face, ch) != 0;
 }
 
-Glyph FontFace::GetGlyph(char32_t ch) const {
-  Glyph g = OwnGlyph(ch);
-  if (g.found) return g;
+const Glyph* FontFace::FindGlyph(char32_t ch) const {
+  {
+    std::lock_guard lock(m_mutex);
+    const Glyph& own = Record(ch);
+    if (own.found) return &own;
+  }
   Glyph fallback = FallbackGlyph(ch);
-  if (!fallback.found) return g;
-  // Remembered as this face's glyph, so the next look-up is one map search.
+  if (!fallback.found) return nullptr;
+  // Remembered as this face's glyph, so the next look-up is one map search. A found record is read without the
+  // lock and never written again: where another thread stored the fallback meanwhile, that one stays.
   std::lock_guard lock(m_mutex);
-  m_glyphs[ch] = fallback;
-  return fallback;
+  Glyph& own = m_glyphs[ch];
+  if (!own.found) own = std::move(fallback);
+  return &own;
+}
+
+Glyph FontFace::GetGlyph(char32_t ch) const {
+  if (const Glyph* found = FindGlyph(ch)) return *found;
+  std::lock_guard lock(m_mutex);
+  return Record(ch);
 }
 
 double FontFace::GetKerning(char32_t left, char32_t right) const {

@@ -5,7 +5,7 @@ namespace Renderer {
 void GlyphRun::AppendCurves(Geometry::PolyCurveDbl& curves) const {
   for (const PlacedGlyph& g : glyphs) {
     const Raster::AffineTransform::Params place = Placement(g);
-    for (const auto& curve : *g.outline) {
+    for (const auto& curve : *g.glyph->outline) {
       auto placed = curve->Clone();
       placed->Transform(place);
       curves.AddCurve(std::move(placed));
@@ -16,12 +16,12 @@ void GlyphRun::AppendCurves(Geometry::PolyCurveDbl& curves) const {
 Kernel::RectT<double> GlyphRun::GetBounds() const {
   Kernel::RectT<double> box = Kernel::EmptyRectDbl();
   for (const PlacedGlyph& g : glyphs) {
-    if (Kernel::IsEmptyRectValue(g.bounds)) continue;
+    const Kernel::RectT<double>& bounds = g.glyph->bounds;
+    if (Kernel::IsEmptyRectValue(bounds)) continue;
     const Raster::AffineTransform::Params p = Placement(g);
     for (const Kernel::PointT<double>& c :
-         {Kernel::PointT<double>{g.bounds.left, g.bounds.top}, Kernel::PointT<double>{g.bounds.right, g.bounds.top},
-          Kernel::PointT<double>{g.bounds.left, g.bounds.bottom},
-          Kernel::PointT<double>{g.bounds.right, g.bounds.bottom}}) {
+         {Kernel::PointT<double>{bounds.left, bounds.top}, Kernel::PointT<double>{bounds.right, bounds.top},
+          Kernel::PointT<double>{bounds.left, bounds.bottom}, Kernel::PointT<double>{bounds.right, bounds.bottom}}) {
       const double x = p.a * c.x + p.b * c.y + p.tx, y = p.c * c.x + p.d * c.y + p.ty;
       Kernel::ExtendBounds(box, Kernel::RectT<double>(x, y, x, y));
     }

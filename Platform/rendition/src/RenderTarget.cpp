@@ -435,10 +435,10 @@ void RenderTarget::AddPath(const PathSource& source) {
   CairoPathSink sink(m_cr);
   for (const PlacedGlyph& g : source.glyphs->glyphs) {
     const Raster::AffineTransform::Params place = source.glyphs->Placement(g);
-    if (g.outline->IsEmpty() || !IsFiniteMatrix(place) || place.Determinant() == 0.0) continue;
+    if (g.glyph->outline->IsEmpty() || !IsFiniteMatrix(place) || place.Determinant() == 0.0) continue;
     cairo_matrix_t m = ToCairo(place);
     cairo_transform(m_cr, &m);
-    g.outline->Walk(sink);
+    g.glyph->outline->Walk(sink);
     cairo_set_matrix(m_cr, &saved);
   }
 }
@@ -569,18 +569,18 @@ bool RenderTarget::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& l
   cairo_identity_matrix(m_cr);
   for (const PlacedGlyph& g : run.glyphs) {
     const Raster::AffineTransform::Params place = run.Placement(g);
-    if (g.outline->IsEmpty() || !IsFiniteMatrix(place) || place.Determinant() == 0.0) continue;
+    if (g.glyph->outline->IsEmpty() || !IsFiniteMatrix(place) || place.Determinant() == 0.0) continue;
     cairo_matrix_t m = ToCairo(place);
     cairo_matrix_multiply(&m, &m, &ctm); // glyph to device
-    key.outline = g.outline.Get();
+    key.outline = g.glyph->outline.Get();
     const double map[4] = {m.xx, m.yx, m.xy, m.yy};
     std::copy(map, map + 4, key.map);
     GlyphStamps::Stamp& stamp = m_stamps->stamps[key];
     // A shared recording costs about as much as a few hundred outline nodes written out, so a glyph is shared
     // once its earlier uses have written that much.
     if (stamp.uses++ == 0) {
-      stamp.outline = g.outline;
-      for (const auto& curve : *g.outline) stamp.nodes += curve->Nodes().size();
+      stamp.outline = g.glyph->outline;
+      for (const auto& curve : *g.glyph->outline) stamp.nodes += curve->Nodes().size();
     }
     if (!stamp.recording && (stamp.uses - 1) * stamp.nodes < GlyphStamps::kNodesWrittenBeforeSharing) {
       rest.glyphs.push_back(g);
@@ -593,7 +593,7 @@ bool RenderTarget::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& l
       // reaches, and a unit for the edge. (cairo keeps a recording of unknown extents alive once it has measured
       // its ink for a PDF.)
       BoxSink box(linear);
-      g.outline->Walk(box);
+      g.glyph->outline->Walk(box);
       const double halfWidth = 0.5 * style.GetWidth() *
                                std::max(std::hypot(penMatrix.xx, penMatrix.yx), std::hypot(penMatrix.xy, penMatrix.yy));
       const cairo_rectangle_t reach = box.Widened(halfWidth * std::max(1.5, style.GetMiterLimit()) + 1.0);
@@ -607,7 +607,7 @@ bool RenderTarget::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& l
       shifted.y0 = -reach.y;
       cairo_set_matrix(cr, &shifted);
       CairoPathSink sink(cr);
-      g.outline->Walk(sink);
+      g.glyph->outline->Walk(sink);
       ApplyStrokeStyle(cr, style, style.GetWidth());
       cairo_set_matrix(cr, &penMatrix);
       const Pixel p = solid->GetPixel();
@@ -633,7 +633,7 @@ bool RenderTarget::ShowText(const GlyphRun& run, const FillDescriptor* fill, dou
   const Raster::AffineTransform::Params& m = run.matrix;
   if (!IsFiniteMatrix(m) || m.Determinant() == 0.0) return true; // collapsed: nothing to see
   for (const PlacedGlyph& g : run.glyphs)
-    if (!g.face || !faceOf(*g.face)) return false;
+    if (!g.glyph->face || !faceOf(*g.glyph->face)) return false;
   cairo_save(m_cr);
   // Text that shows nothing still needs a source that is not clear, or cairo leaves it out.
   if (fill)
@@ -652,13 +652,13 @@ bool RenderTarget::ShowText(const GlyphRun& run, const FillDescriptor* fill, dou
   std::string utf8;
   // One call per face: each glyph one cluster of its character, so the text can be searched and copied.
   for (std::size_t i = 0; i < run.glyphs.size();) {
-    const FontFace* face = run.glyphs[i].face;
+    const FontFace* face = run.glyphs[i].glyph->face;
     glyphs.clear();
     clusters.clear();
     utf8.clear();
-    for (; i < run.glyphs.size() && run.glyphs[i].face == face; ++i) {
+    for (; i < run.glyphs.size() && run.glyphs[i].glyph->face == face; ++i) {
       const PlacedGlyph& g = run.glyphs[i];
-      glyphs.push_back({g.index, g.origin.x, g.origin.y});
+      glyphs.push_back({g.glyph->index, g.origin.x, g.origin.y});
       const std::size_t before = utf8.size();
       AppendUtf8(utf8, g.character);
       clusters.push_back({static_cast<int>(utf8.size() - before), 1});

@@ -28,11 +28,19 @@ TEST(FontFace, MissingCharactersFallBackToAFaceThatHasThem) {
     EXPECT_NE(g.index, 0u);
     EXPECT_GT(g.advance, 0.5);
     EXPECT_FALSE(g.outline->IsEmpty());
-    // Asked again, the same glyph.
+    // Asked again, the same glyph; the record placed text refers to is the one remembered for this face.
     EXPECT_EQ(latin->GetGlyph(ch).outline.Get(), g.outline.Get());
+    const Glyph* record = latin->FindGlyph(ch);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record, latin->FindGlyph(ch));
+    EXPECT_EQ(record->outline.Get(), g.outline.Get());
+    EXPECT_EQ(record->face, g.face);
   }
-  EXPECT_FALSE(latin->GetGlyph(U'\U000F0000').found); // private use, in no installed face
-  EXPECT_FALSE(latin->GetGlyph(U'\n').found);
+  EXPECT_EQ(latin->FindGlyph(U'A')->outline.Get(), own.outline.Get());
+  for (char32_t missing : {U'\U000F0000', U'\n'}) { // private use, in no installed face; a line break
+    EXPECT_FALSE(latin->GetGlyph(missing).found);
+    EXPECT_EQ(latin->FindGlyph(missing), nullptr);
+  }
 }
 
 // Glyph outlines are made once per face and character and shared by every use.

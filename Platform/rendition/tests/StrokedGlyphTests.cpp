@@ -37,10 +37,11 @@ GlyphRun Words(const FontFace& face, const Params& matrix, const char32_t* word,
     for (int column = 0; column < columns; ++column) {
       double x = 0;
       for (const char32_t* c = word; *c; ++c) {
-        const Glyph g = face.GetGlyph(*c);
+        const Glyph* g = face.FindGlyph(*c);
+        if (!g) continue;
         const double ox = 10 + cellX * column + matrix.a * x, oy = 30 + cellY * row + matrix.c * x;
-        run.glyphs.push_back({g.outline, g.bounds, g.face, g.index, *c, {ox, oy}});
-        x += g.advance;
+        run.glyphs.push_back({g, *c, {ox, oy}});
+        x += g->advance;
       }
     }
   return run;

@@ -92,12 +92,13 @@ std::vector<StoryShape> Story::Layout() const {
         continue;
       }
       if (previous && atts.Get(GlyphAtt::AutoKern)) penX += face->GetKerning(previous, ch) * size * hs;
-      const Renderer::Glyph glyph = face->GetGlyph(ch);
-      if (glyph.found && !glyph.outline->IsEmpty()) {
-        Renderer::GlyphRun& into = glyph.face && glyph.face->IsSingleStroke() ? shape.strokes : shape.glyphs;
-        into.glyphs.push_back({glyph.outline, glyph.bounds, glyph.face, glyph.index, ch, {penX, penY}});
+      const Renderer::Glyph* glyph = face->FindGlyph(ch);
+      if (glyph && !glyph->outline->IsEmpty()) {
+        Renderer::GlyphRun& into = glyph->face && glyph->face->IsSingleStroke() ? shape.strokes : shape.glyphs;
+        into.glyphs.push_back({glyph, ch, {penX, penY}});
       }
-      penX += (glyph.advance * hs + tracking) * size;
+      // A character no face has advances by nothing, as GetGlyph tells for it.
+      penX += ((glyph ? glyph->advance : 0.0) * hs + tracking) * size;
       previous = ch;
     }
     addBars(lineStart, penX);
@@ -157,8 +158,8 @@ Kernel::RectT<double> StoryShape::GetBounds() const {
 }
 
 Kernel::PointT<double> StoryShape::GetStrokeCapHeight() const {
-  if (strokes.glyphs.empty() || !strokes.glyphs.front().face) return {};
-  const double cap = strokes.glyphs.front().face->GetCapHeight();
+  if (strokes.glyphs.empty() || !strokes.glyphs.front().glyph->face) return {};
+  const double cap = strokes.glyphs.front().glyph->face->GetCapHeight();
   return {strokes.matrix.b * cap, strokes.matrix.d * cap};
 }
 

@@ -150,8 +150,8 @@ TEST(Story, GlyphOutlinesAreSharedAndPlaced) {
   ASSERT_EQ(a.size(), 1u);
   ASSERT_EQ(a[0].glyphs.glyphs.size(), 2u);
   ASSERT_EQ(b[0].glyphs.glyphs.size(), 1u);
-  EXPECT_EQ(a[0].glyphs.glyphs[0].outline.Get(), a[0].glyphs.glyphs[1].outline.Get());
-  EXPECT_EQ(a[0].glyphs.glyphs[0].outline.Get(), b[0].glyphs.glyphs[0].outline.Get());
+  EXPECT_EQ(a[0].glyphs.glyphs[0].glyph->outline.Get(), a[0].glyphs.glyphs[1].glyph->outline.Get());
+  EXPECT_EQ(a[0].glyphs.glyphs[0].glyph->outline.Get(), b[0].glyphs.glyphs[0].glyph->outline.Get());
   EXPECT_EQ(a[0].glyphs.glyphs[0].origin.x, 0.0);
   EXPECT_GT(a[0].glyphs.glyphs[1].origin.x, 5.0);
   // The placed curves cover what the bounds say.
@@ -174,17 +174,17 @@ TEST(Story, SingleStrokeGlyphsAreStrokesAndMissingOnesOutlines) {
   const Story::StoryShape& shape = shapes[0];
   ASSERT_EQ(shape.strokes.glyphs.size(), 2u); // H and the degree sign are the face's own
   for (const auto& g : shape.strokes.glyphs) {
-    ASSERT_TRUE(g.face && g.face->IsSingleStroke());
-    for (const auto& curve : *g.outline) EXPECT_FALSE(curve->IsClosed());
+    ASSERT_TRUE(g.glyph->face && g.glyph->face->IsSingleStroke());
+    for (const auto& curve : *g.glyph->outline) EXPECT_FALSE(curve->IsClosed());
   }
   // The capital height is 3/4 of the size: H stands 7.5 tall on the baseline.
   const auto h = shape.strokes.glyphs[0];
-  EXPECT_NEAR(h.bounds.top * 10.0, -7.5, 1e-9);
-  EXPECT_NEAR(h.bounds.bottom, 0.0, 1e-9);
+  EXPECT_NEAR(h.glyph->bounds.top * 10.0, -7.5, 1e-9);
+  EXPECT_NEAR(h.glyph->bounds.bottom, 0.0, 1e-9);
   EXPECT_NEAR(shape.GetStrokeCapHeight().y, 7.5, 1e-9);
   if (shape.glyphs.glyphs.empty()) GTEST_SKIP() << "no installed face has U+4E2D";
   ASSERT_EQ(shape.glyphs.glyphs.size(), 1u);
-  EXPECT_FALSE(shape.glyphs.glyphs[0].face->IsSingleStroke());
+  EXPECT_FALSE(shape.glyphs.glyphs[0].glyph->face->IsSingleStroke());
   EXPECT_EQ(shape.glyphs.glyphs[0].character, U'\u4E2D');
   EXPECT_GT(shape.glyphs.glyphs[0].origin.x, shape.strokes.glyphs[1].origin.x);
 }

@@ -51,6 +51,9 @@ public:
   // The glyph of a character; when this face lacks it, the glyph of the first face fontconfig sorts after this
   // one that has it (the fallback faces live as long as the process).
   Glyph GetGlyph(char32_t ch) const;
+  // The face's own record of the glyph GetGlyph gives, when one is found; null otherwise. A found record never
+  // changes and lives as long as the face.
+  const Glyph* FindGlyph(char32_t ch) const;
   // True for a face whose glyphs are centre lines to be drawn with a pen.
   bool IsSingleStroke() const { return m_strokes != nullptr; }
   // The face's family name as the font names it.
@@ -66,6 +69,8 @@ private:
   Glyph LoadGlyph(char32_t ch) const;
   Glyph LoadStrokeGlyph(char32_t ch) const;
   Glyph OwnGlyph(char32_t ch) const;
+  // The face's own record of the character, made on first need; called with m_mutex held.
+  const Glyph& Record(char32_t ch) const;
   bool HasChar(char32_t ch) const;
   Glyph FallbackGlyph(char32_t ch) const;
 

@@ -8,18 +8,16 @@
 #include "Geometry/PolyCurveDbl.h"
 #include "Kernel/Bounds.h"
 #include "Raster/AffineTransform.h"
+#include "Renderer/FontFace.h"
 
 namespace Renderer {
 
-class FontFace;
-
+// A drawing's texts keep their placed glyphs as long as they live: each refers to its face's record of the glyph
+// (outline and bounds at size 1, the face and index it comes from) rather than holding a copy of it.
 struct PlacedGlyph {
-  Kernel::Counted<const Geometry::PolyCurveDbl> outline; // the face's outline at size 1, never null
-  Kernel::RectT<double> bounds;                          // of the outline, at size 1; empty value when blank
-  const FontFace* face = nullptr; // where the glyph comes from (faces live as long as the process)
-  unsigned index = 0;             // its index in that face
-  char32_t character = 0;         // the character it shows
-  Kernel::PointT<double> origin;  // where the glyph's origin lands
+  const Glyph* glyph = nullptr;  // a found glyph, as FontFace::FindGlyph gives it; never null
+  char32_t character = 0;        // the character it shows
+  Kernel::PointT<double> origin; // where the glyph's origin lands
 };
 
 struct GlyphRun {
