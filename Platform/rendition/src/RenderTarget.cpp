@@ -277,10 +277,12 @@ struct RenderTarget::GlyphStamps {
   };
   static constexpr std::size_t kNodesWrittenBeforeSharing = 300;
   std::unordered_map<StampKey, Stamp, StampKeyHash> stamps;
-  // The vector surfaces take time that grows with the square of the number of recordings placed at distinct
-  // spots on a page. Past the first few thousand glyphs placed one by one, the recorded glyphs of a run are
-  // recorded again as one, placed relative to its first glyph (runs that recur, such as labels and dimension
-  // values, are then written once too). Keyed by each glyph's recording and its offset in 1/4096 device units.
+  // Each placed recording is analysed and written on its own by the vector surfaces (and, on a page without a
+  // background, in time that grows with the recordings placed before it: see FillBackground). Past the first
+  // few thousand glyphs placed one by one, the recorded glyphs of a run are recorded again as one, placed
+  // relative to its first glyph; runs that recur, such as labels and dimension values, are then written once
+  // (the generated 10 MB drawing: a PDF of 2.5 MB instead of 4.1, a quarter less time). Keyed by each glyph's
+  // recording and its offset in 1/4096 device units.
   static constexpr std::size_t kGlyphsPlacedAlone = 4000;
   std::size_t placedAlone = 0;
   // Recordings start at (0, 0): the SVG surface clips a recording to the rectangle from there to its extents.
