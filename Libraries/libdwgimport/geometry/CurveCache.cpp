@@ -33,11 +33,10 @@ Kernel::Counted<const Geometry::CurveDbl> ReadOcsPolyline(const OdSmartPtr<Polyl
 
 // The handle is a key only for an entity resident in the database: exploded pieces all have the null handle.
 template <typename Map, typename Entity, typename Convert>
-typename Map::mapped_type Lookup(Map& map, bool keep, const OdSmartPtr<Entity>& entity, Convert convert) {
+typename Map::mapped_type Lookup(Map& map, const OdSmartPtr<Entity>& entity, Convert convert) {
   if (!entity->isDBRO()) return convert(entity);
   const std::uint64_t key = entity->getDbHandle();
   if (auto found = map.find(key); found != map.end()) return found->second;
-  if (!keep) return convert(entity);
   // A kit error leaves before anything is stored, so a later request tries again.
   auto value = convert(entity);
   return map.emplace(key, std::move(value)).first->second;
@@ -46,7 +45,7 @@ typename Map::mapped_type Lookup(Map& map, bool keep, const OdSmartPtr<Entity>& 
 } // namespace
 
 Kernel::Counted<const Geometry::PolyCurveDbl> CurveCache::GetOcsHatchBoundary(const OdSmartPtr<OdDbHatch>& hatch) {
-  return Lookup(m_hatchBoundaries, m_keeping, hatch, ReadOcsHatchBoundary);
+  return Lookup(m_hatchBoundaries, hatch, ReadOcsHatchBoundary);
 }
 
 Kernel::Counted<const HatchPattern> CurveCache::GetOcsHatchPattern(const OdSmartPtr<OdDbHatch>& hatch) {
@@ -55,7 +54,7 @@ Kernel::Counted<const HatchPattern> CurveCache::GetOcsHatchPattern(const OdSmart
 
 Kernel::Counted<const HatchPattern> CurveCache::GetOcsHatchPattern(const OdSmartPtr<OdDbHatch>& hatch,
                                                                    std::uint64_t maxSegments) {
-  return Lookup(m_hatchPatterns, m_keeping, hatch, [maxSegments](const OdSmartPtr<OdDbHatch>& h) {
+  return Lookup(m_hatchPatterns, hatch, [maxSegments](const OdSmartPtr<OdDbHatch>& h) {
     auto pattern = Kernel::MakeCounted<HatchPattern>();
     pattern->Load(h, maxSegments);
     return Kernel::Counted<const HatchPattern>(std::move(pattern));
@@ -68,11 +67,11 @@ Kernel::Counted<Geometry::PolyCurveDbl> CurveCache::GetHatchPattern(const OdSmar
 }
 
 Kernel::Counted<const Geometry::CurveDbl> CurveCache::GetOcsPolyline(const OdSmartPtr<OdDbPolyline>& polyline) {
-  return Lookup(m_polylines, m_keeping, polyline, ReadOcsPolyline<OdDbPolyline>);
+  return Lookup(m_polylines, polyline, ReadOcsPolyline<OdDbPolyline>);
 }
 
 Kernel::Counted<const Geometry::CurveDbl> CurveCache::GetOcsPolyline(const OdSmartPtr<OdDb2dPolyline>& polyline) {
-  return Lookup(m_polylines, m_keeping, polyline, ReadOcsPolyline<OdDb2dPolyline>);
+  return Lookup(m_polylines, polyline, ReadOcsPolyline<OdDb2dPolyline>);
 }
 
 Kernel::Counted<Geometry::CurveDbl> CurveCache::GetPolyline(const OdSmartPtr<OdDbPolyline>& polyline,
@@ -91,7 +90,7 @@ Kernel::Counted<Geometry::CurveDbl> CurveCache::GetPolyline(const OdSmartPtr<OdD
 
 Kernel::Counted<Geometry::CurveDbl> CurveCache::GetSpline(const OdSmartPtr<OdDbSpline>& spline, const OdGeMatrix3d& m) {
   const auto& pieces =
-      Lookup(m_splines, m_keeping, spline, [](const OdSmartPtr<OdDbSpline>& s) { return Splines::LoadSplineData(s); });
+      Lookup(m_splines, spline, [](const OdSmartPtr<OdDbSpline>& s) { return Splines::LoadSplineData(s); });
   CurveBuilder builder;
   builder.AddCurve(pieces, spline->isClosed(), m);
   return builder.GetCurve();

@@ -35,11 +35,6 @@ public:
   // The closed flag is read from the spline at every call; only the pieces are cached.
   Kernel::Counted<Geometry::CurveDbl> GetSpline(const OdSmartPtr<OdDbSpline>& spline, const OdGeMatrix3d& m);
 
-  // While off, what is converted is handed out and not stored (what is stored already is still handed out): for the
-  // entities no later visit asks for again, so that a drawing's memory is not taken twice by its geometry.
-  void SetKeeping(bool keeping) { m_keeping = keeping; }
-  bool IsKeeping() const { return m_keeping; }
-
   void ClearHatchBoundaries() { m_hatchBoundaries.clear(); }
   void ClearPolylines() { m_polylines.clear(); }
   void ClearHatchPatterns() { m_hatchPatterns.clear(); }
@@ -51,7 +46,6 @@ private:
   std::unordered_map<std::uint64_t, Kernel::Counted<const Geometry::CurveDbl>> m_polylines;
   std::unordered_map<std::uint64_t, Kernel::Counted<const HatchPattern>> m_hatchPatterns;
   std::unordered_map<std::uint64_t, std::vector<RationalBezier>> m_splines;
-  bool m_keeping = true;
 };
 
 } // namespace DwgImport

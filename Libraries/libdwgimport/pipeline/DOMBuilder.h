@@ -212,9 +212,7 @@ private:
   // Pays for what a node holds before it is placed; false (the node tallied as left out) when the budget cannot.
   bool PayForNode(const Node& node);
   // Walks a block table record's entities after paying for them. A walk the nesting refuses (a block inside
-  // itself, or deeper than the walk goes) is tallied for the warning. The outermost walk, a layout's own
-  // entities, is the only one whose entities no other visit of the build reaches: the curve cache keeps nothing
-  // for them.
+  // itself, or deeper than the walk goes) is tallied for the warning.
   enum class WalkResult { Walked, OverBudget, TooDeep };
   WalkResult WalkRecord(const OdDbBlockTableRecord* record);
   // Places a node whose work is paid for already (an explosion's group, whose pieces were placed one by one).
@@ -223,7 +221,6 @@ private:
   // Visits the attributes of a reference, placed in the reference's own context.
   void VisitAttributes(const OdSmartPtr<OdDbBlockReference>& reference);
   struct ReferenceScope;
-  struct WalkScope;
   struct BlockTransformScope;
 
   static Kernel::Counted<ColourFactory> MakeStrokeColourFactory(Kernel::Consolidated<Renderer::Colour> colour);
@@ -287,7 +284,6 @@ private:
   Kernel::Counted<ViewportClipper> m_viewportClipper;
   // Set while model space is walked for a viewport: a viewport met there is not walked again.
   bool m_inViewport = false;
-  int m_walkDepth = 0;
   UnsupportedEntityManager m_unsupportedEntities;
   std::vector<PolylineWithDotsNode> m_deferredWidePolylines;
   // Lasts from one layout to the next: the same entities are met again through other layouts' viewports.

@@ -33,25 +33,8 @@ bool DOMBuilder::PayForNode(const Node& node) {
   return false;
 }
 
-// The walk's depth and the curve cache's keeping are put back however the walk ends.
-struct DOMBuilder::WalkScope {
-  DOMBuilder& self;
-  bool savedKeeping;
-
-  explicit WalkScope(DOMBuilder& builder) : self(builder), savedKeeping(builder.m_curveCache.IsKeeping()) {
-    self.m_curveCache.SetKeeping(self.m_walkDepth++ > 0);
-  }
-  ~WalkScope() {
-    --self.m_walkDepth;
-    self.m_curveCache.SetKeeping(savedKeeping);
-  }
-  WalkScope(const WalkScope&) = delete;
-  WalkScope& operator=(const WalkScope&) = delete;
-};
-
 DOMBuilder::WalkResult DOMBuilder::WalkRecord(const OdDbBlockTableRecord* record) {
   if (!record || !PayForEntities(EntityCount(*record))) return WalkResult::OverBudget;
-  const WalkScope scope(*this);
   if (DrawOrderWalk::Walk(record, *this, DrawOrderWalk::IdOpening::Skip)) return WalkResult::Walked;
   m_leftOut.tooDeep = SaturatingAdd(m_leftOut.tooDeep, 1);
   return WalkResult::TooDeep;

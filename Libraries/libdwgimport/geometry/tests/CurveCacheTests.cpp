@@ -69,25 +69,6 @@ TEST(CurveCache, ResidentEntitiesAreConvertedOnce) {
   EXPECT_NE(cache.GetOcsPolyline(resident).Get(), first.Get());
 }
 
-TEST(CurveCache, WhileNotKeepingStoredGeometryIsServedAndNewIsNotStored) {
-  Database d;
-  CurveCache cache;
-  const auto earlier = d.Resident(Polyline());
-  const auto stored = cache.GetOcsPolyline(earlier);
-  cache.SetKeeping(false);
-  EXPECT_EQ(cache.GetOcsPolyline(earlier).Get(), stored.Get());
-
-  const auto later = d.Resident(Polyline());
-  const auto first = cache.GetOcsPolyline(later);
-  const auto second = cache.GetOcsPolyline(later);
-  EXPECT_NE(first.Get(), second.Get());
-  EXPECT_EQ(first->Nodes(), second->Nodes());
-
-  cache.SetKeeping(true);
-  const auto kept = cache.GetOcsPolyline(later);
-  EXPECT_EQ(cache.GetOcsPolyline(later).Get(), kept.Get());
-}
-
 TEST(CurveCache, SplinesServeEveryMatrixAndReadTheClosedFlagAnew) {
   Database d;
   CurveCache cache;
