@@ -28,7 +28,10 @@ template <typename Polyline>
 Kernel::Counted<const Geometry::CurveDbl> ReadOcsPolyline(const OdSmartPtr<Polyline>& polyline) {
   CurveBuilder builder;
   builder.AddOcsCurve(polyline);
-  return builder.GetCurve();
+  // Kept for the whole import: no room left over from building it.
+  auto curve = builder.GetCurve();
+  curve->Nodes().shrink_to_fit();
+  return curve;
 }
 
 // The handle is a key only for an entity resident in the database: exploded pieces all have the null handle.

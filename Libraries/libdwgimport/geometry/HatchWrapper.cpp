@@ -42,6 +42,9 @@ void HatchPattern::Load(const OdSmartPtr<OdDbHatch>& hatch, std::uint64_t maxSeg
   endPoints.clear();
   limit = maxSegments;
   hatch->getHatchLinesData(startPoints, endPoints, maxSegments, &cut);
+  // A pattern is kept for the whole import: no room left over from gathering its dashes.
+  startPoints.setPhysicalLength(startPoints.length());
+  endPoints.setPhysicalLength(endPoints.length());
 }
 
 Kernel::Counted<Geometry::PolyCurveDbl> HatchPattern::Transformed(const OdGeMatrix3d& m) const {
@@ -113,6 +116,8 @@ std::vector<Kernel::Counted<HatchLoop>> HatchWrapper::LoadOcsHatchLoops() const 
       }
       if (!(type & kNotClosedLoop)) builder.GetCurve()->MakeClosed();
     }
+    // A loop may be kept as the hatch's boundary for the whole import: no room left over from building it.
+    builder.GetCurve()->Nodes().shrink_to_fit();
     loops.push_back(Kernel::MakeCounted<HatchLoop>(builder.GetCurve(), type, kept, skipped));
   }
   return loops;
