@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -40,8 +41,9 @@ protected:
   }
 
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("cad-images-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // Named by process too: two test runs at once (two build folders) must not share it.
+    dir = fs::temp_directory_path() / ("cad-images-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "images");
     NewDrawing();
