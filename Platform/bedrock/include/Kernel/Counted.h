@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
@@ -25,7 +26,8 @@ protected:
   virtual ~Countable() = default;
 
 private:
-  mutable std::atomic<long> m_refCount{0};
+  // 32 bits leave the rest of the word to the first small member of a derived class.
+  mutable std::atomic<std::int32_t> m_refCount{0};
 };
 
 template <typename T>

@@ -88,8 +88,9 @@ public:
   void Walk(PathSink& sink) const;
 
 private:
-  std::vector<CurveNode> m_nodes;
+  // The flag first: it fits beside the reference count, and the curve fits a smaller block.
   bool m_closed = false;
+  std::vector<CurveNode> m_nodes;
 };
 
 } // namespace Geometry
