@@ -84,8 +84,8 @@ TEST(Node, InterfacesKeepWhatTheyAreGiven) {
   auto pen = Renderer::FillDescriptor::CreateSolid(0xFF0000FFu);
   styled->SetPenFillDescriptor(pen);
   EXPECT_EQ(styled->GetPenFillDescriptor(), pen);
-  EXPECT_TRUE(Kernel::fast_dynamic_cast<BrushFillInterface>(node));
-  EXPECT_FALSE(Kernel::fast_dynamic_cast<ArtboardInterface>(node));
+  EXPECT_TRUE(node->As<BrushFillInterface>());
+  EXPECT_FALSE(node->As<ArtboardInterface>());
   node->SetUserDescription("Layer 0");
   node->SetVisible(false);
   EXPECT_EQ(node->GetUserDescription(), "Layer 0");

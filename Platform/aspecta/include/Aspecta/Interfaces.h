@@ -1,6 +1,8 @@
 #pragma once
 // The interfaces a node may offer. Each keeps what it is given; a node class offers an interface by deriving from
-// it, and callers reach it with dynamic_cast or Kernel::fast_dynamic_cast.
+// it, and callers reach it with dynamic_cast from the node. The child lists and the transform share the node's
+// count; the interfaces that only hold data are plain classes, so that a node carries no table pointer for them
+// and their small fields share words (a drawing makes a node per entity).
 
 #include <array>
 #include <cstdint>
@@ -69,31 +71,31 @@ private:
   Raster::AffineTransform::Params m_transform;
 };
 
-class DescriptionInterface : public virtual Kernel::Countable {
+class DescriptionInterface {
 public:
   void SetUserDescription(Kernel::StringUtf8 text) { m_description = std::move(text); }
   const Kernel::StringUtf8& GetUserDescription() const { return m_description; }
 
 protected:
-  ~DescriptionInterface() override = default;
+  ~DescriptionInterface() = default;
 
 private:
   Kernel::StringUtf8 m_description;
 };
 
-class VisibilityInterface : public virtual Kernel::Countable {
+class VisibilityInterface {
 public:
   void SetVisible(bool visible) { m_visible = visible; }
   bool IsVisible() const { return m_visible; }
 
 protected:
-  ~VisibilityInterface() override = default;
+  ~VisibilityInterface() = default;
 
 private:
   bool m_visible = true;
 };
 
-class EditabilityInterface : public virtual Kernel::Countable {
+class EditabilityInterface {
 public:
   // The second flag is accepted and changes nothing.
   void SetEditable(bool editable, bool flag = false) {
@@ -103,14 +105,14 @@ public:
   bool IsEditable() const { return m_editable; }
 
 protected:
-  ~EditabilityInterface() override = default;
+  ~EditabilityInterface() = default;
 
 private:
   bool m_editable = true;
 };
 
 // The stroke: its line style and the fill that paints it (the pen).
-class LineStyleInterface : public virtual Kernel::Countable {
+class LineStyleInterface {
 public:
   void SetLineStyleDescriptor(Kernel::Counted<const Renderer::LineStyleDescriptor> d) { m_lineStyle = std::move(d); }
   const Kernel::Counted<const Renderer::LineStyleDescriptor>& GetLineStyleDescriptor() const { return m_lineStyle; }
@@ -118,7 +120,7 @@ public:
   const Kernel::Counted<const Renderer::FillDescriptor>& GetPenFillDescriptor() const { return m_pen; }
 
 protected:
-  ~LineStyleInterface() override = default;
+  ~LineStyleInterface() = default;
 
 private:
   Kernel::Counted<const Renderer::LineStyleDescriptor> m_lineStyle;
@@ -126,45 +128,45 @@ private:
 };
 
 // The fill of the node's area (the brush).
-class BrushFillInterface : public virtual Kernel::Countable {
+class BrushFillInterface {
 public:
   void SetBrushFillDescriptor(Kernel::Counted<const Renderer::FillDescriptor> d) { m_brush = std::move(d); }
   const Kernel::Counted<const Renderer::FillDescriptor>& GetBrushFillDescriptor() const { return m_brush; }
 
 protected:
-  ~BrushFillInterface() override = default;
+  ~BrushFillInterface() = default;
 
 private:
   Kernel::Counted<const Renderer::FillDescriptor> m_brush;
 };
 
-class ArtboardInterface : public virtual Kernel::Countable {
+class ArtboardInterface {
 public:
   void SetArtboardEnabled(bool enabled) { m_enabled = enabled; }
   bool IsArtboardEnabled() const { return m_enabled; }
 
 protected:
-  ~ArtboardInterface() override = default;
+  ~ArtboardInterface() = default;
 
 private:
   bool m_enabled = false;
 };
 
 // How the curves of a node combine into one area; kept as given.
-class ConstCurvesInterface : public virtual Kernel::Countable {
+class ConstCurvesInterface {
 public:
   void SetCompoundOperation(int operation) { m_operation = operation; }
   int GetCompoundOperation() const { return m_operation; }
 
 protected:
-  ~ConstCurvesInterface() override = default;
+  ~ConstCurvesInterface() = default;
 
 private:
   int m_operation = 0;
 };
 
 // Where a node's picture comes from; kept as given (also for a file that could not be read).
-class ImageResourceInterface : public virtual Kernel::Countable {
+class ImageResourceInterface {
 public:
   // The flag is accepted and changes nothing.
   void SetDataSource(Kernel::Counted<Kernel::DataSource> source, bool flag = false) {
@@ -174,7 +176,7 @@ public:
   const Kernel::Counted<Kernel::DataSource>& GetDataSource() const { return m_source; }
 
 protected:
-  ~ImageResourceInterface() override = default;
+  ~ImageResourceInterface() = default;
 
 private:
   Kernel::Counted<Kernel::DataSource> m_source;
