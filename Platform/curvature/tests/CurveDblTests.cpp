@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <vector>
 
 #include "Geometry/PolyCurveDbl.h"
 
@@ -136,4 +138,26 @@ TEST(PolyCurveDbl, CloneIsDeepAndNullCurvesAreRefused) {
   copy->Transform(Raster::AffineTransform::Params::Translation(5, 0));
   EXPECT_EQ(poly.GetCurve(0)->Nodes()[0].x, 0);
   EXPECT_EQ(copy->GetCurve(0)->Nodes()[0].x, 5);
+}
+
+// The first curve is held differently from the rest: order, count and lookup must not change as a set grows
+// past one curve, and a null refused after that leaves it as it was.
+TEST(PolyCurveDbl, CurvesKeepTheirOrderAsTheSetGrows) {
+  Geometry::PolyCurveDbl poly;
+  EXPECT_TRUE(poly.IsEmpty());
+  EXPECT_EQ(poly.begin(), poly.end());
+  EXPECT_THROW(poly.GetCurve(0), std::out_of_range);
+  std::vector<const Geometry::CurveDbl*> added;
+  for (int i = 0; i < 5; ++i) {
+    poly.AddLine({double(i), 0}, {double(i), 1});
+    added.push_back(poly.GetCurve(poly.GetCurveCount() - 1).Get());
+    poly.AddCurve(nullptr);
+    ASSERT_EQ(poly.GetCurveCount(), added.size());
+    EXPECT_FALSE(poly.IsEmpty());
+    std::vector<const Geometry::CurveDbl*> seen;
+    for (const auto& c : poly.Curves()) seen.push_back(c.Get());
+    EXPECT_EQ(seen, added);
+    for (std::size_t k = 0; k < added.size(); ++k) EXPECT_EQ(poly.GetCurve(k)->Nodes()[0].x, double(k));
+    EXPECT_THROW(poly.GetCurve(added.size()), std::out_of_range);
+  }
 }

@@ -2,6 +2,8 @@
 // A set of curves (figures) in double precision; never holds a null curve. Curves are shared by counted
 // reference: Clone copies them deeply, a plain copy of the counted holder shares them.
 
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "Geometry/CurveDbl.h"
@@ -20,12 +22,13 @@ public:
   // A new closed rectangle curve.
   PolyCurveDbl& AddRectangle(const Kernel::RectT<double>& rect);
 
-  std::size_t GetCurveCount() const noexcept { return m_curves.size(); }
-  bool IsEmpty() const noexcept { return m_curves.empty(); }
-  const Kernel::Counted<CurveDbl>& GetCurve(std::size_t i) const { return m_curves.at(i); }
-  const std::vector<Kernel::Counted<CurveDbl>>& Curves() const noexcept { return m_curves; }
-  auto begin() const noexcept { return m_curves.begin(); }
-  auto end() const noexcept { return m_curves.end(); }
+  std::size_t GetCurveCount() const noexcept { return m_more ? m_more->size() : (m_one ? 1 : 0); }
+  bool IsEmpty() const noexcept { return !m_one && !m_more; }
+  // Throws std::out_of_range past the last curve.
+  const Kernel::Counted<CurveDbl>& GetCurve(std::size_t i) const;
+  std::span<const Kernel::Counted<CurveDbl>> Curves() const noexcept { return {begin(), GetCurveCount()}; }
+  const Kernel::Counted<CurveDbl>* begin() const noexcept { return m_more ? m_more->data() : &m_one; }
+  const Kernel::Counted<CurveDbl>* end() const noexcept { return begin() + GetCurveCount(); }
 
   Kernel::Counted<PolyCurveDbl> Clone() const;
   void Transform(const Raster::AffineTransform::Params& m);
@@ -33,7 +36,10 @@ public:
   void Walk(PathSink& sink) const;
 
 private:
-  std::vector<Kernel::Counted<CurveDbl>> m_curves;
+  // Most poly-curves hold a single curve, and a drawing makes one per entity: that curve is held in place, and
+  // a vector is made only with the second curve, which then holds them all.
+  Kernel::Counted<CurveDbl> m_one;
+  std::unique_ptr<std::vector<Kernel::Counted<CurveDbl>>> m_more;
 };
 
 } // namespace Geometry
