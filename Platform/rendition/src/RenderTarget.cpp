@@ -745,7 +745,7 @@ void RenderTarget::StrokeCurvesRun(const std::vector<StrokePart>& parts, const L
   // An image gains nothing: its strokes are drawn as they come, each only over its own small area, and one path
   // across the whole picture costs the rasteriser more time and memory than the separate ones.
   if (!m_hasPenMatrix || !CanRunStrokes(lineStyle, pen) ||
-      cairo_surface_get_type(m_surface) == CAIRO_SURFACE_TYPE_IMAGE) {
+      DrawsPixels()) {
     for (const StrokePart& part : parts) {
       cairo_save(m_cr);
       Transform(part.transform);
@@ -797,12 +797,14 @@ void RenderTarget::DrawImage(const Kernel::Counted<const ImagePixels>& pixels, d
   PaintImage(found->second.surface, pixels->GetWidth(), pixels->GetHeight(), opacity);
 }
 
+bool RenderTarget::DrawsPixels() const { return cairo_surface_get_type(m_surface) == CAIRO_SURFACE_TYPE_IMAGE; }
+
 void RenderTarget::PaintImage(cairo_surface_t* image, int width, int height, double opacity) {
   cairo_save(m_cr);
   cairo_set_source_surface(m_cr, image, 0, 0);
   // Padding keeps the edge pixels opaque when the picture is scaled; the clip below ends it at its border. A PDF
   // or SVG reader scales the picture itself, where cairo would write a padded copy of it for every placement.
-  if (cairo_surface_get_type(m_surface) == CAIRO_SURFACE_TYPE_IMAGE)
+  if (DrawsPixels())
     cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
   cairo_rectangle(m_cr, 0, 0, width, height);
   cairo_clip(m_cr);
@@ -867,7 +869,7 @@ void RenderTarget::FillBackground(const Kernel::RectT<double>& page, Pixel colou
   // number of labels and symbols on a page). A background that covers those areas keeps the union one
   // rectangle. It is recorded, a third of its size, and placed three times larger, over (x0 - w, y0 - h) to
   // (x0 + 2w, y0 + 2h) in that union: it shows as the page's fill.
-  if (cairo_surface_get_type(m_surface) == CAIRO_SURFACE_TYPE_IMAGE || PixelAlpha(colour) == 0) return plain();
+  if (DrawsPixels() || PixelAlpha(colour) == 0) return plain();
   cairo_matrix_t ctm;
   cairo_get_matrix(m_cr, &ctm);
   double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;

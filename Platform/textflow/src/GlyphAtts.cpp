@@ -20,24 +20,10 @@ int GlyphAtts::Slot(GlyphAtt::Double id) {
   return -1;
 }
 
-int GlyphAtts::Slot(GlyphAtt::Object id) {
-  switch (id) {
-    case GlyphAtt::GlyphFill: return 0;
-    case GlyphAtt::OutlineFill: return 1;
-    case GlyphAtt::OutlineLineStyle: return 2;
-    case GlyphAtt::TextLanguage: return 3;
-  }
-  return -1;
-}
+// These identifiers are their slots.
+int GlyphAtts::Slot(GlyphAtt::Object id) { return id >= 0 && id < kObjects ? id : -1; }
 
-int GlyphAtts::Slot(GlyphAtt::Int id) {
-  switch (id) {
-    case GlyphAtt::Underline: return 0;
-    case GlyphAtt::Strikethrough: return 1;
-    case GlyphAtt::AutoKern: return 2;
-  }
-  return -1;
-}
+int GlyphAtts::Slot(GlyphAtt::Int id) { return id >= 0 && id < kInts ? id : -1; }
 
 void GlyphAtts::Set(GlyphAtt::Double id, double value) {
   if (const int slot = Slot(id); slot >= 0) {

@@ -139,6 +139,8 @@ private:
   std::set<std::array<double, 8>> m_blankTextSizes;
   std::unique_ptr<GlyphStamps> m_stamps;
   void PaintImage(cairo_surface_t* image, int width, int height, double opacity);
+  // Whether the surface is pixels (an image) rather than a file a reader draws (PDF, SVG).
+  bool DrawsPixels() const;
   // The pixels drawn through the shared DrawImage by their source, kept alive while their surfaces are.
   struct SharedImage {
     Kernel::Counted<const ImagePixels> pixels;
