@@ -8,6 +8,8 @@
 
 #include "Kernel/Bounds.h"
 #include "Kernel/Log.h"
+#include "Renderer/PdfRenderTarget.h"
+#include "Renderer/SvgRenderTarget.h"
 
 namespace {
 

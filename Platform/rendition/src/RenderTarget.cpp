@@ -4,28 +4,21 @@
 #include <array>
 #include <cmath>
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <map>
-#include <string_view>
 #include <mutex>
 #include <unordered_map>
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
-#include <cairo-pdf.h>
-#include <cairo-svg.h>
 #include <cairo.h>
 
-#include "PngFile.h"
+#include "Renderer/ImageRenderTarget.h"
 #include "Renderer/FontFace.h"
 
 namespace Renderer {
 namespace {
-
-constexpr int kMaxImageSide = 32767; // cairo's own limit for image surfaces
 
 cairo_matrix_t ToCairo(const Raster::AffineTransform::Params& m) {
   cairo_matrix_t c;
@@ -78,7 +71,7 @@ cairo_pattern_t* MakeGradientPattern(const FillGradient& fill) {
 
 cairo_surface_t* MakeImageSurface(const ImagePixels& pixels) {
   const int w = pixels.GetWidth(), h = pixels.GetHeight();
-  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return nullptr;
+  if (w <= 0 || h <= 0 || w > ImageRenderTarget::kMaxSide || h > ImageRenderTarget::kMaxSide) return nullptr;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
@@ -906,240 +899,7 @@ void RenderTarget::FillBackground(const Kernel::RectT<double>& page, Pixel colou
   cairo_pattern_destroy(pattern);
 }
 
-ImageRenderTarget::ImageRenderTarget(int width, int height) : RenderTarget(nullptr) { Resize(width, height); }
-
-void ImageRenderTarget::Resize(int width, int height) {
-  if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) {
-    Reset(nullptr);
-    m_width = m_height = 0;
-    return;
-  }
-  Reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  m_width = width;
-  m_height = height;
-}
-
-Pixel ImageRenderTarget::GetPixel(int x, int y) const {
-  if (!Surface() || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
-  cairo_surface_flush(Surface());
-  const unsigned char* data = cairo_image_surface_get_data(Surface());
-  const int stride = cairo_image_surface_get_stride(Surface());
-  const std::uint32_t v = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
-  const std::uint32_t a = v >> 24;
-  if (a == 0) return 0;
-  auto un = [a](std::uint32_t c) {
-    return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
-  };
-  return MakePixel(un((v >> 16) & 0xFF), un((v >> 8) & 0xFF), un(v & 0xFF), static_cast<std::uint8_t>(a));
-}
-
-std::vector<std::uint8_t> ImageRenderTarget::GetRGBA8() const {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(m_width) * m_height * 4);
-  for (int y = 0; y < m_height; ++y)
-    for (int x = 0; x < m_width; ++x) {
-      const Pixel p = GetPixel(x, y);
-      std::uint8_t* o = &out[(static_cast<std::size_t>(y) * m_width + x) * 4];
-      o[0] = PixelRed(p);
-      o[1] = PixelGreen(p);
-      o[2] = PixelBlue(p);
-      o[3] = PixelAlpha(p);
-    }
-  return out;
-}
-
-namespace {
-
-// The file's own reason when writing failed, otherwise cairo's.
-void NoteCairoFailure(Kernel::FileReplacement& file, cairo_status_t status) {
-  if (status != CAIRO_STATUS_SUCCESS) file.Fail(cairo_status_to_string(status));
-}
-
-// A mark drawn into an SVG surface where a group begins or ends: a square of one point at the page's corner,
-// almost transparent, drawn without a clip so that cairo writes it outside every clip group, on a line of its
-// own. The stream puts the group's tag in its place, so no mark reaches the file.
-constexpr double kMarkOpacity = 1.0 / 128;
-constexpr std::string_view kMarkOpacityText = "fill-opacity:0.0078125;";
-constexpr std::string_view kMarkPathText = "d=\"M 0 0 L 1 0 L 1 1 L 0 1 Z M 0 0 \"";
-// Longer lines are no mark, and pass unread.
-constexpr std::size_t kMarkLineMax = 200;
-
-bool IsMarkLine(std::string_view line) {
-  return line.rfind("<path", 0) == 0 && line.find(kMarkOpacityText) != std::string_view::npos &&
-         line.find(kMarkPathText) != std::string_view::npos;
-}
-
-std::string XmlEscaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default:
-        // Control characters are not allowed in XML 1.0.
-        out += static_cast<unsigned char>(c) < 0x20 && c != '\t' ? ' ' : c;
-    }
-  }
-  return out;
-}
-
-} // namespace
-
 void RenderTarget::BeginGroup(const std::string&) {}
 void RenderTarget::EndGroup() {}
-
-bool ImageRenderTarget::WritePng(const Kernel::StringUtf8& path, std::string* error, double dpi) const {
-  Kernel::FileReplacement file(path);
-  const double pixelsPerMetre = std::round(dpi / 0.0254);
-  const bool recorded = pixelsPerMetre >= 1 && pixelsPerMetre <= 0x7FFFFFFF;
-  WritePngFile(Surface(), recorded ? static_cast<std::uint32_t>(pixelsPerMetre) : 0, file);
-  const bool written = file.Commit();
-  if (!written && error) *error = file.Error();
-  return written;
-}
-
-// Passes cairo's bytes to the file; for SVG it also puts the tags of groups in place of their marks. Lines are
-// looked at only while they could still be a mark: the rest passes as it comes.
-class FileRenderTarget::Stream {
-public:
-  Stream(Kernel::FileReplacement& file, bool replacesMarks) : m_file(file), m_replacesMarks(replacesMarks) {}
-
-  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
-    auto& self = *static_cast<Stream*>(closure);
-    const char* p = reinterpret_cast<const char*>(data);
-    return (self.m_replacesMarks ? self.Filter(p, length) : self.Put(p, length)) ? CAIRO_STATUS_SUCCESS
-                                                                                  : CAIRO_STATUS_WRITE_ERROR;
-  }
-
-  // The tag that the next mark stands for.
-  void AddTag(std::string tag) { m_tags.push_back(std::move(tag)); }
-
-  // Writes a last line that did not end, and what is still held.
-  bool Finish() { return (m_line.empty() || Put(m_line.data(), m_line.size())) && Flush(); }
-
-private:
-  // cairo hands over a PDF a few dozen bytes at a time: they reach the file in large pieces.
-  static constexpr std::size_t kHeld = 1 << 16;
-
-  bool Put(const char* p, std::size_t length) {
-    if (m_held.size() + length > kHeld && !Flush()) return false;
-    if (length >= kHeld) return m_file.Write(p, length);
-    m_held.insert(m_held.end(), p, p + length);
-    return true;
-  }
-
-  bool Flush() {
-    const bool written = m_held.empty() || m_file.Write(m_held.data(), m_held.size());
-    m_held.clear();
-    return written;
-  }
-
-  bool Filter(const char* p, std::size_t length) {
-    while (length > 0) {
-      const char* newline = static_cast<const char*>(std::memchr(p, '\n', length));
-      const std::size_t piece = newline ? std::size_t(newline - p) + 1 : length;
-      if (m_passing) {
-        if (!Put(p, piece)) return false;
-      } else {
-        m_line.append(p, piece);
-        if (newline && IsMarkLine(m_line)) {
-          if (!m_tags.empty()) {
-            m_tags.front() += '\n';
-            if (!Put(m_tags.front().data(), m_tags.front().size())) return false;
-            m_tags.pop_front();
-          }
-          m_line.clear();
-        } else if (newline || m_line.size() > kMarkLineMax) {
-          if (!Put(m_line.data(), m_line.size())) return false;
-          m_passing = !newline;
-          m_line.clear();
-        }
-      }
-      if (newline) m_passing = false;
-      p += piece;
-      length -= piece;
-    }
-    return true;
-  }
-
-  Kernel::FileReplacement& m_file;
-  const bool m_replacesMarks;
-  std::deque<std::string> m_tags;
-  std::string m_line;    // the start of the current line, while it may be a mark
-  bool m_passing = false; // the current line is no mark: the rest of it passes
-  std::vector<char> m_held; // written, not yet passed to the file
-};
-
-FileRenderTarget::FileRenderTarget(const Kernel::StringUtf8& path, double width, double height, Format format)
-    : RenderTarget(nullptr), m_file(std::make_unique<Kernel::FileReplacement>(path)),
-      m_stream(std::make_unique<Stream>(*m_file, format == Format::Svg)) {
-  if (!m_file->IsOk()) return;
-  width = std::max(width, 1.0);
-  height = std::max(height, 1.0);
-  Reset(format == Format::Pdf ? cairo_pdf_surface_create_for_stream(Stream::Write, m_stream.get(), width, height)
-                              : cairo_svg_surface_create_for_stream(Stream::Write, m_stream.get(), width, height));
-}
-
-// The surface writes into the stream when it is destroyed, so it goes before the stream and the file do.
-FileRenderTarget::~FileRenderTarget() { Reset(nullptr); }
-
-bool FileRenderTarget::Finish() {
-  if (!Surface()) {
-    m_file->Fail("the drawing surface could not be made");
-    return m_file->Commit();
-  }
-  cairo_surface_finish(Surface());
-  NoteCairoFailure(*m_file, cairo_surface_status(Surface()));
-  if (!m_stream->Finish()) NoteCairoFailure(*m_file, CAIRO_STATUS_WRITE_ERROR);
-  return m_file->Commit();
-}
-
-std::string FileRenderTarget::Error() const { return m_file->Error(); }
-
-PdfRenderTarget::PdfRenderTarget(const Kernel::StringUtf8& path, double width, double height)
-    : FileRenderTarget(path, width, height, Format::Pdf) {}
-
-void PdfRenderTarget::NewPage(double width, double height) {
-  if (!IsValid()) return;
-  cairo_show_page(Context());
-  cairo_pdf_surface_set_size(Surface(), std::max(width, 1.0), std::max(height, 1.0));
-}
-
-void PdfRenderTarget::SetMetadata(const std::string& title, const std::string& creator) {
-  if (!IsValid()) return;
-  if (!title.empty()) cairo_pdf_surface_set_metadata(Surface(), CAIRO_PDF_METADATA_TITLE, title.c_str());
-  if (!creator.empty()) cairo_pdf_surface_set_metadata(Surface(), CAIRO_PDF_METADATA_CREATOR, creator.c_str());
-}
-
-SvgRenderTarget::SvgRenderTarget(const Kernel::StringUtf8& path, double width, double height)
-    : FileRenderTarget(path, width, height, Format::Svg) {}
-
-SvgRenderTarget::~SvgRenderTarget() = default;
-
-void SvgRenderTarget::BeginGroup(const std::string& name) {
-  // An id is an XML name: what the group's name holds besides letters, digits, '-', '_' and '.' becomes '_'.
-  std::string id = "layer-";
-  for (char c : name) id += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ? c : '_';
-  const std::string base = id;
-  for (int n = 2; !m_groupIds.insert(id).second; ++n) id = base + "-" + std::to_string(n);
-  Mark("<g id=\"" + id + "\" class=\"layer\"><title>" + XmlEscaped(name) + "</title>");
-}
-
-void SvgRenderTarget::EndGroup() { Mark("</g>"); }
-
-void SvgRenderTarget::Mark(std::string tag) {
-  if (!IsValid()) return;
-  GetStream().AddTag(std::move(tag));
-  cairo_t* cr = Context();
-  cairo_save(cr);
-  cairo_reset_clip(cr);
-  cairo_identity_matrix(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, 0, 0, 1, 1);
-  cairo_set_source_rgba(cr, 0, 0, 0, kMarkOpacity);
-  cairo_fill(cr);
-  cairo_restore(cr);
-}
 
 } // namespace Renderer

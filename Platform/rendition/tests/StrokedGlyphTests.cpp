@@ -13,7 +13,9 @@
 
 #include "PdfStreams.h"
 #include "Renderer/FontFace.h"
-#include "Renderer/RenderTarget.h"
+#include "Renderer/ImageRenderTarget.h"
+#include "Renderer/PdfRenderTarget.h"
+#include "Renderer/SvgRenderTarget.h"
 
 using namespace Renderer;
 using Params = Raster::AffineTransform::Params;

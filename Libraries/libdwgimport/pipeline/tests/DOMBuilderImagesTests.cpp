@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "KitDrawing.h"
-#include "Renderer/RenderTarget.h"
+#include "Renderer/ImageRenderTarget.h"
 #include "pipeline/DOMBuilder.h"
 #include "pipeline/DatabaseWrapper.h"
 #include "pipeline/OdaAppServices.h"

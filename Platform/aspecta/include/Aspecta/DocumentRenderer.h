@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Aspecta/Nodes.h"
-#include "Renderer/RenderTarget.h"
+#include "Renderer/ImageRenderTarget.h"
 
 struct RenderOptions {
   double documentDpi = 72.0;      // resolution of document units

@@ -2,7 +2,7 @@
 // A render target whose pixels are handed out as a raster buffer (8-bit RGBA, straight alpha).
 
 #include "Raster/Buffer.h"
-#include "Renderer/RenderTarget.h"
+#include "Renderer/ImageRenderTarget.h"
 
 namespace Renderer {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Drawing surfaces over cairo: an in-memory image (PNG output), PDF (one page per call of NewPage) and SVG.
+// Drawing surfaces over cairo. The drawing itself is common to every surface; ImageRenderTarget (pixels, PNG),
+// PdfRenderTarget and SvgRenderTarget make the surfaces.
 // Coordinates are y down. The current transform maps the caller's space to the surface; Transform composes a
 // node's transform onto it, and Save/Restore bracket it together with the clip.
 
@@ -10,7 +11,6 @@
 #include <unordered_map>
 
 #include "Geometry/PolyCurveDbl.h"
-#include "Kernel/FileReplacement.h"
 #include "Kernel/Font.h"
 #include "Renderer/FillDescriptor.h"
 #include "Renderer/GlyphRun.h"
@@ -153,85 +153,6 @@ private:
   // lengths, which the transforms of the nodes above it move and scale the outline by, never the pen.
   double m_penMatrix[6] = {1, 0, 0, 1, 0, 0}; // xx, yx, xy, yy, x0, y0
   bool m_hasPenMatrix = false;
-};
-
-// An ARGB image in memory.
-class ImageRenderTarget : public RenderTarget {
-public:
-  // Width and height in pixels; sizes below 1 or above 32767 make an invalid target.
-  ImageRenderTarget(int width, int height);
-
-  int GetWidth() const { return m_width; }
-  int GetHeight() const { return m_height; }
-  // Straight-alpha RGBA of one pixel (0 outside the image).
-  Pixel GetPixel(int x, int y) const;
-  // The whole image as straight-alpha RGBA rows.
-  std::vector<std::uint8_t> GetRGBA8() const;
-  // Writes the image as a PNG file, whole or not at all; false with the reason in *error when that fails. A
-  // resolution above 0 (pixels per inch) is recorded in the file, so that a printer keeps the image's scale.
-  bool WritePng(const Kernel::StringUtf8& path, std::string* error = nullptr, double dpi = 0) const;
-
-protected:
-  void Resize(int width, int height);
-
-private:
-  int m_width = 0;
-  int m_height = 0;
-};
-
-// A target written to a file as it is drawn. The file appears whole when Finish succeeds and not at all
-// otherwise: an existing file of that name is replaced only then.
-class FileRenderTarget : public RenderTarget {
-public:
-  ~FileRenderTarget() override;
-  // Writes and closes the file; false when anything failed, with the reason in Error().
-  bool Finish();
-  // Why the file could not be made or written ("No space left on device"); empty while all is well.
-  std::string Error() const;
-
-protected:
-  enum class Format { Pdf, Svg };
-  FileRenderTarget(const Kernel::StringUtf8& path, double width, double height, Format format);
-  // Where cairo's bytes go on their way to the file.
-  class Stream;
-  Stream& GetStream() { return *m_stream; }
-
-private:
-  std::unique_ptr<Kernel::FileReplacement> m_file;
-  std::unique_ptr<Stream> m_stream;
-};
-
-// A PDF file, each page of its own size (in points; one unit of the surface is one point).
-class PdfRenderTarget : public FileRenderTarget {
-public:
-  PdfRenderTarget(const Kernel::StringUtf8& path, double width, double height);
-  // Ends the current page and starts a new one of the given size.
-  void NewPage(double width, double height);
-  // The document's title and the program that made it, in its metadata (UTF-8; empty ones are left out).
-  void SetMetadata(const std::string& title, const std::string& creator);
-
-protected:
-  bool KeepsText() const override { return true; }
-  bool KeepsStrokedText() const override { return true; }
-};
-
-// An SVG file (one unit of the surface is one point). Groups become <g> elements with an id made from their
-// name ("layer-Walls") and the name as their <title>.
-class SvgRenderTarget : public FileRenderTarget {
-public:
-  SvgRenderTarget(const Kernel::StringUtf8& path, double width, double height);
-  ~SvgRenderTarget() override;
-
-  void BeginGroup(const std::string& name) override;
-  void EndGroup() override;
-
-protected:
-  bool KeepsText() const override { return true; }
-
-private:
-  // Draws the mark that the stream replaces with the group's tag.
-  void Mark(std::string tag);
-  std::set<std::string> m_groupIds;
 };
 
 } // namespace Renderer

@@ -1,0 +1,78 @@
+#include "Renderer/SvgRenderTarget.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include <cairo-svg.h>
+
+#include "FileRenderStream.h"
+
+namespace Renderer {
+
+namespace {
+
+// A mark drawn into an SVG surface where a group begins or ends: a square of one point at the page's corner,
+// almost transparent, drawn without a clip so that cairo writes it outside every clip group, on a line of its
+// own. The stream puts the group's tag in its place, so no mark reaches the file.
+constexpr double kMarkOpacity = 1.0 / 128;
+constexpr std::string_view kMarkOpacityText = "fill-opacity:0.0078125;";
+constexpr std::string_view kMarkPathText = "d=\"M 0 0 L 1 0 L 1 1 L 0 1 Z M 0 0 \"";
+
+bool IsMarkLine(std::string_view line) {
+  return line.rfind("<path", 0) == 0 && line.find(kMarkOpacityText) != std::string_view::npos &&
+         line.find(kMarkPathText) != std::string_view::npos;
+}
+
+std::string XmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        // Control characters are not allowed in XML 1.0.
+        out += static_cast<unsigned char>(c) < 0x20 && c != '\t' ? ' ' : c;
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+SvgRenderTarget::SvgRenderTarget(const Kernel::StringUtf8& path, double width, double height)
+    : FileRenderTarget(path, IsMarkLine) {
+  if (!CanWrite()) return;
+  Reset(cairo_svg_surface_create_for_stream(Stream::Write, &GetStream(), std::max(width, 1.0), std::max(height, 1.0)));
+}
+
+SvgRenderTarget::~SvgRenderTarget() = default;
+
+void SvgRenderTarget::BeginGroup(const std::string& name) {
+  // An id is an XML name: what the group's name holds besides letters, digits, '-', '_' and '.' becomes '_'.
+  std::string id = "layer-";
+  for (char c : name) id += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ? c : '_';
+  const std::string base = id;
+  for (int n = 2; !m_groupIds.insert(id).second; ++n) id = base + "-" + std::to_string(n);
+  Mark("<g id=\"" + id + "\" class=\"layer\"><title>" + XmlEscaped(name) + "</title>");
+}
+
+void SvgRenderTarget::EndGroup() { Mark("</g>"); }
+
+void SvgRenderTarget::Mark(std::string tag) {
+  if (!IsValid()) return;
+  GetStream().AddTag(std::move(tag));
+  cairo_t* cr = Context();
+  cairo_save(cr);
+  cairo_reset_clip(cr);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 0, 1, 1);
+  cairo_set_source_rgba(cr, 0, 0, 0, kMarkOpacity);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+} // namespace Renderer
