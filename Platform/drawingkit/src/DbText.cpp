@@ -133,6 +133,8 @@ void OdDbMText::explodeFragments(OdDbMTextEnum fragmentFn, void* param, OdGiWorl
       base.italic = italic;
       base.shxFont = typeface.isEmpty() ? style->fileName() : OdString();
       base.oblique = style->obliquingAngle();
+      // The style's width factor is the text's default; a \W code in the contents overrides it.
+      if (style->xScale() > 0.0) base.widthFactor = style->xScale();
       // The vertical flag stacks only the drawing program's own vector fonts; TrueType text stays horizontal.
       vertical = style->isVertical() && typeface.isEmpty();
     }

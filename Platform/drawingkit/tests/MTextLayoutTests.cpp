@@ -273,6 +273,23 @@ TEST(MTextLayout, VerticalShxStylesStackTheCharacters) {
   }
 }
 
+// The style's width factor is the text's own until a \\W code sets another: a parts list laid out for a narrow
+// style keeps to its columns.
+TEST(MTextLayout, StyleWidthFactorIsTheDefault) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbDatabasePtr db = host.createDatabase();
+  OdDbDatabaseFiller fill(db.get());
+  OdSmartPtr<OdDbTextStyleTableRecord> narrow = OdDbTextStyleTableRecord::createObject();
+  narrow->setFileName(OdString("txt.shx"));
+  narrow->setXScale(0.64);
+  auto m = MText(L"ab{\\W1.5;cd}e\\Pf");
+  m->setTextStyle(fill.add(narrow.get(), OdDbHandle(), db->getTextStyleTableId()));
+  const auto fragments = LayOut(*m);
+  ExpectFragments(fragments, {{L"ab", 0, Line(0)}, {L"cd", 1.28, Line(0)}, {L"e", 4.28, Line(0)}, {L"f", 0, Line(1)}});
+  const double factors[] = {0.64, 1.5, 0.64, 0.64};
+  for (size_t i = 0; i < fragments.size(); ++i) EXPECT_NEAR(fragments[i].all.widthFactor, factors[i], 1e-12) << i;
+}
+
 // "At least" spacing steps by the taller line's height, "exactly" by the text height; the factor multiplies both.
 TEST(MTextLayout, LineSpacingFollowsStyleAndFactor) {
   struct Case {
