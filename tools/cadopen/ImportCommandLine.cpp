@@ -63,176 +63,305 @@ std::string ImportCommandLine::OutputFor(const std::string& drawing) const {
   return outputFolder + (outputFolder.back() == '/' ? "" : "/") + (twin ? name : stem) + "." + format;
 }
 
-const char* ImportCommandLine::Usage() {
-  return "usage: cadopen DRAWING --stats\n"
-         "       cadopen DRAWING --tree [import options]\n"
-         "       cadopen DRAWING -o OUT.png|OUT.pdf|OUT.svg [--spread N] [import options]\n"
-         "       cadopen DRAWING... -O FOLDER [--format pdf|png|svg] [--spread N] [import options]\n"
-         "       cadopen DRAWING --thumbnail OUT.png  (the preview image stored in the drawing)\n"
-         "       cadopen --version | --help\n"
-         "-O writes each drawing to FOLDER (made when missing) under the drawing's name, as PDF unless --format says\n"
-         "otherwise (plan.dwg and plan.dxf both given keep their extensions: plan.dwg.pdf, plan.dxf.pdf); a drawing\n"
-         "that fails is reported and the others go on; a last line sums up the run.\n"
-         "import options:\n"
-         "  --model                  the model layout (default)\n"
-         "  --layout NAME            the paper-space layout of that exact name\n"
-         "  --pages                  every paper-space layout, each on a spread of its own\n"
-         "  --grid                   every paper-space layout, all on one spread\n"
-         "  --no-fit                 keep the model's size instead of fitting it to the page\n"
-         "  --handles                show entity handles in node descriptions\n"
-         "  --no-layers              group by drawing structure instead of by layer\n"
-         "  --remove-hidden          leave out invisible entities and hidden layers\n"
-         "  --override-lineweights   every stroke a tenth of a point wide\n"
-         "  --background RRGGBB      page colour (chooses the colour palette too)\n"
-         "  --override-colour RRGGBB every stroke in this colour, fills in its hue\n"
-         "  --dpi N                  page resolution (default 300; above 0, at most 100000)\n"
-         "  --strict                 any warning of the import is an error: nothing is written\n"
-         "  -q, --quiet              no warnings and no progress line\n"
-         "  -h, --help               this text\n"
-         "The drawing is recognised by its content (DWG, DXF, binary DXF, DXB) whatever its name. Warnings and\n"
-         "failures go to standard error, each naming its drawing; a progress line too when that is a terminal.\n"
-         "exit codes: 0 done; 1 the output could not be written; 2 the command line is wrong;\n"
-         "            3 written, but the import left content out to keep within its limits (the warning says what);\n"
-         "            4 the import warned and --strict is given: nothing written;\n"
-         "            10 the drawing could not be read or has nothing to import; 40 the import failed.\n"
-         "            With several drawings: the code of the first that failed, else 3 when one was cut, else 0.\n";
+namespace {
+
+// What the options have said so far, beside the command line they fill in.
+struct Parsing {
+  explicit Parsing(ImportCommandLine& filled) : line(filled) {}
+
+  ImportCommandLine& line;
+  // The option as it was spelled ("--dpi", "-o"), for the messages.
+  std::string option;
+  std::string error;
+  bool haveMode = false;
+  bool haveFormat = false;
+  // --help or --version: the rest of the command line is not looked at.
+  bool finished = false;
+
+  DwgImport::ImportOptions& Import() { return *line.options; }
+
+  bool Fail(const std::string& message) {
+    error = message;
+    return false;
+  }
+  bool SetMode(ImportCommandLine::Mode mode) {
+    if (haveMode && line.mode != mode) return Fail("choose one of --stats, --tree, -o, -O and --thumbnail");
+    haveMode = true;
+    line.mode = mode;
+    return true;
+  }
+  // An output given once only, whichever option gives it.
+  bool SetOutput(std::string& out, const std::string& value) {
+    if (!out.empty()) return Fail(option + " is given twice");
+    if (value.empty()) return Fail(option + " needs a value");
+    out = value;
+    return true;
+  }
+};
+
+// One option of the command line. Its long form is given as --name VALUE or --name=VALUE; its short form, where it
+// has one, as -x VALUE or -xVALUE, and short options without a value group (-qh).
+struct Option {
+  const char* name;  // the long form without its dashes
+  char letter;       // the short form, or '\0'
+  const char* value; // the value's name in the usage, or null for an option that takes none
+  const char* help;  // its line in the usage, or null for one the synopsis shows
+  // False with the message in parsing.error when the value is not understood.
+  bool (*apply)(Parsing& parsing, const std::string& value);
+};
+
+using Mode = ImportCommandLine::Mode;
+
+const Option kOptions[] = {
+    {"help", 'h', nullptr, "this text",
+     [](Parsing& p, const std::string&) {
+       p.line.mode = Mode::Help;
+       p.finished = true;
+       return true;
+     }},
+    {"version", '\0', nullptr, nullptr,
+     [](Parsing& p, const std::string&) {
+       p.line.mode = Mode::Version;
+       p.finished = true;
+       return true;
+     }},
+    {"stats", '\0', nullptr, nullptr, [](Parsing& p, const std::string&) { return p.SetMode(Mode::Stats); }},
+    {"tree", '\0', nullptr, nullptr, [](Parsing& p, const std::string&) { return p.SetMode(Mode::Tree); }},
+    {"output", 'o', "FILE", nullptr,
+     [](Parsing& p, const std::string& v) {
+       if (!p.line.outputFolder.empty()) return p.Fail("choose -o for one drawing or -O for a folder");
+       if (!p.SetMode(Mode::Render) || !p.SetOutput(p.line.output, v)) return false;
+       if (!DocumentRenderer::FormatOfName(v)) return p.Fail("the output must end in .png, .pdf or .svg");
+       return true;
+     }},
+    {"output-folder", 'O', "FOLDER", nullptr,
+     [](Parsing& p, const std::string& v) {
+       if (!p.line.output.empty()) return p.Fail("choose -o for one drawing or -O for a folder");
+       return p.SetMode(Mode::Render) && p.SetOutput(p.line.outputFolder, v);
+     }},
+    {"format", '\0', "pdf|png|svg", nullptr,
+     [](Parsing& p, const std::string& v) {
+       if (v != "pdf" && v != "png" && v != "svg") return p.Fail("--format needs pdf, png or svg");
+       p.line.format = v;
+       p.haveFormat = true;
+       return true;
+     }},
+    {"thumbnail", '\0', "FILE", nullptr,
+     [](Parsing& p, const std::string& v) { return p.SetMode(Mode::Thumbnail) && p.SetOutput(p.line.output, v); }},
+    {"spread", '\0', "N", nullptr,
+     [](Parsing& p, const std::string& v) {
+       double n = 0;
+       if (!ParseNumber(v, n) || n < 1 || n != std::floor(n) || n > 1e6)
+         return p.Fail("--spread needs a page number from 1");
+       p.line.spread = static_cast<std::size_t>(n) - 1;
+       return true;
+     }},
+    {"model", '\0', nullptr, "the model layout (default)",
+     [](Parsing& p, const std::string&) {
+       p.Import().LayoutSelectionType = DwgImport::Model;
+       return true;
+     }},
+    {"layout", '\0', "NAME", "the paper-space layout of that exact name",
+     [](Parsing& p, const std::string& v) {
+       p.Import().LayoutSelectionType = DwgImport::SinglePage;
+       p.Import().LayoutName = v;
+       return true;
+     }},
+    {"pages", '\0', nullptr, "every paper-space layout, each on a spread of its own",
+     [](Parsing& p, const std::string&) {
+       p.Import().LayoutSelectionType = DwgImport::AllPages;
+       p.line.multipleSpreads = true;
+       return true;
+     }},
+    {"grid", '\0', nullptr, "every paper-space layout, all on one spread",
+     [](Parsing& p, const std::string&) {
+       p.Import().LayoutSelectionType = DwgImport::AllPages;
+       p.line.multipleSpreads = false;
+       return true;
+     }},
+    {"no-fit", '\0', nullptr, "keep the model's size instead of fitting it to the page",
+     [](Parsing& p, const std::string&) {
+       p.Import().AutofitModel = false;
+       return true;
+     }},
+    {"handles", '\0', nullptr, "show entity handles in node descriptions",
+     [](Parsing& p, const std::string&) {
+       p.Import().ShowHandles = true;
+       return true;
+     }},
+    {"no-layers", '\0', nullptr, "group by drawing structure instead of by layer",
+     [](Parsing& p, const std::string&) {
+       p.Import().BuildLayers = false;
+       return true;
+     }},
+    {"remove-hidden", '\0', nullptr, "leave out invisible entities and hidden layers",
+     [](Parsing& p, const std::string&) {
+       p.Import().RemoveHiddenItems = true;
+       return true;
+     }},
+    {"override-lineweights", '\0', nullptr, "every stroke a tenth of a point wide",
+     [](Parsing& p, const std::string&) {
+       p.Import().OverrideLineWeights = true;
+       return true;
+     }},
+    {"background", '\0', "RRGGBB", "page colour (chooses the colour palette too)",
+     [](Parsing& p, const std::string& v) {
+       return ParseColour(v, p.Import().BackgroundColour) || p.Fail(p.option + " needs a colour RRGGBB or RRGGBBAA");
+     }},
+    {"override-colour", '\0', "RRGGBB", "every stroke in this colour, fills in its hue",
+     [](Parsing& p, const std::string& v) {
+       return ParseColour(v, p.Import().OverrideColour) || p.Fail(p.option + " needs a colour RRGGBB or RRGGBBAA");
+     }},
+    {"dpi", '\0', "N", "page resolution (default 300; above 0, at most 100000)",
+     [](Parsing& p, const std::string& v) {
+       double dpi = 0;
+       if (!ParseNumber(v, dpi) || dpi == -1.0 || !DwgImport::ImportOptions::IsUsableDpi(dpi))
+         return p.Fail("--dpi needs a number above 0 and at most 100000");
+       p.Import().SetDpi(dpi);
+       return true;
+     }},
+    {"strict", '\0', nullptr, "any warning of the import is an error: nothing is written",
+     [](Parsing& p, const std::string&) {
+       p.line.strict = true;
+       return true;
+     }},
+    {"quiet", 'q', nullptr, "no warnings and no progress line",
+     [](Parsing& p, const std::string&) {
+       p.line.quiet = true;
+       return true;
+     }},
+};
+
+const Option* FindLong(const std::string& name) {
+  for (const Option& option : kOptions)
+    if (name == option.name) return &option;
+  return nullptr;
+}
+
+const Option* FindShort(char letter) {
+  for (const Option& option : kOptions)
+    if (option.letter != '\0' && letter == option.letter) return &option;
+  return nullptr;
+}
+
+// Applies the option spelled as `spelled`; its value, when it takes one, is `attached` or else the next argument.
+bool Apply(Parsing& parsing, const Option& option, const std::string& spelled, const std::optional<std::string>& attached,
+           const std::vector<std::string>& args, std::size_t& i) {
+  parsing.option = spelled;
+  std::string value;
+  if (!option.value) {
+    if (attached) return parsing.Fail(spelled + " takes no value");
+  } else if (attached) {
+    value = *attached;
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  } else {
+    return parsing.Fail(spelled + " needs a value");
+  }
+  return option.apply(parsing, value);
+}
+
+// One argument that begins with a dash (other than "-" alone); false with the message in parsing.error.
+bool ParseOption(Parsing& parsing, const std::vector<std::string>& args, std::size_t& i) {
+  const std::string a = args[i];
+  if (a.compare(0, 2, "--") == 0) {
+    const auto equals = a.find('=');
+    const std::string spelled = a.substr(0, equals);
+    const Option* option = FindLong(spelled.substr(2));
+    if (!option) return parsing.Fail("unknown argument " + spelled);
+    std::optional<std::string> attached;
+    if (equals != std::string::npos) attached = a.substr(equals + 1);
+    return Apply(parsing, *option, spelled, attached, args, i);
+  }
+  for (std::size_t at = 1; at < a.size() && !parsing.finished; ++at) {
+    const std::string spelled = std::string("-") + a[at];
+    const Option* option = FindShort(a[at]);
+    if (!option) return parsing.Fail("unknown argument " + (at == 1 ? a : spelled));
+    if (option->value) {
+      std::optional<std::string> attached;
+      if (at + 1 < a.size()) attached = a.substr(at + 1);
+      return Apply(parsing, *option, spelled, attached, args, i);
+    }
+    if (!Apply(parsing, *option, spelled, std::nullopt, args, i)) return false;
+  }
+  return true;
+}
+
+} // namespace
+
+std::string ImportCommandLine::Usage() {
+  std::string text =
+      "usage: cadopen DRAWING --stats\n"
+      "       cadopen DRAWING --tree [import options]\n"
+      "       cadopen DRAWING -o OUT.png|OUT.pdf|OUT.svg [--spread N] [import options]\n"
+      "       cadopen DRAWING... -O FOLDER [--format pdf|png|svg] [--spread N] [import options]\n"
+      "       cadopen DRAWING --thumbnail OUT.png  (the preview image stored in the drawing)\n"
+      "       cadopen --version | --help\n"
+      "-O writes each drawing to FOLDER (made when missing) under the drawing's name, as PDF unless --format says\n"
+      "otherwise (plan.dwg and plan.dxf both given keep their extensions: plan.dwg.pdf, plan.dxf.pdf); a drawing\n"
+      "that fails is reported and the others go on; a last line sums up the run.\n"
+      "An option's value follows it (--dpi 150, -o out.pdf) or is joined to it (--dpi=150, -oout.pdf); after --\n"
+      "every argument is a drawing. -o and -O are --output and --output-folder in full.\n"
+      "import options:\n";
+  constexpr std::size_t kHelpColumn = 27;
+  for (const Option& option : kOptions) {
+    if (!option.help) continue;
+    std::string names = "  ";
+    if (option.letter != '\0') {
+      names += '-';
+      names += option.letter;
+      names += ", ";
+    }
+    names += "--";
+    names += option.name;
+    if (option.value) {
+      names += ' ';
+      names += option.value;
+    }
+    names.resize(std::max(names.size() + 1, kHelpColumn), ' ');
+    text += names + option.help + "\n";
+  }
+  text += "The drawing is recognised by its content (DWG, DXF, binary DXF, DXB) whatever its name. Warnings and\n"
+          "failures go to standard error, each naming its drawing; a progress line too when that is a terminal.\n"
+          "exit codes: 0 done; 1 the output could not be written; 2 the command line is wrong;\n"
+          "            3 written, but the import left content out to keep within its limits (the warning says what);\n"
+          "            4 the import warned and --strict is given: nothing written;\n"
+          "            10 the drawing could not be read or has nothing to import; 40 the import failed.\n"
+          "            With several drawings: the code of the first that failed, else 3 when one was cut, else 0.\n";
+  return text;
 }
 
 std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
   ImportCommandLine line;
   line.options = Kernel::MakeCounted<DwgImport::ImportOptions>();
-  DwgImport::ImportOptions& o = *line.options;
-  o.LayoutSelectionType = DwgImport::Model;
-  o.SetDpi(DwgImport::ImportOptions::kDefaultDpi);
-  bool haveMode = false, haveFormat = false;
-  auto setMode = [&](Mode mode) {
-    if (haveMode && line.mode != mode) {
-      error = "choose one of --stats, --tree, -o, -O and --thumbnail";
-      return false;
-    }
-    haveMode = true;
-    line.mode = mode;
-    return true;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
+  line.options->LayoutSelectionType = DwgImport::Model;
+  line.options->SetDpi(DwgImport::ImportOptions::kDefaultDpi);
+  Parsing parsing(line);
+  bool onlyDrawings = false;
+  for (std::size_t i = 0; i < args.size() && !parsing.finished; ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    // An output given once only, whichever option gives it.
-    auto outputValue = [&](std::string& out) {
-      if (!out.empty()) {
-        error = a + " is given twice";
-        return false;
-      }
-      if (!value(out)) return false;
-      if (out.empty()) error = a + " needs a value";
-      return !out.empty();
-    };
-    std::string v;
-    if (a == "--help" || a == "-h") {
-      line.mode = Mode::Help;
-      return line;
-    } else if (a == "--version") {
-      line.mode = Mode::Version;
-      return line;
-    } else if (a == "--stats") {
-      if (!setMode(Mode::Stats)) return std::nullopt;
-    } else if (a == "--tree") {
-      if (!setMode(Mode::Tree)) return std::nullopt;
-    } else if (a == "-o") {
-      if (!line.outputFolder.empty()) {
-        error = "choose -o for one drawing or -O for a folder";
-        return std::nullopt;
-      }
-      if (!setMode(Mode::Render) || !outputValue(line.output)) return std::nullopt;
-      if (!DocumentRenderer::FormatOfName(line.output)) {
-        error = "the output must end in .png, .pdf or .svg";
-        return std::nullopt;
-      }
-    } else if (a == "-O") {
-      if (!line.output.empty()) {
-        error = "choose -o for one drawing or -O for a folder";
-        return std::nullopt;
-      }
-      if (!setMode(Mode::Render) || !outputValue(line.outputFolder)) return std::nullopt;
-    } else if (a == "--format") {
-      if (!value(v) || (v != "pdf" && v != "png" && v != "svg")) {
-        error = "--format needs pdf, png or svg";
-        return std::nullopt;
-      }
-      line.format = v;
-      haveFormat = true;
-    } else if (a == "--thumbnail") {
-      if (!setMode(Mode::Thumbnail) || !outputValue(line.output)) return std::nullopt;
-    } else if (a == "--spread") {
-      double n = 0;
-      if (!value(v) || !ParseNumber(v, n) || n < 1 || n != std::floor(n) || n > 1e6) {
-        error = "--spread needs a page number from 1";
-        return std::nullopt;
-      }
-      line.spread = static_cast<std::size_t>(n) - 1;
-    } else if (a == "--model") {
-      o.LayoutSelectionType = DwgImport::Model;
-    } else if (a == "--layout") {
-      if (!value(v)) return std::nullopt;
-      o.LayoutSelectionType = DwgImport::SinglePage;
-      o.LayoutName = v;
-    } else if (a == "--pages") {
-      o.LayoutSelectionType = DwgImport::AllPages;
-      line.multipleSpreads = true;
-    } else if (a == "--grid") {
-      o.LayoutSelectionType = DwgImport::AllPages;
-      line.multipleSpreads = false;
-    } else if (a == "--no-fit") {
-      o.AutofitModel = false;
-    } else if (a == "--handles") {
-      o.ShowHandles = true;
-    } else if (a == "--no-layers") {
-      o.BuildLayers = false;
-    } else if (a == "--remove-hidden") {
-      o.RemoveHiddenItems = true;
-    } else if (a == "--override-lineweights") {
-      o.OverrideLineWeights = true;
-    } else if (a == "--background" || a == "--override-colour") {
-      Kernel::Consolidated<Renderer::Colour> colour;
-      if (!value(v) || !ParseColour(v, colour)) {
-        error = a + " needs a colour RRGGBB or RRGGBBAA";
-        return std::nullopt;
-      }
-      (a == "--background" ? o.BackgroundColour : o.OverrideColour) = colour;
-    } else if (a == "--dpi") {
-      double dpi = 0;
-      if (!value(v) || !ParseNumber(v, dpi) || dpi == -1.0 || !DwgImport::ImportOptions::IsUsableDpi(dpi)) {
-        error = "--dpi needs a number above 0 and at most 100000";
-        return std::nullopt;
-      }
-      o.SetDpi(dpi);
-    } else if (a == "--strict") {
-      line.strict = true;
-    } else if (a == "-q" || a == "--quiet") {
-      line.quiet = true;
-    } else if (!a.empty() && a[0] != '-') {
+    if (onlyDrawings || a.empty() || a[0] != '-') {
       line.drawings.push_back(a);
-    } else {
-      error = "unknown argument " + a;
+    } else if (a == "--") {
+      onlyDrawings = true;
+    } else if (a == "-") {
+      error = "unknown argument -";
+      return std::nullopt;
+    } else if (!ParseOption(parsing, args, i)) {
+      error = parsing.error;
       return std::nullopt;
     }
   }
+  if (parsing.finished) return line;
   if (line.drawings.empty()) {
     error = "no drawing given";
     return std::nullopt;
   }
-  if (!haveMode) {
+  if (!parsing.haveMode) {
     error = "choose one of --stats, --tree, -o, -O and --thumbnail";
     return std::nullopt;
   }
-  if (haveFormat && !line.WritesToFolder()) {
+  if (parsing.haveFormat && !line.WritesToFolder()) {
     error = "--format goes with -O (with -o the file's extension is the format)";
     return std::nullopt;
   }

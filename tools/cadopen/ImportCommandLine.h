@@ -34,7 +34,7 @@ struct ImportCommandLine {
 
   // Empty with the message in error when the arguments are not understood.
   static std::optional<ImportCommandLine> Parse(const std::vector<std::string>& args, std::string& error);
-  static const char* Usage();
+  static std::string Usage();
 
   // Whether the drawings go to an output folder (-O) rather than to one file.
   bool WritesToFolder() const { return !outputFolder.empty(); }

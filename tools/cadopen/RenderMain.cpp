@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   }
   switch (line->mode) {
     case CadOpen::ImportCommandLine::Mode::Help:
-      std::fputs(CadOpen::ImportCommandLine::Usage(), stdout);
+      std::fputs(CadOpen::ImportCommandLine::Usage().c_str(), stdout);
       return CadOpen::ExitDone;
     case CadOpen::ImportCommandLine::Mode::Version:
       std::puts("cadopen " CADOPEN_VERSION);

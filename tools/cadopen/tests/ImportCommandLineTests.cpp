@@ -56,6 +56,54 @@ TEST(ImportCommandLine, EveryImportOption) {
   EXPECT_TRUE(pages->multipleSpreads);
 }
 
+// The GNU forms: a value joined to its option, short options grouped, -- before drawings that begin with a dash.
+TEST(ImportCommandLine, ValuesJoinedOrApartMeanTheSame) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string output;
+    double dpi;
+    bool quiet;
+    std::vector<std::string> drawings;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"a.dxf", "-o", "x.png", "--dpi", "150"}, "x.png", 150, false, {"a.dxf"}},
+           {{"a.dxf", "-ox.png", "--dpi=150"}, "x.png", 150, false, {"a.dxf"}},
+           {{"--output=x.png", "a.dxf", "--dpi=72.5", "-q"}, "x.png", 72.5, true, {"a.dxf"}},
+           {{"-qo", "x.svg", "a.dxf"}, "x.svg", 300, true, {"a.dxf"}},
+           {{"-qox.pdf", "--", "-a.dxf"}, "x.pdf", 300, true, {"-a.dxf"}},
+       }) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::string error;
+    auto line = Parse(c.args, &error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->mode, ImportCommandLine::Mode::Render);
+    EXPECT_EQ(line->output, c.output);
+    EXPECT_EQ(line->options->GetDpi(), c.dpi);
+    EXPECT_EQ(line->quiet, c.quiet);
+    EXPECT_EQ(line->drawings, c.drawings);
+  }
+  auto joined = Parse({"a.dxf", "--tree", "--layout=Sheet 1", "--background=#102030", "--output-folder=out"});
+  ASSERT_FALSE(joined) << "--tree and -O are two modes";
+  auto layout = Parse({"a.dxf", "--tree", "--layout=Sheet 1", "--background=#102030"});
+  ASSERT_TRUE(layout);
+  EXPECT_EQ(layout->options->LayoutName.Bytes(), "Sheet 1");
+  EXPECT_EQ(layout->options->BackgroundColour->GetRGBA8(), Renderer::MakePixel(0x10, 0x20, 0x30, 255));
+  auto folder = Parse({"a.dxf", "-Oout", "--format=svg"});
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->outputFolder, "out");
+  EXPECT_EQ(folder->format, "svg");
+  // Help wins over what follows it, whatever form asks for it.
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{"--help", "--frob"}, {"-qh"}, {"-h"}})
+    EXPECT_EQ(Parse(args)->mode, ImportCommandLine::Mode::Help);
+}
+
+// The usage lists every import option with its value from the same table the parser reads.
+TEST(ImportCommandLine, UsageListsTheOptions) {
+  const std::string usage = ImportCommandLine::Usage();
+  for (const char* line : {"  --dpi N ", "  -q, --quiet ", "  --layout NAME ", "  --background RRGGBB ", "  --strict "})
+    EXPECT_NE(usage.find(line), std::string::npos) << line;
+}
+
 // Several drawings go to a folder, each under its own name with the format's extension.
 TEST(ImportCommandLine, SeveralDrawingsGoToAFolder) {
   auto line = Parse({"a/plan.dwg", "b/site.v2.DXF", "notes", "-O", "out", "--format", "svg", "--strict", "-q"});
@@ -107,6 +155,11 @@ TEST(ImportCommandLine, RefusesWhatItDoesNotUnderstand) {
            {"a.dxf", "b.dxf", "--tree"},
            {"a.dxf", "-o", "x.png", "--format", "pdf"}, // the extension is the format
            {"a.dxf", "-O", "x", "--format", "jpg"},
+           {"a.dxf", "--tree", "--strict=yes"}, // a flag takes no value
+           {"a.dxf", "--tree", "--dpi="},
+           {"a.dxf", "-o"},
+           {"a.dxf", "--tree", "-qz"},
+           {"a.dxf", "--tree", "-"},
        }) {
     std::string error;
     EXPECT_FALSE(Parse(args, &error)) << ::testing::PrintToString(args);
