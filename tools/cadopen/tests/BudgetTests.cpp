@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -95,6 +97,59 @@ TEST(ImportBudget, EveryHostileDrawingEndsInTimeAndMemoryWithADocumentOrAReason)
     std::printf("%-40s exit %d  %.2f s  %ld MB\n", file.filename().c_str(), run.exitCode, run.seconds,
                 run.peakRssKb / 1024);
     if (drawing != file) fs::remove(drawing);
+  }
+  fs::remove_all(dir);
+}
+
+// Every real drawing of the corpus, as a user converts it: the model and every layout, to PNG and to PDF, each run
+// within 2 s plus 0.3 s per MB of processor time and the same memory as a hostile file. CAD_BUDGET_SHARD=i/n
+// takes every n-th drawing from the i-th, so that the corpus spreads over tests run side by side.
+fs::path CorpusDir() {
+  if (const char* env = std::getenv("CAD_CORPUS_DIR")) return env;
+  return fs::path(CAD_SOURCE_DIR) / ".." / "shared" / "corpus";
+}
+
+TEST(CorpusBudget, EveryDrawingConvertsInTimeAndMemory) {
+  const fs::path corpus = CorpusDir();
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no drawing corpus at " << corpus;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+    std::string ext = entry.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (entry.is_regular_file() && (ext == ".dwg" || ext == ".dxf" || ext == ".dxfb" || ext == ".dxb"))
+      files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  unsigned shard = 0, shards = 1;
+  if (const char* env = std::getenv("CAD_BUDGET_SHARD")) std::sscanf(env, "%u/%u", &shard, &shards);
+  const fs::path dir = fs::temp_directory_path() / ("cadopen-corpus-budget-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::vector<std::vector<std::string>> runs = {
+      {"--model", "-o", "out.png"}, {"--model", "-o", "out.pdf"}, {"--grid", "-o", "out.png"},
+      {"--pages", "-o", "out.pdf"}};
+  for (size_t i = shard; i < files.size(); i += std::max(1u, shards)) {
+    const fs::path& file = files[i];
+    const double megabytes = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
+    const double cpuSeconds = kSecondsAt8Cores + kSecondsPerMbAt8Cores * megabytes;
+    const long maxPeakKb = kPeakKb + kPeakKbPerKb * static_cast<long>(fs::file_size(file) / 1024);
+    for (const auto& run : runs) {
+      SCOPED_TRACE(fs::relative(file, corpus).string() + " " + run[0] + " " + run[2]);
+      std::vector<std::string> args = {file.string(), "-q", run[0], run[1], (dir / run[2]).string()};
+      ProcessLimits limits;
+      limits.seconds = 20 * cpuSeconds; // a safety net: the measure is the processor time
+      limits.addressBytes = 8ull << 30;
+      const auto result = RunProcess(CADOPEN_PATH, args, limits);
+      EXPECT_FALSE(result.timedOut);
+      EXPECT_EQ(result.signal, 0) << result.err;
+      EXPECT_LE(result.cpuSeconds, cpuSeconds) << "processor time";
+      EXPECT_LE(result.peakRssKb, maxPeakKb) << "peak resident size";
+      // Written (3: with content left out), or refused with one line that says why.
+      if (result.exitCode != 0 && result.exitCode != 3) {
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+      }
+      std::printf("%-56s %-8s %s exit %d  %.2f s  %ld MB\n", fs::relative(file, corpus).c_str(), run[0].c_str(),
+                  run[2].c_str(), result.exitCode, result.cpuSeconds, result.peakRssKb / 1024);
+    }
   }
   fs::remove_all(dir);
 }

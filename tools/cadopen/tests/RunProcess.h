@@ -21,6 +21,7 @@ struct ProcessResult {
   int signal = 0;    // the signal that ended it, if any
   bool timedOut = false;
   double seconds = 0;
+  double cpuSeconds = 0; // user and system time of the child
   long peakRssKb = 0;
   std::string out;
   std::string err;
@@ -80,6 +81,8 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.peakRssKb = usage.ru_maxrss;
+  result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   ::close(outFd);
