@@ -31,8 +31,10 @@ Kernel::Font FontCache::ChooseFont(const OdString& typeface, const OdString& fon
     found = it->second.Found;
     return it->second.Font;
   }
-  Kernel::Font font = TextHelper::ChooseFont(face, bold, italic, file, found);
+  bool alternate = false;
+  Kernel::Font font = TextHelper::ChooseFont(face, bold, italic, file, found, alternate);
   m_fonts.emplace(key, FontData{font, found});
+  if (alternate) m_alternated.insert(file);
   return font;
 }
 

@@ -3,10 +3,12 @@
 // once per description. Descriptions that differ only in the case of their names share an entry.
 
 #include <map>
+#include <set>
 
 #include "DbHostAppServices.h"
 #include "Kernel/Font.h"
 #include "OdString.h"
+#include "geometry/ShxFontTable.h"
 
 namespace DwgImport {
 
@@ -25,11 +27,18 @@ public:
   // With noCache the choice is made afresh and not kept.
   Kernel::Font ChooseFont(const OdString& typeface, const OdString& fontFile, bool bold, bool italic, bool& found,
                           bool noCache);
-  void Clear() { m_fonts.clear(); }
+  void Clear() {
+    m_fonts.clear();
+    m_alternated.clear();
+  }
   std::size_t GetSize() const { return m_fonts.size(); }
+  // The font files the kept choices drew with the alternate font, as the drawing names them, without regard
+  // to case, in order.
+  const std::set<Kernel::StringUtf8, CaseInsensitivePred>& GetAlternatedFonts() const { return m_alternated; }
 
 private:
   std::map<OdTtfDescriptor, FontData, TtfDescriptorPred> m_fonts;
+  std::set<Kernel::StringUtf8, CaseInsensitivePred> m_alternated;
 };
 
 } // namespace DwgImport

@@ -108,16 +108,46 @@ Kernel::Font TextHelper::FindFont(const String& typeface, bool bold, bool italic
 }
 
 Kernel::Font TextHelper::ChooseFont(const String& typeface, bool bold, bool italic, const String& fontFile,
-                                    bool& found) {
+                                    bool& found, bool& alternate) {
+  alternate = false;
   Kernel::Font font = FindFont(typeface, bold, italic, fontFile, found);
   if (HasName(font)) return font;
   found = !typeface.IsEmpty();
+  if (typeface.IsEmpty() && NamesShapeFont(fontFile)) {
+    font = AlternateFont();
+    if (HasName(font)) {
+      alternate = true;
+      return font;
+    }
+  }
   return Kernel::Font::GetDefault();
+}
+
+Kernel::Font TextHelper::ChooseFont(const String& typeface, bool bold, bool italic, const String& fontFile,
+                                    bool& found) {
+  bool alternate = false;
+  return ChooseFont(typeface, bold, italic, fontFile, found, alternate);
 }
 
 Kernel::Font TextHelper::ChooseFont(const String& typeface, bool bold, bool italic, const String& fontFile) {
   bool found = false;
   return ChooseFont(typeface, bold, italic, fontFile, found);
+}
+
+Kernel::Font TextHelper::AlternateFont() {
+  static const String kAlternate("simplex.shx");
+  return FindTtf(ShxFileNameToTtfName(kAlternate), false, false);
+}
+
+bool TextHelper::NamesShapeFont(const String& fontFile) {
+  const std::string name = FileNamePart(fontFile).Bytes();
+  if (name.find_first_not_of(" ") == std::string::npos) return false;
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return true;
+  const String extension(name.substr(dot));
+  for (const char* outline : {".ttf", ".ttc", ".otf"})
+    if (EqualNoCase(extension, String(outline))) return false;
+  return true;
 }
 
 bool TextHelper::IsSingleStroke(const Kernel::Font& font) {

@@ -38,9 +38,20 @@ public:
   // The typeface first, then the font file, then the typeface taken as a file or SHX name.
   static Kernel::Font FindFont(const String& typeface, bool bold, bool italic, const String& fontFile, bool& found);
   static Kernel::Font FindFont(const String& typeface, bool bold, bool italic, const String& fontFile);
-  // FindFont, or the default font when nothing matches.
+  // FindFont, or when nothing matches: the alternate font for a missing shape font named without a typeface
+  // (`alternate` tells), the default font otherwise.
+  static Kernel::Font ChooseFont(const String& typeface, bool bold, bool italic, const String& fontFile, bool& found,
+                                 bool& alternate);
   static Kernel::Font ChooseFont(const String& typeface, bool bold, bool italic, const String& fontFile, bool& found);
   static Kernel::Font ChooseFont(const String& typeface, bool bold, bool italic, const String& fontFile);
+
+  // CAD draws a shape font it cannot find (an SHX file, a stroke font of another program) with its alternate
+  // font, the single-stroke simplex, rather than with an outline font that is wider than the drawing was laid
+  // out for. The empty font when the simplex look-alike is not installed.
+  static Kernel::Font AlternateFont();
+  // True for a font file name that is not a TrueType or OpenType file: with or without the .shx extension,
+  // or the name of another program's stroke font ("standard", "iso").
+  static bool NamesShapeFont(const String& fontFile);
 
   using FillPtr = Kernel::Counted<const Renderer::FillDescriptor>;
   using LineStylePtr = Kernel::Counted<const Renderer::LineStyleDescriptor>;

@@ -134,6 +134,23 @@ Kernel::StringUtf8 PictureText(const std::vector<std::pair<std::string, std::str
   return Kernel::StringUtf8(text);
 }
 
+// One warning naming the fonts that were not found and were drawn with the alternate font instead; a drawing
+// that names thousands of them gets the first few and a count.
+Kernel::StringUtf8 AlternateFontText(const std::set<Kernel::StringUtf8, CaseInsensitivePred>& fonts) {
+  constexpr std::size_t kNamed = 20;
+  std::string text = "font(s) not found, drawn with the single-stroke alternate font (simplex):";
+  std::size_t named = 0;
+  for (const Kernel::StringUtf8& font : fonts) {
+    if (named == kNamed) {
+      text += " and " + std::to_string(fonts.size() - kNamed) + " more";
+      break;
+    }
+    text += named++ == 0 ? " " : ", ";
+    text += LogSafe(font.Bytes());
+  }
+  return Kernel::StringUtf8(std::to_string(fonts.size()) + " " + text);
+}
+
 // Artboards clip their content: their box is their rectangle where they stand.
 Kernel::RectT<double> ArtboardBox(const ShapeNode& artboard) {
   return TransformRect(artboard.GetRectangle(), artboard.GetTransform());
@@ -281,6 +298,7 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   for (const std::string& damage : database->damageNotes()) notification.AddWarning(damage);
   if (!tally.IsEmpty()) notification.AddWarning(WarningText(tally));
   if (!builder.GetPictureProblems().empty()) notification.AddWarning(PictureText(builder.GetPictureProblems()));
+  if (!builder.GetAlternatedFonts().empty()) notification.AddWarning(AlternateFontText(builder.GetAlternatedFonts()));
   for (const Kernel::StringUtf8& line : LeftOutText(builder.GetLeftOut(), builder.GetBudget()))
     notification.AddWarning(line);
   if (builder.GetLeftOut().CutByLimits() || builder.GetBudget().WasExceeded()) notification.SetContentLeftOut();

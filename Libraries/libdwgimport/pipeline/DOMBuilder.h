@@ -87,6 +87,11 @@ public:
     return m_pictures.GetProblems();
   }
 
+  // The font files of texts drawn with the alternate font because they were not found.
+  const std::set<Kernel::StringUtf8, CaseInsensitivePred>& GetAlternatedFonts() const {
+    return m_fontCache.GetAlternatedFonts();
+  }
+
   bool HasUnsupportedEntities() const { return !m_unsupportedEntities.IsEmpty(); }
   const UnsupportedEntityManager& GetUnsupportedEntities() const { return m_unsupportedEntities; }
 

@@ -75,6 +75,45 @@ TEST(TextHelper, MetricCompatibleSubstitutesCountAsFound) {
   EXPECT_TRUE(TextHelper::FindTtf("No Such Typeface", false, false).IsEmpty());
 }
 
+// A shape font that is neither installed nor a look-alike (another program's stroke font, an SHX file the table
+// lacks) is drawn in the alternate font, the simplex look-alike, not found; a TrueType file or typeface that is
+// missing keeps to the default font. The cache names the font files it drew in the alternate font.
+TEST(TextHelper, MissingShapeFontsTakeTheAlternateFont) {
+  if (!FamilyInstalled("Simplex")) GTEST_SKIP() << "no single-stroke look-alike is built in";
+  struct Case {
+    const char *typeface, *file;
+    const char* family; // empty: the default font
+    bool alternate;
+  };
+  const Case cases[] = {
+      {"", "standard", "Simplex", true},
+      {"", "ISO", "Simplex", true},
+      {"", "C:\\fonts\\GOST 2.303-68.shx", "Simplex", true},
+      {"", "unicode.lff", "Simplex", true},
+      {"", "romans", "RomanS", false},
+      {"", "nosuchface.ttf", "", false},
+      {"No Such Typeface", "nosuch.shx", "", false},
+      {"", "", "", false},
+  };
+  DwgImport::FontCache cache;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typeface) + "|" + c.file);
+    bool found = true, alternate = !c.alternate;
+    const Kernel::Font font = TextHelper::ChooseFont(c.typeface, false, false, c.file, found, alternate);
+    EXPECT_EQ(alternate, c.alternate);
+    if (*c.family) {
+      EXPECT_EQ(font.GetFamilyName(), c.family);
+      EXPECT_FALSE(found);
+    } else {
+      EXPECT_EQ(font, Kernel::Font::GetDefault());
+    }
+    cache.ChooseFont(OdString(c.typeface), OdString(c.file), false, false, found, false);
+  }
+  std::vector<std::string> named;
+  for (const auto& name : cache.GetAlternatedFonts()) named.push_back(name.Bytes());
+  EXPECT_EQ(named, (std::vector<std::string>{"C:\\fonts\\GOST 2.303-68.shx", "ISO", "standard", "unicode.lff"}));
+}
+
 TEST(FontCache, SharesEntriesAcrossCaseNotAcrossStyle) {
   DwgImport::FontCache cache;
   bool found = false;

@@ -247,7 +247,8 @@ TEST_F(TextVisits, EmptyTextGivesNothingAndCodesAloneAnEmptyStory) {
 }
 
 // Outline faces are filled: a TrueType typeface, and the default font standing in for what matched nothing. The
-// look-alikes of SHX fonts are single strokes with the entity's pen; the characters they lack are filled.
+// look-alikes of SHX fonts are single strokes with the entity's pen; the characters they lack are filled. An SHX
+// font without a look-alike is drawn in the alternate font, the look-alike of simplex.
 TEST_F(TextVisits, OutlineFacesAreFilledAndLookAlikesStroked) {
   const bool strokes = TextHelper::IsSingleStroke(TextHelper::FindFont("romans.shx"));
   Text("filled", OdGePoint3d(0, 0, 0), 2.0, Style("TT", "DejaVu Sans", "DejaVuSans.ttf"));
@@ -262,7 +263,7 @@ TEST_F(TextVisits, OutlineFacesAreFilledAndLookAlikesStroked) {
   const auto nodes = Build();
   ASSERT_EQ(nodes.size(), 6u);
   auto atts = [&](std::size_t i) { return AsText(nodes[i].node)->GetStory()->GetRuns().at(0).atts; };
-  for (std::size_t i : {0u, 3u, 5u}) {
+  for (std::size_t i : {0u, 5u}) {
     SCOPED_TRACE(i);
     auto filled = atts(i);
     EXPECT_FALSE(TextHelper::IsSingleStroke(filled->GetDesiredFont()));
@@ -272,7 +273,7 @@ TEST_F(TextVisits, OutlineFacesAreFilledAndLookAlikesStroked) {
   }
   EXPECT_EQ(atts(0)->GetDesiredFont().GetFamilyName().Bytes(), "DejaVu Sans");
   if (!strokes) GTEST_SKIP() << "no single-stroke look-alike is built in";
-  for (std::size_t i : {1u, 2u}) {
+  for (std::size_t i : {1u, 2u, 3u}) {
     SCOPED_TRACE(i);
     auto stroked = atts(i);
     EXPECT_TRUE(TextHelper::IsSingleStroke(stroked->GetDesiredFont()));
@@ -283,6 +284,7 @@ TEST_F(TextVisits, OutlineFacesAreFilledAndLookAlikesStroked) {
   }
   EXPECT_EQ(atts(1)->GetDesiredFont().GetFamilyName().Bytes(), "RomanS");
   EXPECT_EQ(atts(2)->GetDesiredFont().GetFamilyName().Bytes(), "Txt");
+  EXPECT_EQ(atts(3)->GetDesiredFont().GetFamilyName().Bytes(), "Simplex");
 }
 
 TEST_F(TextVisits, MTextOfOneFragmentIsOneTextNode) {
@@ -361,6 +363,29 @@ TEST(SampleDrawing, ImportsItsTexts) {
                            "\"NOTES\"", "\"1. Break sharp edges 0.5 x 45\u00B0\""})
     EXPECT_NE(tree.find(text), std::string::npos) << text;
   EXPECT_NE(tree.find("GroupNode \"MTEXT\""), std::string::npos);
+}
+
+// A title block in another program's stroke fonts ("standard", "iso"): drawn in the alternate single-stroke
+// font, not in a wider outline font, and the import's warning names the fonts it stood in for.
+TEST(TextImport, MissingShapeFontsAreDrawnInTheAlternateFontAndNamed) {
+  if (!TextHelper::IsSingleStroke(TextHelper::AlternateFont())) GTEST_SKIP() << "no single-stroke font built in";
+  auto options = Kernel::MakeCounted<ImportOptions>();
+  options->LayoutSelectionType = Model;
+  OpenDocumentFailedNotification notification;
+  Kernel::UnitValue::UnitType unit{};
+  const auto document = BuildDocument(
+      (std::filesystem::path(CAD_SOURCE_DIR) / "Libraries/libdwgimport/pipeline/tests/data/missing_fonts.dxf").string(),
+      options, notification, unit);
+  ASSERT_TRUE(document) << notification.GetFailureReason().Bytes();
+  const std::string tree = DumpNodeTree(*document);
+  for (const char* text : {"\"DRAWN BY\" (font \"Simplex\"", "\"SCALE 1:10\" (font \"Simplex\"",
+                           "\"SHEET 1 OF 1\" (font \"RomanS\""})
+    EXPECT_NE(tree.find(text), std::string::npos) << text << "\n" << tree;
+  std::string warnings;
+  for (const auto& w : notification.GetWarnings()) warnings += w.Bytes() + "\n";
+  EXPECT_NE(warnings.find("2 font(s) not found, drawn with the single-stroke alternate font (simplex): iso, standard\n"),
+            std::string::npos)
+      << warnings;
 }
 
 } // namespace
