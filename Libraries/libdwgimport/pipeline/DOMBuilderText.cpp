@@ -44,21 +44,31 @@ bool IsSlantedBar(const OdDbMTextFragment& fragment, const OdGeVector3d& directi
   return across > 1e-6;
 }
 
-// Text of a vertical style runs top to bottom: one character per line.
-Kernel::Counted<Story::Story> StackCharacters(const Story::Story& story) {
-  auto stacked = Kernel::MakeCounted<Story::Story>();
-  bool first = true;
-  for (const Story::Story::Run& run : story.GetRuns()) {
-    std::u32string chars;
-    chars.reserve(2 * run.chars.size());
+// Text of a vertical style: a column of upright characters, each centred on the column's axis, the first one's
+// top on the insertion point and each next one 5/3 of the height lower, as multi-line text of such a style
+// stacks. The rotation gives the column's direction: at 270 degrees, the normal rotation of vertical text, it runs
+// down and the characters stand upright, so they are turned by the rotation less 270 degrees, a quarter turn to
+// the left of the text's axes. One node per character, in text order.
+std::vector<Kernel::Counted<Node>> StackCharacters(const Story::Story& story, double height,
+                                                   const Raster::AffineTransform::Params& placement) {
+  // In story space (y down): a quarter turn to the left takes the story's x axis up the text.
+  const Raster::AffineTransform::Params upright(0, 1, 0, -1, 0, 0);
+  const double step = height * 5.0 / 3.0;
+  std::vector<Kernel::Counted<Node>> column;
+  for (const Story::Story::Run& run : story.GetRuns())
     for (char32_t c : run.chars) {
-      if (!first) chars += U'\n';
-      chars += c;
-      first = false;
+      if (c == U'\n' || c == U'\u2029') continue;
+      auto one = Kernel::MakeCounted<Story::Story>();
+      one->AppendText(Story::GlyphString(Kernel::StringUtf8::FromUtf32(std::u32string(1, c)).CStr()), run.atts,
+                      run.paragraph);
+      const double advance = one->GetAdvanceWidth();
+      auto xf = Raster::AffineTransform::Params::Translation(-advance / 2.0,
+                                                             height + step * static_cast<double>(column.size()));
+      xf.AddMatrix(upright);
+      xf.AddMatrix(placement);
+      column.push_back(MakeTextNode(std::move(one), xf));
     }
-    stacked->AppendText(Story::GlyphString(Kernel::StringUtf8::FromUtf32(chars).CStr()), run.atts, run.paragraph);
-  }
-  return stacked;
+  return column;
 }
 
 // Fitted text is stretched along its baseline to span its two points; aligned text is scaled as a whole.
@@ -147,13 +157,24 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbText> const& entity) {
                TextHelper::IsSingleStroke(font) ? CreateLineStyleDescriptor(base, false, true) : nullptr);
   auto story = TextHelper::CreateStory(entity, font, paint.glyphFill, paint.outlineFill, paint.outlineStyle);
   if (!story) return;
-  if (vertical) story = StackCharacters(*story);
-  const OdDb::TextHorzMode mode = entity->horizontalMode();
-  if ((mode == OdDb::kTextAlign || mode == OdDb::kTextFit) && !vertical)
-    story = StretchBetween(*story, (entity->alignmentPoint() - entity->position()).length(), mode == OdDb::kTextAlign);
-  if (!vertical) AnchorAtAlignmentPoint(*entity, *story, font, m_matrix, placement);
-
-  auto node = MakeTextNode(std::move(story), placement);
+  Kernel::Counted<Node> node;
+  if (vertical) {
+    // Drawn from the insertion point whatever the justification: the file keeps there where the writing
+    // program began the column.
+    std::vector<Kernel::Counted<Node>> column = StackCharacters(*story, entity->height(), placement);
+    if (column.empty()) return;
+    auto group = Kernel::MakeCounted<GroupNode>();
+    for (auto& piece : column)
+      group->AddChildBack(StructureInterface::ChildListChildren, std::move(piece), nullptr, false, false);
+    node = std::move(group);
+  } else {
+    const OdDb::TextHorzMode mode = entity->horizontalMode();
+    if (mode == OdDb::kTextAlign || mode == OdDb::kTextFit)
+      story =
+          StretchBetween(*story, (entity->alignmentPoint() - entity->position()).length(), mode == OdDb::kTextAlign);
+    AnchorAtAlignmentPoint(*entity, *story, font, m_matrix, placement);
+    node = MakeTextNode(std::move(story), placement);
+  }
   if (!ClipToViewport(node)) return;
   SetNodeDescription("TEXT", entity, node);
   SetNodeVisibility(entity, node);

@@ -112,6 +112,48 @@ TEST_F(TextVisits, TextSitsOnItsInsertionPointAtItsHeight) {
   }
 }
 
+// Vertical text is a column of upright characters, each centred on the column's axis, the first one's top on the
+// insertion point and the next ones 5/3 of the height apart, at the normal rotation of such text, 270 degrees:
+// the rotation gives the column's direction. Drawn at its rotation as horizontal text, a row of characters lay on
+// their sides.
+TEST_F(TextVisits, VerticalTextStandsUprightInAColumn) {
+  const OdDbObjectId vertical = Style("VS", "", "txt.shx");
+  OdSmartPtr<OdDbTextStyleTableRecord>(vertical.openObject())->setFlags(4);
+  const double rotations[] = {1.5 * OdaPI, 0.0};
+  for (int i = 0; i < 2; ++i) {
+    const OdGePoint3d at(100.0 * i, 0, 0);
+    Text("HHHH", at, 10.0, vertical)->setRotation(rotations[i]);
+    Testing::AddOnLayerZero(d, OdDbPoint::createObject())->setPosition(at);
+  }
+  auto line = OdDbLine::createObject(); // one cap height, for the page scale
+  line->setStartPoint(OdGePoint3d(0, -100, 0));
+  line->setEndPoint(OdGePoint3d(0, -90, 0));
+  Testing::AddOnLayerZero(d, line);
+
+  const auto nodes = Build();
+  ASSERT_EQ(nodes.size(), 5u);
+  const double capHeight = nodes[4].node->GetBoundingBox(true).Height();
+  ASSERT_GT(capHeight, 0.0);
+  const double length = (1 + 3 * 5.0 / 3) * capHeight, tolerance = 0.05 * capHeight;
+  EXPECT_EQ(nodes[0].description, "TEXT");
+
+  // At 270 degrees the column runs down the page from the insertion point (page y grows downward).
+  const auto down = nodes[0].node->GetBoundingBox(true);
+  const auto downAt = PagePoint(nodes[1]);
+  EXPECT_NEAR(down.top, downAt.y, tolerance);
+  EXPECT_NEAR(down.Height(), length, tolerance);
+  EXPECT_NEAR((down.left + down.right) / 2, downAt.x, tolerance);
+  EXPECT_LT(down.Width(), capHeight);
+
+  // At 0 degrees it runs to the right, the characters turned a quarter to the left.
+  const auto right = nodes[2].node->GetBoundingBox(true);
+  const auto rightAt = PagePoint(nodes[3]);
+  EXPECT_NEAR(right.left, rightAt.x, tolerance);
+  EXPECT_NEAR(right.Width(), length, tolerance);
+  EXPECT_NEAR((right.top + right.bottom) / 2, rightAt.y, tolerance);
+  EXPECT_LT(right.Height(), capHeight);
+}
+
 // Fitted text spans its two points by its width alone, aligned text by its whole size, both turned toward the
 // second point whatever rotation is stored; text of a vertical style runs down the page unless the style is
 // TrueType, which the vertical flag leaves horizontal.
@@ -126,6 +168,7 @@ TEST_F(TextVisits, FittedAlignedAndVerticalText) {
   const OdDbObjectId styles[] = {style, style, style, verticalShx, verticalTrueType};
   for (int i = 0; i < 5; ++i) {
     auto text = Text("HHHH", OdGePoint3d(0, 100.0 * i, 0), 10.0, styles[i]);
+    if (i == 3) text->setRotation(1.5 * OdaPI); // the normal rotation of vertical text
     text->setHorizontalMode(modes[i]);
     text->setAlignmentPoint(OdGePoint3d(200, 100.0 * i, 0));
   }
