@@ -8,6 +8,61 @@
 
 namespace DxfIn {
 
+namespace {
+
+// Subclasses whose own data reuse group codes of the common part: those codes are theirs wherever they stand.
+// Multi-line text keeps its column width in 48; table cells hold colours, lineweights and visibility flags of
+// their own.
+bool SubclassOwnsCode(std::string_view subclass, int code) {
+  if (subclass == "AcDbMText") return code == 48;
+  return subclass == "AcDbTable";
+}
+
+} // namespace
+
+bool EntityParse::ApplyCommonGroup(OdDbEntity* e, const Group& g) {
+  switch (g.code) {
+    case 8: e->setLayer(rd.LayerByRaw(g)); break;
+    case 6: e->setLinetype(rd.LinetypeByName(Text(g))); break;
+    case 62: {
+      std::int64_t v = Integer(g);
+      if (v >= 0 && v <= 257)
+        e->setColorIndex(static_cast<OdInt16>(v));
+      else if (v < 0 && v >= -255)
+        e->setColorIndex(static_cast<OdInt16>(-v));
+      break;
+    }
+    case 420: {
+      std::int64_t v = Integer(g);
+      e->setColor(
+          OdCmEntityColor(static_cast<OdUInt8>(v >> 16), static_cast<OdUInt8>(v >> 8), static_cast<OdUInt8>(v)));
+      break;
+    }
+    case 440: {
+      OdCmTransparency t;
+      t.serializeIn(static_cast<OdUInt32>(Integer(g)));
+      if (!t.isInvalid()) e->setTransparency(t);
+      break;
+    }
+    case 370: {
+      std::int64_t v = Integer(g);
+      if (v >= -3 && v <= 211) e->setLineWeight(static_cast<OdDb::LineWeight>(v));
+      break;
+    }
+    case 48: {
+      double s = Num(g);
+      if (s > 0.0) e->setLinetypeScale(s);
+      break;
+    }
+    case 60: e->setVisibility(Integer(g) ? OdDb::kInvisible : OdDb::kVisible); break;
+    case 67: out.paperSpace = Integer(g) != 0; break;
+    case 347: e->setMaterial(rd.IdFor(g.ToHandle())); break;
+    case 390: e->setPlotStyleName(rd.IdFor(g.ToHandle())); break;
+    default: return false;
+  }
+  return true;
+}
+
 size_t EntityParse::ApplyCommon(OdDbEntity* e) {
   const auto& gs = r.groups;
   size_t i = 0;
@@ -25,42 +80,6 @@ size_t EntityParse::ApplyCommon(OdDbEntity* e) {
       case 330:
         if (out.owner == 0) out.owner = g.ToHandle();
         break;
-      case 8: e->setLayer(rd.LayerByRaw(g)); break;
-      case 6: e->setLinetype(rd.LinetypeByName(Text(g))); break;
-      case 62: {
-        std::int64_t v = Integer(g);
-        if (v >= 0 && v <= 257)
-          e->setColorIndex(static_cast<OdInt16>(v));
-        else if (v < 0 && v >= -255)
-          e->setColorIndex(static_cast<OdInt16>(-v));
-        break;
-      }
-      case 420: {
-        std::int64_t v = Integer(g);
-        e->setColor(
-            OdCmEntityColor(static_cast<OdUInt8>(v >> 16), static_cast<OdUInt8>(v >> 8), static_cast<OdUInt8>(v)));
-        break;
-      }
-      case 440: {
-        OdCmTransparency t;
-        t.serializeIn(static_cast<OdUInt32>(Integer(g)));
-        if (!t.isInvalid()) e->setTransparency(t);
-        break;
-      }
-      case 370: {
-        std::int64_t v = Integer(g);
-        if (v >= -3 && v <= 211) e->setLineWeight(static_cast<OdDb::LineWeight>(v));
-        break;
-      }
-      case 48: {
-        double s = Num(g);
-        if (s > 0.0) e->setLinetypeScale(s);
-        break;
-      }
-      case 60: e->setVisibility(Integer(g) ? OdDb::kInvisible : OdDb::kVisible); break;
-      case 67: out.paperSpace = Integer(g) != 0; break;
-      case 347: e->setMaterial(rd.IdFor(g.ToHandle())); break;
-      case 390: e->setPlotStyleName(rd.IdFor(g.ToHandle())); break;
       case 102: {
         // Application groups "{ACAD_REACTORS ... }", "{ACAD_XDICTIONARY 360 ... }".
         bool xdict = Text(g).find("ACAD_XDICTIONARY") >= 0;
@@ -68,11 +87,31 @@ size_t EntityParse::ApplyCommon(OdDbEntity* e) {
           if (xdict && gs[i].code == 360) e->setExtensionDictionary(rd.IdFor(gs[i].ToHandle()));
         break;
       }
-      default: break;
+      default: ApplyCommonGroup(e, g); break;
     }
   }
   // R12 records have no subclass markers: their entity groups come mixed with the common ones.
-  return entityPartEnded ? i : 0;
+  if (!entityPartEnded) return 0;
+  // Some writers put the common groups after the subclass markers ("100 AcDbEntity / 100 AcDbLine / 8 layer"):
+  // they count wherever they stand, unless the subclass there uses the code for data of its own. Types without a
+  // kit class keep whatever they hold, and an embedded object (101) holds another entity's groups.
+  if (!proxy) {
+    std::string_view subclass;
+    for (size_t k = i; k < gs.size() && gs[k].code < 1000 && gs[k].code != 101; ++k) {
+      const Group& g = gs[k];
+      if (g.code == 100) {
+        subclass = SubclassOf(g);
+        continue;
+      }
+      if (g.code == 102) {
+        while (k + 1 < gs.size() && gs[k + 1].code != 102) ++k;
+        ++k;
+        continue;
+      }
+      if (!SubclassOwnsCode(subclass, g.code)) ApplyCommonGroup(e, g);
+    }
+  }
+  return i;
 }
 
 namespace {
@@ -80,6 +119,7 @@ namespace {
 // Types the kit has no class for become proxy entities that keep their DXF name.
 OdDbEntityPtr BuildProxy(EntityParse& c) {
   OdSmartPtr<OdDbProxyEntity> e = OdDbProxyEntity::createObject();
+  c.proxy = true;
   c.ApplyCommon(e.get());
   e->setOriginalDxfName(OdString(std::string(c.r.type)));
   return e;

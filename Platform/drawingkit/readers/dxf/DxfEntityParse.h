@@ -58,8 +58,16 @@ public:
     return true;
   }
 
-  // Reads the AcDbEntity part into `e`; returns the index of the first group after it.
+  // Set for types without a kit class: their subclass data are not read for common groups.
+  bool proxy = false;
+
+  // Reads the AcDbEntity part into `e`, and the common groups that follow the subclass markers; returns the
+  // index of the first group after the AcDbEntity part.
   size_t ApplyCommon(OdDbEntity* e);
+
+private:
+  // One group of the common part (layer, linetype, colour, ...); false for any other code.
+  bool ApplyCommonGroup(OdDbEntity* e, const Group& g);
 };
 
 inline OdGePoint3d OcsToWorld(const OdGeVector3d& n, const OdGePoint3d& p) { return OdGeMatrix3d::planeToWorld(n) * p; }

@@ -873,6 +873,44 @@ TEST_F(Kit, MTextColumnsWrittenAsSeparateEntitiesJoinTheFirst) {
   EXPECT_EQ(texts[0]->contents(), OdString("first\\Nsecond"));
 }
 
+// Writers such as dxflib put the common groups after the subclass markers: they count there too, and an entity
+// used to land on layer 0 in black. The groups a subclass uses for its own data stay its own: 48 of multi-line
+// text is its column width, and what follows an embedded object (101) belongs to that object.
+TEST_F(Kit, CommonGroupsCountAfterTheSubclassMarkers) {
+  const Groups g = {{0, "SECTION"},        {2, "HEADER"},       {9, "$ACADVER"},     {1, "AC1015"},
+                    {0, "ENDSEC"},         {0, "SECTION"},      {2, "TABLES"},       {0, "TABLE"},
+                    {2, "LAYER"},          {70, "1"},           {0, "LAYER"},        {100, "AcDbSymbolTableRecord"},
+                    {100, "AcDbLayerTableRecord"}, {2, "WALLS"}, {70, "0"},          {62, "1"},
+                    {6, "CONTINUOUS"},     {0, "ENDTAB"},       {0, "ENDSEC"},       {0, "SECTION"},
+                    {2, "ENTITIES"},       {0, "LINE"},         {5, "30"},           {100, "AcDbEntity"},
+                    {100, "AcDbLine"},     {8, "WALLS"},        {62, "3"},           {370, "50"},
+                    {440, "33554559"},     {48, "2.5"},         {60, "1"},           {10, "0"},
+                    {20, "0"},             {30, "0"},           {11, "10"},          {21, "0"},
+                    {31, "0"},             {0, "LINE"},         {5, "31"},           {100, "AcDbEntity"},
+                    {8, "0"},              {100, "AcDbLine"},   {8, "WALLS"},        {420, "16744448"},
+                    {10, "0"},             {20, "5"},           {30, "0"},           {11, "10"},
+                    {21, "5"},             {31, "0"},           {0, "MTEXT"},        {5, "32"},
+                    {100, "AcDbEntity"},   {8, "0"},            {100, "AcDbMText"},  {8, "WALLS"},
+                    {10, "0"},             {20, "0"},           {30, "0"},           {40, "1"},
+                    {1, "text"},           {48, "12"},          {101, "Embedded Object"}, {62, "5"},
+                    {0, "ENDSEC"},         {0, "EOF"}};
+  OdDbDatabasePtr db = read(ascii(g));
+  auto lines = entitiesOf<OdDbLine>(db.get(), db->getModelSpaceId());
+  ASSERT_EQ(lines.size(), 2u);
+  for (const auto& line : lines) EXPECT_EQ(line->layer(), OdString("WALLS"));
+  EXPECT_EQ(lines[0]->colorIndex(), 3);
+  EXPECT_EQ(lines[0]->lineWeight(), OdDb::kLnWt050);
+  EXPECT_EQ(lines[0]->transparency().alpha(), 127);
+  EXPECT_EQ(lines[0]->linetypeScale(), 2.5);
+  EXPECT_EQ(lines[0]->visibility(), OdDb::kInvisible);
+  EXPECT_TRUE(lines[1]->entityColor() == OdCmEntityColor(0xFF, 0x80, 0x00));
+  auto texts = entitiesOf<OdDbMText>(db.get(), db->getModelSpaceId());
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->layer(), OdString("WALLS"));
+  EXPECT_EQ(texts[0]->linetypeScale(), 1.0);
+  EXPECT_TRUE(texts[0]->entityColor().isByLayer());
+}
+
 // Column settings: in the embedded object of an R2018 file, in extended data before; the defined height in
 // group 46 of the entity or in the extended data.
 TEST_F(Kit, MTextColumnSettingsAreRead) {
