@@ -219,6 +219,8 @@ struct HatchBody {
   OdCmColorArray colors;
   OdGeDoubleArray values;
   bool gradient = false;
+  // The last gradient colour came from a 63 that no 421 has given its true colour yet.
+  bool colourAwaitsRgb = false;
 };
 
 // One group of the hatch's own part. MPOLYGON gives three codes other meanings: 70 is its version, 71 its
@@ -272,15 +274,24 @@ void ReadHatchGroup(EntityParse& c, const Group& g, OdDbHatch* h, HatchBody& bod
       OdCmColor col;
       if (v >= 0 && v <= 257) col.setColorIndex(static_cast<OdInt16>(v));
       body.colors.append(col);
+      body.colourAwaitsRgb = true;
       break;
     }
     case 421: {
+      // A gradient colour is a 63 followed by its true colour, or a true colour alone (some writers leave 63 out).
       std::int64_t v = c.Integer(g);
-      if (!body.colors.isEmpty())
-        body.colors.last().setRGB(static_cast<OdUInt8>(v >> 16), static_cast<OdUInt8>(v >> 8), static_cast<OdUInt8>(v));
+      if (!body.colourAwaitsRgb) {
+        if (!body.gradient) break;
+        body.colors.append(OdCmColor());
+      }
+      body.colors.last().setRGB(static_cast<OdUInt8>(v >> 16), static_cast<OdUInt8>(v >> 8), static_cast<OdUInt8>(v));
+      body.colourAwaitsRgb = false;
       break;
     }
-    case 463: body.values.append(c.Num(g)); break;
+    case 463:
+      body.values.append(c.Num(g));
+      body.colourAwaitsRgb = false;
+      break;
     default: break;
   }
 }

@@ -737,6 +737,39 @@ TEST_F(Kit, HatchLoopsEdgesAndPatternLines) {
   EXPECT_GT(h->numHatchLines(), 0);
 }
 
+// A gradient's colours are a 63 with its true colour in 421, or a 421 alone as some writers (ezdxf) put them;
+// the lone true colours used to be dropped and the fill came out black to black.
+TEST_F(Kit, GradientColoursWithOrWithoutTheirIndex) {
+  auto file = [](Groups colours) {
+    Groups g = {{0, "SECTION"}, {2, "HEADER"},  {9, "$ACADVER"},     {1, "AC1024"},   {0, "ENDSEC"},
+                {0, "SECTION"}, {2, "ENTITIES"}, {0, "HATCH"},       {100, "AcDbEntity"}, {8, "0"},
+                {100, "AcDbHatch"}, {10, "0"},  {20, "0"},           {30, "0"},       {2, "SOLID"},
+                {70, "1"},      {71, "0"},       {91, "1"},          {92, "3"},       {72, "0"},
+                {73, "1"},      {93, "3"},       {10, "0"},          {20, "0"},       {10, "10"},
+                {20, "0"},      {10, "10"},      {20, "10"},         {97, "0"},       {75, "0"},
+                {76, "1"},      {98, "0"},       {450, "1"},         {451, "0"},      {460, "0"},
+                {461, "0"},     {452, "0"},      {462, "0"},         {453, "2"}};
+    g.insert(g.end(), colours.begin(), colours.end());
+    g.insert(g.end(), {{470, "LINEAR"}, {0, "ENDSEC"}, {0, "EOF"}});
+    return g;
+  };
+  const Groups withIndex = {{463, "0"}, {63, "5"}, {421, "16711680"}, {463, "1"}, {63, "2"}, {421, "255"}};
+  const Groups trueColoursAlone = {{463, "0"}, {421, "16711680"}, {463, "1"}, {421, "255"}};
+  for (const Groups& colours : {withIndex, trueColoursAlone}) {
+    OdDbDatabasePtr db = read(ascii(file(colours)));
+    auto hatches = entitiesOf<OdDbHatch>(db.get(), db->getModelSpaceId());
+    ASSERT_EQ(hatches.size(), 1u);
+    ASSERT_TRUE(hatches[0]->isGradient());
+    OdCmColorArray got;
+    OdGeDoubleArray values;
+    hatches[0]->getGradientColors(got, values);
+    ASSERT_EQ(got.length(), 2u);
+    EXPECT_TRUE(got[0].entityColor() == OdCmEntityColor(255, 0, 0));
+    EXPECT_TRUE(got[1].entityColor() == OdCmEntityColor(0, 0, 255));
+    EXPECT_EQ(values.length(), 2u);
+  }
+}
+
 // In an MPOLYGON code 70 is the version and 71 the solid-fill flag, the other way round from HATCH; 63 is the
 // colour of the fill.
 TEST_F(Kit, MPolygonReadsItsOwnFillFlagAndColour) {
