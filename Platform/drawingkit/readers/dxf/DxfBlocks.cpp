@@ -21,7 +21,7 @@ OdDbEntityPtr BuildInsert(EntityParse& c, InsertKind kind) {
   OdSmartPtr<OdDbBlockReference> e;
   if (table)
     e = OdDbTable::createObject();
-  else if (cols > 1 || rows > 1)
+  else if (cols != 1 || rows != 1)
     e = OdDbMInsertBlock::createObject();
   else
     e = OdDbBlockReference::createObject();
@@ -82,8 +82,9 @@ OdDbEntityPtr BuildInsert(EntityParse& c, InsertKind kind) {
   }
   e->setBlockTableRecord(block);
   if (auto* m = OdDbMInsertBlock::cast(e.get()).get()) {
-    m->setColumns(static_cast<OdUInt16>(std::clamp<std::int64_t>(cols, 1, 32767)));
-    m->setRows(static_cast<OdUInt16>(std::clamp<std::int64_t>(rows, 1, 32767)));
+    // No rows or no columns place no copy, as in a DWG file.
+    m->setColumns(static_cast<OdUInt16>(std::clamp<std::int64_t>(cols, 0, 32767)));
+    m->setRows(static_cast<OdUInt16>(std::clamp<std::int64_t>(rows, 0, 32767)));
     m->setColumnSpacing(colSpacing);
     m->setRowSpacing(rowSpacing);
   }

@@ -770,6 +770,30 @@ TEST_F(Kit, GradientColoursWithOrWithoutTheirIndex) {
   }
 }
 
+// A multiple insert of no columns or no rows places no copy; the reader used to raise 0 to 1 and draw a row.
+TEST_F(Kit, MultipleInsertOfNoRowsOrColumnsKeepsItsCounts) {
+  auto file = [](const char* columns, const char* rows) {
+    return Groups{{0, "SECTION"},  {2, "BLOCKS"},    {0, "BLOCK"},  {8, "0"},       {2, "B"},      {70, "0"},
+                  {10, "0"},       {20, "0"},        {30, "0"},     {0, "LINE"},    {8, "0"},      {10, "0"},
+                  {20, "0"},       {30, "0"},        {11, "1"},     {21, "0"},      {31, "0"},     {0, "ENDBLK"},
+                  {8, "0"},        {0, "ENDSEC"},    {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}, {8, "0"},
+                  {2, "B"},        {10, "0"},        {20, "0"},     {30, "0"},      {70, columns}, {71, rows},
+                  {44, "5"},       {45, "5"},        {0, "ENDSEC"}, {0, "EOF"}};
+  };
+  struct Case {
+    const char *columns, *rows;
+    int expectedColumns, expectedRows;
+  };
+  for (const Case& c : {Case{"0", "3", 0, 3}, Case{"3", "0", 3, 0}, Case{"-2", "2", 0, 2}, Case{"2", "3", 2, 3}}) {
+    SCOPED_TRACE(std::string(c.columns) + " x " + c.rows);
+    OdDbDatabasePtr db = read(ascii(file(c.columns, c.rows)));
+    auto grids = entitiesOf<OdDbMInsertBlock>(db.get(), db->getModelSpaceId());
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_EQ(grids[0]->columns(), c.expectedColumns);
+    EXPECT_EQ(grids[0]->rows(), c.expectedRows);
+  }
+}
+
 // In an MPOLYGON code 70 is the version and 71 the solid-fill flag, the other way round from HATCH; 63 is the
 // colour of the fill.
 TEST_F(Kit, MPolygonReadsItsOwnFillFlagAndColour) {
