@@ -234,20 +234,39 @@ std::string AngleText(double radians, const DimVars& vars) {
 // The text shown: the override, where "<>" stands for the measurement ("" shows the measurement alone, " " shows
 // nothing), the measurement framed by the style's prefix and suffix ("prefix<>suffix", or a suffix alone). A
 // prefix of the style replaces a radius's or a diameter's own.
+// Whether `text` ends with the sign a radius or diameter measurement is given (`ownPrefix`), in any of the
+// forms writers use for it.
+bool EndsWithSign(const std::string& text, const std::string& ownPrefix) {
+  static const char* const kDiameterForms[] = {kDiameter, "\xC3\x98", "\xE2\x8C\x80", "%%c", "%%C",
+                                               "\\U+2205", "\\U+2300", "\\U+00D8"};
+  const auto endsWith = [&](const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  if (ownPrefix != kDiameter) return endsWith(ownPrefix);
+  for (const char* form : kDiameterForms)
+    if (endsWith(form)) return true;
+  return false;
+}
+
 OdString ShownText(const OdString& override, const std::string& value, const std::string& ownPrefix, const DimVars& vars) {
   const std::string post = vars.text(3).toUtf8();
-  std::string framed;
+  std::string prefix = ownPrefix, suffix = post;
   const std::size_t at = post.find("<>");
-  if (at != std::string::npos)
-    framed = (at > 0 ? post.substr(0, at) : ownPrefix) + value + post.substr(at + 2);
-  else
-    framed = ownPrefix + value + post;
+  if (at != std::string::npos) {
+    if (at > 0) prefix = post.substr(0, at);
+    suffix = post.substr(at + 2);
+  }
   const std::string over = override.toUtf8();
-  if (over.empty()) return OdString(framed.c_str());
+  if (over.empty()) return OdString((prefix + value + suffix).c_str());
   if (over == " ") return OdString();
   std::string shown = over;
   const std::size_t mark = shown.find("<>");
-  if (mark != std::string::npos) shown.replace(mark, 2, framed);
+  if (mark != std::string::npos) {
+    // Programs that draw their dimensions themselves write the radius or diameter sign into the text ("R<>"):
+    // the sign is shown once.
+    if (!ownPrefix.empty() && prefix == ownPrefix && EndsWithSign(shown.substr(0, mark), ownPrefix)) prefix.clear();
+    shown.replace(mark, 2, prefix + value + suffix);
+  }
   return OdString(shown.c_str());
 }
 

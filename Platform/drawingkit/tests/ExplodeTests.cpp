@@ -139,11 +139,18 @@ TEST(DimensionTest, WithoutABlockTheMeasurementIsWrittenAsTheStyleSays) {
   radius->setDefPoint(3, OdGePoint3d(3, 4, 0));
   radius->setXData(Dstyle({Code(271), Int(1)}));
   EXPECT_EQ(DimensionText(*radius), "R5.0");
+  // Drawings whose writers put the sign into the text themselves (LibreCAD, QCAD) read "RR5" once.
+  radius->setDimensionText("R<>");
+  EXPECT_EQ(DimensionText(*radius), "R5.0");
+  radius->setDimensionText("<> typ.");
+  EXPECT_EQ(DimensionText(*radius), "R5.0 typ.");
   OdSmartPtr<OdDbDiametricDimension> diameter = OdDbDiametricDimension::createObject();
   diameter->setDefPoint(0, OdGePoint3d(-3, -4, 0));
   diameter->setDefPoint(3, OdGePoint3d(3, 4, 0));
   diameter->setXData(Dstyle({Code(3), Str("<> H7"), Code(271), Int(0)}));
   EXPECT_EQ(DimensionText(*diameter), "\xE2\x88\x85" "10 H7");
+  diameter->setDimensionText("%%c<>");
+  EXPECT_EQ(DimensionText(*diameter), "%%c10 H7");
   OdSmartPtr<OdDb3PointAngularDimension> angle = OdDb3PointAngularDimension::createObject();
   angle->setDefPoint(3, OdGePoint3d(0, 0, 0));
   angle->setDefPoint(1, OdGePoint3d(10, 0, 0));
