@@ -119,7 +119,8 @@ void OdDbMText::explodeFragments(OdDbMTextEnum fragmentFn, void* param, OdGiWorl
   if (!fragmentFn) return;
   RunStyle base;
   base.height = m_height > 0.0 ? m_height : 1.0;
-  base.color = OdCmEntityColor(OdCmEntityColor::kByBlock);
+  // Runs without a colour code of their own take the entity's colour; only an inline \C0 is by block.
+  base.color = entityColor();
   bool vertical = false;
   if (OdDbObjectPtr obj = m_style.openObject())
     if (obj->isKindOf(OdDbTextStyleTableRecord::desc())) {

@@ -425,30 +425,36 @@ TEST(MTextLayout, FormatCodesSetTheRunsProperties) {
     const char *shx, *typeface;
     bool bold, italic;
   };
-  const OdCmEntityColor byBlock(OdCmEntityColor::kByBlock);
-  OdCmEntityColor red = byBlock, rgb = byBlock;
+  // Runs without a colour code of their own take the entity's colour (green here).
+  const OdCmEntityColor byBlock(OdCmEntityColor::kByBlock), byLayer(OdCmEntityColor::kByLayer);
+  OdCmEntityColor red = byBlock, rgb = byBlock, green = byBlock;
   red.setColorIndex(1);
+  green.setColorIndex(3);
   rgb.setRGB(0x56, 0x34, 0x12);
   const Case cases[] = {
-      {L"\\La", 0, L"a", true, false, false, byBlock, 1, 1, 0, 1, "", "", false, false},
-      {L"\\La\\lb", 1, L"b", false, false, false, byBlock, 1, 1, 0, 1, "", "", false, false},
-      {L"\\Oa\\Kb", 1, L"b", false, true, true, byBlock, 1, 1, 0, 1, "", "", false, false},
-      {L"{\\La}b", 1, L"b", false, false, false, byBlock, 1, 1, 0, 1, "", "", false, false},
+      {L"\\C0;a", 0, L"a", false, false, false, byBlock, 1, 1, 0, 1, "", "", false, false},
+      {L"\\C256;a", 0, L"a", false, false, false, byLayer, 1, 1, 0, 1, "", "", false, false},
+      {L"\\La", 0, L"a", true, false, false, green, 1, 1, 0, 1, "", "", false, false},
+      {L"\\La\\lb", 1, L"b", false, false, false, green, 1, 1, 0, 1, "", "", false, false},
+      {L"\\Oa\\Kb", 1, L"b", false, true, true, green, 1, 1, 0, 1, "", "", false, false},
+      {L"{\\La}b", 1, L"b", false, false, false, green, 1, 1, 0, 1, "", "", false, false},
       {L"\\C1;a", 0, L"a", false, false, false, red, 1, 1, 0, 1, "", "", false, false},
-      {L"\\C99999999999;a", 0, L"a", false, false, false, byBlock, 1, 1, 0, 1, "", "", false, false},
+      {L"\\C99999999999;a", 0, L"a", false, false, false, green, 1, 1, 0, 1, "", "", false, false},
       {L"\\c1193046;a", 0, L"a", false, false, false, rgb, 1, 1, 0, 1, "", "", false, false},
-      {L"\\H2.5;a", 0, L"a", false, false, false, byBlock, 2.5, 1, 0, 1, "", "", false, false},
-      {L"\\H2x;\\H1.5x;a", 0, L"a", false, false, false, byBlock, 3, 1, 0, 1, "", "", false, false},
-      {L"\\H-2;a", 0, L"a", false, false, false, byBlock, 1, 1, 0, 1, "", "", false, false},
-      {L"\\W0.5;\\Q15;\\T2;a", 0, L"a", false, false, false, byBlock, 1, 0.5, 15, 2, "", "", false, false},
-      {L"\\W0;\\Tabc;a", 0, L"a", false, false, false, byBlock, 1, 1, 0, 1, "", "", false, false},
-      {L"\\fArial|b1|i1|c0;a", 0, L"a", false, false, false, byBlock, 1, 1, 0, 1, "", "Arial", true, true},
-      {L"\\fArial|b1;a\\Fsimplex.shx;b", 1, L"b", false, false, false, byBlock, 1, 1, 0, 1, "simplex.shx", "", true,
+      {L"\\H2.5;a", 0, L"a", false, false, false, green, 2.5, 1, 0, 1, "", "", false, false},
+      {L"\\H2x;\\H1.5x;a", 0, L"a", false, false, false, green, 3, 1, 0, 1, "", "", false, false},
+      {L"\\H-2;a", 0, L"a", false, false, false, green, 1, 1, 0, 1, "", "", false, false},
+      {L"\\W0.5;\\Q15;\\T2;a", 0, L"a", false, false, false, green, 1, 0.5, 15, 2, "", "", false, false},
+      {L"\\W0;\\Tabc;a", 0, L"a", false, false, false, green, 1, 1, 0, 1, "", "", false, false},
+      {L"\\fArial|b1|i1|c0;a", 0, L"a", false, false, false, green, 1, 1, 0, 1, "", "Arial", true, true},
+      {L"\\fArial|b1;a\\Fsimplex.shx;b", 1, L"b", false, false, false, green, 1, 1, 0, 1, "simplex.shx", "", true,
        false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(OdString(c.contents).toUtf8());
-    const auto fragments = LayOut(*MText(c.contents));
+    OdDbMTextPtr text = MText(c.contents);
+    text->setColorIndex(3);
+    const auto fragments = LayOut(*text);
     ASSERT_GT(fragments.size(), c.fragment);
     const OdDbMTextFragment& f = fragments[c.fragment].all;
     EXPECT_EQ(f.text, OdString(c.text));

@@ -261,11 +261,12 @@ TEST(MTextFragments, FormatChangesAndStacksComeInOrder) {
   EXPECT_TRUE(fragments[5].stackBottom);
   EXPECT_GT(std::fabs(fragments[4].underPoints[1].y - fragments[4].underPoints[0].y), 1e-6); // slanted bar
 
-  // Colour numbers too large for any integer are ignored, not converted.
+  // Colour numbers too large for any integer are ignored, not converted: the run keeps the entity's colour.
+  mtext->setColorIndex(5);
   mtext->setContents(OdString("\\C99999999999;x\\c-1e300;y"));
   const auto coloured = TextHelper::ExplodeMTextFragments(mtext);
   ASSERT_EQ(coloured.size(), 2u);
-  EXPECT_TRUE(coloured[0].color.isByBlock());
+  EXPECT_TRUE(coloured[0].color == mtext->entityColor());
 
   // An MTEXT without contents gives no fragment.
   mtext->setContents(OdString(""));

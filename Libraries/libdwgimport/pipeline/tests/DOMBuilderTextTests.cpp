@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "TranslatorTesting.h"
@@ -394,6 +396,32 @@ TEST_F(TextVisits, OnlySlantedFractionsGetABarOfTheirOwn) {
   EXPECT_EQ(SolidPixel(bar->GetPenFillDescriptor().Get()), Renderer::MakePixel(0, 255, 0, 255));
   EXPECT_TRUE(bar->GetBrushFillDescriptor()->IsNone());
   EXPECT_TRUE(AsText(pieces[3]));
+}
+
+// Multi-line text used to come out in the foreground colour whatever its own: by layer, by entity, by an inline
+// code and through a block reference (data/mtext_colours.dxf).
+TEST(MTextColours, EachTextInItsOwnColour) {
+  OdaAppServices services;
+  const OdDbDatabasePtr db = services.readFile(
+      OdString((std::filesystem::path(CAD_SOURCE_DIR) / "Libraries/libdwgimport/pipeline/tests/data/mtext_colours.dxf")
+                   .string()
+                   .c_str()));
+  ASSERT_FALSE(db.isNull());
+  std::vector<Renderer::Pixel> colours;
+  std::function<void(const Kernel::Counted<Node>&)> collect = [&](const Kernel::Counted<Node>& node) {
+    if (const ArtTextNode* text = AsText(node)) {
+      const auto atts = text->GetStory()->GetRuns()[0].atts;
+      colours.push_back(SolidPixel(atts->GetObject<Renderer::FillDescriptor>(Story::GlyphAtt::GlyphFill)));
+    }
+    for (const auto& child : node->GetChildren(0)) collect(child);
+  };
+  collect(Testing::TranslateModel(db, Kernel::MakeCounted<ImportOptions>()));
+  EXPECT_EQ(colours, (std::vector<Renderer::Pixel>{
+                         Renderer::MakePixel(0, 255, 255, 255), // on a cyan layer
+                         Renderer::MakePixel(255, 0, 0, 255),   // colour 1 of its own
+                         Renderer::MakePixel(0, 255, 0, 255),   // \C3
+                         Renderer::MakePixel(0, 0, 255, 255),   // by block, in a blue reference
+                     }));
 }
 
 // The sample drawing's title block texts, its note and the label of the part seen through the viewport.
