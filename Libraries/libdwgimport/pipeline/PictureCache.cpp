@@ -49,7 +49,9 @@ const PictureCache::Picture& PictureCache::Get(const Kernel::StringUtf8& path, I
       case ImageImporter::Refusal::FileTooLarge:
         problem = "larger than " + Megabytes(ImageImporter::kMaxFileBytes);
         break;
-      case ImageImporter::Refusal::Unreadable: problem = "not a PNG or JPEG picture that can be read"; break;
+      case ImageImporter::Refusal::Unreadable:
+        problem = "not a PNG, JPEG, BMP, TIFF or GIF picture that can be read";
+        break;
       case ImageImporter::Refusal::TooManyPixels:
         problem = "more than " + std::to_string(ImageImporter::kMaxPixels >> 20) + " megapixels";
         break;

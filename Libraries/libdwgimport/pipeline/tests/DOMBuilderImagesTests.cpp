@@ -390,7 +390,7 @@ TEST_F(ImageVisits, BadDefinitionsSizesAndPathsAreSkippedOrShownAsPlaceholders) 
         Case{"pipe", "images/pipe.png", {8, 8}, true, "not a regular file"},
         Case{"folder", "images", {8, 8}, true, "not a regular file"},
         Case{"missing", "images/missing.png", {8, 8}, true, "not found"},
-        Case{"not a picture", "plan.dxf", {8, 8}, true, "not a PNG or JPEG picture"},
+        Case{"not a picture", "plan.dxf", {8, 8}, true, "not a PNG, JPEG, BMP, TIFF or GIF picture"},
         Case{"no name", "", {8, 8}, true, "the drawing names no file"},
         Case{"no size", "images/missing.png", {0, 0}, false, ""},
         Case{"NaN size", "images/missing.png", {nan, 4}, false, ""},

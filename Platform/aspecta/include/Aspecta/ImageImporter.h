@@ -1,8 +1,10 @@
 #pragma once
-// Makes image nodes from picture files (PNG and JPEG). The node spans (0, 0)-(width, height) in pixels, holds
+// Makes image nodes from picture files (PNG, JPEG, BMP, TIFF and GIF). The node spans (0, 0)-(width, height) in pixels, holds
 // an 8-bit RGBA bitmap and stays linked to its data source.
 
+#include <cstddef>
 #include <functional>
+#include <span>
 
 #include "Aspecta/Nodes.h"
 
@@ -22,7 +24,7 @@ public:
     None,
     NoSource,      // no source (a path that names no regular file)
     FileTooLarge,  // more than kMaxFileBytes
-    Unreadable,    // not a PNG or JPEG picture, or a damaged one
+    Unreadable,    // not a picture of a kind read here, or a damaged one
     TooManyPixels, // more than kMaxPixels
     Declined,      // the caller's accept declined the size
   };
@@ -31,6 +33,12 @@ public:
   Kernel::Counted<Raster::DynamicBitmap> DecodeBitmap(const Kernel::Counted<Kernel::DataSource>& source,
                                                       const std::function<bool(int, int)>& accept,
                                                       Refusal* why = nullptr) const;
+
+  // The same from a file's bytes, for callers that hold them (and fuzz targets). The kind is told by the bytes'
+  // signature, never by a file name.
+  static Kernel::Counted<Raster::DynamicBitmap> DecodeBytes(std::span<const std::byte> bytes,
+                                                            const std::function<bool(int, int)>& accept,
+                                                            Refusal* why = nullptr);
 
   static constexpr long long kMaxPixels = 1LL << 26;
   static constexpr std::size_t kMaxFileBytes = std::size_t(1) << 28;

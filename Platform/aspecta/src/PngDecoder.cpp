@@ -1,0 +1,31 @@
+// PNG through libpng's simplified interface.
+
+#include <cstring>
+
+#include <png.h>
+
+#include "PictureDecoders.h"
+
+namespace PictureDecoders {
+
+Refusal DecodePng(Bytes bytes, const Accept& accept, Decoded& out) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return Refusal::Unreadable;
+  if (const Refusal size = CheckSize(image.width, image.height, accept); size != Refusal::None) {
+    png_image_free(&image);
+    return size;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return Refusal::Unreadable;
+  }
+  return Refusal::None;
+}
+
+} // namespace PictureDecoders

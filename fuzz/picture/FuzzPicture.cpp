@@ -1,0 +1,34 @@
+// Decodes arbitrary bytes as a picture a drawing references: PNG, JPEG, BMP, TIFF or GIF, told by its signature.
+// The result is null or a bitmap of the size its header stated, every pixel of which can be read; nothing may
+// read outside the bytes, and no picture larger than the caller accepts is decoded.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "Aspecta/ImageImporter.h"
+
+namespace {
+
+// Large enough for every seed, small enough that a mutated header cannot make a run slow.
+constexpr long long kAcceptedPixels = 1 << 20;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  int offeredWidth = 0, offeredHeight = 0;
+  const auto accept = [&](int width, int height) {
+    offeredWidth = width;
+    offeredHeight = height;
+    return static_cast<long long>(width) * height <= kAcceptedPixels;
+  };
+  const auto bitmap = ImageImporter::DecodeBytes(std::as_bytes(std::span(data, size)), accept);
+  if (!bitmap) return 0;
+  const Raster::BitmapBase* pixels = bitmap->GetBitmap();
+  if (!pixels || pixels->Width() != offeredWidth || pixels->Height() != offeredHeight) std::abort();
+  unsigned sum = 0;
+  for (int y = 0; y < pixels->Height(); ++y)
+    for (int x = 0; x < pixels->Width(); ++x) sum += pixels->ReadSample<std::uint8_t>(3, x, y);
+  return sum == ~0u ? 1 : 0;
+}
