@@ -1,4 +1,4 @@
-// BMP through the pixel library's own reader (uncompressed bitmaps of 1 to 32 bits a pixel).
+// BMP through the pixel library's own reader (uncompressed bitmaps of 1 to 32 bits a pixel, colour masks too).
 
 #include <cstdint>
 
@@ -16,10 +16,10 @@ Refusal DecodeBmp(Bytes bytes, const Accept& accept, Decoded& out) {
     return static_cast<std::int32_t>(std::uint32_t(p[at]) | (std::uint32_t(p[at + 1]) << 8) |
                                      (std::uint32_t(p[at + 2]) << 16) | (std::uint32_t(p[at + 3]) << 24));
   };
-  // Only uncompressed bitmaps with a header of 40 bytes or more are read: a size is weighed (and charged to the
-  // caller's budget) only for a picture the reader can decode.
-  constexpr std::int32_t kInfoHeaderSize = 40, kUncompressed = 0;
-  if (i32(14) < kInfoHeaderSize || i32(30) != kUncompressed) return Refusal::Unreadable;
+  // Only uncompressed bitmaps (their colours by palette, by bytes or by masks) with a header of 40 bytes or more
+  // are read: a size is weighed (and charged to the caller's budget) only for a picture the reader can decode.
+  constexpr std::int32_t kInfoHeaderSize = 40, kUncompressed = 0, kBitFields = 3;
+  if (i32(14) < kInfoHeaderSize || (i32(30) != kUncompressed && i32(30) != kBitFields)) return Refusal::Unreadable;
   const long long width = i32(18), height = i32(22);
   // Rows stored top-down give a negative height.
   if (const Refusal size = CheckSize(width, height < 0 ? -height : height, accept); size != Refusal::None)

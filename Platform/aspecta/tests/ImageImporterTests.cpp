@@ -82,9 +82,14 @@ std::vector<std::byte> FixtureBytes(const std::string& name) {
 }
 
 // The fixtures of tests/data hold one picture of 4 x 9 pixels, pixel (x, y) = (28y, 60x, 200), in each layout
-// listed here; transparent.gif leaves the colour (0, 60, 200) clear.
-const char* const kFixtures[] = {"rgb24.bmp", "pal8.bmp",  "rgb.tif",        "lzw-msb.tif",    "pal.tif",
-                                 "tiled.tif", "plain.gif", "interlaced.gif", "transparent.gif"};
+// listed here; transparent.gif leaves the colour (0, 60, 200) clear. The BMPs of 16 bits a pixel keep 5 or 6 bits
+// of each colour: their samples come within 8 of the picture's.
+const char* const kFixtures[] = {"rgb24.bmp",       "pal8.bmp",        "rgb565.bmp", "rgb565-info.bmp",
+                                 "rgb555-info.bmp", "argb32.bmp",      "rgb.tif",    "lzw-msb.tif",
+                                 "pal.tif",         "tiled.tif",       "plain.gif",  "interlaced.gif",
+                                 "transparent.gif"};
+
+int Tolerance(const std::string& name) { return name.starts_with("rgb5") ? 8 : 0; }
 
 std::uint8_t Sample(const Kernel::Counted<Raster::DynamicBitmap>& bitmap, int c, int x, int y) {
   return bitmap->GetBitmap()->ReadSample<std::uint8_t>(c, x, y);
@@ -92,7 +97,8 @@ std::uint8_t Sample(const Kernel::Counted<Raster::DynamicBitmap>& bitmap, int c,
 
 } // namespace
 
-// BMP, TIFF and GIF pictures used to be left as placeholders; only PNG and JPEG were read.
+// BMP, TIFF and GIF pictures used to be left as placeholders; only PNG and JPEG were read. BMPs of 16 bits a
+// pixel and those whose colours masks place were refused as well.
 TEST(ImageImporter, BmpTiffAndGifPicturesReadAsTheirPixels) {
   for (const std::string name : kFixtures) {
     SCOPED_TRACE(name);
@@ -115,9 +121,9 @@ TEST(ImageImporter, BmpTiffAndGifPicturesReadAsTheirPixels) {
         const bool clear = name == "transparent.gif" && x == 1 && y == 0;
         EXPECT_EQ(Sample(bitmap, 3, x, y), clear ? 0 : 255) << x << "," << y;
         if (clear) continue;
-        EXPECT_EQ(Sample(bitmap, 0, x, y), 28 * y) << x << "," << y;
-        EXPECT_EQ(Sample(bitmap, 1, x, y), 60 * x) << x << "," << y;
-        EXPECT_EQ(Sample(bitmap, 2, x, y), 200) << x << "," << y;
+        EXPECT_NEAR(Sample(bitmap, 0, x, y), 28 * y, Tolerance(name)) << x << "," << y;
+        EXPECT_NEAR(Sample(bitmap, 1, x, y), 60 * x, Tolerance(name)) << x << "," << y;
+        EXPECT_NEAR(Sample(bitmap, 2, x, y), 200, Tolerance(name)) << x << "," << y;
       }
   }
   TempFile tiff("tif");

@@ -15,6 +15,8 @@ std::uint16_t ReadU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1]
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kUncompressed = 0;
+// Pixels of 16 or 32 bits whose red, green and blue bits the three masks after the header's first 40 bytes name.
+constexpr std::uint32_t kBitFields = 3;
 // Larger sides are refused whatever the data holds: a 1-bit file of a few megabytes could otherwise ask for
 // gigabytes of decoded pixels.
 constexpr std::int32_t kMaxSide = 8192;
@@ -29,7 +31,22 @@ struct Layout {
   std::size_t paletteEntries = 0;
   std::size_t pixels = 0; // offset of the first stored row
   std::size_t stride = 0;
+  // Pixels of 16 and 32 bits: where each of red, green and blue lies in the pixel's value.
+  struct Channel {
+    std::uint32_t mask = 0;
+    unsigned shift = 0;
+  } channels[3];
 };
+
+// The lowest set bit of a mask; 0 for none.
+unsigned LowestBit(std::uint32_t mask) {
+  unsigned shift = 0;
+  while (mask && !(mask & 1u)) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
 
 bool ReadLayout(const std::uint8_t* file, std::size_t size, Layout& out) {
   if (size < kFileHeaderSize + kInfoHeaderSize || file[0] != 'B' || file[1] != 'M') return false;
@@ -43,8 +60,9 @@ bool ReadLayout(const std::uint8_t* file, std::size_t size, Layout& out) {
   const std::uint32_t compression = ReadU32(dib + 16);
   const std::uint32_t coloursUsed = ReadU32(dib + 32);
   if (headerSize < kInfoHeaderSize || headerSize > size - kFileHeaderSize) return false;
-  if (planes != 1 || compression != kUncompressed) return false;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
+  if (planes != 1) return false;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  if (compression != kUncompressed && !(compression == kBitFields && (bits == 16 || bits == 32))) return false;
   if (rawHeight == INT32_MIN) return false;
   const std::int32_t height = rawHeight < 0 ? -rawHeight : rawHeight;
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
@@ -55,18 +73,50 @@ bool ReadLayout(const std::uint8_t* file, std::size_t size, Layout& out) {
     if (coloursUsed > full) return false;
     entries = coloursUsed ? coloursUsed : full;
   }
-  const std::size_t palette = kFileHeaderSize + headerSize;
+  std::size_t palette = kFileHeaderSize + headerSize;
+  Layout::Channel channels[3];
+  if (bits == 16 || bits == 32) {
+    // Uncompressed, 16 bits are 5 of each colour and 32 bits a byte of each, blue lowest.
+    std::uint32_t masks[3] = {bits == 16 ? 0x7C00u : 0xFF0000u, bits == 16 ? 0x03E0u : 0xFF00u,
+                              bits == 16 ? 0x001Fu : 0xFFu};
+    if (compression == kBitFields) {
+      // The masks follow a 40-byte header; longer headers hold them in the same place.
+      const std::size_t at = kFileHeaderSize + kInfoHeaderSize;
+      if (at + 12 > size) return false;
+      for (int c = 0; c < 3; ++c) masks[c] = ReadU32(file + at + 4 * c);
+      if (headerSize == kInfoHeaderSize) palette += 12;
+    }
+    for (int c = 0; c < 3; ++c) {
+      if (bits == 16 && masks[c] > 0xFFFFu) return false;
+      channels[c] = {masks[c], LowestBit(masks[c])};
+    }
+  }
   const std::size_t stride = ((std::size_t(width) * bits + 31) / 32) * 4;
   if (palette + entries * 4 > pixelOffset || pixelOffset > size) return false;
   if (stride * std::size_t(height) > size - pixelOffset) return false;
-  out = {width, height, rawHeight < 0, bits, palette, entries, pixelOffset, stride};
+  out = {width, height, rawHeight < 0, bits, palette, entries, pixelOffset, stride,
+         {channels[0], channels[1], channels[2]}};
   return true;
 }
 
-// The blue, green and red bytes of pixel x of a stored row.
-const std::uint8_t* SourceBgr(const std::uint8_t* file, const Layout& l, const std::uint8_t* row, std::int32_t x) {
+// A channel of a 16- or 32-bit pixel's value, scaled to 8 bits; 0 for a channel without bits.
+std::uint8_t MaskedChannel(std::uint32_t value, const Layout::Channel& channel) {
+  const std::uint32_t top = channel.mask >> channel.shift;
+  if (top == 0) return 0;
+  return static_cast<std::uint8_t>((std::uint64_t((value & channel.mask) >> channel.shift) * 255 + top / 2) / top);
+}
+
+// The blue, green and red bytes of pixel x of a stored row (written to `scratch` for masked pixels).
+const std::uint8_t* SourceBgr(const std::uint8_t* file, const Layout& l, const std::uint8_t* row, std::int32_t x,
+                              std::uint8_t (&scratch)[3]) {
   static constexpr std::uint8_t kBlack[3] = {0, 0, 0};
-  if (l.bits >= 24) return row + std::size_t(x) * (l.bits / 8);
+  if (l.bits == 16 || l.bits == 32) {
+    const std::uint8_t* p = row + std::size_t(x) * (l.bits / 8);
+    const std::uint32_t value = l.bits == 16 ? ReadU16(p) : ReadU32(p);
+    for (int c = 0; c < 3; ++c) scratch[2 - c] = MaskedChannel(value, l.channels[c]);
+    return scratch;
+  }
+  if (l.bits == 24) return row + std::size_t(x) * 3;
   const std::size_t bitPos = std::size_t(x) * l.bits;
   const unsigned shift = unsigned(8 - l.bits - (bitPos % 8));
   const std::size_t index = (row[bitPos / 8] >> shift) & ((1u << l.bits) - 1);
@@ -87,7 +137,8 @@ Kernel::Counted<DynamicBMP> DynamicBMP::CreateFromStream(Kernel::MemoryInStream&
     const std::uint8_t* row =
         file + layout.pixels + layout.stride * std::size_t(layout.topDown ? y : layout.height - 1 - y);
     for (std::int32_t x = 0; x < layout.width; ++x) {
-      const std::uint8_t* bgr = SourceBgr(file, layout, row, x);
+      std::uint8_t scratch[3];
+      const std::uint8_t* bgr = SourceBgr(file, layout, row, x, scratch);
       std::uint8_t* px = bmp->MutablePixel(x, y);
       px[0] = bgr[0];
       px[1] = bgr[1];

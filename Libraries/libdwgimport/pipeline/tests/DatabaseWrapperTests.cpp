@@ -200,7 +200,7 @@ TEST(DatabaseWrapperTest, MalformedThumbnailsGiveNoBitmap) {
       {"zero height", patch(8, {0, 0, 0, 0})},
       {"most negative height", patch(8, {0, 0, 0, 0x80})},
       {"header size past the data", patch(0, {0xFF, 0xFF, 0, 0})},
-      {"unsupported depth", patch(14, {16})},
+      {"unsupported depth", patch(14, {2})},
       {"compressed", patch(16, {1})},
       {"palette larger than the depth allows", Dib(1, 1, 1, std::vector<OdUInt8>(12, 0), {0, 0, 0, 0})},
   };

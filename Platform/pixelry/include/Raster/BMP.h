@@ -60,9 +60,9 @@ class DynamicBMP : public Kernel::Countable {
 public:
   // An image of the given nominal format with zeroed pixels; None (or an unknown tag) holds no image.
   static Kernel::Counted<DynamicBMP> Create(Format format, int width, int height, bool alphaValid);
-  // Decodes the BMP file that the stream holds from its position on: an uncompressed bitmap of 1, 4, 8, 24 or
-  // 32 bits a pixel and at most 8192 pixels a side, rows bottom-up or top-down, as an RGBA8 image
-  // without alpha. Null when the bytes are not
+  // Decodes the BMP file that the stream holds from its position on: an uncompressed bitmap of 1, 4, 8, 16, 24
+  // or 32 bits a pixel (16 and 32 bits also with their colour masks) and at most 8192 pixels a side, rows
+  // bottom-up or top-down, as an RGBA8 image without alpha. Null when the bytes are not
   // such a file or any part of it (header, palette, rows) lies outside them; nothing is allocated for an image
   // before its rows are known to be present. A pixel whose index lies past a short palette is black.
   static Kernel::Counted<DynamicBMP> CreateFromStream(Kernel::MemoryInStream& stream);
