@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -134,19 +135,22 @@ TEST(ImageImporter, BmpTiffAndGifPicturesReadAsTheirPixels) {
   EXPECT_EQ(node->GetBoundingBox(), Kernel::RectT<double>(0, 0, 4, 9));
 }
 
-// Every shortened copy of each fixture and every copy with one byte inverted is read or refused, never read
-// outside its bytes (the sanitizer build checks that); a size the caller declines is never decoded.
+// Shortened copies of each fixture and copies with a byte of their first 128 inverted are read or refused, never
+// read outside their bytes (the sanitizer build checks that); a size the caller declines is never decoded. The
+// first 256 lengths are all tried, longer ones and the inverted bytes in steps: the fuzz target tries the rest.
 TEST(ImageImporter, DamagedPicturesAreReadOrRefused) {
   const auto small = [](int w, int h) { return static_cast<long long>(w) * h <= 4096; };
   for (const std::string name : kFixtures) {
     SCOPED_TRACE(name);
     const std::vector<std::byte> whole = FixtureBytes(name);
     ASSERT_FALSE(whole.empty());
-    for (std::size_t n = 0; n < whole.size(); ++n) {
+    for (std::size_t n = 0; n < whole.size(); n += n < 256 ? 1 : 13) {
       const auto bitmap = ImageImporter::DecodeBytes(std::span(whole.data(), n), small);
       if (bitmap) {
         EXPECT_LE(bitmap->GetBitmap()->Width() * bitmap->GetBitmap()->Height(), 4096);
       }
+    }
+    for (std::size_t n = 0; n < std::min<std::size_t>(whole.size(), 128); n += 3) {
       std::vector<std::byte> damaged = whole;
       damaged[n] ^= std::byte{0xFF};
       (void)ImageImporter::DecodeBytes(damaged, small);
