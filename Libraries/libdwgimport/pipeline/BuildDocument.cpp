@@ -119,8 +119,59 @@ std::vector<Kernel::StringUtf8> LeftOutText(const DOMBuilder::LeftOut& leftOut, 
                              "left out",
                              {std::to_string(leftOut.textsCut), std::to_string(kOdMaxTextCharacters),
                               std::to_string(leftOut.charactersCut)}));
+  if (!leftOut.drewNothing.empty()) {
+    std::uint64_t total = 0;
+    std::string types;
+    for (const auto& [type, count] : leftOut.drewNothing) {
+      total += count;
+      types.append(types.empty() ? "" : ", ").append(std::to_string(count)).append(" ").append(type);
+    }
+    lines.push_back(Kernel::FormatString("%1 entit(ies) gave nothing to draw: %2", {std::to_string(total), types}));
+  }
   if (budget.WasExceeded()) lines.push_back(Kernel::StringUtf8(budget.Describe()));
   return lines;
+}
+
+// Names for a message, as many as a line can hold.
+std::string NameList(const std::vector<std::string>& names) {
+  constexpr std::size_t kMostNames = 20;
+  std::string list;
+  for (std::size_t i = 0; i < names.size() && i < kMostNames; ++i) list += (i ? ", " : "") + LogSafe(names[i]);
+  if (names.size() > kMostNames) list += " and " + std::to_string(names.size() - kMostNames) + " more";
+  return list;
+}
+
+// The paper layouts that hold entities of their own.
+std::vector<std::string> PaperLayoutsWithContent(const OdSmartPtr<OdDbDatabase>& database) {
+  std::vector<std::string> names;
+  for (const OdDbObjectId& id : DatabaseWrapper(database).GetPaperSpaceLayoutIds()) {
+    const OdSmartPtr<OdDbLayout> layout = OpenLayout(id);
+    if (layout.isNull()) continue;
+    const OdDbObjectPtr object = layout->getBlockTableRecordId().openObject(OdDb::kForRead);
+    const auto* record = dynamic_cast<const OdDbBlockTableRecord*>(object.get());
+    if (record && !record->entityIds().isEmpty()) names.push_back(layout->getLayoutName().toUtf8());
+  }
+  return names;
+}
+
+// Why a page came out blank: the layout is empty (for the model, which paper layouts hold the content), its content
+// lies on layers that are not shown or do not plot, or none of it draws anything.
+std::string BlankPageText(const DOMBuilder::BlankPage& blank, const OdSmartPtr<OdDbDatabase>& database) {
+  const std::string page = blank.model ? std::string("the model") : "layout " + LogSafe(blank.layout);
+  if (blank.entities == 0) {
+    std::string text = page + " is empty: its page is blank";
+    if (blank.model)
+      if (const auto layouts = PaperLayoutsWithContent(database); !layouts.empty())
+        text += "; " + std::to_string(layouts.size()) + " paper layout(s) hold entities (" + NameList(layouts) +
+                "): import the paper layouts to see them";
+    return text;
+  }
+  std::string text = page + "'s page is blank: ";
+  if (!blank.hiddenLayers.empty())
+    return text + "its content lies on layer(s) that are off, frozen or do not plot: " + NameList(blank.hiddenLayers);
+  if (blank.viewports == blank.entities)
+    return text + "it holds only viewports, and they show nothing";
+  return text + "none of its " + std::to_string(blank.entities) + " entit(ies) draws anything that shows";
 }
 
 // One warning naming every picture that could not be shown, with the reason.
@@ -301,6 +352,8 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   if (!builder.GetAlternatedFonts().empty()) notification.AddWarning(AlternateFontText(builder.GetAlternatedFonts()));
   for (const Kernel::StringUtf8& line : LeftOutText(builder.GetLeftOut(), builder.GetBudget()))
     notification.AddWarning(line);
+  for (const DOMBuilder::BlankPage& blank : builder.GetBlankPages())
+    notification.AddWarning(Kernel::StringUtf8(BlankPageText(blank, database)));
   if (builder.GetLeftOut().CutByLimits() || builder.GetBudget().WasExceeded()) notification.SetContentLeftOut();
   Kernel::Log().WriteLine("DWG: the import's work came to %1 of its %2 units (%3 entities, %4 segments, %5 glyphs, "
                           "%6 pixels)",

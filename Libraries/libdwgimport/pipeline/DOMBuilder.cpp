@@ -115,6 +115,7 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   m_dpi = dpi;
   m_pixelsPerMm = dpi / 25.4;
   m_explodeGroups.clear();
+  m_masksBelow = false;
   m_paperSpaceLinetypeScaling = layout->getPSLTSCALE();
   m_parents.clear();
   m_deferredWidePolylines.clear();
@@ -147,7 +148,8 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   UpdateMatrix();
 
   OdDbObjectPtr recordObject = layout->getBlockTableRecordId().openObject(OdDb::kForRead);
-  if (auto* record = dynamic_cast<OdDbBlockTableRecord*>(recordObject.get())) WalkRecord(record);
+  auto* record = dynamic_cast<OdDbBlockTableRecord*>(recordObject.get());
+  if (record) WalkRecord(record);
 
   if (!infoValid) wrapper.Fallback(info, LayoutPlotInfo::FallbackInfer);
   const bool huge = info.IsHuge(kHugePaperMm);
@@ -157,6 +159,15 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   std::size_t outOfRange = 0;
   m_nodeStore.SetRootNodes(NodeRange::Prune(m_nodeStore.GetRootNodes(), outOfRange));
   m_leftOut.outOfRange += outOfRange;
+  if (!m_nodeStore.HasVisibleContent()) {
+    BlankPage blank{layout->getLayoutName().toUtf8(), model, 0, 0, m_nodeStore.HiddenLayersWithContent()};
+    if (record)
+      for (const OdDbObjectId& id : record->entityIds()) {
+        ++blank.entities;
+        if (!OdDbViewport::cast(id.openObject(OdDb::kForRead).get()).isNull()) ++blank.viewports;
+      }
+    m_blankPages.push_back(std::move(blank));
+  }
 
   if (huge || !infoValid || model) {
     const Kernel::RectT<double> content = m_nodeStore.GetBaseBox();

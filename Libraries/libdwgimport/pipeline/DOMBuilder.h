@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -75,11 +77,23 @@ public:
     // Texts longer than the kit keeps (kOdMaxTextCharacters), and the characters cut from them.
     std::uint64_t textsCut = 0;
     std::uint64_t charactersCut = 0;
+    // Entities that gave nothing to draw (a hatch whose pattern has no lines, a curve without points), by type;
+    // each entity of the drawing once, however many layouts show it.
+    std::map<std::string, std::uint64_t> drewNothing;
     // Whether anything was left out to keep the import's work and memory within bounds: the host reports such
     // an import as incomplete. Every limit that cuts content counts here.
     bool CutByLimits() const { return tooDeep > 0 || hatchesCut > 0 || textsCut > 0; }
   };
   const LeftOut& GetLeftOut() const { return m_leftOut; }
+  // A layout whose page came out blank, and what may say why.
+  struct BlankPage {
+    std::string layout;
+    bool model = false;
+    std::uint64_t entities = 0;            // the layout's own entities
+    std::uint64_t viewports = 0;           // of which viewports
+    std::vector<std::string> hiddenLayers; // layers holding content that are off, frozen or do not plot
+  };
+  const std::vector<BlankPage>& GetBlankPages() const { return m_blankPages; }
   // The work spent so far and what the budget left out, over every layout built so far.
   const ImportBudget& GetBudget() const { return m_budget; }
   // Every picture that could not be shown, with the reason, in the order first met.
@@ -122,7 +136,11 @@ public:
   void OnVisit(OdSmartPtr<OdDbMPolygon> const& polygon) override;
   void OnVisit(OdSmartPtr<OdDbSolid> const& solid) override;
   void OnVisit(OdSmartPtr<OdDbTrace> const& trace) override;
-  void ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch, Kernel::StringT<Kernel::TEncUtf8> const& description);
+  // False when the hatch gave nothing to draw; that is tallied for the warning when noteEmpty says so.
+  bool ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch, Kernel::StringT<Kernel::TEncUtf8> const& description,
+                    bool noteEmpty);
+  // Tallies an entity that gave nothing to draw, for the import's warning.
+  void NoteDrewNothing(const OdSmartPtr<OdDbEntity>& entity, const char* type);
 
   // Texts (DOMBuilderText.cpp).
   void OnVisit(OdSmartPtr<OdDbText> const& entity) override;
@@ -284,6 +302,9 @@ private:
   std::vector<OdGeMatrix3d> m_blockTransforms;
   std::vector<OdGeMatrix3d> m_viewTransforms;
   std::vector<Kernel::Counted<GroupNode>> m_explodeGroups;
+  // Set by a wipeout until the node that holds it is placed: with layer groups, that node goes into a group above
+  // everything drawn before it, and what follows into groups above it.
+  bool m_masksBelow = false;
   std::vector<double> m_linetypeScales;
   std::vector<Kernel::Counted<Node>> m_parents;
   Kernel::Counted<ViewportClipper> m_viewportClipper;
@@ -297,17 +318,23 @@ private:
   ImportBudget m_budget;
   bool m_budgetLogged = false;
   std::unordered_set<std::uint64_t> m_hatchesNotedCut;
+  std::unordered_set<std::uint64_t> m_notedDrewNothing;
   // Lasts for the import, as the curve cache does.
   PictureCache m_pictures;
   bool m_explodeDepthLogged = false;
   LeftOut m_leftOut;
+  std::vector<BlankPage> m_blankPages;
   FontCache m_fontCache;
 };
 
 template <typename E>
 Kernel::Counted<Node> DOMBuilder::GetParentNode(const OdSmartPtr<E>& entity) {
   if (!m_explodeGroups.empty()) return m_explodeGroups.back();
-  if (m_buildLayers) return m_nodeStore.GetLayer(LayerOf(entity));
+  if (m_buildLayers) {
+    if (!m_masksBelow) return m_nodeStore.GetLayer(LayerOf(entity));
+    m_masksBelow = false;
+    return m_nodeStore.GetLayerOnTop(LayerOf(entity));
+  }
   if (!m_parents.empty()) return m_parents.back();
   return nullptr;
 }

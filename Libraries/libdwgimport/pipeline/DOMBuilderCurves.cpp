@@ -37,6 +37,10 @@ void DOMBuilder::VisitBuiltCurve(const OdSmartPtr<E>& entity, const char* descri
   AddStrokedCurve(entity, builder.GetCurve(), description, isCircle);
 }
 
+// Shapes drawn as their outlines elsewhere (an MPOLYGON's loops) come through here too.
+template void DOMBuilder::AddStrokedCurves(const OdSmartPtr<OdDbEntity>&, Kernel::Counted<Geometry::PolyCurveDbl>,
+                                           const char*, bool);
+
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbPoint> const& entity) { VisitBuiltCurve(entity, "POINT"); }
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbEllipse> const& entity) { VisitBuiltCurve(entity, "ELLIPSE"); }
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbCircle> const& entity) { VisitBuiltCurve(entity, "CIRCLE", true); }

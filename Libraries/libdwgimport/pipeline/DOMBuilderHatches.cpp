@@ -22,25 +22,41 @@ Kernel::Counted<PolyCurveNode> BoundaryNode(const Geometry::PolyCurveDbl& bounda
 
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbHatch> const& hatch) {
   if (ShouldRemoveInvisible(hatch)) return;
-  ProcessHatch(hatch, Kernel::StringUtf8("HATCH"));
+  ProcessHatch(hatch, Kernel::StringUtf8("HATCH"), true);
 }
 
+// An MPOLYGON draws its fill or pattern (its inner hatch, which may have neither), and over it its loops as lines
+// in its own colour, linetype and weight.
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbMPolygon> const& polygon) {
   if (ShouldRemoveInvisible(polygon)) return;
-  if (const OdSmartPtr<OdDbHatch> hatch = polygon->hatch(); !hatch.isNull())
-    ProcessHatch(hatch, Kernel::StringUtf8("MPOLYGON"));
+  const OdSmartPtr<OdDbEntity> entity(polygon);
+  const OdSmartPtr<OdDbHatch> hatch = polygon->hatch();
+  if (hatch.isNull()) return NoteDrewNothing(entity, "MPOLYGON");
+  const bool filled = ProcessHatch(hatch, Kernel::StringUtf8("MPOLYGON"), false);
+  const auto boundary = m_curveCache.GetOcsHatchBoundary(hatch);
+  if (!boundary || boundary->IsEmpty()) {
+    if (!filled) NoteDrewNothing(entity, "MPOLYGON");
+    return;
+  }
+  PolyCurveBuilder loops(boundary->Clone());
+  loops.TransformInPlace(m_matrix * CalculatePlanarTransform(hatch));
+  AddStrokedCurves(entity, loops.GetPolyCurve(), "MPOLYGON");
 }
 
-void DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch,
-                              Kernel::StringT<Kernel::TEncUtf8> const& description) {
+bool DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch, Kernel::StringT<Kernel::TEncUtf8> const& description,
+                              bool noteEmpty) {
   const OdGeMatrix3d pageMatrix = m_matrix * CalculatePlanarTransform(hatch);
+  const auto drewNothing = [&] {
+    if (noteEmpty) NoteDrewNothing(OdSmartPtr<OdDbEntity>(hatch), "HATCH");
+    return false;
+  };
 
   if (hatch->isSolidFill() || hatch->isGradient()) {
     const auto boundary = m_curveCache.GetOcsHatchBoundary(hatch);
-    if (!boundary || boundary->IsEmpty()) return;
+    if (!boundary || boundary->IsEmpty()) return drewNothing();
     const Kernel::RectT<double> bounds = boundary->GetExactBBox();
     auto node = BoundaryNode(*boundary, pageMatrix);
-    if (!ClipToViewport(node)) return;
+    if (!ClipToViewport(node)) return true;
     SetNodeDescription(description, hatch, node);
     SetNodeVisibility(hatch, node);
     // The gradient applies the hatch's plane itself, so it gets the translator's matrix, not the page matrix.
@@ -52,7 +68,7 @@ void DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch,
     node->SetLineStyleDescriptor(Renderer::LineStyleDescriptor::CreateNone());
     node->SetPenFillDescriptor(Renderer::FillDescriptor::CreateNone());
     AddNode(hatch, node);
-    return;
+    return true;
   }
 
   const OdCmEntityColor background = m_resolver.ResolveColour(hatch, hatch->backgroundColor().entityColor());
@@ -65,8 +81,13 @@ void DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch,
   const auto dashes = m_curveCache.GetOcsHatchPattern(hatch, m_budget.Affordable(ImportBudget::Work::Segments));
   NoteHatchCut(hatch, *dashes);
   Kernel::Counted<PolyCurveNode> pattern;
+  // Whether lines were left out to keep within limits (the warning says so already).
+  bool cut = dashes->cut.familiesSkipped > 0 || dashes->cut.segmentsCut;
   if (dashes->StoppedShortOfKitLimit() || !m_budget.CanPay(ImportBudget::Work::Segments, dashes->startPoints.length())) {
     m_budget.LeaveOut(ImportBudget::Cut::HatchPatterns);
+    cut = true;
+  } else if (dashes->startPoints.isEmpty()) {
+    // No pattern lines (no pattern, none crossing the boundary, or all left out): no empty node for them.
   } else {
     pattern = Kernel::MakeCounted<PolyCurveNode>();
     pattern->SetPolyCurve(dashes->Transformed(pageMatrix));
@@ -89,10 +110,18 @@ void DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch,
       result->AddChildBack(StructureInterface::ChildListChildren, pattern, nullptr, false, false);
     }
   }
-  if (!result || !ClipToViewport(result)) return;
+  if (!result) return cut ? false : drewNothing();
+  if (!ClipToViewport(result)) return true;
   SetNodeDescription(description, hatch, result);
   SetNodeVisibility(hatch, result);
   AddNode(hatch, result);
+  return true;
+}
+
+void DOMBuilder::NoteDrewNothing(const OdSmartPtr<OdDbEntity>& entity, const char* type) {
+  // Each entity once, however many times blocks and viewports draw it.
+  if (entity->isDBRO() && !m_notedDrewNothing.insert(static_cast<std::uint64_t>(entity->getDbHandle())).second) return;
+  ++m_leftOut.drewNothing[type];
 }
 
 void DOMBuilder::NoteHatchCut(const OdSmartPtr<OdDbHatch>& hatch, const HatchPattern& dashes) {

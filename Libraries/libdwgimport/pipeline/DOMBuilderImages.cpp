@@ -127,12 +127,13 @@ void DOMBuilder::VisitWipeout(const OdSmartPtr<OdDbRasterImage>& wipeout) {
   CurveBuilder builder;
   builder.AddCurve(points, OdGeDoubleArray(), true);
   builder.TransformInPlace(m_matrix * pixelToModel);
+  // Layer groups stack in the order their layers were first used, so walls drawn before a door's wipeout may sit
+  // in a group above it: the node that holds the wipeout (itself, or the group of what it was exploded from) goes
+  // into a group on top, and what comes after into groups above that.
+  m_masksBelow = m_buildLayers;
   AddFilledOutline(OdSmartPtr<OdDbEntity>(wipeout), builder.GetCurve(),
                    Renderer::FillDescriptor::CreateSolid(m_background), "WIPEOUT");
-  // Layer groups stack in the order their layers were first used, so walls drawn before a door's wipeout may sit
-  // in a group above it: its layer's group goes on top, to mask what was drawn before it. What other layers draw
-  // after it then lies below it too, the price of keeping one group per layer.
-  if (m_buildLayers && m_explodeGroups.empty()) m_nodeStore.RaiseLayer(LayerOf(wipeout));
+  if (m_explodeGroups.empty()) m_masksBelow = false;
 }
 
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbRasterImage> const& image) {

@@ -1,9 +1,12 @@
 #pragma once
 // The top-level nodes of one layout while it is translated, and the group of each drawing layer among them. With
-// layers built, the root nodes are exactly the layer groups, in the order their layers were first used.
+// layers built, the root nodes are exactly the layer groups, in the order their layers were first used; a layer
+// drawn both before and after a wipeout has a group on each side of it.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -24,6 +27,7 @@ public:
     m_unplotted.clear();
     m_rootNodes.clear();
     m_layerIndex.clear();
+    m_maskIndex = 0;
   }
 
   // Replaces the root nodes once the walk is over (no layer is looked up after that).
@@ -38,31 +42,25 @@ public:
     m_rootNodes.push_back(std::move(node));
   }
 
-  // The layer's group, made on first use: hidden when the layer is off, frozen, hidden or not plotted. A layer
-  // that does not open raises the kit's error.
+  // The layer's group for what comes next in draw order, made on first use: hidden when the layer is off, frozen,
+  // hidden or not plotted. Its group is a new one on top when the layer's last group lies below a wipeout's, so
+  // that the wipeout masks only what was drawn before it. A layer that does not open raises the kit's error.
   Kernel::Counted<Node> GetLayer(const OdDbObjectId& layerId) {
-    if (auto it = m_layerIndex.find(layerId); it != m_layerIndex.end()) return m_rootNodes[it->second];
-    OdSmartPtr<OdDbLayerTableRecord> layer = layerId.safeOpenObject(OdDb::kForRead);
-    auto group = Kernel::MakeCounted<LayerGroup>();
-    group->SetVisible(!layer->isOff() && !layer->isFrozen() && !layer->isHidden() && LayerIsPlotted(*layer));
-    if (!LayerIsPlotted(*layer)) m_unplotted.insert(group.Get());
-    group->SetUserDescription(layer->getName().toUtf8());
-    m_layerIndex[layerId] = m_rootNodes.size();
-    m_rootNodes.push_back(group);
-    return group;
+    if (auto it = m_layerIndex.find(layerId); it != m_layerIndex.end() && it->second >= m_maskIndex)
+      return m_rootNodes[it->second];
+    return AddLayerGroup(layerId);
   }
 
-  // Moves the layer's group above every other root node (nothing when the layer has no group yet).
-  void RaiseLayer(const OdDbObjectId& layerId) {
-    const auto it = m_layerIndex.find(layerId);
-    if (it == m_layerIndex.end() || it->second + 1 == m_rootNodes.size()) return;
-    const std::uint64_t from = it->second;
-    Kernel::Counted<Node> group = m_rootNodes[from];
-    m_rootNodes.erase(m_rootNodes.begin() + static_cast<std::ptrdiff_t>(from));
-    m_rootNodes.push_back(std::move(group));
-    for (auto& [id, index] : m_layerIndex)
-      if (index > from) --index;
-    it->second = m_rootNodes.size() - 1;
+  // The layer's group for a node that masks what was drawn before it (a wipeout, or a reference whose block holds
+  // one): the topmost root node, a new group of the layer unless its last group is on top already. What comes after
+  // it goes into groups above it.
+  Kernel::Counted<Node> GetLayerOnTop(const OdDbObjectId& layerId) {
+    if (auto it = m_layerIndex.find(layerId); it != m_layerIndex.end() && it->second + 1 == m_rootNodes.size()) {
+      m_maskIndex = it->second;
+      return m_rootNodes[it->second];
+    }
+    m_maskIndex = m_rootNodes.size();
+    return AddLayerGroup(layerId);
   }
 
   // A node of what is never plotted (an invisible entity, or an entity or layer group on a layer that does not
@@ -79,9 +77,44 @@ public:
     return box;
   }
 
+  // Whether anything visible and plotted lies among the root nodes: a page without it comes out blank.
+  bool HasVisibleContent() const {
+    const auto leaveOut = [this](const Node& node) { return m_unplotted.count(&node) != 0 || !node.IsVisible(); };
+    for (const auto& n : m_rootNodes)
+      if (!Kernel::IsEmptyRectValue(n->GetBoundingBox(true, leaveOut))) return true;
+    return false;
+  }
+
+  // The names of the layers whose groups hold nodes but are hidden (off, frozen or hidden) or do not plot.
+  std::vector<std::string> HiddenLayersWithContent() const {
+    std::vector<std::string> names;
+    for (const auto& n : m_rootNodes) {
+      if (!dynamic_cast<const LayerGroup*>(n.Get()) || n->GetChildCount(StructureInterface::ChildListChildren) == 0)
+        continue;
+      if (n->IsVisible() && m_unplotted.count(n.Get()) == 0) continue;
+      const std::string& name = n->GetUserDescription().Bytes();
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return names;
+  }
+
 private:
+  Kernel::Counted<Node> AddLayerGroup(const OdDbObjectId& layerId) {
+    OdSmartPtr<OdDbLayerTableRecord> layer = layerId.safeOpenObject(OdDb::kForRead);
+    auto group = Kernel::MakeCounted<LayerGroup>();
+    group->SetVisible(!layer->isOff() && !layer->isFrozen() && !layer->isHidden() && LayerIsPlotted(*layer));
+    if (!LayerIsPlotted(*layer)) m_unplotted.insert(group.Get());
+    group->SetUserDescription(layer->getName().toUtf8());
+    m_layerIndex[layerId] = m_rootNodes.size();
+    m_rootNodes.push_back(group);
+    return group;
+  }
+
   std::vector<Kernel::Counted<Node>> m_rootNodes;
+  // Each layer's last group.
   std::map<OdDbObjectId, std::uint64_t> m_layerIndex;
+  // The index of the group of the last node that masks what lies below it.
+  std::uint64_t m_maskIndex = 0;
   std::unordered_set<const Node*> m_unplotted;
 };
 

@@ -235,6 +235,25 @@ TEST_F(Cadopen, OutputCarriesWhatAViewerNeeds) {
 // Strokes whose ink comes from the pen alone (a line of no length and a point, drawn as dots; lines along either
 // axis of the page, whose path has no area) reach the page of a PDF and of an SVG: the writers' measure of a
 // stroke's ink must not find them empty and leave them out. Each has a colour of its own, so each is a stroke.
+// A page that comes out blank says why: an empty model, or content on layers that are not shown.
+TEST_F(Cadopen, ABlankPageSaysWhy) {
+  std::ofstream(In("empty.dxf")) << "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
+  std::ofstream(In("hidden.dxf"))
+      << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nHidden\n70\n0\n62\n-7\n6\nCONTINUOUS\n"
+         "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nHidden\n10\n0\n20\n0\n30\n0\n11\n10\n21\n10\n"
+         "31\n0\n0\nENDSEC\n0\nEOF\n";
+  const auto empty = RunProcess(CADOPEN_PATH, {In("empty.dxf"), "-o", In("empty.png")});
+  EXPECT_EQ(empty.exitCode, 0);
+  EXPECT_NE(empty.err.find("the model is empty: its page is blank"), std::string::npos) << empty.err;
+  const auto hidden = RunProcess(CADOPEN_PATH, {In("hidden.dxf"), "-o", In("hidden.png")});
+  EXPECT_EQ(hidden.exitCode, 0);
+  EXPECT_NE(hidden.err.find("the model's page is blank: its content lies on layer(s) that are off, frozen or do not "
+                            "plot: Hidden"),
+            std::string::npos)
+      << hidden.err;
+  EXPECT_EQ(RunProcess(CADOPEN_PATH, {kSample, "-o", In("sample.png")}).err, "") << "a page with content says nothing";
+}
+
 TEST_F(Cadopen, StrokesWithoutAreaReachTheFile) {
   std::string entities;
   auto line = [&](double x1, double y1, double x2, double y2, int colour) {

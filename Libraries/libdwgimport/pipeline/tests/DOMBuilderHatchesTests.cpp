@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "KitDrawing.h"
@@ -81,6 +83,15 @@ protected:
   std::vector<Kernel::Counted<PolyCurveNode>> Build() {
     options->BuildLayers = false;
     return Testing::TopCurveNodes(*Testing::TranslateModel(d.db, options));
+  }
+  // The same by a given builder, whose tallies the test reads after.
+  std::vector<Kernel::Counted<PolyCurveNode>> Build(DOMBuilder& builder) {
+    auto parent = Kernel::MakeCounted<ShapeNode>(Geometry::ShapeType(21));
+    Kernel::SizeT<double> size;
+    Kernel::UnitValue::UnitType unit;
+    options->BuildLayers = false;
+    EXPECT_TRUE(builder.BuildLayout(DatabaseWrapper(d.db).FindLayoutId(OdString("Model")), options, parent, size, unit));
+    return Testing::TopCurveNodes(*parent);
   }
 };
 
@@ -190,18 +201,13 @@ TEST_F(FilledVisits, PatternsPastTheBudgetOrTheKitsLimitsAreCounted) {
   const std::uint64_t units = (2 * ImportBudget::kSixteenthsPerPiece[0] + 8 * ImportBudget::kSixteenthsPerPiece[1]) / 16;
   BudgetedBuilder builder(d.db);
   builder.SetBudget(ImportBudget::WithLimit(units));
-  auto parent = Kernel::MakeCounted<ShapeNode>(Geometry::ShapeType(21));
-  Kernel::SizeT<double> size;
-  Kernel::UnitValue::UnitType unit;
-  options->BuildLayers = false;
-  ASSERT_TRUE(builder.BuildLayout(DatabaseWrapper(d.db).FindLayoutId(OdString("Model")), options, parent, size, unit));
-  const auto nodes = Testing::TopCurveNodes(*parent);
-  ASSERT_EQ(nodes.size(), 2u);
+  const auto nodes = Build(builder);
+  ASSERT_EQ(nodes.size(), 1u) << "the dense family is left out whole, leaving no empty node";
   EXPECT_EQ(nodes[0]->GetCurveCount(), 2u) << "the background";
   EXPECT_EQ(nodes[0]->GetChildCount(), 0u) << "no pattern";
-  EXPECT_EQ(nodes[1]->GetCurveCount(), 0u) << "the dense family is left out whole";
   EXPECT_EQ(builder.GetBudget().LeftOut(ImportBudget::Cut::HatchPatterns), 1u);
   EXPECT_EQ(builder.GetLeftOut().hatchesCut, 1u);
+  EXPECT_TRUE(builder.GetLeftOut().drewNothing.empty()) << "what the limits cut is counted once, as cut";
 }
 
 TEST_F(FilledVisits, OverrideColourStrokesPatternsAndTintsFills) {
@@ -236,23 +242,40 @@ TEST_F(FilledVisits, OverrideColourStrokesPatternsAndTintsFills) {
   for (const auto& stop : fill->GetGradient()->GetStops()) EXPECT_EQ(stop.colour->GetRGBA8(), back);
 }
 
-TEST_F(FilledVisits, MultiPolygonsAndHatchesWithoutArea) {
+// An MPOLYGON draws its pattern in its hatch's colour and its loops in its own; one whose hatch has neither fill
+// nor pattern (as cadastral parcels are stored) still draws its loops. What draws nothing is counted.
+TEST_F(FilledVisits, MultiPolygonsDrawTheirLoopsAndWhatDrawsNothingIsCounted) {
   auto polygon = OdDbMPolygon::createObject();
   auto inner = PatternHatch();
   inner->setLayer(d.db->getLayerZeroId());
   inner->setColor(OdCmEntityColor(0, 128, 0));
   polygon->setHatch(inner);
   Add(polygon);
-  Add(OdDbMPolygon::createObject()); // no inner hatch: nothing
+  auto parcel = OdDbMPolygon::createObject();
+  auto bare = Hatch("");
+  bare->setLayer(d.db->getLayerZeroId());
+  parcel->setHatch(bare);
+  Add(parcel);
+  Add(OdDbMPolygon::createObject()); // no inner hatch: nothing to draw
   auto empty = OdDbHatch::createObject();
   empty->setPattern(OdDbHatch::kPreDefined, OdString("SOLID"));
-  Add(empty); // no loops: skipped without a count
-  const auto nodes = Build();
-  ASSERT_EQ(nodes.size(), 1u);
-  EXPECT_EQ(nodes[0]->GetUserDescription().Bytes(), "MPOLYGON");
-  Renderer::Pixel pixel = 0;
-  ASSERT_TRUE(nodes[0]->GetPenFillDescriptor()->GetSolidPixel(pixel));
-  EXPECT_EQ(pixel, Renderer::MakePixel(0, 128, 0, 255));
+  Add(empty); // no loops: nothing to draw
+  DOMBuilder builder(d.db);
+  const auto nodes = Build(builder);
+  ASSERT_EQ(nodes.size(), 3u);
+  const Renderer::Pixel colours[] = {Renderer::MakePixel(0, 128, 0, 255), Renderer::MakePixel(200, 10, 10, 255),
+                                     Renderer::MakePixel(200, 10, 10, 255)};
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(nodes[i]->GetUserDescription().Bytes(), "MPOLYGON");
+    Renderer::Pixel pixel = 0;
+    ASSERT_TRUE(nodes[i]->GetPenFillDescriptor()->GetSolidPixel(pixel));
+    EXPECT_EQ(pixel, colours[i]);
+    EXPECT_TRUE(nodes[i]->GetBrushFillDescriptor()->IsNone());
+  }
+  EXPECT_EQ(nodes[1]->GetCurveCount(), 2u) << "the pattern's polygon's loops: outline and island";
+  EXPECT_EQ(nodes[2]->GetCurveCount(), 2u) << "the parcel's loops";
+  EXPECT_EQ(builder.GetLeftOut().drewNothing, (std::map<std::string, std::uint64_t>{{"HATCH", 1}, {"MPOLYGON", 1}}));
 }
 
 TEST_F(FilledVisits, HiddenHatchIsKeptHiddenUnlessHiddenItemsAreRemoved) {

@@ -258,8 +258,9 @@ TEST_F(Translator, WipeoutIsItsPolygonFilledWithTheBackgroundAboveWhatCameBefore
 }
 
 // With layer groups, a door block's wipeout still masks the wall drawn before it on another layer, though its
-// layer's group was made first.
-TEST_F(Translator, WipeoutInABlockMasksAnEarlierLayerWithLayerGroups) {
+// layer's group was made first, and masks nothing drawn after it, whatever the layer: a layer drawn on both sides
+// of it has a group on each side.
+TEST_F(Translator, WipeoutInABlockMasksOnlyWhatCameBeforeWithLayerGroups) {
   Line({20, 20, 0}, {30, 20, 0}, "0");
   Line({-5, 5, 0}, {15, 5, 0}, "Walls");
   const OdDbObjectId door = d.NewBlock(OdString("door"));
@@ -269,19 +270,50 @@ TEST_F(Translator, WipeoutInABlockMasksAnEarlierLayerWithLayerGroups) {
   reference->setBlockTableRecord(door);
   reference->setLayer(d.db->getLayerZeroId());
   d.Add(reference.get());
+  Line({-5, 8, 0}, {15, 8, 0}, "Walls");
+  Line({2, -5, 0}, {2, 15, 0}, "0");
   Result r = Build("Model", Options());
   ASSERT_TRUE(r.ok);
   std::vector<const Node*> order;
   PaintOrder(*r.parent, order);
   const PolyCurveNode* wipeout = FindCurve(*r.parent, "WIPEOUT");
   ASSERT_NE(wipeout, nullptr);
-  const auto wipeoutAt = std::find(order.begin(), order.end(), wipeout);
-  std::size_t wallAt = order.size();
-  for (std::size_t i = 0; i < order.size(); ++i)
-    if (order[i]->GetUserDescription().Bytes() == "Walls") wallAt = i;
-  ASSERT_LT(wallAt, order.size());
-  EXPECT_GT(wipeoutAt - order.begin(), static_cast<std::ptrdiff_t>(wallAt + 1)); // after the wall group's line
   EXPECT_TRUE(wipeout->IsVisible());
+  const auto wipeoutAt = std::find(order.begin(), order.end(), wipeout);
+  // The two lines drawn before the reference paint under the wipeout; the door's own line and the two drawn
+  // after the reference paint over it.
+  const auto isLine = [](const Node* n) { return n->GetUserDescription().Bytes() == "LINE"; };
+  EXPECT_EQ(std::count_if(order.begin(), wipeoutAt, isLine), 2);
+  EXPECT_EQ(std::count_if(wipeoutAt, order.end(), isLine), 3);
+  std::vector<std::string> groups;
+  for (const auto& group : Children(r.parent)) groups.push_back(group->GetUserDescription().Bytes());
+  EXPECT_EQ(groups, (std::vector<std::string>{"0", "Walls", "0", "Walls"}));
+}
+
+// A page that comes out blank keeps what says why: the layout's own entities, and the layers that hide its content.
+TEST_F(Translator, BlankPagesKeepWhatSaysWhy) {
+  {
+    LineBuilder empty(d.db);
+    ASSERT_TRUE(Build(empty, "Model", Options()).ok);
+    ASSERT_EQ(empty.GetBlankPages().size(), 1u);
+    EXPECT_TRUE(empty.GetBlankPages()[0].model);
+    EXPECT_EQ(empty.GetBlankPages()[0].entities, 0u);
+  }
+  Line({0, 0, 0}, {10, 0, 0}, "Off");
+  Line({0, 5, 0}, {10, 5, 0}, "NoPlot");
+  OdSmartPtr<OdDbLayerTableRecord>(d.fill.layerIdFor("Off").openObject())->setIsOff(true);
+  OdSmartPtr<OdDbLayerTableRecord>(d.fill.layerIdFor("NoPlot").openObject())->setIsPlottable(false);
+  {
+    LineBuilder hidden(d.db);
+    ASSERT_TRUE(Build(hidden, "Model", Options()).ok);
+    ASSERT_EQ(hidden.GetBlankPages().size(), 1u);
+    EXPECT_EQ(hidden.GetBlankPages()[0].entities, 2u);
+    EXPECT_EQ(hidden.GetBlankPages()[0].hiddenLayers, (std::vector<std::string>{"Off", "NoPlot"}));
+  }
+  Line({0, 9, 0}, {10, 9, 0});
+  LineBuilder shown(d.db);
+  ASSERT_TRUE(Build(shown, "Model", Options()).ok);
+  EXPECT_TRUE(shown.GetBlankPages().empty());
 }
 
 // Dimension definition points, whatever else lies on a layer that does not plot and invisible entities stay in
