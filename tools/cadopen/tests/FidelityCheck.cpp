@@ -16,6 +16,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,16 +38,23 @@ using CadOpenTest::RunProcess;
 constexpr int kSkipped = 77;
 constexpr int kGridLongSide = 256; // both pictures' ink is laid on a grid of this size
 constexpr int kDilation = 2;       // cells, each way
-constexpr int kInkDistance = 24;   // a channel this far from white is ink
+constexpr int kInkDistance = 24;   // a channel this far from the background is ink
 constexpr double kFamilyShare = 0.02;
 
 struct Picture {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;
+  unsigned char background[3] = {255, 255, 255}; // white, or for a stored preview (which may be dark) its commonest
   const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+  // How far the pixel's channels lie from the background's.
+  int Strength(const unsigned char* px) const {
+    return std::max({std::abs(px[0] - background[0]), std::abs(px[1] - background[1]),
+                     std::abs(px[2] - background[2])});
+  }
+  bool IsInk(int x, int y) const { return Strength(At(x, y)) > kInkDistance; }
 };
 
-std::optional<Picture> ReadPng(const fs::path& file) {
+std::optional<Picture> ReadPng(const fs::path& file, bool commonestIsBackground = false) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
@@ -60,19 +68,23 @@ std::optional<Picture> ReadPng(const fs::path& file) {
     png_image_free(&image);
     return std::nullopt;
   }
+  if (!commonestIsBackground) return p;
+  std::map<std::uint32_t, long> colours;
+  for (size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+    ++colours[(std::uint32_t(p.rgb[i]) << 16) | (std::uint32_t(p.rgb[i + 1]) << 8) | p.rgb[i + 2]];
+  const auto most = std::max_element(colours.begin(), colours.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (most != colours.end())
+    for (int c = 0; c < 3; ++c) p.background[c] = static_cast<unsigned char>(most->first >> (16 - 8 * c));
   return p;
 }
 
-bool IsInk(const unsigned char* px) {
-  return 255 - std::min({px[0], px[1], px[2]}) > kInkDistance;
-}
-
-// 0 black or grey, 1..6 red, yellow, green, cyan, blue, magenta.
-int Family(const unsigned char* px) {
+// 0 black or grey (or white on a dark background), 1..6 red, yellow, green, cyan, blue, magenta.
+int Family(const Picture& p, const unsigned char* px) {
   const int r = px[0], g = px[1], b = px[2];
   const int hi = std::max({r, g, b}), lo = std::min({r, g, b}), chroma = hi - lo;
   // Grey when the channels spread less than a third of the ink's strength: the light edge of a red line is red.
-  if (3 * chroma < 255 - lo) return 0;
+  if (3 * chroma < p.Strength(px)) return 0;
   double hue;
   if (hi == r)
     hue = std::fmod((g - b) / static_cast<double>(chroma) + 6.0, 6.0);
@@ -97,10 +109,10 @@ Ink Measure(const Picture& p) {
   std::array<long, 7> counts{};
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x)
-      if (IsInk(p.At(x, y))) {
+      if (p.IsInk(x, y)) {
         ++columns[x];
         ++rows[y];
-        ++counts[Family(p.At(x, y))];
+        ++counts[Family(p, p.At(x, y))];
         ++ink.pixels;
       }
   if (ink.pixels == 0) return ink;
@@ -125,7 +137,7 @@ Grid Lay(const Picture& p, const Ink& ink, int gw, int gh) {
   const double sy = static_cast<double>(gh) / (ink.y1 - ink.y0 + 1);
   for (int y = ink.y0; y <= ink.y1; ++y)
     for (int x = ink.x0; x <= ink.x1; ++x)
-      if (IsInk(p.At(x, y))) {
+      if (p.IsInk(x, y)) {
         const int gx = std::min(gw - 1, static_cast<int>((x - ink.x0) * sx));
         const int gy = std::min(gh - 1, static_cast<int>((y - ink.y0) * sy));
         grid[static_cast<size_t>(gy) * gw + gx] = 1;
@@ -271,6 +283,9 @@ long LayersWithContent(const std::string& tree) {
   return static_cast<long>(names.size());
 }
 
+constexpr long kNoReference = -1;   // the peer could not draw it
+constexpr long kLayersUnknown = -2; // a stored preview: its layers are not known
+
 std::map<std::string, long> ReferenceLayers(const fs::path& table) {
   std::map<std::string, long> layers;
   std::ifstream in(ReferencesDir(table) / "references.tsv");
@@ -279,7 +294,7 @@ std::map<std::string, long> ReferenceLayers(const fs::path& table) {
     if (line.empty() || line[0] == '#') continue;
     const auto tab = line.find('\t');
     const std::string count = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
-    layers[line.substr(0, tab)] = count == "-" ? -1 : std::atol(count.c_str());
+    layers[line.substr(0, tab)] = count == "-" ? kNoReference : count == "?" ? kLayersUnknown : std::atol(count.c_str());
   }
   return layers;
 }
@@ -291,9 +306,10 @@ int Check(const fs::path& table, const Row& row, const std::map<std::string, lon
     std::printf("%s: skipped, %s is absent\n", row.key.c_str(), drawing.c_str());
     return kSkipped;
   }
-  const auto refPicture = ReadPng(ReferencesDir(table) / (row.reference + ".png"));
   const auto layers = refLayers.find(row.reference);
-  if (!refPicture || layers == refLayers.end()) {
+  const bool preview = layers != refLayers.end() && layers->second == kLayersUnknown;
+  const auto refPicture = ReadPng(ReferencesDir(table) / (row.reference + ".png"), preview);
+  if (!refPicture || layers == refLayers.end() || layers->second == kNoReference) {
     std::printf("%s: no reference picture %s (scripts/make-fidelity-references)\n", row.key.c_str(),
                 row.reference.c_str());
     return 1;
@@ -313,12 +329,13 @@ int Check(const fs::path& table, const Row& row, const std::map<std::string, lon
   const Ink oursInk = Measure(*ours), refInk = Measure(*refPicture);
   const double figures[3] = {
       Overlap(*ours, oursInk, *refPicture, refInk), Agreement(oursInk.families, refInk.families),
-      std::max(ourLayers, layers->second) == 0
+      layers->second == kLayersUnknown || std::max(ourLayers, layers->second) == 0
           ? 1.0
           : static_cast<double>(std::min(ourLayers, layers->second)) / std::max(ourLayers, layers->second)};
-  std::printf("%s: overlap %.2f  colour %.2f (%s / peer %s)  layers %.2f (%ld / peer %ld)\n", row.key.c_str(),
+  const std::string peerLayers = layers->second == kLayersUnknown ? "?" : std::to_string(layers->second);
+  std::printf("%s: overlap %.2f  colour %.2f (%s / peer %s)  layers %.2f (%ld / peer %s)\n", row.key.c_str(),
               figures[0], figures[1], Names(oursInk.families).c_str(), Names(refInk.families).c_str(), figures[2],
-              ourLayers, layers->second);
+              ourLayers, peerLayers.c_str());
   int result = 0;
   for (int i = 0; i < 3; ++i) {
     const bool pending = row.pending.count(kFigures[i]) != 0;
@@ -362,7 +379,7 @@ int main(int argc, char** argv) {
   if (first == "--coverage") {
     int result = 0;
     for (const auto& [key, count] : refLayers)
-      if (count >= 0 && rows.count(key) == 0) {
+      if (count != kNoReference && rows.count(key) == 0) {
         std::printf("%s has a reference but no row in %s\n", key.c_str(), table.c_str());
         result = 1;
       }
