@@ -697,8 +697,8 @@ TEST_F(QtWindow, AFailedImportShowsItsReason) {
   const Case cases[] = {
       {"not a drawing", "broken.dxf", "this is no drawing at all\n", "Unknown drawing format"},
       {"empty", "empty.dxf", "", "The file is empty"},
-      {"release before R13", "old.dwg", QByteArray("AC1009").append(QByteArray(200, '\0')),
-       "DWG release AC1009 (before R13) is not supported"},
+      {"release before R1.2", "old.dwg", QByteArray("MC0.0").append(QByteArray(200, '\0')),
+       "DWG release MC0.0 (before R13) is not supported"},
       {"password-protected", "locked.dwg", locked, "the drawing is password-protected"},
       {"ends early", "short.dwg", QByteArray("AC1015").append(QByteArray(40, '\0')), "file too short for a DWG header"},
   };

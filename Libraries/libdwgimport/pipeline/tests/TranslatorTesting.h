@@ -33,12 +33,13 @@ inline Kernel::Counted<ShapeNode> TranslateModel(KitDrawing& d, bool layers = fa
 }
 
 // A drawing with every page, one spread each, without layer groups, as a node tree dump; empty when it fails.
-inline std::string ImportAllPagesTree(const std::filesystem::path& path,
-                                      Kernel::UnitValue::UnitType* unitOut = nullptr) {
+// The node tree of a drawing imported with its layouts chosen as `selection` says.
+inline std::string ImportTree(const std::filesystem::path& path, LayoutSelection selection,
+                              Kernel::UnitValue::UnitType* unitOut = nullptr) {
   Tessary::Application application(Tessary::Product{}, Tessary::UIParadigm{}, {});
   application.SetPrefersMultipleSpreads(true);
   auto options = Kernel::MakeCounted<ImportOptions>();
-  options->LayoutSelectionType = AllPages;
+  options->LayoutSelectionType = selection;
   options->BuildLayers = false;
   options->SetDpi(72);
   OpenDocumentFailedNotification notification;
@@ -47,6 +48,11 @@ inline std::string ImportAllPagesTree(const std::filesystem::path& path,
   EXPECT_TRUE(document) << "code " << notification.GetResultCode();
   if (unitOut) *unitOut = unit;
   return document ? DumpNodeTree(*document) : std::string();
+}
+
+inline std::string ImportAllPagesTree(const std::filesystem::path& path,
+                                      Kernel::UnitValue::UnitType* unitOut = nullptr) {
+  return ImportTree(path, AllPages, unitOut);
 }
 
 inline std::string ImportSampleDrawingTree() {

@@ -18,7 +18,8 @@ ContainerStatus ReadContainer(std::vector<std::uint8_t> file, Sections& out, std
   switch (v) {
     case Version::Unknown: why = "not a DWG file"; return ContainerStatus::NotDwg;
     case Version::PreR13:
-      why = "DWG release " + std::string(magic) + " (before R13) is not supported";
+      // "MC0.0" is five characters and a zero byte.
+      why = "DWG release " + std::string(magic.substr(0, magic.find('\0'))) + " (before R13) is not supported";
       return ContainerStatus::PreR13;
     case Version::R13:
     case Version::R14:

@@ -195,6 +195,8 @@ OdDbEntityPtr BuildSpline(EntityParse& c, SplineKind kind) {
 std::span<const BuilderRow> CurveBuilders() {
   static const BuilderRow rows[] = {
       {"LINE", BuildLine},
+      // R10 wrote lines with a z at either end under a name of their own.
+      {"3DLINE", BuildLine},
       {"POINT", BuildPoint},
       {"CIRCLE", [](EntityParse& c) { return BuildCircleOrArc(c, CircleKind::kCircle); }},
       {"ARC", [](EntityParse& c) { return BuildCircleOrArc(c, CircleKind::kArc); }},

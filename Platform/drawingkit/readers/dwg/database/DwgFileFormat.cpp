@@ -5,6 +5,8 @@
 
 #include "DatabaseReader.h"
 #include "../Preview.h"
+#include "../prer13/PreR13Reader.h"
+#include "../prer13/Release.h"
 #include "Kernel/Log.h"
 
 namespace {
@@ -19,6 +21,10 @@ bool SniffDwg(const OdUInt8* head, size_t size) {
 
 void ReadDwg(OdDbDatabaseFiller& fill, const OdUInt8* data, size_t size) {
   Dwg::DwgFile file;
+  if (size >= 6 && Dwg::VersionFromMagic(std::string_view(reinterpret_cast<const char*>(data), 6)) ==
+                       Dwg::Version::PreR13 &&
+      PreR13::ReleaseFromMagic(std::string_view(reinterpret_cast<const char*>(data), 6)) != PreR13::Release::Unknown)
+    return PreR13::ReadDrawing(fill, data, size);
   const Dwg::ContainerStatus status = file.Open(std::vector<std::uint8_t>(data, data + size));
   if (status != Dwg::ContainerStatus::Ok) {
     const char* what = status == Dwg::ContainerStatus::PreR13      ? "unsupported release"

@@ -278,15 +278,8 @@ TEST_F(DwgFill, LeaderStyleOverridesFromBothFormats) {
   Kernel::TakeRecentLogLines();
 }
 
-TEST_F(DwgFill, OldAndEncryptedFilesFailWithAReason) {
+TEST_F(DwgFill, EncryptedFilesFailWithAReason) {
   Kernel::TakeRecentLogLines();
-  const auto path = DwgTest::CorpusDir() / "libredwg/r11/ACEB10.dwg";
-  if (std::filesystem::exists(path)) {
-    EXPECT_THROW(m_host.readFile(OdString(path.string())), OdError);
-    bool logged = false;
-    for (const auto& line : Kernel::TakeRecentLogLines()) logged |= line.find("before R13") != std::string::npos;
-    EXPECT_TRUE(logged);
-  }
   std::vector<OdUInt8> encrypted(0x400, 0);
   const std::string magic = "AC1032";
   std::copy(magic.begin(), magic.end(), encrypted.begin());
@@ -297,7 +290,7 @@ TEST_F(DwgFill, OldAndEncryptedFilesFailWithAReason) {
   EXPECT_TRUE(logged);
 }
 
-// Every drawing of the corpus reads, or fails as unsupported when it predates R13, with no object left out.
+// Every drawing of the corpus reads, with no object left out.
 TEST_F(DwgFill, EveryCorpusDrawingReads) {
   const auto dir = DwgTest::CorpusDir();
   if (!std::filesystem::exists(dir)) GTEST_SKIP() << "corpus not present";
@@ -305,14 +298,7 @@ TEST_F(DwgFill, EveryCorpusDrawingReads) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
     if (entry.path().extension() != ".dwg") continue;
     SCOPED_TRACE(entry.path().string());
-    std::vector<std::uint8_t> head;
-    DwgTest::ReadFileBytes(entry.path(), head);
-    const bool old = head.size() >= 6 && std::string(head.begin(), head.begin() + 6) < "AC1012";
     Kernel::TakeRecentLogLines();
-    if (old) {
-      EXPECT_THROW(m_host.readFile(OdString(entry.path().string())), OdError);
-      continue;
-    }
     OdDbDatabasePtr db = m_host.readFile(OdString(entry.path().string()));
     ++read;
     for (const auto& line : Kernel::TakeRecentLogLines()) EXPECT_EQ(line.find("left out"), std::string::npos) << line;
