@@ -56,6 +56,9 @@ OdDbEntityPtr BuildDimension(EntityParse& c, DimensionKind kind) {
   e->setNormal(n);
   e->setDimTypeFlags(dimType);
   e->setTextPosition(OcsToWorld(n, p[1]));
+  // Where the dimension's block is placed (group 12), as the DWG reader reads it: R12 drawings keep a
+  // dimension's block away from its definition points and move it there.
+  e->setDimBlockPosition(p[2]);
   e->setDefPoint(0, p[0]);
   for (int k = 3; k <= 6; ++k) e->setDefPoint(k - 2, p[k]);
   if (!blockName.isEmpty()) e->setDimBlockId(c.rd.BlockByName(blockName));

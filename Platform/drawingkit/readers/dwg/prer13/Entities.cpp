@@ -2,8 +2,9 @@
 //
 // A record is: type (1 byte, the top bit set when the entity was erased), flags (1 byte), size (16 bits, the
 // whole record), layer index (16 bits), a 16-bit mask of the optional fields that follow the fixed ones, then
-// by the flags: (R11) an extra flag byte, colour (1 byte), linetype index (1 byte; 16 bits in R11), elevation,
-// thickness, (R11) extended data, handle and viewport. R11 records end in a 16-bit checksum.
+// by the flags: (R11) an extra flag byte and the extended data it announces, colour (1 byte), linetype index
+// (1 byte; 16 bits in R11), elevation, thickness, handle and (R11) viewport. R11 records end in a 16-bit
+// checksum.
 
 #include "Transcoder.h"
 
@@ -45,33 +46,28 @@ bool Transcoder::ReadCommon(Cursor& c, Common& e) {
   e.layer = c.S16();
   e.opts = c.U16();
   if (m_r11 && (e.flags & kHasExtra)) e.extra = c.U8();
+  // Extended data comes first after the extra flags.
+  if (e.extra & 0x02) {
+    e.eedSize = c.U16();
+    e.eedBegin = c.Pos();
+    c.Skip(e.eedSize);
+  }
+  if (e.flags & kHasColor) e.color = c.U8();
+  if (e.flags & kHasLinetype) e.linetype = m_r11 ? c.S16() : c.U8();
+  if ((e.flags & kElevation) && !OwnZ(e.type)) e.elevation = c.F64();
+  if (e.flags & kHasThickness) e.thickness = c.F64();
+  if (e.flags & kHasHandle) c.Skip(c.U8());
+  if (e.extra & 0x04) c.Skip(2);
   return c.Ok();
 }
 
-void Transcoder::WriteCommon(const Common& e, Cursor& c, std::string_view type) {
+void Transcoder::WriteCommon(const Common& e, std::string_view type) {
   m_out.Record(type);
   const std::string layer = NameAt(m_layers, e.layer);
   m_out.String(8, layer.empty() ? "0" : layer);
-  int color = -1;
-  if (e.flags & kHasColor) color = c.U8();
-  if (e.flags & kHasLinetype) m_out.String(6, LinetypeName(m_r11 ? c.S16() : c.U8()));
-  if (color >= 0) m_out.Int(62, color);
-  Common& m = const_cast<Common&>(e);
-  if ((e.flags & kElevation) && !OwnZ(e.type)) {
-    m.elevation = c.F64();
-    m.hasElevation = true;
-  }
-  if (e.flags & kHasThickness) {
-    m.thickness = c.F64();
-    m_out.Double(39, m.thickness);
-  }
-  if (e.extra & 0x02) {
-    m.eedSize = c.U16();
-    m.eedBegin = c.Pos();
-    c.Skip(m.eedSize);
-  }
-  if (e.flags & kHasHandle) c.Skip(c.U8());
-  if (e.extra & 0x04) c.Skip(2);
+  if (e.flags & kHasLinetype) m_out.String(6, LinetypeName(e.linetype));
+  if (e.flags & kHasColor) m_out.Int(62, e.color);
+  if (e.flags & kHasThickness) m_out.Double(39, e.thickness);
   // Viewport entities belong to paper space, as every R12 DXF writes them.
   if (e.type == kViewport) m_out.Int(67, 1);
 }
@@ -176,7 +172,7 @@ bool Transcoder::WriteEntity(Cursor& c, Common& e) {
   switch (e.type) {
     case kLine:
     case kLine3d: {
-      WriteCommon(e, c, "LINE");
+      WriteCommon(e, "LINE");
       if (m_r10 || e.type == kLine) {
         xyz(10);
         xyz(11);
@@ -191,17 +187,17 @@ bool Transcoder::WriteEntity(Cursor& c, Common& e) {
       break;
     }
     case kPoint:
-      WriteCommon(e, c, "POINT");
+      WriteCommon(e, "POINT");
       xyz(10);
       break;
     case kCircle:
-      WriteCommon(e, c, "CIRCLE");
+      WriteCommon(e, "CIRCLE");
       xy(10, e.elevation);
       real(40, true);
       extrusion(o & 0x01);
       break;
     case kArc:
-      WriteCommon(e, c, "ARC");
+      WriteCommon(e, "ARC");
       xy(10, e.elevation);
       real(40, true);
       angle(50, true);
@@ -210,12 +206,12 @@ bool Transcoder::WriteEntity(Cursor& c, Common& e) {
       break;
     case kTrace:
     case kSolid:
-      WriteCommon(e, c, e.type == kTrace ? "TRACE" : "SOLID");
+      WriteCommon(e, e.type == kTrace ? "TRACE" : "SOLID");
       for (int k = 0; k < 4; ++k) xy(10 + k, e.elevation);
       extrusion(o & 0x01);
       break;
     case kShape: {
-      WriteCommon(e, c, "SHAPE");
+      WriteCommon(e, "SHAPE");
       xy(10, e.elevation);
       real(40, true);
       // The shape is named in its shape file, which the drawing does not hold: only its number is known.
@@ -230,7 +226,7 @@ bool Transcoder::WriteEntity(Cursor& c, Common& e) {
       break;
     }
     case kText: {
-      WriteCommon(e, c, "TEXT");
+      WriteCommon(e, "TEXT");
       xy(10, e.elevation);
       real(40, true);
       m_out.String(1, c.Text());
@@ -247,7 +243,7 @@ bool Transcoder::WriteEntity(Cursor& c, Common& e) {
     }
     case kAttDef:
     case kAttrib: {
-      WriteCommon(e, c, e.type == kAttDef ? "ATTDEF" : "ATTRIB");
+      WriteCommon(e, e.type == kAttDef ? "ATTDEF" : "ATTRIB");
       xy(10, e.elevation);
       real(40, true);
       m_out.String(1, c.Text());
@@ -267,7 +263,7 @@ bool Transcoder::WriteEntity(Cursor& c, Common& e) {
       break;
     }
     case kInsert: {
-      WriteCommon(e, c, "INSERT");
+      WriteCommon(e, "INSERT");
       if (e.flags & kFollows) m_out.Int(66, 1);
       const std::string block = NameAt(m_blocks, c.S16());
       if (block.empty()) return m_out.Rewind(mark), false;
@@ -285,10 +281,10 @@ bool Transcoder::WriteEntity(Cursor& c, Common& e) {
       break;
     }
     case kSeqEnd:
-      WriteCommon(e, c, "SEQEND");
+      WriteCommon(e, "SEQEND");
       break;
     case kPolyline: {
-      WriteCommon(e, c, "POLYLINE");
+      WriteCommon(e, "POLYLINE");
       if (e.flags & kFollows) m_out.Int(66, 1);
       m_out.Point(10, 0.0, 0.0, e.elevation);
       byte(70, o & 0x01);
@@ -303,7 +299,7 @@ bool Transcoder::WriteEntity(Cursor& c, Common& e) {
       break;
     }
     case kVertex: {
-      WriteCommon(e, c, "VERTEX");
+      WriteCommon(e, "VERTEX");
       xy(10, e.elevation);
       real(40, o & 0x01);
       real(41, o & 0x02);
@@ -317,7 +313,7 @@ bool Transcoder::WriteEntity(Cursor& c, Common& e) {
       break;
     }
     case kFace3d: {
-      WriteCommon(e, c, "3DFACE");
+      WriteCommon(e, "3DFACE");
       for (int k = 0; k < 4; ++k) {
         if (m_r10) {
           xyz(10 + k);
@@ -330,7 +326,7 @@ bool Transcoder::WriteEntity(Cursor& c, Common& e) {
       break;
     }
     case kDimension: {
-      WriteCommon(e, c, "DIMENSION");
+      WriteCommon(e, "DIMENSION");
       const std::string block = NameAt(m_blocks, c.S16());
       if (!block.empty()) m_out.String(2, block);
       // Definition points are 3-D from R10 on, except the text position and the arc point.
@@ -362,7 +358,7 @@ bool Transcoder::WriteEntity(Cursor& c, Common& e) {
       break;
     }
     case kViewport: {
-      WriteCommon(e, c, "VIEWPORT");
+      WriteCommon(e, "VIEWPORT");
       const double x = c.F64(), y = c.F64(), pz = c.F64();
       m_out.Point(10, x, y, pz);
       real(40, true);

@@ -24,13 +24,13 @@ public:
   const std::vector<std::string>& Reasons() const { return m_reasons; }
 
 private:
-  // The fields every entity record starts with.
+  // The fields every entity record starts with, and the optional ones its flags announce.
   struct Common {
     int type = 0, flags = 0;
     std::size_t begin = 0, end = 0; // the record, checksum excluded
     int layer = 0, opts = 0, extra = 0;
+    int color = 0, linetype = 0;
     double elevation = 0.0, thickness = 0.0;
-    bool hasElevation = false;
     std::size_t eedBegin = 0, eedSize = 0;
   };
 
@@ -48,7 +48,7 @@ private:
   void WriteR1(bool blocks);
   bool WriteR1Entity(Cursor& c, int type, int layer);
   bool ReadCommon(Cursor& c, Common& e);
-  void WriteCommon(const Common& e, Cursor& c, std::string_view type);
+  void WriteCommon(const Common& e, std::string_view type);
   void WriteExtendedData(const Common& e);
   void LeaveOut(std::size_t at, std::string_view why);
 

@@ -104,6 +104,13 @@ TEST_F(PreR13, RealR11DrawingReadsWhole) {
     ++dimensions;
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(dim->dimBlockId().openObject().get());
     withBlock += !block.isNull() && !block->entityIds().isEmpty();
+    // R12 keeps a dimension's block away from where it measures and places it by the dimension's group 12:
+    // placed, the drawing passes through the dimension line's definition point.
+    OdGeExtents3d extents;
+    ASSERT_EQ(dim->getGeomExtents(extents), eOk);
+    OdGeExtents3d grown(extents.minPoint() - OdGeVector3d(1e-6, 1e-6, 1e-6),
+                        extents.maxPoint() + OdGeVector3d(1e-6, 1e-6, 1e-6));
+    EXPECT_TRUE(grown.contains(dim->defPoint(0))) << dim->objectId().getHandle().value();
   }
   EXPECT_EQ(dimensions, 15);
   EXPECT_EQ(withBlock, 15);
