@@ -106,6 +106,12 @@ BENCHMARK_CAPTURE(BM_DwgDatabase, r2007_small, "libredwg/2007/Spline.dwg")->Appl
 BENCHMARK_CAPTURE(BM_DwgDatabase, r2007_large, "acadsharp/samples/sample_AC1021.dwg")->Apply(Options);
 BENCHMARK_CAPTURE(BM_DwgDatabase, r2018_small, "acadsharp/xdata/xdata.dwg")->Apply(Options);
 BENCHMARK_CAPTURE(BM_DwgDatabase, r2018_large, "acadsharp/samples/sample_AC1032.dwg")->Apply(Options);
+// Releases before R13, read through the R12 DXF reader's builders.
+BENCHMARK_CAPTURE(BM_DwgDatabase, r11_real, "libredwg/r11/ACEB10.dwg")->Apply(Options);
+BENCHMARK_CAPTURE(BM_DwgDatabase, r11_small, "libredwg/r11/entities-2d.dwg")->Apply(Options);
+BENCHMARK_CAPTURE(BM_DwgDatabase, r10_small, "libredwg/r10/entities.dwg")->Apply(Options);
+BENCHMARK_CAPTURE(BM_DwgDatabase, r2_6_small, "libredwg/r2.6/dim.dwg")->Apply(Options);
+BENCHMARK_CAPTURE(BM_DwgDatabase, r1_4_small, "libredwg/r1.4/entities.dwg")->Apply(Options);
 
 } // namespace
 
