@@ -23,8 +23,8 @@ const char* ReleaseName(Release r) {
     case Release::Unknown: return "unknown";
     case Release::R1_2: return "R1.2";
     case Release::R1_4: return "R1.4";
-    case Release::R2_0: return "R2.0";
-    case Release::R2_1: return "R2.1";
+    case Release::R2_0: return "R2.05";
+    case Release::R2_1: return "R2.10";
     case Release::R2_21: return "R2.21";
     case Release::R2_22: return "R2.22";
     case Release::R2_4: return "R2.4";
