@@ -37,34 +37,6 @@ bool ParseNumber(const std::string& text, double& value) {
 
 namespace {
 
-std::string FileNameOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file name without its extension ("plan" of "plan.dwg"; a name that starts with its only dot stays whole).
-std::string StemOf(const std::string& path) {
-  std::string name = FileNameOf(path);
-  const auto dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
-  return name;
-}
-
-} // namespace
-
-std::string ImportCommandLine::OutputFor(const std::string& drawing) const {
-  if (!WritesToFolder()) return output;
-  // Twins of one name (plan.dwg beside plan.dxf) keep their own extensions apart: plan.dwg.pdf, plan.dxf.pdf.
-  const std::string stem = StemOf(drawing);
-  const std::string name = FileNameOf(drawing);
-  const bool twin = std::any_of(drawings.begin(), drawings.end(), [&](const std::string& other) {
-    return StemOf(other) == stem && FileNameOf(other) != name;
-  });
-  return outputFolder + (outputFolder.back() == '/' ? "" : "/") + (twin ? name : stem) + "." + format;
-}
-
-namespace {
-
 // What the options have said so far, beside the command line they fill in.
 struct Parsing {
   explicit Parsing(ImportCommandLine& filled) : line(filled) {}
@@ -131,7 +103,8 @@ const Option kOptions[] = {
      [](Parsing& p, const std::string& v) {
        if (!p.line.outputFolder.empty()) return p.Fail("choose -o for one drawing or -O for a folder");
        if (!p.SetMode(Mode::Render) || !p.SetOutput(p.line.output, v)) return false;
-       if (!DocumentRenderer::FormatOfName(v)) return p.Fail("the output must end in .png, .pdf or .svg");
+       if (v != "-" && !DocumentRenderer::FormatOfName(v))
+         return p.Fail("the output must end in .png, .pdf or .svg (or be - for standard output)");
        return true;
      }},
     {"output-folder", 'O', "FOLDER", nullptr,
@@ -294,12 +267,15 @@ std::string ImportCommandLine::Usage() {
       "usage: cadopen DRAWING --stats\n"
       "       cadopen DRAWING --tree [import options]\n"
       "       cadopen DRAWING -o OUT.png|OUT.pdf|OUT.svg [--spread N] [import options]\n"
-      "       cadopen DRAWING... -O FOLDER [--format pdf|png|svg] [--spread N] [import options]\n"
+      "       cadopen DRAWING -o - [--format pdf|png|svg] [--spread N] [import options]  (to standard output)\n"
+      "       cadopen DRAWING|FOLDER... -O FOLDER [--format pdf|png|svg] [--spread N] [import options]\n"
       "       cadopen DRAWING --thumbnail OUT.png  (the preview image stored in the drawing)\n"
       "       cadopen --version | --help\n"
-      "-O writes each drawing to FOLDER (made when missing) under the drawing's name, as PDF unless --format says\n"
-      "otherwise (plan.dwg and plan.dxf both given keep their extensions: plan.dwg.pdf, plan.dxf.pdf); a drawing\n"
-      "that fails is reported and the others go on; a last line sums up the run.\n"
+      "A folder given as a drawing stands for every .dwg, .dxf and .dxb file under it. -O writes each drawing to\n"
+      "FOLDER (made when missing) under the drawing's name, as PDF unless --format says otherwise, in folders that\n"
+      "mirror those the drawings came from (cadopen archive -O out writes archive/2018/plan.dwg to\n"
+      "out/2018/plan.pdf); plan.dwg and plan.dxf side by side keep their extensions: plan.dwg.pdf, plan.dxf.pdf.\n"
+      "A drawing that fails is reported and the others go on; a last line sums up the run.\n"
       "An option's value follows it (--dpi 150, -o out.pdf) or is joined to it (--dpi=150, -oout.pdf); after --\n"
       "every argument is a drawing. -o and -O are --output and --output-folder in full.\n"
       "import options:\n";
@@ -361,8 +337,8 @@ std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std:
     error = "choose one of --stats, --tree, -o, -O and --thumbnail";
     return std::nullopt;
   }
-  if (parsing.haveFormat && !line.WritesToFolder()) {
-    error = "--format goes with -O (with -o the file's extension is the format)";
+  if (parsing.haveFormat && !line.WritesToFolder() && !line.WritesToStandardOutput()) {
+    error = "--format goes with -O or -o - (with -o FILE the file's extension is the format)";
     return std::nullopt;
   }
   if (line.drawings.size() > 1 && !line.WritesToFolder()) {

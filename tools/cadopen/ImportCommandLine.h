@@ -14,12 +14,13 @@ struct ImportCommandLine {
   // Help and Version: print the usage or the version and nothing else.
   enum class Mode { Stats, Tree, Render, Thumbnail, Help, Version };
 
-  // One drawing, or several with an output folder.
+  // One drawing, or several with an output folder; a folder stands for the drawings under it (DrawingSet.h).
   std::vector<std::string> drawings;
   Mode mode = Mode::Render;
   // The PNG, PDF or SVG to render to (-o), or the PNG the stored preview goes to.
   std::string output;
-  // With -O: each drawing rendered into this folder, named after the drawing, in this format ("pdf").
+  // With -O: each drawing rendered into this folder, named after the drawing, in this format ("pdf"); with -o -,
+  // the format written to standard output.
   std::string outputFolder;
   std::string format = "pdf";
   // Zero-based spread for PNG and SVG output.
@@ -38,9 +39,8 @@ struct ImportCommandLine {
 
   // Whether the drawings go to an output folder (-O) rather than to one file.
   bool WritesToFolder() const { return !outputFolder.empty(); }
-  // The file the document of a drawing is written to: the output file, or in the output folder the drawing's
-  // name with the format's extension in place of its own.
-  std::string OutputFor(const std::string& drawing) const;
+  // Whether the document goes to standard output (-o -), in the format that --format names.
+  bool WritesToStandardOutput() const { return mode == Mode::Render && output == "-"; }
 };
 
 } // namespace CadOpen

@@ -1,17 +1,24 @@
 #include "ImportRun.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <map>
 #include <new>
 #include <system_error>
+#include <vector>
 
 #include "Aspecta/DocumentController.h"
 #include "Aspecta/DocumentRenderer.h"
 #include "Aspecta/NodeTreeDump.h"
 #include "Aspecta/PluginManager.h"
 #include "Kernel/FileReplacement.h"
+#include "DrawingSet.h"
 #include "ProgressLine.h"
 #include "Tessary/Application.h"
 #include "pipeline/BuildDocument.h"
@@ -71,26 +78,40 @@ public:
       : m_line(line), m_progress(!line.quiet && ProgressLine::StandardErrorIsTerminal()) {}
 
   int All() {
+    const DrawingSet set = FindDrawings(m_line.drawings);
+    int firstFailure = ExitDone;
+    for (const auto& [folder, reason] : set.problems) {
+      m_progress.Print("cadopen: " + folder + ": " + reason + "\n");
+      firstFailure = ExitUnreadable;
+    }
+    const std::vector<std::string>& drawings = set.drawings;
+    if (drawings.size() > 1 && !m_line.WritesToFolder()) {
+      m_progress.Print("cadopen: the folders given hold " + std::to_string(drawings.size()) +
+                       " drawings: several drawings need -O FOLDER (see cadopen --help)\n");
+      return ExitUsage;
+    }
+    const std::vector<std::string> outputs = m_line.WritesToFolder()
+                                                 ? OutputsIn(m_line.outputFolder, m_line.format, set)
+                                                 : std::vector<std::string>(drawings.size(), m_line.output);
     DwgImport::RegisterDwgImportLoadProc();
     if (m_line.WritesToFolder() && !MakeOutputFolder()) return ExitNotWritten;
     Tessary::Application application(Tessary::Product{}, Tessary::UIParadigm{}, {});
     application.SetPrefersMultipleSpreads(m_line.multipleSpreads);
-    int firstFailure = ExitDone;
     bool cut = false;
     std::size_t written = 0, failed = 0, warned = 0;
-    for (std::size_t i = 0; i < m_line.drawings.size(); ++i) {
-      const std::string& drawing = m_line.drawings[i];
+    for (std::size_t i = 0; i < drawings.size(); ++i) {
+      const std::string& drawing = drawings[i];
       std::string prefix;
-      if (m_line.drawings.size() > 1) {
+      if (drawings.size() > 1) {
         prefix += '[';
         prefix += std::to_string(i + 1);
         prefix += '/';
-        prefix += std::to_string(m_line.drawings.size());
+        prefix += std::to_string(drawings.size());
         prefix += "] ";
       }
       m_progress.Begin(prefix + drawing);
       m_warned = false;
-      const int code = Guarded(drawing);
+      const int code = Guarded(drawing, outputs[i]);
       m_progress.Clear();
       if (code == ExitDone || code == ExitContentLeftOut) {
         ++written;
@@ -102,8 +123,8 @@ public:
       }
     }
     if (m_line.WritesToFolder()) {
-      std::printf("cadopen: %zu drawing(s): %zu written, %zu failed, %zu with warnings\n", m_line.drawings.size(),
-                  written, failed, warned);
+      std::printf("cadopen: %zu drawing(s): %zu written, %zu failed, %zu with warnings\n", drawings.size(), written,
+                  failed, warned);
       std::fflush(stdout);
     }
     return firstFailure != ExitDone ? firstFailure : cut ? ExitContentLeftOut : ExitDone;
@@ -122,15 +143,23 @@ private:
     return true;
   }
 
+  // The folder below the output folder that mirrors the drawing's; empty, or why it could not be made.
+  static std::string MakeFolderOf(const std::string& output) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(output).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    return error ? error.message() : std::string();
+  }
+
   int Fail(const std::string& drawing, const std::string& reason, int code) {
     m_progress.Print("cadopen: " + drawing + ": " + reason + "\n");
     return code;
   }
 
   // One drawing; whatever it throws fails that drawing only.
-  int Guarded(const std::string& drawing) {
+  int Guarded(const std::string& drawing, const std::string& output) {
     try {
-      return One(drawing);
+      return One(drawing, output);
     } catch (const std::bad_alloc&) {
       return Fail(drawing, "out of memory", ExitImportFailed);
     } catch (const std::exception& e) {
@@ -138,14 +167,17 @@ private:
     }
   }
 
-  int One(const std::string& drawing) {
+  int One(const std::string& drawing, const std::string& output) {
     const bool render = m_line.mode == ImportCommandLine::Mode::Render;
-    const std::string output = render ? m_line.OutputFor(drawing) : std::string();
-    if (render) {
+    if (render && !m_line.WritesToStandardOutput()) {
       // Before the import, which may take long: a run must not end in "cannot write".
       if (const auto earlier = m_outputs.find(output); earlier != m_outputs.end())
         return Fail(drawing, "cannot write " + output + ": it is the output of " + earlier->second + " in this run",
                     ExitNotWritten);
+      if (m_line.WritesToFolder()) {
+        const std::string why = MakeFolderOf(output);
+        if (!why.empty()) return Fail(drawing, "cannot write " + output + ": " + why, ExitNotWritten);
+      }
       const std::string why = Kernel::FileReplacement::CheckWritable(Kernel::StringUtf8(output));
       if (!why.empty()) return Fail(drawing, "cannot write " + output + ": " + why, ExitNotWritten);
       m_outputs.emplace(output, drawing);
@@ -180,14 +212,16 @@ private:
       std::fputs(DumpNodeTree(*document).c_str(), stdout);
       return done;
     }
-    m_progress.Show("writing " + output);
+    m_progress.Show(m_line.WritesToStandardOutput() ? std::string("writing") : "writing " + output);
     RenderOptions options;
     options.documentDpi = DwgImport::ImportOptions::ResolvedDpi(m_line.options->GetDpi());
     options.outputDpi = options.documentDpi;
     options.background = 0xFFFFFFFFu;
     options.title = Title(drawing, *document);
     options.creator = "cadopen " CADOPEN_VERSION;
-    const ExportFormat format = DocumentRenderer::FormatOfName(output).value_or(ExportFormat::Pdf);
+    const ExportFormat format =
+        DocumentRenderer::FormatOfName(m_line.WritesToStandardOutput() ? "-." + m_line.format : output)
+            .value_or(ExportFormat::Pdf);
     const Node* written = document.Get();
     if (format != ExportFormat::Pdf) {
       // PNG and SVG show one spread.
@@ -200,9 +234,50 @@ private:
       written = spreads[m_line.spread].Get();
     }
     std::string error;
+    if (m_line.WritesToStandardOutput()) {
+      if (!WriteToStandardOutput(format, *written, options, error))
+        return Fail(drawing, "cannot write to standard output: " + error, ExitNotWritten);
+      return done;
+    }
     if (!DocumentRenderer::Write(format, *written, output, options, &error))
       return Fail(drawing, "cannot write " + output + ": " + error, ExitNotWritten);
     return done;
+  }
+
+  // The renderers write files whole or not at all: the document is written to a file of its own, which then goes
+  // to standard output, so that a failed render sends nothing.
+  static bool WriteToStandardOutput(ExportFormat format, const Node& node, const RenderOptions& options,
+                                    std::string& error) {
+    std::error_code made;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(made);
+    if (made) {
+      error = "no folder for temporary files: " + made.message();
+      return false;
+    }
+    std::string path = (folder / "cadopen-XXXXXX").string();
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) {
+      error = "cannot make a temporary file in " + folder.string() + ": " + std::strerror(errno);
+      return false;
+    }
+    ::close(fd);
+    const bool rendered = DocumentRenderer::Write(format, node, path, options, &error);
+    bool sent = false;
+    if (rendered) {
+      if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::vector<char> buffer(1 << 16);
+        sent = true;
+        for (std::size_t n; sent && (n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;)
+          sent = std::fwrite(buffer.data(), 1, n, stdout) == n;
+        sent = sent && !std::ferror(file) && std::fflush(stdout) == 0;
+        if (!sent) error = std::strerror(errno);
+        std::fclose(file);
+      } else {
+        error = std::strerror(errno);
+      }
+    }
+    std::remove(path.c_str());
+    return rendered && sent;
   }
 
   const ImportCommandLine& m_line;
@@ -215,5 +290,21 @@ private:
 } // namespace
 
 int RunImport(const ImportCommandLine& line) { return Run(line).All(); }
+
+std::string OnlyDrawing(const ImportCommandLine& line, int& code) {
+  const DrawingSet set = FindDrawings(line.drawings);
+  for (const auto& [folder, reason] : set.problems)
+    std::fprintf(stderr, "cadopen: %s: %s\n", folder.c_str(), reason.c_str());
+  code = ExitDone;
+  if (set.drawings.size() == 1) return set.drawings.front();
+  if (set.drawings.empty()) {
+    code = ExitUnreadable;
+  } else {
+    std::fprintf(stderr, "cadopen: %s holds %zu drawings: this command reads one\n", line.drawings.front().c_str(),
+                 set.drawings.size());
+    code = ExitUsage;
+  }
+  return {};
+}
 
 } // namespace CadOpen

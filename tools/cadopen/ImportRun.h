@@ -11,4 +11,9 @@ namespace CadOpen {
 // others. Returns the run's exit code (see ImportCommandLine::Usage).
 int RunImport(const ImportCommandLine& line);
 
+// The drawing of a command that reads one (--stats, --thumbnail): the drawing given, or the only drawing under
+// the folder given. Empty, with the reason printed and the exit code in `code`, when the folder holds none or
+// several.
+std::string OnlyDrawing(const ImportCommandLine& line, int& code);
+
 } // namespace CadOpen

@@ -29,9 +29,13 @@ int main(int argc, char** argv) {
       std::puts("cadopen " CADOPEN_VERSION);
       return CadOpen::ExitDone;
     case CadOpen::ImportCommandLine::Mode::Stats:
-      return CadOpen::RunStats(line->drawings.front().c_str());
-    case CadOpen::ImportCommandLine::Mode::Thumbnail:
-      return CadOpen::WriteThumbnail(line->drawings.front(), line->output);
+    case CadOpen::ImportCommandLine::Mode::Thumbnail: {
+      int code = CadOpen::ExitDone;
+      const std::string drawing = CadOpen::OnlyDrawing(*line, code);
+      if (drawing.empty()) return code;
+      return line->mode == CadOpen::ImportCommandLine::Mode::Stats ? CadOpen::RunStats(drawing.c_str())
+                                                                   : CadOpen::WriteThumbnail(drawing, line->output);
+    }
     case CadOpen::ImportCommandLine::Mode::Tree:
     case CadOpen::ImportCommandLine::Mode::Render:
       return CadOpen::RunImport(*line);

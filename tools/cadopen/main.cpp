@@ -44,10 +44,13 @@ std::string ExecutableFolder() {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (const char* drawing = PlainStatsDrawing(argc, argv)) {
+  struct stat info {};
+  const char* drawing = PlainStatsDrawing(argc, argv);
+  const bool haveInfo = drawing && stat(drawing, &info) == 0;
+  // A folder stands for the drawing under it, which cadopen-render finds.
+  if (drawing && !(haveInfo && S_ISDIR(info.st_mode))) {
     // A large drawing's read makes enough heap for huge pages to pay for the second start; a small one's does not.
-    struct stat info {};
-    if (stat(drawing, &info) == 0 && info.st_size >= kHugePageStatsSize && !CadOpen::HeapPagesChosen())
+    if (haveInfo && info.st_size >= kHugePageStatsSize && !CadOpen::HeapPagesChosen())
       CadOpen::StartWithHeapInHugePages("/proc/self/exe", argv);
     return CadOpen::RunStats(drawing);
   }

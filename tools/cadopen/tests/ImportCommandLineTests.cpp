@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "DrawingSet.h"
 #include "ImportCommandLine.h"
 
 namespace CadOpen {
@@ -104,34 +110,64 @@ TEST(ImportCommandLine, UsageListsTheOptions) {
     EXPECT_NE(usage.find(line), std::string::npos) << line;
 }
 
-// Several drawings go to a folder, each under its own name with the format's extension.
-TEST(ImportCommandLine, SeveralDrawingsGoToAFolder) {
+TEST(ImportCommandLine, SeveralDrawingsGoToAFolderOneToStandardOutput) {
   auto line = Parse({"a/plan.dwg", "b/site.v2.DXF", "notes", "-O", "out", "--format", "svg", "--strict", "-q"});
   ASSERT_TRUE(line);
   EXPECT_EQ(line->mode, ImportCommandLine::Mode::Render);
   EXPECT_EQ(line->drawings.size(), 3u);
+  EXPECT_TRUE(line->WritesToFolder());
   EXPECT_TRUE(line->strict);
   EXPECT_TRUE(line->quiet);
-  EXPECT_EQ(line->OutputFor("a/plan.dwg"), "out/plan.svg");
-  EXPECT_EQ(line->OutputFor("b/site.v2.DXF"), "out/site.v2.svg");
-  EXPECT_EQ(line->OutputFor("notes"), "out/notes.svg");
-  EXPECT_EQ(line->OutputFor(".hidden"), "out/.hidden.svg");
+  EXPECT_EQ(line->format, "svg");
+  EXPECT_EQ(Parse({"plan.dwg", "-O", "out/"})->format, "pdf") << "PDF unless --format says otherwise";
 
-  // Twins of one name keep their extensions apart; one name in two folders stays one name (the run refuses the
-  // second).
-  auto twins = Parse({"a/plan.dwg", "a/plan.dxf", "b/plan.dwg", "site.dwg", "-O", "out"});
-  ASSERT_TRUE(twins);
-  EXPECT_EQ(twins->OutputFor("a/plan.dwg"), "out/plan.dwg.pdf");
-  EXPECT_EQ(twins->OutputFor("a/plan.dxf"), "out/plan.dxf.pdf");
-  EXPECT_EQ(twins->OutputFor("b/plan.dwg"), "out/plan.dwg.pdf");
-  EXPECT_EQ(twins->OutputFor("site.dwg"), "out/site.pdf");
+  auto piped = Parse({"plan.dwg", "-o", "-", "--format=png"});
+  ASSERT_TRUE(piped);
+  EXPECT_TRUE(piped->WritesToStandardOutput());
+  EXPECT_EQ(piped->format, "png");
+  EXPECT_TRUE(Parse({"plan.dwg", "-o-"})->WritesToStandardOutput());
+  EXPECT_FALSE(Parse({"plan.dwg", "-o", "x.png"})->WritesToStandardOutput());
+}
 
-  auto pdf = Parse({"plan.dwg", "-O", "out/"});
-  ASSERT_TRUE(pdf);
-  EXPECT_EQ(pdf->OutputFor("plan.dwg"), "out/plan.pdf") << "PDF unless --format says otherwise";
-  auto one = Parse({"plan.dwg", "-o", "x.png"});
-  ASSERT_TRUE(one);
-  EXPECT_EQ(one->OutputFor("plan.dwg"), "x.png");
+// Folders given stand for the drawings under them; with -O the outputs mirror the folders they came from.
+TEST(DrawingSet, FoldersGiveTheirDrawingsAndOutputsMirrorThem) {
+  namespace fs = std::filesystem;
+  const fs::path top = fs::temp_directory_path() / ("cadopen-set-" + std::to_string(::getpid()));
+  fs::remove_all(top);
+  for (const char* file :
+       {"archive/2000/Leader.dwg", "archive/2018/Leader.dwg", "archive/2018/Leader.DXF", "archive/2018/notes.txt",
+        "archive/plan.dxb", "archive/deep/er/.hidden.dxf", "empty/readme.md", "loose/site.dwg"}) {
+    fs::create_directories((top / file).parent_path());
+    std::ofstream(top / file) << "x";
+  }
+  fs::create_directory_symlink(top / "archive", top / "archive/2000/loop");
+  const std::string archive = (top / "archive").string();
+
+  const DrawingSet one = FindDrawings({archive + "/"});
+  EXPECT_TRUE(one.problems.empty());
+  const std::vector<std::string> found = {archive + "/2000/Leader.dwg", archive + "/2018/Leader.DXF",
+                                          archive + "/2018/Leader.dwg", archive + "/deep/er/.hidden.dxf",
+                                          archive + "/plan.dxb"};
+  EXPECT_EQ(one.drawings, found) << "in the order of their paths; the link back up is not followed";
+  EXPECT_EQ(OutputsIn("out", "pdf", one),
+            (std::vector<std::string>{"out/2000/Leader.pdf", "out/2018/Leader.DXF.pdf", "out/2018/Leader.dwg.pdf",
+                                      "out/deep/er/.hidden.pdf", "out/plan.pdf"}));
+
+  // Several things given: the outputs keep their paths below the folder that holds them all.
+  const DrawingSet several = FindDrawings(
+      {(top / "loose/site.dwg").string(), archive + "/2000", (top / "empty").string(), (top / "missing.dwg").string()});
+  ASSERT_EQ(several.problems.size(), 1u);
+  EXPECT_EQ(several.problems[0].first, (top / "empty").string());
+  EXPECT_EQ(several.drawings, (std::vector<std::string>{(top / "loose/site.dwg").string(), archive + "/2000/Leader.dwg",
+                                                        (top / "missing.dwg").string()}))
+      << "a file given is taken as it is, found or not";
+  EXPECT_EQ(OutputsIn("out/", "svg", several),
+            (std::vector<std::string>{"out/loose/site.svg", "out/archive/2000/Leader.svg", "out/missing.svg"}));
+
+  // Drawings given one by one, in one folder: the outputs side by side.
+  const DrawingSet plain = FindDrawings({archive + "/2018/Leader.dwg", archive + "/./2018/../plan.dxb"});
+  EXPECT_EQ(OutputsIn("o", "png", plain), (std::vector<std::string>{"o/2018/Leader.png", "o/plan.png"}));
+  fs::remove_all(top);
 }
 
 TEST(ImportCommandLine, RefusesWhatItDoesNotUnderstand) {
@@ -154,6 +190,7 @@ TEST(ImportCommandLine, RefusesWhatItDoesNotUnderstand) {
            {"a.dxf", "b.dxf", "-o", "x.png"}, // several drawings, one file
            {"a.dxf", "b.dxf", "--tree"},
            {"a.dxf", "-o", "x.png", "--format", "pdf"}, // the extension is the format
+           {"a.dxf", "--tree", "--format", "pdf"},
            {"a.dxf", "-O", "x", "--format", "jpg"},
            {"a.dxf", "--tree", "--strict=yes"}, // a flag takes no value
            {"a.dxf", "--tree", "--dpi="},
