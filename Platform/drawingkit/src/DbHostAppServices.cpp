@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "DbFill.h"
@@ -30,6 +31,42 @@ FormatRegistry& formats() {
 
 // Drawings larger than this are refused before reading: the reader keeps the whole file in memory.
 constexpr OdUInt64 kMaxFileSize = OdUInt64(4) << 30;
+
+// What a file that is no drawing is, when it begins as a common kind of file does: "a PNG image"; null otherwise.
+// Files are mistaken for drawings by their names, and the reason for the refusal then says what was given.
+const char* KnownFileKind(const OdUInt8* data, size_t size) {
+  struct Signature {
+    const char* bytes;
+    size_t length;
+    const char* kind;
+  };
+  static const Signature kSignatures[] = {
+      {"\x89PNG\r\n\x1a\n", 8, "a PNG image"},
+      {"%PDF-", 5, "a PDF document"},
+      {"\xff\xd8\xff", 3, "a JPEG image"},
+      {"GIF8", 4, "a GIF image"},
+      {"II*\0", 4, "a TIFF image"},
+      {"MM\0*", 4, "a TIFF image"},
+      {"BM", 2, "a BMP image"},
+      {"%!PS", 4, "a PostScript document"},
+      {"<svg", 4, "an SVG image"},
+      {"PK\x03\x04", 4, "a ZIP archive"},
+      {"\x1f\x8b", 2, "a gzip-compressed file"},
+      {"7z\xbc\xaf\x27\x1c", 6, "a 7-Zip archive"},
+      {"Rar!\x1a\x07", 6, "a RAR archive"},
+      {"\xfd\x37zXZ\0", 6, "an xz-compressed file"},
+      {"(DWF V", 6, "a DWF file"},
+      {"\x7f\x45LF", 4, "a program"},
+  };
+  for (const Signature& signature : kSignatures)
+    if (size >= signature.length &&
+        std::equal(data, data + signature.length, reinterpret_cast<const OdUInt8*>(signature.bytes)))
+      return signature.kind;
+  // An SVG written with an XML declaration first.
+  const std::string head(reinterpret_cast<const char*>(data), std::min<size_t>(size, 512));
+  if (head.compare(0, 5, "<?xml") == 0 && head.find("<svg") != std::string::npos) return "an SVG image";
+  return nullptr;
+}
 
 } // namespace
 
@@ -143,7 +180,10 @@ OdDbDatabasePtr OdDbHostAppServices::readSource(const OdUInt8* data, size_t size
     fill.finish();
     return db;
   }
-  throw OdError(eBadDwgHeader, OdString("Unknown drawing format: ") + fileName);
+  OdString reason = OdString("Unknown drawing format: ") + fileName;
+  if (const char* kind = KnownFileKind(data, size))
+    reason += OdString(" (") + OdString(kind) + OdString(", not a drawing)");
+  throw OdError(eBadDwgHeader, reason);
 }
 
 OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& fileName, bool, bool, Oda::FileShareMode,

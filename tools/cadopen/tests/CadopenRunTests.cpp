@@ -50,6 +50,8 @@ TEST_F(Cadopen, HelpPrintsTheUsageAndSucceeds) {
 TEST_F(Cadopen, EveryFailureSaysWhyWithOneCodePerCondition) {
   std::ofstream(In("garbage.dxf")) << "no drawing here\n";
   std::ofstream(In("empty.dxf")).flush();
+  std::ofstream(In("picture.dwg")) << "\x89PNG\r\n\x1a\n and the rest of an image";
+  std::ofstream(In("sheet.dxf")) << "%PDF-1.7\n";
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -63,6 +65,8 @@ TEST_F(Cadopen, EveryFailureSaysWhyWithOneCodePerCondition) {
       {"not a drawing, stats", {In("garbage.dxf"), "--stats"}, 10, "Unknown drawing format"},
       {"not a drawing, render", {In("garbage.dxf"), "-o", In("a.pdf")}, 10, "Unknown drawing format"},
       {"empty file", {In("empty.dxf"), "-o", In("a.png")}, 10, "The file is empty"},
+      {"a PNG image", {In("picture.dwg"), "-o", In("a.png")}, 10, "picture.dwg (a PNG image, not a drawing)"},
+      {"a PDF, stats", {In("sheet.dxf"), "--stats"}, 10, "sheet.dxf (a PDF document, not a drawing)"},
       {"no such layout", {kSample, "--layout", "Nope", "-o", In("a.png")}, 10, "layout Nope not found"},
       {"dpi of zero", {kSample, "--dpi", "0", "-o", In("a.png")}, 2, "--dpi needs a number above 0"},
       {"dpi too high", {kSample, "--dpi", "1e9", "--tree"}, 2, "--dpi needs a number above 0"},
@@ -126,6 +130,14 @@ TEST_F(Cadopen, CommandLinesGiveTheirCodeAndSayWhy) {
   fs::create_directories(dir / "x.png");
   fs::copy_file(kSample, dir / "x" / "plan.dxf");
   fs::copy_file(kSample, dir / "y" / "plan.dxf");
+  // Beside the other drawings, so that -O writes them side by side.
+  const std::string sample = In("sample.dxf");
+  fs::copy_file(kSample, sample);
+  fs::create_directories(dir / "archive" / "2000");
+  fs::create_directories(dir / "archive" / "2018");
+  fs::create_directories(dir / "no drawings");
+  fs::copy_file(kSample, dir / "archive" / "2000" / "Leader.dxf");
+  fs::copy_file(kSample, dir / "archive" / "2018" / "Leader.dxf");
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -158,24 +170,43 @@ TEST_F(Cadopen, CommandLinesGiveTheirCodeAndSayWhy) {
       {"a folder as the output", {kSample, "-o", In("x.png")}, 1, "cannot write " + In("x.png") + ": Is a directory"},
       {"a file as the output folder", {kSample, "-O", In("file")}, 1, "cannot make the folder " + In("file")},
       {"the run goes on past a failure",
-       {In("garbage.dxf"), kSample, In("none.dxf"), "-O", In("out"), "--format", "svg"},
+       {In("garbage.dxf"), sample, In("none.dxf"), "-O", In("out"), "--format", "svg"},
        10,
        "cadopen: " + In("garbage.dxf") + ": Unknown drawing format"},
       {"the last line sums up",
-       {In("garbage.dxf"), kSample, In("cut.dxf"), In("none.dxf"), "-O", In("out"), "-q"},
+       {In("garbage.dxf"), sample, In("cut.dxf"), In("none.dxf"), "-O", In("out"), "-q"},
        10,
        "cadopen: 4 drawing(s): 2 written, 2 failed, 1 with warnings\n",
        true},
       {"a cut is not a failure of the run",
-       {kSample, In("long.dxf"), "-O", In("out")},
+       {sample, In("long.dxf"), "-O", In("out")},
        3,
        "2 drawing(s): 2 written, 0 failed, 1 with warnings",
        true},
-      {"two drawings of one name",
+      {"two drawings of one name in two folders",
        {(dir / "x" / "plan.dxf").string(), (dir / "y" / "plan.dxf").string(), "-O", In("out")},
+       0,
+       "cadopen: 2 drawing(s): 2 written, 0 failed, 0 with warnings\n",
+       true},
+      {"one drawing given twice",
+       {(dir / "x" / "plan.dxf").string(), (dir / "x" / "." / "plan.dxf").string(), "-O", In("out")},
        1,
        "cannot write " + In("out") + "/plan.pdf: it is the output of " + (dir / "x" / "plan.dxf").string()},
-      {"twins of one name", {(dir / "x" / "plan.dxf").string(), (dir / "x" / "plan.dwg").string(), "-O", In("twins")}, 10,
+      {"a folder stands for its drawings",
+       {In("archive"), "-O", In("mirror"), "--format=svg"},
+       0,
+       "cadopen: 2 drawing(s): 2 written, 0 failed, 0 with warnings\n",
+       true},
+      {"a folder of several drawings, one file", {In("archive"), "-o", In("a.pdf")}, 2, "several drawings need -O"},
+      {"a folder without drawings",
+       {In("no drawings"), In("x"), "-O", In("out")},
+       10,
+       "cadopen: " + In("no drawings") + ": no drawing (.dwg, .dxf or .dxb) under this folder\n"},
+      {"statistics of a folder's one drawing", {In("y"), "--stats"}, 0, "\nLINE ", true},
+      {"statistics of a folder of several", {In("archive"), "--stats"}, 2, "holds 2 drawings: this command reads one"},
+      {"twins of one name",
+       {(dir / "x" / "plan.dxf").string(), (dir / "x" / "plan.dwg").string(), "-O", In("twins")},
+       10,
        "cadopen: " + (dir / "x" / "plan.dwg").string() + ": File not found"},
   };
   for (const Case& c : cases) {
@@ -189,8 +220,12 @@ TEST_F(Cadopen, CommandLinesGiveTheirCodeAndSayWhy) {
       EXPECT_NE(printed.find(c.piece), std::string::npos) << printed;
     EXPECT_EQ(run.err.find('\r'), std::string::npos) << "no progress line when standard error is a file";
   }
-  EXPECT_NE(Slurp(In("out/bracket-plan.svg")).find("<svg"), std::string::npos);
-  EXPECT_EQ(Slurp(In("out/bracket-plan.pdf")).rfind("%PDF-", 0), 0u);
+  EXPECT_NE(Slurp(In("out/sample.svg")).find("<svg"), std::string::npos);
+  EXPECT_EQ(Slurp(In("out/sample.pdf")).rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(Slurp(In("out/x/plan.pdf")).rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(Slurp(In("out/y/plan.pdf")).rfind("%PDF-", 0), 0u);
+  EXPECT_NE(Slurp(In("mirror/2000/Leader.svg")).find("<svg"), std::string::npos);
+  EXPECT_NE(Slurp(In("mirror/2018/Leader.svg")).find("<svg"), std::string::npos);
   EXPECT_EQ(Slurp(In("out/long.pdf")).rfind("%PDF-", 0), 0u) << "a cut drawing is written";
   EXPECT_FALSE(fs::exists(In("cut.pdf"))) << "--strict writes nothing";
   EXPECT_FALSE(fs::exists(In("out/garbage.pdf")));
@@ -215,8 +250,12 @@ TEST_F(Cadopen, OutputCarriesWhatAViewerNeeds) {
        {kSample, "--pages", "-o", In("a.pdf")},
        In("a.pdf"),
        {"/Title (bracket-plan.dxf - Layout1)", "/Creator (cadopen 0."}},
-      {"SVG layers", {kSample, "--layout", "Layout1", "-o", In("a.svg")}, In("a.svg"),
+      {"SVG layers",
+       {kSample, "--layout", "Layout1", "-o", In("a.svg")},
+       In("a.svg"),
        {"<g id=\"layer-HOLES\" class=\"layer\"><title>HOLES</title>"}},
+      {"SVG to standard output", {kSample, "-o", "-", "--format", "svg"}, "", {"<svg", "layer-HOLES", "</svg>"}},
+      {"PDF to standard output", {kSample, "-o-"}, "", {"%PDF-", "%%EOF"}},
       // 150 pixels per inch are 5906 per metre.
       {"PNG resolution",
        {kSample, "--dpi", "150", "-o", In("a.png")},
