@@ -1,9 +1,13 @@
 #include "Aspecta/DocumentRenderer.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <system_error>
+#include <thread>
 #include <typeinfo>
 
 #include "Kernel/Bounds.h"
@@ -108,8 +112,9 @@ void DrawTextShape(Renderer::RenderTarget& target, const Story::StoryShape& shap
 class Culling {
 public:
   using Reaches = std::unordered_map<const Node*, std::vector<SpreadPainter::Reach>>;
-  Culling(const Reaches& reaches, double width, double height, double scale, const std::function<bool()>& stop)
-      : m_reaches(reaches), m_width(width), m_height(height), m_scale(scale), m_stop(stop) {}
+  Culling(const Reaches& reaches, double width, double height, double scale, const std::function<bool()>& stop,
+          double thinBelow = 0)
+      : m_reaches(reaches), m_width(width), m_height(height), m_scale(scale), m_thinBelow(thinBelow), m_stop(stop) {}
 
   // The reach of each of the node's children; null when it has none.
   const std::vector<SpreadPainter::Reach>* ChildrenOf(const Node& node, std::size_t count) const {
@@ -124,7 +129,13 @@ public:
     const RectT<double> box = TransformRect(reach.box, device);
     // Anti-aliasing touches the pixel beside an edge.
     const double pad = reach.stroke * m_scale + 2.0;
-    return box.right + pad < 0.0 || box.bottom + pad < 0.0 || box.left - pad > m_width || box.top - pad > m_height;
+    if (box.right + pad < 0.0 || box.bottom + pad < 0.0 || box.left - pad > m_width || box.top - pad > m_height)
+      return true;
+    // A sketch draws one in so many of the small nodes: the picture's shape and tone at a fraction of the work.
+    const double ink = 2 * reach.stroke * m_scale;
+    const bool small =
+        m_thinBelow > 0 && box.right - box.left + ink < m_thinBelow && box.bottom - box.top + ink < m_thinBelow;
+    return small && m_small++ % SpreadPainter::kSketchThinning != 0;
   }
 
   bool Stopped() const {
@@ -135,8 +146,9 @@ public:
 
 private:
   const Reaches& m_reaches;
-  double m_width, m_height, m_scale;
+  double m_width, m_height, m_scale, m_thinBelow;
   const std::function<bool()>& m_stop;
+  mutable std::uint64_t m_small = 0;
   mutable unsigned m_sinceAsked = 0;
   mutable bool m_stopped = false;
 };
@@ -437,70 +449,108 @@ double OwnStrokeReach(const Node& node) {
 
 } // namespace
 
+namespace {
+
+// Measures the subtrees a thread is given: how far each node reaches, and the reaches of every node's children.
+class Measurer {
+public:
+  using Reach = SpreadPainter::Reach;
+  Measurer(const std::function<bool()>& stop, std::atomic<bool>& stopped) : m_stop(stop), m_stopped(stopped) {}
+
+  Reach Measure(const Node& node, int depth) {
+    // Hidden nodes are measured too: a view may show them later without measuring again (each part drawn asks
+    // whether a node is visible).
+    Reach reach{Kernel::EmptyRectDbl()};
+    if (depth > kMaxDepth || m_stopped.load(std::memory_order_relaxed)) return reach;
+    if (m_stop && ++m_measured % 1024 == 0 && m_stop()) {
+      m_stopped = true;
+      return reach;
+    }
+    RectT<double> box = node.GetLocalGeometryBounds();
+    reach.everywhere = !Kernel::IsEmptyRectValue(box) && !IsFinite(box);
+    reach.stroke = OwnStrokeReach(node);
+    const auto& children = node.GetChildren(StructureInterface::ChildListChildren);
+    if (!children.empty()) {
+      std::vector<Reach> reaches;
+      reaches.reserve(children.size());
+      for (const auto& child : children) {
+        const Reach inner = child ? Measure(*child, depth + 1) : Reach{Kernel::EmptyRectDbl()};
+        Kernel::ExtendBounds(box, inner.box);
+        reach.stroke = std::max(reach.stroke, inner.stroke);
+        reach.everywhere = reach.everywhere || inner.everywhere;
+        reaches.push_back(inner);
+      }
+      m_children.emplace(&node, std::move(reaches));
+    }
+    box = TransformRect(box, node.GetTransform());
+    // A clip mask keeps the node inside the mask's box; a stroke is measured in other units, so a stroked node
+    // keeps its own box.
+    const auto& masks = node.GetChildren(StructureInterface::ChildListClipMasks);
+    if (!masks.empty() && !Kernel::IsEmptyRectValue(box) && !reach.everywhere && reach.stroke == 0) {
+      RectT<double> maskBox = Kernel::EmptyRectDbl();
+      for (const auto& mask : masks) Kernel::ExtendBounds(maskBox, mask->GetBoundingBox(true));
+      if (Kernel::IsEmptyRectValue(maskBox) || maskBox.left > box.right || maskBox.right < box.left ||
+          maskBox.top > box.bottom || maskBox.bottom < box.top)
+        box = Kernel::EmptyRectDbl();
+      else if (IsFinite(maskBox))
+        box = RectT<double>(std::max(box.left, maskBox.left), std::max(box.top, maskBox.top),
+                            std::min(box.right, maskBox.right), std::min(box.bottom, maskBox.bottom));
+    }
+    reach.box = box;
+    if (!Kernel::IsEmptyRectValue(box) && !IsFinite(box)) reach.everywhere = true;
+    return reach;
+  }
+
+  std::unordered_map<const Node*, std::vector<Reach>>& Children() { return m_children; }
+
+private:
+  const std::function<bool()>& m_stop;
+  std::atomic<bool>& m_stopped;
+  std::unordered_map<const Node*, std::vector<Reach>> m_children;
+  std::size_t m_measured = 0;
+};
+
+} // namespace
+
 SpreadPainter::SpreadPainter(Kernel::Counted<const SpreadNode> spread, const std::function<bool()>& stop)
     : m_spread(std::move(spread)) {
   if (!m_spread) return;
   m_page = PageRect(*m_spread);
   if (!(m_page.Width() > 0 && m_page.Height() > 0)) m_page = RectT<double>();
-  // The spread's own transform and clip masks do not move its page; its children are measured in the page's space.
-  std::vector<Reach> reaches;
+  // The spread's own transform and clip masks do not move its page; its children are measured in the page's
+  // space. A drawing's spread holds a few large children (its layers): they are measured side by side, each
+  // thread taking the next child not yet taken.
   const auto& children = m_spread->GetChildren(StructureInterface::ChildListChildren);
-  reaches.reserve(children.size());
-  m_ready = true;
-  for (const auto& child : children) {
-    reaches.push_back(child ? Measure(*child, 1, stop) : Reach{Kernel::EmptyRectDbl()});
-    if (!m_ready) return;
+  std::vector<Reach> reaches(children.size(), Reach{Kernel::EmptyRectDbl()});
+  std::atomic<bool> stopped{false};
+  std::atomic<std::size_t> next{0};
+  const auto work = [&](Measurer& measurer) {
+    for (std::size_t i; (i = next.fetch_add(1)) < children.size();)
+      if (children[i]) reaches[i] = measurer.Measure(*children[i], 1);
+  };
+  // One core is left to the caller's interface; the helpers share the caller's priority.
+  const unsigned cores = std::thread::hardware_concurrency();
+  const std::size_t threads = std::min<std::size_t>(children.size(), cores > 2 ? cores - 1 : 1);
+  std::vector<Measurer> measurers(std::max<std::size_t>(threads, 1), Measurer(stop, stopped));
+  std::vector<std::thread> helpers;
+  try {
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work, std::ref(measurers[t]));
+  } catch (const std::system_error&) {
+    // No thread to be had: this one measures what the others would have.
   }
+  work(measurers[0]);
+  for (std::thread& helper : helpers) helper.join();
+  if (stopped) return;
+  for (Measurer& measurer : measurers) m_children.merge(measurer.Children());
   m_children.emplace(m_spread.Get(), std::move(reaches));
-}
-
-SpreadPainter::Reach SpreadPainter::Measure(const Node& node, int depth, const std::function<bool()>& stop) {
-  Reach reach{Kernel::EmptyRectDbl()};
-  if (!m_ready || depth > kMaxDepth || !node.IsVisible()) return reach;
-  if (stop && ++m_measured % 1024 == 0 && stop()) {
-    m_ready = false;
-    return reach;
-  }
-  RectT<double> box = node.GetLocalGeometryBounds();
-  reach.everywhere = !Kernel::IsEmptyRectValue(box) && !IsFinite(box);
-  reach.stroke = OwnStrokeReach(node);
-  const auto& children = node.GetChildren(StructureInterface::ChildListChildren);
-  if (!children.empty()) {
-    std::vector<Reach> reaches;
-    reaches.reserve(children.size());
-    for (const auto& child : children) {
-      const Reach inner = child ? Measure(*child, depth + 1, stop) : Reach{Kernel::EmptyRectDbl()};
-      Kernel::ExtendBounds(box, inner.box);
-      reach.stroke = std::max(reach.stroke, inner.stroke);
-      reach.everywhere = reach.everywhere || inner.everywhere;
-      reaches.push_back(inner);
-    }
-    m_children.emplace(&node, std::move(reaches));
-  }
-  box = TransformRect(box, node.GetTransform());
-  // A clip mask keeps the node inside the mask's box; a stroke is measured in other units, so a stroked node
-  // keeps its own box.
-  const auto& masks = node.GetChildren(StructureInterface::ChildListClipMasks);
-  if (!masks.empty() && !Kernel::IsEmptyRectValue(box) && !reach.everywhere && reach.stroke == 0) {
-    RectT<double> maskBox = Kernel::EmptyRectDbl();
-    for (const auto& mask : masks) Kernel::ExtendBounds(maskBox, mask->GetBoundingBox(true));
-    if (Kernel::IsEmptyRectValue(maskBox) || maskBox.left > box.right || maskBox.right < box.left ||
-        maskBox.top > box.bottom || maskBox.bottom < box.top)
-      box = Kernel::EmptyRectDbl();
-    else if (IsFinite(maskBox))
-      box = RectT<double>(std::max(box.left, maskBox.left), std::max(box.top, maskBox.top),
-                          std::min(box.right, maskBox.right), std::min(box.bottom, maskBox.bottom));
-  }
-  reach.box = box;
-  if (!Kernel::IsEmptyRectValue(box) && !IsFinite(box)) reach.everywhere = true;
-  return reach;
+  m_ready = true;
 }
 
 bool SpreadPainter::Draw(Renderer::ImageRenderTarget& target, double scale, int x, int y, Renderer::Pixel background,
-                         const std::function<bool()>& stop) const {
+                         const std::function<bool()>& stop, double sketchBelow) const {
   if (!m_ready || !target.IsValid()) return false;
   if (!(m_page.Width() > 0 && m_page.Height() > 0) || !(scale > 0) || !std::isfinite(scale)) return true;
-  const Culling culling(m_children, target.GetWidth(), target.GetHeight(), scale, stop);
+  const Culling culling(m_children, target.GetWidth(), target.GetHeight(), scale, stop, sketchBelow);
   DrawPage(target, *m_spread, m_page, scale, -double(x), -double(y), background, &culling);
   return !culling.WasStopped();
 }

@@ -628,3 +628,38 @@ TEST(SpreadPainter, StopsWhenAsked) {
   EXPECT_TRUE(painter.Draw(target, 1.0, 0, 0, kWhite, never));
   EXPECT_FALSE(painter.Draw(target, 1.0, 0, 0, kWhite, now));
 }
+
+// A sketch draws one in kSketchThinning of the nodes smaller than it asks; a node hidden when the spread was
+// measured is drawn once it is shown (views show and hide layers without measuring again).
+TEST(SpreadPainter, SketchesThinTheSmallAndHiddenNodesComeBack) {
+  auto spread = MakeCounted<SpreadNode>(RectT<double>(0, 0, 100, 100));
+  spread->AddChildBack(0, Shape(RectCurves(10, 10, 40, 40), FillDescriptor::CreateSolid(kRed)));
+  constexpr int kSmall = 2 * int(SpreadPainter::kSketchThinning);
+  for (int i = 0; i < kSmall; ++i)
+    spread->AddChildBack(0, Shape(RectCurves(5 + 5 * i, 60, 8 + 5 * i, 63), FillDescriptor::CreateSolid(kBlue)));
+  auto layer = MakeCounted<SelectionGroupNode>();
+  layer->AddChildBack(0, Shape(RectCurves(60, 10, 90, 40), FillDescriptor::CreateSolid(kGreen)));
+  layer->SetVisible(false);
+  spread->AddChildBack(0, layer);
+  const SpreadPainter painter(spread);
+  ASSERT_TRUE(painter.IsReady());
+  const auto draw = [&](double leaveOutBelow) {
+    auto target = std::make_unique<ImageRenderTarget>(100, 100);
+    EXPECT_TRUE(painter.Draw(*target, 1.0, 0, 0, kWhite, {}, leaveOutBelow));
+    return target;
+  };
+  const auto smallDrawn = [](const ImageRenderTarget& image) {
+    int drawn = 0;
+    for (int i = 0; i < kSmall; ++i) drawn += image.GetPixel(6 + 5 * i, 61) == kBlue;
+    return drawn;
+  };
+  auto whole = draw(0);
+  EXPECT_EQ(whole->GetPixel(25, 25), kRed);
+  EXPECT_EQ(smallDrawn(*whole), kSmall);
+  EXPECT_EQ(whole->GetPixel(75, 25), kWhite) << "hidden";
+  auto sketch = draw(5);
+  EXPECT_EQ(sketch->GetPixel(25, 25), kRed) << "large enough to be drawn whole";
+  EXPECT_EQ(smallDrawn(*sketch), 2) << "one in eight of those smaller than the sketch asks";
+  layer->SetVisible(true);
+  EXPECT_EQ(draw(0)->GetPixel(75, 25), kGreen) << "shown after the spread was measured";
+}

@@ -55,8 +55,8 @@ public:
 
 // A spread made ready to draw any part of its page at any scale, as often as wanted and from several threads at
 // once. How far every node reaches (its box and the width of its strokes) is worked out once, when the painter
-// is made; a part then draws only the nodes that reach into it. The spread must not change while a painter of it
-// exists.
+// is made, hidden nodes included; a part then draws only the visible nodes that reach into it. The spread must not
+// change while a painter of it exists, but for the nodes' visibility, which each part reads as it is drawn.
 class SpreadPainter {
 public:
   // Gives up early when stop answers true (it is asked now and then); the painter is then not ready.
@@ -69,9 +69,11 @@ public:
 
   // Draws the part of the page's picture at `scale` pixels per document unit whose top-left pixel is (x, y)
   // into the target, which has the part's size: the pixels RenderSpread gives there. False when stop answered
-  // true before the part was done, or when the painter is not ready.
+  // true before the part was done, or when the painter is not ready. With `sketchBelow` above 0 the picture is a
+  // quick sketch: of the nodes that reach less than that many pixels either way, one in kSketchThinning is drawn.
   bool Draw(Renderer::ImageRenderTarget& target, double scale, int x, int y, Renderer::Pixel background,
-            const std::function<bool()>& stop = {}) const;
+            const std::function<bool()>& stop = {}, double sketchBelow = 0) const;
+  static constexpr unsigned kSketchThinning = 8;
 
   // How far a node reaches in its parent's space: its box (its geometry, its children, limited by its clip
   // masks), the widest stroke reach in it in page units, or everywhere when a box is not a number.
@@ -82,12 +84,9 @@ public:
   };
 
 private:
-  Reach Measure(const Node& node, int depth, const std::function<bool()>& stop);
-
   Kernel::Counted<const SpreadNode> m_spread;
   Kernel::RectT<double> m_page;
   // The reach of every child of a node, in the order of its children.
   std::unordered_map<const Node*, std::vector<Reach>> m_children;
-  std::size_t m_measured = 0;
   bool m_ready = false;
 };

@@ -5,6 +5,7 @@
 // and their small fields share words (a drawing makes a node per entity).
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -83,16 +84,26 @@ private:
   Kernel::StringUtf8 m_description;
 };
 
+// Whether the node is drawn. The one property a document's views change while their workers draw it (a layer
+// shown or hidden): it is read and written whole from any thread, and a drawing begun before a change may show
+// either state until it is drawn again.
 class VisibilityInterface {
 public:
-  void SetVisible(bool visible) { m_visible = visible; }
-  bool IsVisible() const { return m_visible; }
+  VisibilityInterface() = default;
+  VisibilityInterface(const VisibilityInterface& other) : m_visible(other.IsVisible()) {}
+  VisibilityInterface& operator=(const VisibilityInterface& other) {
+    SetVisible(other.IsVisible());
+    return *this;
+  }
+
+  void SetVisible(bool visible) { m_visible.store(visible, std::memory_order_relaxed); }
+  bool IsVisible() const { return m_visible.load(std::memory_order_relaxed); }
 
 protected:
   ~VisibilityInterface() = default;
 
 private:
-  bool m_visible = true;
+  std::atomic<bool> m_visible{true};
 };
 
 class EditabilityInterface {
