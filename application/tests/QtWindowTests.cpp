@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QDockWidget>
@@ -22,7 +23,9 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -365,7 +368,7 @@ TEST_F(QtWindow, ADrawingOpensIntoADocumentWindowShowingItsSheet) {
   // The layer dock shows the document's tree: the spread, its artboard and the drawing's layers.
   QTreeWidget* layers = nullptr;
   for (QDockWidget* dock : window->studioDocks())
-    if (dock->windowTitle() == "Layer") layers = qobject_cast<QTreeWidget*>(dock->widget());
+    if (dock->windowTitle() == "Layer") layers = dock->findChild<QTreeWidget*>("LayerTree");
   ASSERT_NE(layers, nullptr);
   int items = 0;
   for (QTreeWidgetItemIterator it(layers); *it; ++it) ++items;
@@ -575,6 +578,147 @@ TEST_F(QtWindow, WindowMenuChecksThePanelsInViewAndBringsThemForward) {
     EXPECT_EQ(inView(), c.inViewAfter) << c.before;
     EXPECT_EQ(Item(*OpenMenu("Window"), "Layers")->isChecked(), c.inViewAfter) << c.before;
   }
+}
+
+// Every panel of the mode can be brought back from the Window menu, and from the menu of a right click on the
+// docks' tab bars.
+TEST_F(QtWindow, EveryPanelCanBeBroughtBack) {
+  ASSERT_GT(window->studioDocks().size(), 20u);
+  for (QDockWidget* dock : window->studioDocks()) dock->hide();
+  QMenu* menu = OpenMenu("Window");
+  ASSERT_NE(menu, nullptr);
+  for (const char* title : {"Transform", "Colour", "Assets", "Stock", "Layers"})
+    EXPECT_NE(Item(*menu, title), nullptr) << title;
+  // The menu is made again each time it opens.
+  QStringList titles;
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) titles << action->text();
+  EXPECT_EQ(titles.size(), qsizetype(window->studioDocks().size())) << "one item for each panel";
+  for (const QString& title : titles) {
+    QAction* action = Item(*OpenMenu("Window"), title);
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isEnabled()) << title.toStdString();
+    action->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Item(*OpenMenu("Window"), title)->isChecked()) << title.toStdString();
+  }
+  for (QDockWidget* dock : window->studioDocks()) EXPECT_TRUE(dock->isVisible()) << dock->windowTitle().toStdString();
+
+  QDockWidget* stock = nullptr;
+  for (QDockWidget* dock : window->studioDocks())
+    if (dock->windowTitle() == "Stock") stock = dock;
+  ASSERT_NE(stock, nullptr);
+  stock->hide();
+  std::unique_ptr<QMenu> popup(static_cast<QMainWindow*>(window)->createPopupMenu());
+  ASSERT_EQ(popup->actions().size(), qsizetype(window->studioDocks().size()));
+  QAction* stockItem = Item(*popup, "Stock");
+  ASSERT_TRUE(stockItem && !stockItem->isChecked());
+  stockItem->trigger();
+  EXPECT_TRUE(stock->isVisible() && !stock->visibleRegion().isEmpty());
+  // A right click on the tab bar of docks tabbed together shows the same menu.
+  QTabBar* docksTabs = nullptr;
+  for (QTabBar* bar : window->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly))
+    if (bar->isVisible()) docksTabs = bar;
+  ASSERT_NE(docksTabs, nullptr);
+  QStringList listed;
+  WhenShown(
+      [&listed](QWidget* shown) {
+        auto* menu = qobject_cast<QMenu*>(shown);
+        if (!menu) return false;
+        for (QAction* action : menu->actions()) listed << action->text();
+        menu->close();
+        return true;
+      },
+      true);
+  const QPoint at = docksTabs->rect().center();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, docksTabs->mapToGlobal(at));
+  QApplication::sendEvent(docksTabs, &click);
+  EXPECT_EQ(listed.size(), qsizetype(window->studioDocks().size()));
+  EXPECT_TRUE(listed.contains("Stock"));
+}
+
+// The first view of a drawing is fitted into the window at once, says that it is being drawn, and shows a sketch
+// before the whole picture.
+TEST_F(QtWindow, TheFirstViewIsFittedAtOnceAndSaysItIsDrawing) {
+  MacShellQt::DocumentCanvas* canvas = OpenDrawing(*window, controller(), SampleDrawing());
+  ASSERT_NE(canvas, nullptr);
+  // The tab's page takes its size.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  ASSERT_EQ(canvas->spreadCount(), 1) << "the page is known before it is measured";
+  const double first = canvas->zoom();
+  EXPECT_NE(first, 1.0) << "fitted, not at 100 %";
+  ASSERT_TRUE(canvas->isDrawing());
+  const QImage drawing = canvas->viewImage();
+  const QRect note(10, 10, 60, 16);
+  const auto dark = [&](const QImage& image) {
+    return Count(image.copy(note), [](QColor c) { return c.lightness() < 80; });
+  };
+  EXPECT_GT(dark(drawing), 20) << "the note in the corner says the drawing is under way";
+  ASSERT_TRUE(WaitFor([&] { return !canvas->isDrawing(); }));
+  EXPECT_EQ(canvas->zoom(), first) << "the fit found at once is the fit";
+  EXPECT_TRUE(canvas->showsPicture());
+  EXPECT_EQ(dark(canvas->viewImage()), 0) << "the note goes once all is drawn";
+  canvas->zoomToFit();
+  EXPECT_EQ(canvas->zoom(), first);
+}
+
+// The layer panel shows and hides the drawing's layers: the view is drawn again at once, and exports leave hidden
+// layers out.
+TEST_F(QtWindow, LayersAreShownAndHiddenFromTheLayerPanel) {
+  MacShellQt::DocumentCanvas* canvas = OpenDrawing(*window, controller(), SampleDrawing());
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return !canvas->isDrawing(); }));
+  QDockWidget* dock = nullptr;
+  for (QDockWidget* d : window->studioDocks())
+    if (d->windowTitle() == "Layer") dock = d;
+  ASSERT_NE(dock, nullptr);
+  auto* tree = dock->findChild<QTreeWidget*>("LayerTree");
+  ASSERT_NE(tree, nullptr);
+  const auto item = [&](const QString& name) -> QTreeWidgetItem* {
+    const auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+  };
+  QTreeWidgetItem* holes = item("HOLES");
+  ASSERT_TRUE(holes && holes->flags().testFlag(Qt::ItemIsUserCheckable));
+  EXPECT_EQ(holes->checkState(0), Qt::Checked);
+  // The holes are drawn blue, the centre lines red.
+  const auto blue = [](QColor c) { return c.blue() - std::max(c.red(), c.green()) > 60; };
+  const auto red = [](QColor c) { return c.red() - std::max(c.blue(), c.green()) > 60; };
+  const auto drawn = [&](const std::function<bool(QColor)>& colour) {
+    EXPECT_TRUE(WaitFor([&] { return !canvas->isDrawing(); }));
+    return Count(canvas->viewImage(), colour);
+  };
+  // Blue: the holes, and the logo of the title block.
+  const int blueShown = drawn(blue);
+  ASSERT_GT(drawn(red), 5);
+
+  holes->setCheckState(0, Qt::Unchecked);
+  EXPECT_TRUE(canvas->isDrawing()) << "drawn again at once";
+  const int blueHidden = drawn(blue);
+  EXPECT_LT(blueHidden, blueShown - 5);
+  EXPECT_GT(drawn(red), 5);
+
+  tree->setCurrentItem(item("CENTER"));
+  auto* only = dock->findChild<QPushButton*>("ShowOnlyThisLayer");
+  ASSERT_TRUE(only && only->isEnabled());
+  only->click();
+  EXPECT_GT(drawn(red), 5);
+  EXPECT_EQ(drawn([](QColor c) { return c.lightness() < 60; }), 0) << "the black outline is hidden too";
+  EXPECT_EQ(item("OUTLINE")->checkState(0), Qt::Unchecked);
+
+  // The choice is the document's: it goes into what is exported.
+  QTemporaryDir folder;
+  ASSERT_TRUE(MacShellQt::ExportCurrentDocument((folder.path() + "/centre.svg").toStdString()));
+  ASSERT_TRUE(WaitFor([] { return !MacShellQt::ExportRunning(); }));
+  QFile svg(folder.path() + "/centre.svg");
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  const QByteArray text = svg.readAll();
+  EXPECT_TRUE(text.contains("layer-CENTER"));
+  EXPECT_FALSE(text.contains("layer-HOLES"));
+
+  dock->findChild<QPushButton*>("ShowAllLayers")->click();
+  EXPECT_EQ(holes->checkState(0), Qt::Checked);
+  EXPECT_EQ(drawn(blue), blueShown);
 }
 
 TEST_F(QtWindow, FileOpenRunsThePanelsAndImportsTheChosenDrawing) {
@@ -800,8 +944,29 @@ TEST_F(QtWindow, MenuCommandsDoWhatTheySay) {
          saveTo("plan.pdf");
        },
        "File", "Export as PDF…", true, "", [&] { fileStartsWith("plan.pdf", "%PDF"); }},
-      {"Export as PNG", [&] { saveTo("plan.png"); }, "File", "Export as PNG…", true, "",
-       [&] { fileStartsWith("plan.png", "PNG"); }},
+      {"Export as PNG asks for the resolution",
+       [&] {
+         saveTo("plan.png");
+         WhenShown([](QWidget* shown) {
+           auto* resolution = shown->findChild<QSpinBox*>("PngResolution");
+           if (!resolution) return false;
+           EXPECT_EQ(resolution->value(), 300) << "proposed the first time";
+           resolution->setValue(150);
+           EXPECT_TRUE(shown->findChild<QLabel*>("PngSize")->text().startsWith("1754 × 1241 pixels"))
+               << shown->findChild<QLabel*>("PngSize")->text().toStdString();
+           static_cast<QDialog*>(shown)->accept();
+           return true;
+         });
+       },
+       "File", "Export as PNG…", true, "",
+       [&] {
+         fileStartsWith("plan.png", "PNG");
+         // 150 pixels per inch are 5906 per metre, and an A4 sheet across is 1754 of them.
+         QFile file(folder.path() + "/plan.png");
+         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+         EXPECT_TRUE(file.readAll().contains(QByteArray("pHYs\0\0\x17\x12\0\0\x17\x12", 12)));
+         EXPECT_EQ(QImage(folder.path() + "/plan.png").width(), 1754);
+       }},
       {"Export as SVG", [&] { saveTo("plan.svg"); }, "File", "Export as SVG…", true, "",
        [&] { fileStartsWith("plan.svg", "<svg"); }},
       {"Switching views needs a second drawing", nothing, "View", "Switch to Next View", false,
@@ -885,6 +1050,13 @@ TEST_F(QtWindow, OpenRecentListsTheDrawingsOpenedAndOpensThemAgain) {
   recent->trigger();
   EXPECT_TRUE(WaitFor([&] { return controller().documents().size() == 2 && !MacShellQt::ImportRunning(); }));
   EXPECT_EQ(dialogs, 1) << "a drawing chosen from the menu asks for its options";
+  // Paths are kept whole: the list serves any folder the application starts in, and one file is listed once.
+  MacShellQt::ClearRecentDocuments();
+  const QString here = QDir::currentPath();
+  MacShellQt::NoteRecentDocument("drawings/plan.dxf");
+  MacShellQt::NoteRecentDocument("./drawings/../drawings/plan.dxf");
+  MacShellQt::NoteRecentDocument((here + "/drawings/plan.dxf").toStdString());
+  EXPECT_EQ(MacShellQt::RecentDocuments(), std::vector<std::string>{(here + "/drawings/plan.dxf").toStdString()});
   // The list keeps each drawing once, newest first, within its limit.
   for (int i = 0; i < int(MacShellQt::kMaxRecentDocuments) + 2; ++i)
     MacShellQt::NoteRecentDocument("/drawings/" + std::to_string(i) + ".dxf");

@@ -121,14 +121,21 @@ int main(int argc, char** argv) {
   bool opened = false;
   {
     Probe probe;
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
     MacShellQt::OpenDocumentAtPath(drawing, false);
     opened = RunUntil([&] { return !controller.documents().empty() && !MacShellQt::ImportRunning(); });
     Report("import", probe);
     if (opened) {
       MacShellQt::DocumentCanvas* canvas = window->canvasFor(controller.documents().back());
+      // The first picture and the whole first view, both from the end of the import.
       probe.reset();
+      RunUntil([&] { return canvas && canvas->showsPicture(); });
+      const qint64 firstPicture = sinceOpen.elapsed();
+      Report("first picture", probe);
       RunUntil([&] { return canvas && !canvas->isDrawing(); });
       Report("first view drawn", probe);
+      std::printf("%-20s %7lld ms after the open began\n", "first picture", static_cast<long long>(firstPicture));
       for (int step = 0; step < 3; ++step) {
         probe.reset();
         canvas->setZoom(canvas->zoom() * 1.25);

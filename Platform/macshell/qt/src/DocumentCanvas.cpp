@@ -84,11 +84,26 @@ int DocumentCanvas::spreadCount() const { return int(m_tiles->pages().size()); }
 
 bool DocumentCanvas::isDrawing() const { return m_tiles->isDrawing(); }
 
+bool DocumentCanvas::showsPicture() const { return m_tiles->hasTiles(); }
+
 void DocumentCanvas::tilesChanged() {
-  if (m_laidOut || !m_tiles->isMeasured()) {
-    viewport()->update();
-    return;
+  layOutOnce();
+  if (m_laidOut && m_tiles->isMeasured() && !m_asked) {
+    m_asked = true;
+    // The measured pages are those laid out unless a spread had no page set.
+    relayout();
+    requestTiles();
   }
+  // The view drawn whole: later zooms show what is drawn, scaled, while they are drawn.
+  if (m_sketching && m_asked && !m_tiles->isRefining()) {
+    m_sketching = false;
+    requestTiles();
+  }
+  viewport()->update();
+}
+
+void DocumentCanvas::layOutOnce() {
+  if (m_laidOut || !m_tiles->hasPages() || viewport()->width() <= 0) return;
   m_laidOut = true;
   if (m_fitting) {
     fit();
@@ -96,6 +111,13 @@ void DocumentCanvas::tilesChanged() {
     changeZoom(m_zoom);
     zoomChanged();
   }
+}
+
+void DocumentCanvas::redraw() {
+  m_tiles->redraw();
+  m_sketching = true;
+  requestTiles();
+  viewport()->update();
 }
 
 void DocumentCanvas::relayout() {
@@ -229,7 +251,8 @@ void DocumentCanvas::requestTiles() {
   // The tiles next to the view are drawn ahead, after those in it.
   const int ahead = int(std::ceil(TileCache::kTileSide / ratio));
   const QPointF centre = QRectF(view).center();
-  std::vector<std::pair<double, TileCache::Tile>> shown, next;
+  const unsigned generation = m_tiles->generation();
+  std::vector<std::pair<double, TileCache::Tile>> sketches, shown, next;
   for (std::size_t i = 0; i < m_layout.pages.size(); ++i) {
     const QRect page = m_layout.pages[i].translated(origin);
     const QRect near = view.adjusted(-ahead, -ahead, ahead, ahead) & page;
@@ -237,18 +260,23 @@ void DocumentCanvas::requestTiles() {
     const auto index = [ratio](int pixels) { return int(std::floor(pixels * ratio / TileCache::kTileSide)); };
     for (int row = index(near.top() - page.top()); row <= index(near.bottom() - page.top()); ++row)
       for (int column = index(near.left() - page.left()); column <= index(near.right() - page.left()); ++column) {
-        const TileCache::Tile tile{int(i), m_layout.tileScale, column, row};
+        const TileCache::Tile tile{int(i), m_layout.tileScale, column, row, generation, false};
         const QRect part = m_tiles->tileRect(tile);
         const QRectF place(page.topLeft() + QPointF(part.topLeft()) / ratio, QSizeF(part.size()) / ratio);
         const double distance = std::hypot(place.center().x() - centre.x(), place.center().y() - centre.y());
         (place.intersects(view) ? shown : next).emplace_back(distance, tile);
+        // The sketch of the view, tile for tile, comes first.
+        if (m_sketching && place.intersects(view))
+          sketches.emplace_back(distance, TileCache::Tile{int(i), m_layout.tileScale, column, row, generation, true});
       }
   }
   const auto byDistance = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::stable_sort(sketches.begin(), sketches.end(), byDistance);
   std::stable_sort(shown.begin(), shown.end(), byDistance);
   std::stable_sort(next.begin(), next.end(), byDistance);
   std::vector<TileCache::Tile> tiles;
-  tiles.reserve(shown.size() + next.size());
+  tiles.reserve(sketches.size() + shown.size() + next.size());
+  for (const auto& [distance, tile] : sketches) tiles.push_back(tile);
   for (const auto& [distance, tile] : shown) tiles.push_back(tile);
   for (const auto& [distance, tile] : next) tiles.push_back(tile);
   m_tiles->request(tiles);
@@ -257,7 +285,10 @@ void DocumentCanvas::requestTiles() {
 void DocumentCanvas::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.fillRect(event->rect(), kDeskColour);
-  if (!m_tiles->isMeasured()) return;
+  if (!m_laidOut) {
+    if (!m_tiles->hasPages()) paintDrawingNote(painter);
+    return;
+  }
   if (m_layout.pages.empty()) {
     const Kernel::Counted<DocumentController const> controller = m_document.safeDocumentController();
     painter.setPen(Qt::white);
@@ -268,6 +299,7 @@ void DocumentCanvas::paintEvent(QPaintEvent* event) {
   }
   const QPoint origin = deskOrigin();
   const double ratio = m_layout.tileScale / m_layout.scale;
+  const unsigned generation = m_tiles->generation();
   for (std::size_t i = 0; i < m_layout.pages.size(); ++i) {
     const QRect page = m_layout.pages[i].translated(origin);
     const QRect visible = page & event->rect();
@@ -284,7 +316,7 @@ void DocumentCanvas::paintEvent(QPaintEvent* event) {
     const auto index = [ratio](int pixels) { return int(std::floor(pixels * ratio / TileCache::kTileSide)); };
     for (int row = index(visible.top() - page.top()); row <= index(visible.bottom() - page.top()); ++row)
       for (int column = index(visible.left() - page.left()); column <= index(visible.right() - page.left()); ++column) {
-        const TileCache::Tile tile{int(i), m_layout.tileScale, column, row};
+        const TileCache::Tile tile{int(i), m_layout.tileScale, column, row, generation, false};
         if (const QImage* image = m_tiles->find(tile)) {
           const QRectF target = place(tile);
           painter.drawImage(target, *image);
@@ -294,8 +326,13 @@ void DocumentCanvas::paintEvent(QPaintEvent* event) {
     if (missing.isEmpty()) continue;
     std::vector<std::pair<double, std::pair<TileCache::Tile, const QImage*>>> others;
     m_tiles->forEachTile(int(i), [&](const TileCache::Tile& tile, const QImage& image) {
-      if (tile.scale != m_layout.tileScale && missing.intersects(place(tile).toAlignedRect()))
-        others.push_back({std::abs(std::log(tile.scale / m_layout.tileScale)), {tile, &image}});
+      const bool exact = tile.scale == m_layout.tileScale && tile.generation == generation && !tile.sketch;
+      if (exact || !missing.intersects(place(tile).toAlignedRect())) return;
+      // Whole tiles of the document as it is now come before its sketches, and both before what earlier
+      // generations drew; among these the nearest scale wins.
+      const double rank = (tile.generation != generation ? 100.0 : 0.0) + (tile.sketch ? 50.0 : 0.0) +
+                          std::abs(std::log(tile.scale / m_layout.tileScale));
+      others.push_back({rank, {tile, &image}});
     });
     // The nearest zoom is painted last, over the others.
     std::stable_sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -305,13 +342,32 @@ void DocumentCanvas::paintEvent(QPaintEvent* event) {
     for (const auto& [distance, other] : others) painter.drawImage(place(other.first), *other.second);
     painter.restore();
   }
+  if (isDrawing()) paintDrawingNote(painter);
+}
+
+void DocumentCanvas::paintDrawingNote(QPainter& painter) {
+  // In the view's top-left corner, above the pages: the drawing is under way.
+  const QString text = m_tiles->isMeasured() ? "Drawing…" : "Preparing the drawing…";
+  const QFontMetrics metrics(font());
+  const QRect box(QPoint(10, 10), QSize(metrics.horizontalAdvance(text) + 20, metrics.height() + 10));
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0x30, 0x30, 0x30, 200));
+  painter.drawRoundedRect(box, 6, 6);
+  painter.setPen(Qt::white);
+  painter.drawText(box, Qt::AlignCenter, text);
+  painter.restore();
 }
 
 QImage DocumentCanvas::viewImage() { return viewport()->grab().toImage(); }
 
 void DocumentCanvas::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  if (!m_laidOut) return;
+  if (!m_laidOut) {
+    layOutOnce();
+    return;
+  }
   if (m_fitting) {
     fit();
   } else {
@@ -322,6 +378,7 @@ void DocumentCanvas::resizeEvent(QResizeEvent* event) {
 
 void DocumentCanvas::showEvent(QShowEvent* event) {
   QAbstractScrollArea::showEvent(event);
+  layOutOnce();
   requestTiles();
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -24,7 +26,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <tuple>
 
 #include "MacShell/AppController.h"
@@ -171,6 +175,7 @@ void MainWindow::sync() {
     rebuildDocks(workspace);
     restoreDockLayout(workspace);
   }
+  if (workspace != m_shownWorkspace || resource != m_shownMenuResource) listDocksInWindowMenu(workspace);
   m_shownWorkspace = workspace;
   m_shownMenuResource = resource;
   syncDocuments();
@@ -395,15 +400,93 @@ bool MainWindow::viewCommand(MacShell::Selector action, bool perform) {
   return false;
 }
 
+namespace {
+
+// Whether a toggle's name names a page: "toggleTextStylesPage" the page "Text Styles", "toggleAssetPage" the page
+// "Assets" (the key tables name some pages in the singular), "toggle32BitPreviewPage" the page "HDR Preview".
+bool TogglesPage(std::string_view toggle, const QString& pageName) {
+  if (!toggle.starts_with("toggle") || !toggle.ends_with("Page")) return false;
+  toggle = toggle.substr(6, toggle.size() - 10);
+  const QString name = QString::fromUtf8(toggle.data(), qsizetype(toggle.size()));
+  const QString page = QString(pageName).remove(' ');
+  return name == page || name + "s" == page || (name == "32BitPreview" && page == "HDRPreview");
+}
+
+} // namespace
+
 QDockWidget* MainWindow::dockForToggle(MacShell::Selector action) const {
-  // "toggleTextStylesPage" shows or hides the dock of the page "Text Styles".
-  std::string_view name = action.Name();
-  if (!name.starts_with("toggle") || !name.ends_with("Page")) return nullptr;
-  name = name.substr(6, name.size() - 10);
-  const QString page = QString::fromUtf8(name.data(), qsizetype(name.size()));
   for (std::size_t i = 0; i < m_docks.size(); ++i)
-    if (StudioPageName(m_dockPages[i]).remove(' ') == page) return m_docks[i];
+    if (TogglesPage(action.Name(), StudioPageName(m_dockPages[i]))) return m_docks[i];
   return nullptr;
+}
+
+void MainWindow::listDocksInWindowMenu(MacShell::WorkspaceInfo* workspace) {
+  if (!m_menuBarMenu || m_docks.empty()) return;
+  MacShell::MenuItem* holder = nullptr;
+  for (const auto& item : m_menuBarMenu->itemArray())
+    if (item->submenu() && item->title() == "Window") holder = item.get();
+  if (!holder) return;
+  MacShell::Menu& menu = *holder->submenu();
+  auto* keys = workspace ? workspace->keyboardAcceleratorController() : nullptr;
+  // The panels the menu lacks, by the names the user knows them by: the key table's where it has the toggle.
+  std::vector<std::pair<std::string, MacShell::Selector>> missing;
+  for (unsigned page : m_dockPages) {
+    const QString name = StudioPageName(page);
+    bool listed = false;
+    for (const auto& item : menu.itemArray())
+      listed = listed || (!item->isSeparatorItem() && TogglesPage(item->action().Name(), name));
+    if (listed) continue;
+    const QString joined = QString(name).remove(' ');
+    const std::string plain = "toggle" + joined.toStdString() + "Page";
+    std::pair<std::string, MacShell::Selector> entry{name.toStdString(), MacShell::Selector::Named(plain)};
+    for (const std::string& spelling : {plain, "toggle" + joined.chopped(1).toStdString() + "Page"})
+      if (auto key = keys ? keys->keyForSelector(MacShell::Selector::Named(spelling)) : nullptr) {
+        entry = {key->title.empty() ? entry.first : key->title, MacShell::Selector::Named(spelling)};
+        break;
+      }
+    missing.push_back(entry);
+  }
+  if (missing.empty()) return;
+  std::sort(missing.begin(), missing.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  menu.addItem(MacShell::MenuItem::separatorItem());
+  MacShell::Object* studio = MacShell::CommandControllerManager::GetInstance().studioCommands();
+  for (const auto& [title, action] : missing)
+    menu.insertItemWithTitle(title, action, "", menu.numberOfItems())->setTarget(studio);
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  // The tab bars of docks tabbed together are the window's own children, where Qt offers no menu: they get the
+  // docks' menu too.
+  QWidget* child = childAt(event->pos());
+  if (qobject_cast<QTabBar*>(child) && child->parentWidget() == this) {
+    std::unique_ptr<QMenu> menu(createPopupMenu());
+    menu->exec(event->globalPos());
+    event->accept();
+    return;
+  }
+  QMainWindow::contextMenuEvent(event);
+}
+
+QMenu* MainWindow::createPopupMenu() {
+  // The menu of a right click on the docks' title and tab bars: every panel of the mode, as the Window menu has
+  // them (checked while in view; one behind another's tab comes forward).
+  auto* menu = new QMenu(this);
+  std::vector<std::pair<QString, QDockWidget*>> docks;
+  for (QDockWidget* dock : m_docks) docks.emplace_back(dock->windowTitle(), dock);
+  std::sort(docks.begin(), docks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [title, dock] : docks) {
+    QAction* action = menu->addAction(title);
+    action->setCheckable(true);
+    action->setChecked(InView(*dock));
+    QObject::connect(action, &QAction::triggered, this, [this, dock = QPointer<QDockWidget>(dock)] {
+      if (!dock) return;
+      const bool show = !InView(*dock);
+      dock->setVisible(show);
+      if (show) dock->raise();
+      sync();
+    });
+  }
+  return menu;
 }
 
 bool MainWindow::studioCommand(MacShell::Selector action) {

@@ -1,6 +1,8 @@
 #include "MacShellQt/RecentDocuments.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "MacShellQt/QtServices.h"
@@ -18,10 +20,13 @@ std::string Encoded(const QString& path) { return QFile::encodeName(path).toStdS
 } // namespace
 
 void NoteRecentDocument(const std::string& path) {
+  // Whole paths: the list serves whatever folder the application starts in, and one file is listed once however
+  // it was named ("plan.dxf", "./plan.dxf", "/drawings/plan.dxf").
+  const QString whole = QDir::cleanPath(QFileInfo(Decoded(path)).absoluteFilePath());
   auto settings = ApplicationSettings();
   QStringList recent = settings->value(kRecentKey).toStringList();
-  recent.removeAll(Decoded(path));
-  recent.prepend(Decoded(path));
+  recent.removeAll(whole);
+  recent.prepend(whole);
   while (recent.size() > qsizetype(kMaxRecentDocuments)) recent.removeLast();
   settings->setValue(kRecentKey, recent);
 }

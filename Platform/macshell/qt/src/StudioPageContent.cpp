@@ -1,12 +1,18 @@
 #include <QDockWidget>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <cmath>
+#include <vector>
 
 #include "Aspecta/DocumentController.h"
 #include "Aspecta/Nodes.h"
 #include "MacShell/Document.h"
+#include "MacShellQt/DocumentCanvas.h"
 #include "MacShellQt/MainWindow.h"
 
 namespace MacShellQt {
@@ -49,6 +55,11 @@ const char* UnitSymbol(Kernel::UnitValue::UnitType unit) {
   return "px";
 }
 
+Node* NodeOf(const QTreeWidgetItem* item) {
+  return item ? reinterpret_cast<Node*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+// Every item below a spread shows and hides its node by its check box.
 void AddChildren(QTreeWidgetItem& parent, const Node& node, int depth) {
   if (depth >= kMaxDepth) return;
   const auto& children = node.GetChildren(StructureInterface::ChildListChildren);
@@ -61,10 +72,147 @@ void AddChildren(QTreeWidgetItem& parent, const Node& node, int depth) {
       break;
     }
     auto* item = new QTreeWidgetItem(&parent, {NodeLabel(**it)});
-    if (!(*it)->IsVisible()) item->setForeground(0, Qt::gray);
+    if (!dynamic_cast<const SpreadNode*>(it->Get())) {
+      item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(it->Get())));
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(0, (*it)->IsVisible() ? Qt::Checked : Qt::Unchecked);
+    }
     AddChildren(*item, **it, depth + 1);
   }
 }
+
+// The drawing's layers: the layer groups of every spread (a drawing's layouts each have their own groups of its
+// layers), looked for below the spreads and their artboards.
+void CollectLayers(Node& node, int depth, std::vector<Node*>& layers) {
+  for (const auto& child : node.GetChildren(StructureInterface::ChildListChildren)) {
+    if (!child) continue;
+    if (dynamic_cast<SelectionGroupNode*>(child.Get()))
+      layers.push_back(child.Get());
+    else if (depth < 3 && !dynamic_cast<GroupNode*>(child.Get()))
+      CollectLayers(*child, depth + 1, layers);
+  }
+}
+
+// The layer page: the document's tree, a check box on each node to show or hide it, and Show All and Show Only
+// This for the drawing's layers. A layer shown or hidden is shown or hidden in every layout of the drawing. The
+// choice is the document's (each node keeps whether it is visible): the view is drawn again at once, and exports
+// leave hidden layers out.
+class LayerPanel : public QWidget {
+public:
+  LayerPanel(const MacShell::Document& document, QWidget* parent)
+      : QWidget(parent), m_document(&document), m_controller(document.safeDocumentController()) {
+    setObjectName("LayerPanel");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName("LayerTree");
+    m_tree->setHeaderHidden(true);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* root = new QTreeWidgetItem(m_tree, {"Document"});
+    AddChildren(*root, *m_controller->GetDocument(), 0);
+    m_tree->expandToDepth(1);
+    layout->addWidget(m_tree, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 0, 4, 4);
+    m_showAll = new QPushButton("Show All", this);
+    m_showAll->setObjectName("ShowAllLayers");
+    m_showAll->setToolTip("Show every layer of the drawing");
+    m_showOnly = new QPushButton("Show Only This", this);
+    m_showOnly->setObjectName("ShowOnlyThisLayer");
+    m_showOnly->setToolTip("Hide every other layer (every other item beside this one)");
+    buttons->addWidget(m_showAll);
+    buttons->addWidget(m_showOnly);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    updateButtons();
+    QObject::connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
+      if (m_updating) return;
+      if (Node* node = NodeOf(item)) show(*node, item->checkState(0) == Qt::Checked);
+    });
+    QObject::connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { updateButtons(); });
+    QObject::connect(m_showAll, &QPushButton::clicked, this, [this] { showAll(); });
+    QObject::connect(m_showOnly, &QPushButton::clicked, this, [this] {
+      if (Node* node = NodeOf(m_tree->currentItem())) showOnly(*node);
+    });
+    QObject::connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+      QTreeWidgetItem* item = m_tree->itemAt(at);
+      Node* node = NodeOf(item);
+      if (!node) return;
+      m_tree->setCurrentItem(item);
+      QMenu menu(this);
+      menu.addAction(node->IsVisible() ? "Hide" : "Show", [this, node] { show(*node, !node->IsVisible()); });
+      menu.addAction("Show Only This", [this, node] { showOnly(*node); });
+      menu.addAction("Show All", [this] { showAll(); });
+      menu.exec(m_tree->viewport()->mapToGlobal(at));
+    });
+  }
+
+  // Shows or hides the node; a layer, in every layout.
+  void show(Node& node, bool visible) {
+    for (Node* same : alike(node)) same->SetVisible(visible);
+    changed();
+  }
+
+  // Every layer shown (without layers, everything on the spreads).
+  void showAll() {
+    for (Node* layer : layers()) layer->SetVisible(true);
+    changed();
+  }
+
+  // The node's layer alone shown; for a node that is no layer, the node alone among its siblings.
+  void showOnly(Node& node) {
+    if (dynamic_cast<SelectionGroupNode*>(&node)) {
+      for (Node* layer : layers()) layer->SetVisible(layer->GetUserDescription() == node.GetUserDescription());
+    } else if (Node* parent = node.GetParent()) {
+      for (const auto& sibling : parent->GetChildren(StructureInterface::ChildListChildren))
+        if (sibling) sibling->SetVisible(sibling.Get() == &node);
+    }
+    changed();
+  }
+
+private:
+  std::vector<Node*> layers() const {
+    std::vector<Node*> found;
+    CollectLayers(*m_controller->GetDocument(), 0, found);
+    if (found.empty())
+      for (const auto& spread : m_controller->GetDocument()->GetChildren(StructureInterface::ChildListChildren))
+        if (spread)
+          for (const auto& child : spread->GetChildren(StructureInterface::ChildListChildren))
+            if (child) found.push_back(child.Get());
+    return found;
+  }
+
+  // The node and, for a layer, the layer groups of the same name in the other layouts.
+  std::vector<Node*> alike(Node& node) const {
+    if (!dynamic_cast<SelectionGroupNode*>(&node)) return {&node};
+    std::vector<Node*> same;
+    for (Node* layer : layers())
+      if (dynamic_cast<SelectionGroupNode*>(layer) && layer->GetUserDescription() == node.GetUserDescription())
+        same.push_back(layer);
+    return same;
+  }
+
+  void changed() {
+    // The check boxes follow the nodes (a layer's groups in other layouts changed too).
+    m_updating = true;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+      if (const Node* node = NodeOf(*it)) (*it)->setCheckState(0, node->IsVisible() ? Qt::Checked : Qt::Unchecked);
+    m_updating = false;
+    if (MainWindow* window = MainWindow::instance())
+      if (DocumentCanvas* canvas = window->canvasFor(m_document)) canvas->redraw();
+  }
+
+  void updateButtons() { m_showOnly->setEnabled(NodeOf(m_tree->currentItem()) != nullptr); }
+
+  const MacShell::Document* m_document;
+  // Holds the nodes the items name.
+  Kernel::Counted<DocumentController const> m_controller;
+  QTreeWidget* m_tree = nullptr;
+  QPushButton* m_showAll = nullptr;
+  QPushButton* m_showOnly = nullptr;
+  bool m_updating = false;
+};
 
 } // namespace
 
@@ -96,14 +244,9 @@ void FillStudioPage(QDockWidget& dock, unsigned pageID, const MacShell::Document
   const DocumentNode* node = DocumentOf(document);
   const QString name = StudioPageName(pageID);
   if (name == "Layer" && node) {
-    auto* tree = new QTreeWidget(&dock);
-    tree->setObjectName("LayerTree");
-    tree->setHeaderHidden(true);
-    auto* root = new QTreeWidgetItem(tree, {"Document"});
-    AddChildren(*root, *node, 0);
-    tree->expandToDepth(1);
+    auto* panel = new LayerPanel(*document, &dock);
     delete dock.widget();
-    dock.setWidget(tree);
+    dock.setWidget(panel);
     return;
   }
   if (name == "Pages" && node) {

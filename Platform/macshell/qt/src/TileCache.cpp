@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <tuple>
 
 #ifdef __linux__
 #include <sys/resource.h>
@@ -27,6 +28,8 @@ namespace {
 constexpr qsizetype kBudgetBytes = qsizetype(256) << 20;
 constexpr std::size_t kBudgetTiles = kBudgetBytes / (TileCache::kTileSide * TileCache::kTileSide * 4);
 constexpr Renderer::Pixel kPageColour = Renderer::MakePixel(255, 255, 255, 255);
+// A sketch thins out what would reach less than this many pixels either way.
+constexpr double kSketchThinsBelow = 4.0;
 
 // One pool for every document; one core is left to the interface thread.
 QThreadPool& Pool() {
@@ -85,6 +88,23 @@ struct TileCache::Shared {
 TileCache::TileCache(Kernel::Counted<DocumentController const> document, QObject& context,
                      std::function<void()> changed)
     : m_document(std::move(document)), m_changed(std::move(changed)), m_shared(std::make_shared<Shared>(context)) {
+  // The pages are set on the spreads of a drawing: the view lays them out at once, while they are measured.
+  if (const DocumentNode* root = m_document ? m_document->GetDocument().Get() : nullptr) {
+    m_pagesKnown = true;
+    for (const auto& child : root->GetChildren(StructureInterface::ChildListChildren)) {
+      const auto* spread = dynamic_cast<const SpreadNode*>(child.Get());
+      if (!spread) continue;
+      const QRectF page = QRectF(QPointF(spread->GetSpreadRect().left, spread->GetSpreadRect().top),
+                                 QPointF(spread->GetSpreadRect().right, spread->GetSpreadRect().bottom))
+                              .normalized();
+      if (!(page.width() > 0 && page.height() > 0)) {
+        m_pagesKnown = false;
+        m_pages.clear();
+        break;
+      }
+      m_pages.push_back(page);
+    }
+  }
   Pool().start([shared = m_shared, document = m_document, cache = this] {
     LowerThisThreadsPriority();
     const auto stop = [&shared] { return shared->closing.load(std::memory_order_relaxed); };
@@ -145,6 +165,21 @@ void TileCache::measured(std::vector<std::shared_ptr<const SpreadPainter>> paint
   m_changed();
 }
 
+void TileCache::redraw() {
+  ++m_generation;
+  for (auto& [tile, unwanted] : m_running) unwanted->store(true);
+  m_queue.clear();
+  m_failed.clear();
+}
+
+bool TileCache::isRefining() const {
+  if (!m_measured) return true;
+  const auto pending = [this](const Tile& tile) { return tile.generation == m_generation && !tile.sketch; };
+  if (std::any_of(m_queue.begin(), m_queue.end(), pending)) return true;
+  return std::any_of(m_running.begin(), m_running.end(),
+                     [&](const auto& running) { return pending(running.first) && !running.second->load(); });
+}
+
 void TileCache::request(const std::vector<Tile>& tiles) {
   m_wanted.clear();
   for (const Tile& tile : tiles)
@@ -177,7 +212,7 @@ const QImage* TileCache::find(const Tile& tile) const {
 }
 
 void TileCache::forEachTile(int spread, const std::function<void(const Tile&, const QImage&)>& visit) const {
-  for (auto it = m_tiles.lower_bound(Tile{spread, 0, INT_MIN, INT_MIN});
+  for (auto it = m_tiles.lower_bound(Tile{spread, 0, INT_MIN, INT_MIN, 0, false});
        it != m_tiles.end() && it->first.spread == spread; ++it)
     visit(it->first, it->second.image);
 }
@@ -204,7 +239,8 @@ void TileCache::start(const Tile& tile) {
     QImage image;
     if (!stop()) {
       Renderer::ImageRenderTarget target(rect.width(), rect.height());
-      if (painter->Draw(target, tile.scale, rect.x(), rect.y(), kPageColour, stop)) image = ToQImage(target);
+      if (painter->Draw(target, tile.scale, rect.x(), rect.y(), kPageColour, stop, tile.sketch ? kSketchThinsBelow : 0))
+        image = ToQImage(target);
     }
     shared->post([shared, cache, tile, image] {
       if (!shared->closing) cache->finished(tile, image);
@@ -222,6 +258,9 @@ void TileCache::finished(const Tile& tile, QImage image) {
   } else if (!given) {
     m_failed.insert(tile);
   }
+  // Once the view is drawn as the document now is, what earlier generations drew shows nothing true any more.
+  if (!isRefining())
+    std::erase_if(m_tiles, [this](const auto& entry) { return entry.first.generation != m_generation; });
   pump();
   m_changed();
 }
@@ -229,9 +268,11 @@ void TileCache::finished(const Tile& tile, QImage image) {
 void TileCache::trim() {
   if (m_tiles.size() <= kBudgetTiles + kBudgetTiles / 8) return;
   const std::set<Tile> wanted(m_wanted.begin(), m_wanted.end());
-  std::vector<std::pair<quint64, Tile>> spare;
+  // Earlier generations go first, then sketches, then the tiles used longest ago.
+  std::vector<std::pair<std::tuple<bool, bool, quint64>, Tile>> spare;
   for (const auto& [tile, entry] : m_tiles)
-    if (!wanted.count(tile)) spare.emplace_back(entry.used, tile);
+    if (!wanted.count(tile))
+      spare.emplace_back(std::tuple(tile.generation == m_generation, !tile.sketch, entry.used), tile);
   std::sort(spare.begin(), spare.end());
   for (const auto& [used, tile] : spare) {
     if (m_tiles.size() <= kBudgetTiles) break;

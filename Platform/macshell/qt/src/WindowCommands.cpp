@@ -1,14 +1,23 @@
 #include "MacShellQt/WindowCommands.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QFutureWatcher>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
+#include "Aspecta/DocumentController.h"
 #include "Aspecta/DocumentRenderer.h"
 #include "MacShell/AlertPanel.h"
 #include "MacShell/AppController.h"
@@ -18,6 +27,7 @@
 #include "MacShellQt/DocumentOpener.h"
 #include "MacShellQt/DocumentRecords.h"
 #include "MacShellQt/MainWindow.h"
+#include "MacShellQt/QtServices.h"
 #include "MacShellQt/RecentDocuments.h"
 #include "MacShellQt/WelcomeWindow.h"
 
@@ -42,6 +52,64 @@ int g_exportsRunning = 0;
 
 void Say(const QString& message) {
   if (MainWindow* window = MainWindow::instance()) window->statusBar()->showMessage(message, 10000);
+}
+
+constexpr const char* kPngResolutionKey = "export/pngResolution";
+// The resolution a PNG export proposes the first time: a sheet comes out as sharp as it prints.
+constexpr int kDefaultPngResolution = 300;
+// The largest image the renderer draws in memory.
+constexpr double kMostPngPixels = double(1 << 26);
+constexpr double kMostPngSide = 32767;
+
+// The size of the document's PNG at a resolution: its spreads one below the other, in pixels.
+QSizeF PngSize(const DocumentController& controller, double dpi) {
+  double width = 0, height = 0;
+  if (const DocumentNode* document = controller.GetDocument().Get())
+    for (const auto& child : document->GetChildren(StructureInterface::ChildListChildren))
+      if (const auto* spread = dynamic_cast<const SpreadNode*>(child.Get())) {
+        const auto r = spread->GetSpreadRect();
+        width = std::max(width, std::abs(r.right - r.left));
+        height += std::abs(r.bottom - r.top);
+      }
+  const double scale = dpi / controller.GetDpi();
+  return QSizeF(std::ceil(width * scale), std::ceil(height * scale));
+}
+
+// Asks the resolution of a PNG export, showing the size the image will have; empty when the user cancels. The
+// answer is proposed the next time.
+std::optional<int> AskPngResolution(const DocumentController& controller) {
+  QDialog dialog(MainWindow::instance());
+  dialog.setObjectName("PngResolutionDialog");
+  dialog.setWindowTitle("Export as PNG");
+  auto* form = new QFormLayout(&dialog);
+  auto* resolution = new QSpinBox(&dialog);
+  resolution->setObjectName("PngResolution");
+  resolution->setRange(10, 2400);
+  resolution->setSuffix(" dpi");
+  resolution->setValue(ApplicationSettings()->value(kPngResolutionKey, kDefaultPngResolution).toInt());
+  form->addRow("Resolution:", resolution);
+  auto* size = new QLabel(&dialog);
+  size->setObjectName("PngSize");
+  form->addRow("Image size:", size);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  form->addRow(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  const auto update = [&] {
+    const QSizeF pixels = PngSize(controller, resolution->value());
+    const bool fits = pixels.width() * pixels.height() <= kMostPngPixels && pixels.width() <= kMostPngSide &&
+                      pixels.height() <= kMostPngSide;
+    size->setText(QString("%1 × %2 pixels%3")
+                      .arg(qint64(pixels.width()))
+                      .arg(qint64(pixels.height()))
+                      .arg(fits ? "" : ": too large, choose a lower resolution"));
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(fits);
+  };
+  QObject::connect(resolution, &QSpinBox::valueChanged, &dialog, update);
+  update();
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  ApplicationSettings()->setValue(kPngResolutionKey, resolution->value());
+  return resolution->value();
 }
 
 class WindowCommands : public MacShell::Object {
@@ -151,6 +219,12 @@ private:
   void exportAs(const std::string& format) {
     const MacShell::Document* document = CurrentDocument();
     if (!document) return;
+    // A PNG is pixels: the user chooses how many, the document's own resolution being a screen's at most.
+    std::optional<int> resolution;
+    if (format == "png") {
+      const Kernel::Counted<DocumentController const> controller = document->safeDocumentController();
+      if (!controller || !(resolution = AskPngResolution(*controller))) return;
+    }
     auto panel = MacShell::SavePanel::savePanel();
     panel->allowedFileTypes = {format};
     const DocumentRecord* record = FindDocumentRecord(document);
@@ -158,11 +232,11 @@ private:
     panel->directory = record ? Encoded(source.absolutePath()) : LastFolder();
     panel->nameFieldStringValue = Encoded((record ? source.completeBaseName() : QString("Untitled")) + "." +
                                           QString::fromStdString(format));
-    panel->beginSheetModalForMainWindow([panel, format](int response) {
+    panel->beginSheetModalForMainWindow([panel, format, resolution](int response) {
       if (response != MacShell::NSModalResponseOK || panel->path().empty()) return;
       std::string path = panel->path();
       if (DocumentRenderer::FormatOfName(path) != DocumentRenderer::FormatOfName("." + format)) path += "." + format;
-      ExportCurrentDocument(path);
+      ExportCurrentDocument(path, resolution.value_or(0));
     });
   }
 
@@ -199,12 +273,12 @@ MacShell::Object& WindowCommandsResponder() {
   return responder;
 }
 
-bool ExportCurrentDocument(const std::string& path) {
+bool ExportCurrentDocument(const std::string& path, double pngResolution) {
   const Kernel::Counted<DocumentController const> controller = CurrentController();
   if (!controller || !controller->GetDocument()) return false;
   RenderOptions options;
   options.documentDpi = controller->GetDpi();
-  options.outputDpi = options.documentDpi;
+  options.outputDpi = pngResolution > 0 ? pngResolution : options.documentDpi;
   options.background = 0xFFFFFFFFu;
   const QString version = QApplication::applicationVersion();
   options.title = QFileInfo(Decoded(path)).completeBaseName().toStdString();

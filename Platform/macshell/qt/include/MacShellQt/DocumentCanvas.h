@@ -1,7 +1,9 @@
 #pragma once
 // The view of one open document: its spreads one below the other on a grey desk, drawn in tiles on worker
-// threads (TileCache) so that the window keeps answering however large the drawing. What is drawn shows at once;
-// a tile not drawn yet at the current zoom shows the drawn tiles of other zooms, scaled, until it is.
+// threads (TileCache) so that the window keeps answering however large the drawing. The pages are fitted into the
+// view as soon as it opens; a quick sketch of the view comes first, then the whole picture, and a note in the
+// corner says the drawing is under way. What is drawn shows at once; a tile not drawn yet at the current zoom
+// shows the drawn tiles of other zooms, scaled, until it is.
 //
 // Zooming keeps the document point under the cursor in place (the view's centre when the zoom comes from a key
 // or a menu). Ctrl and the wheel zoom; the wheel scrolls. The middle button, the view tool and the left button
@@ -10,6 +12,8 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+
+class QPainter;
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,6 +54,11 @@ public:
   int spreadCount() const;
   // Whether the spreads are still being measured or a tile of the view is still being drawn.
   bool isDrawing() const;
+  // Whether the view shows any picture of the drawing yet (rather than only empty pages).
+  bool showsPicture() const;
+  // Draws the view again after the document changed how it looks (a layer shown or hidden): a sketch at once,
+  // then the whole picture; until then the view shows what it showed.
+  void redraw();
   // The spread nearest to a point of the viewport and the point in that spread's document units; none until the
   // spreads are measured, or when there are none.
   std::optional<std::pair<int, QPointF>> documentPoint(QPointF viewportPoint) const;
@@ -84,6 +93,8 @@ private:
     std::vector<QRect> pages;
   };
   void tilesChanged();
+  // Lays the pages out once they are known and the view has its size; the first time, fits them into the view.
+  void layOutOnce();
   void relayout();
   void applyZoom(double zoom, std::optional<QPointF> anchor);
   // Sets the zoom and lays the desk out again; zoomChanged ends the change: tiles are asked for, the view is
@@ -93,6 +104,7 @@ private:
   void fit();
   QPoint deskOrigin() const;
   void requestTiles();
+  void paintDrawingNote(QPainter& painter);
   void scrollBy(QPointF delta);
   void updateCursor();
   double documentDpi() const;
@@ -102,6 +114,10 @@ private:
   std::unique_ptr<TileCache> m_tiles;
   Layout m_layout;
   bool m_laidOut = false;
+  // Tiles have been asked for since the spreads were measured.
+  bool m_asked = false;
+  // Sketches are asked for before the tiles, until the view has been drawn whole.
+  bool m_sketching = true;
   double m_zoom = 1.0;
   bool m_fitting = true;
   bool m_adjusting = false;

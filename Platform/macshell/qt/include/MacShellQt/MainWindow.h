@@ -23,6 +23,7 @@ class QAbstractButton;
 class QDockWidget;
 class QMimeData;
 class QLabel;
+class QMenu;
 class QTabWidget;
 class QToolBar;
 
@@ -71,7 +72,11 @@ public:
   // The dropped files that name drawings this window opens (by their import panels' file types).
   static std::vector<std::string> droppedDrawings(const QMimeData* data);
 
+  // The menu of a right click on the docks' title and tab bars: every panel of the mode, checked while in view.
+  QMenu* createPopupMenu() override;
+
 protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -88,6 +93,9 @@ private:
   // Shows or hides the dock of a studio page's toggle; false when this mode has no dock for it.
   bool studioCommand(MacShell::Selector action);
   QDockWidget* dockForToggle(MacShell::Selector action) const;
+  // Adds to the Window menu an item for each of the mode's panels it does not list, so that every panel closed can
+  // be brought back.
+  void listDocksInWindowMenu(MacShell::WorkspaceInfo* workspace);
   // A command as the user knows it: its menu item's title, or its key table description.
   std::string CommandName(MacShell::Selector action, MacShell::Object* sender) const;
   void syncDocuments();
@@ -120,8 +128,9 @@ void AfterAction();
 
 // The display name of a studio page ("Layer"); "Page N" for an ID the framework does not know.
 QString StudioPageName(unsigned pageID);
-// What a page's dock shows for the current document (null for none): the layer page the document's node tree,
-// named as a layers list names things, the pages page its spreads with their sizes; every other page only its name.
+// What a page's dock shows for the current document (null for none): the layer page the document's node tree
+// named as a layers list names things, with a check box on each node to show or hide it (a layer in every layout)
+// and Show All and Show Only This; the pages page its spreads with their sizes; every other page only its name.
 void FillStudioPage(QDockWidget& dock, unsigned pageID, const MacShell::Document* document);
 // A page size in the document's unit at its resolution ("297 × 210 mm"); pixels for a document in pixels.
 QString PageSizeText(double width, double height, const DocumentController& controller);

@@ -10,7 +10,7 @@ namespace MacShellQt {
 
 inline constexpr std::size_t kMaxRecentDocuments = 10;
 
-// Puts the file first; a file already in the list moves there, the oldest beyond the limit goes.
+// Puts the file first, by its whole path; a file already in the list moves there, the oldest beyond the limit goes.
 void NoteRecentDocument(const std::string& path);
 std::vector<std::string> RecentDocuments();
 void ClearRecentDocuments();

@@ -36,6 +36,10 @@ public:
     double scale = 0; // picture pixels per document unit
     int column = 0;
     int row = 0;
+    // The document as it was when the tile was asked for (see redraw).
+    unsigned generation = 0;
+    // A sketch: of the nodes a few pixels small, one in several is drawn, so that it is drawn quickly.
+    bool sketch = false;
     friend auto operator<=>(const Tile&, const Tile&) = default;
   };
 
@@ -45,10 +49,16 @@ public:
   TileCache(const TileCache&) = delete;
   TileCache& operator=(const TileCache&) = delete;
 
-  // Whether the spreads have been measured; until then there are no pages and no tiles.
+  // Whether the spreads have been measured; until then there are no tiles.
   bool isMeasured() const noexcept { return m_measured; }
+  // Whether the pages are known: at once when every spread has its page set, else once they are measured.
+  bool hasPages() const noexcept { return m_measured || m_pagesKnown; }
   // The page of each spread that has one, in document units.
   const std::vector<QRectF>& pages() const noexcept { return m_pages; }
+  // The document changed how it looks (a layer shown or hidden): tiles asked for from now on belong to a new
+  // generation and are drawn anew; those drawn before stay to be shown until their places are drawn again.
+  void redraw();
+  unsigned generation() const noexcept { return m_generation; }
   // The picture of a page at a scale, in pixels.
   static QSize pictureSize(const QRectF& page, double scale);
   // The part of the picture a tile holds (within the picture; empty when the tile lies outside it).
@@ -59,6 +69,11 @@ public:
   void request(const std::vector<Tile>& tiles);
   // Whether a tile asked for by the last request is still to be drawn (or the spreads to be measured).
   bool isDrawing() const;
+  // Whether any tile has been drawn.
+  bool hasTiles() const noexcept { return !m_tiles.empty(); }
+  // Whether a tile of the current generation asked for by the last request, sketches left aside, is still to be
+  // drawn.
+  bool isRefining() const;
   // The tile's picture; null when it is not drawn.
   const QImage* find(const Tile& tile) const;
   // Every drawn tile of a spread.
@@ -83,6 +98,8 @@ private:
   std::function<void()> m_changed;
   std::shared_ptr<Shared> m_shared;
   bool m_measured = false;
+  bool m_pagesKnown = false;
+  unsigned m_generation = 0;
   std::vector<std::shared_ptr<const SpreadPainter>> m_painters; // one per page
   std::vector<QRectF> m_pages;
   std::map<Tile, Entry> m_tiles;
