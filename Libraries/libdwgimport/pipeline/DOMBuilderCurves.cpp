@@ -9,14 +9,14 @@ namespace DwgImport {
 template <typename E>
 void DOMBuilder::AddStrokedCurve(const OdSmartPtr<E>& entity, Kernel::Counted<Geometry::CurveDbl> curve,
                                  const char* description, bool isCircle) {
-  if (!curve || curve->IsEmpty()) return;
+  if (!curve || curve->IsEmpty()) return NoteDrewNothing(OdSmartPtr<OdDbEntity>(entity), description);
   AddStrokedCurves(entity, Kernel::MakeCounted<Geometry::PolyCurveDbl>(std::move(curve)), description, isCircle);
 }
 
 template <typename E>
 void DOMBuilder::AddStrokedCurves(const OdSmartPtr<E>& entity, Kernel::Counted<Geometry::PolyCurveDbl> curves,
                                   const char* description, bool isCircle) {
-  if (!curves || curves->IsEmpty()) return;
+  if (!curves || curves->IsEmpty()) return NoteDrewNothing(OdSmartPtr<OdDbEntity>(entity), description);
   auto node = Kernel::MakeCounted<PolyCurveNode>();
   node->SetPolyCurve(std::move(curves));
   if (!ClipToViewport(node)) return;

@@ -134,7 +134,7 @@ void DOMBuilder::NoteHatchCut(const OdSmartPtr<OdDbHatch>& hatch, const HatchPat
 
 void DOMBuilder::AddFilledOutline(const OdSmartPtr<OdDbEntity>& entity, Kernel::Counted<Geometry::CurveDbl> outline,
                                   Kernel::Counted<const Renderer::FillDescriptor> fill, const char* description) {
-  if (!outline || outline->GetNodeCount() == 0) return;
+  if (!outline || outline->GetNodeCount() == 0) return NoteDrewNothing(entity, description);
   auto node = Kernel::MakeCounted<PolyCurveNode>();
   node->SetPolyCurve(Kernel::MakeCounted<Geometry::PolyCurveDbl>(std::move(outline)));
   if (!ClipToViewport(node)) return;

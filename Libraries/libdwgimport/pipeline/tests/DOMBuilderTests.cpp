@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "Aspecta/NodeTreeDump.h"
 #include "KitDrawing.h"
@@ -288,6 +289,19 @@ TEST_F(Translator, WipeoutInABlockMasksOnlyWhatCameBeforeWithLayerGroups) {
   std::vector<std::string> groups;
   for (const auto& group : Children(r.parent)) groups.push_back(group->GetUserDescription().Bytes());
   EXPECT_EQ(groups, (std::vector<std::string>{"0", "Walls", "0", "Walls"}));
+}
+
+// An entity that gives nothing to draw (a spline without control points) is counted for the warning, once
+// however many times it is drawn.
+TEST_F(Translator, AnEntityThatGivesNothingToDrawIsCounted) {
+  OdSmartPtr<OdDbSpline> spline = OdDbSpline::createObject();
+  spline->setLayer(d.db->getLayerZeroId());
+  d.Add(spline.get());
+  Line({0, 0, 0}, {10, 0, 0});
+  LineBuilder builder(d.db);
+  ASSERT_TRUE(Build(builder, "Model", Options()).ok);
+  ASSERT_TRUE(Build(builder, "Model", Options()).ok);
+  EXPECT_EQ(builder.GetLeftOut().drewNothing, (std::map<std::string, std::uint64_t>{{"SPLINE", 1}}));
 }
 
 // A page that comes out blank keeps what says why: the layout's own entities, and the layers that hide its content.
