@@ -6,7 +6,7 @@ namespace CadOpen {
 
 enum ExitCode : int {
   ExitDone = 0,
-  ExitNotWritten = 1,     // the output file could not be written, or cadopen-render could not be started
+  ExitNotWritten = 1,     // the output file could not be written
   ExitUsage = 2,          // the command line is wrong
   ExitContentLeftOut = 3, // written, but the import left content out to keep within its limits
   ExitStrictWarning = 4,  // --strict, and the import warned: nothing written
