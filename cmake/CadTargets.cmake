@@ -1,3 +1,22 @@
+# Installed, the cadimport library lies in the library folder and the libraries under it, ours alone, in a
+# folder of their own beneath it; programs and libraries find them through a run path relative to themselves
+# ($ORIGIN), so that an installation works wherever its prefix is.
+set(CAD_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/cadimport)
+
+# cad_install_private_library(<target>): installs one of the libraries under cadimport in its folder.
+function(cad_install_private_library name)
+  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${name} LIBRARY DESTINATION ${CAD_PRIVATE_LIBDIR})
+endfunction()
+
+# cad_install_program(<target>): installs a program in the programs' folder, with the run path to the libraries.
+function(cad_install_program name)
+  file(RELATIVE_PATH to_libdir /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
+  file(RELATIVE_PATH to_private /${CMAKE_INSTALL_BINDIR} /${CAD_PRIVATE_LIBDIR})
+  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN/${to_libdir};$ORIGIN/${to_private}")
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
 # cad_platform_library(<name> [DEPS <targets...>])
 #   A stand-in for one outside library: every .cpp under src/ (globbed), public headers under include/.
 #   Built shared so that process-wide singletons exist once, as they would in the real frameworks.
@@ -7,6 +26,7 @@ function(cad_platform_library name)
   add_library(${name} SHARED ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  cad_install_private_library(${name})
 endfunction()
 
 # cad_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [ENVIRONMENT <VAR=value>])
