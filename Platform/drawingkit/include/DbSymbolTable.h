@@ -9,6 +9,7 @@
 
 #include "Cm/CmColor.h"
 #include "DbObject.h"
+#include "DimensionVariables.h"
 #include "Ge/GeArrays.h"
 #include "Ge/GeExtents3d.h"
 
@@ -362,20 +363,22 @@ private:
 };
 using OdDbViewportTableRecordPtr = OdSmartPtr<OdDbViewportTableRecord>;
 
-// A dimension style; variables are kept by DXF group code as result buffers (dimstyle codes 3..371).
+// A dimension style; variables are kept by DXF group code as result buffers (DimVar names them).
 class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
   ODRX_DECLARE_MEMBERS(OdDbDimStyleTableRecord);
 
 public:
   OdResBufPtr variable(int dxfCode) const;
   void setVariable(int dxfCode, const OdResBufPtr& value);
-  double dimscale() const;
-  double dimtxt() const;
-  double dimasz() const;
+  double dimscale() const { return real(DimVar::DIMSCALE); }
+  double dimtxt() const { return real(DimVar::DIMTXT); }
+  double dimasz() const { return real(DimVar::DIMASZ); }
   OdDbObjectId dimtxsty() const { return m_textStyle; }
   void setDimtxsty(const OdDbObjectId& id) { m_textStyle = id; }
 
 private:
+  // A real variable, its default where the style does not set it.
+  double real(DimVar::Code code) const;
   std::vector<std::pair<int, OdResBufPtr>> m_vars;
   OdDbObjectId m_textStyle;
 };

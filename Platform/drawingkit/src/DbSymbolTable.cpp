@@ -219,17 +219,9 @@ void OdDbDimStyleTableRecord::setVariable(int code, const OdResBufPtr& value) {
     }
   m_vars.emplace_back(code, value);
 }
-double OdDbDimStyleTableRecord::dimscale() const {
-  OdResBufPtr v = variable(40);
-  return v.isNull() ? 1.0 : v->getDouble();
-}
-double OdDbDimStyleTableRecord::dimtxt() const {
-  OdResBufPtr v = variable(140);
-  return v.isNull() ? 0.18 : v->getDouble();
-}
-double OdDbDimStyleTableRecord::dimasz() const {
-  OdResBufPtr v = variable(41);
-  return v.isNull() ? 0.18 : v->getDouble();
+double OdDbDimStyleTableRecord::real(DimVar::Code code) const {
+  OdResBufPtr v = variable(code);
+  return v.isNull() ? DimVar::Default(code) : v->getDouble();
 }
 
 void OdDbTextStyleTableRecord::setFontFromXData(const OdResBufPtr& chain) {

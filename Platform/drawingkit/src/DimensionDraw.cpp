@@ -18,6 +18,7 @@
 #include "DbSymbolTable.h"
 #include "DbText.h"
 #include "DimStyleOverrides.h"
+#include "DimensionVariables.h"
 #include "EntityGeometry.h"
 
 using namespace DrawingKitDetail;
@@ -39,7 +40,7 @@ OdUInt64 HandleOf(const OdResBufPtr& rb) {
   return *end == '\0' ? h : 0;
 }
 
-// Dimension variables by their DXF group code: the dimension's overrides, then its style's, then the defaults.
+// Dimension variables by name: the dimension's overrides, then its style's, then the defaults (DimVar::Default).
 class DimVars {
 public:
   explicit DimVars(const OdDbDimension& dim) : m_db(dim.database()) {
@@ -50,7 +51,8 @@ public:
     readOverrides(dim.xData(OdString("ACAD")));
   }
 
-  double real(int code, double fallback) const {
+  double real(DimVar::Code code) const {
+    const double fallback = DimVar::Default(code);
     const OdResBufPtr rb = find(code);
     if (rb.isNull()) return fallback;
     const OdDxfCode::Type t = OdDxfCode::_getType(rb->restype());
@@ -59,7 +61,8 @@ public:
                                                                       : fallback;
     return std::isfinite(v) ? v : fallback;
   }
-  int integer(int code, int fallback) const {
+  int integer(DimVar::Code code) const {
+    const int fallback = static_cast<int>(DimVar::Default(code));
     const OdResBufPtr rb = find(code);
     if (rb.isNull()) return fallback;
     const OdDxfCode::Type t = OdDxfCode::_getType(rb->restype());
@@ -68,27 +71,27 @@ public:
       return static_cast<int>(std::clamp(rb->getDouble(), -32768.0, 32767.0));
     return fallback;
   }
-  bool flag(int code, bool fallback) const { return integer(code, fallback ? 1 : 0) != 0; }
-  OdString text(int code) const {
+  bool flag(DimVar::Code code) const { return integer(code) != 0; }
+  OdString text(DimVar::Code code) const {
     const OdResBufPtr rb = find(code);
     return rb.isNull() ? OdString() : rb->getString();
   }
   // A record the variable points to (text style, arrowhead blocks); null when it points nowhere.
-  OdDbObjectId object(int code) const {
+  OdDbObjectId object(DimVar::Code code) const {
     const OdResBufPtr rb = find(code);
     if (rb.isNull() || !m_db) return OdDbObjectId();
     const OdUInt64 h = HandleOf(rb);
     return h ? m_db->getOdDbObjectId(OdDbHandle(h)) : OdDbObjectId();
   }
   OdDbObjectId textStyle() const {
-    OdDbObjectId id = object(340);
+    OdDbObjectId id = object(DimVar::DIMTXSTY);
     if (id.isNull() && !m_style.isNull()) id = m_style->dimtxsty();
     if (id.isNull() && m_db) id = m_db->getTextStyleStandardId();
     return id;
   }
   // DIMSCALE: 0 scales to the layout's viewports; the model's own size is kept.
   double scale() const {
-    const double s = real(40, 1.0);
+    const double s = real(DimVar::DIMSCALE);
     return s > 0.0 ? s : 1.0;
   }
   OdDbDatabase* database() const { return m_db; }
@@ -98,7 +101,7 @@ private:
     return t == OdDxfCode::Integer8 || t == OdDxfCode::Integer16 || t == OdDxfCode::Integer32 ||
            t == OdDxfCode::Integer64 || t == OdDxfCode::Bool;
   }
-  OdResBufPtr find(int code) const {
+  OdResBufPtr find(DimVar::Code code) const {
     for (const auto& [c, v] : m_overrides)
       if (c == code) return v;
     return m_style.isNull() ? OdResBufPtr() : m_style->variable(code);
@@ -179,8 +182,9 @@ std::string Fraction(double v, int decimals, bool suppressWholeZero) {
 }
 
 std::string LinearText(double value, const DimVars& vars) {
-  const int units = vars.integer(277, 2), decimals = vars.integer(271, 4), zeros = vars.integer(78, 0);
-  const double round = vars.real(45, 0.0);
+  const int units = vars.integer(DimVar::DIMLUNIT), decimals = vars.integer(DimVar::DIMDEC);
+  const int zeros = vars.integer(DimVar::DIMZIN);
+  const double round = vars.real(DimVar::DIMRND);
   if (round > 0.0 && std::fabs(value / round) < 1e15) value = std::round(value / round) * round;
   const bool negative = value < 0.0;
   const double v = std::fabs(value);
@@ -203,19 +207,21 @@ std::string LinearText(double value, const DimVars& vars) {
       break;
     }
     case 5: s = Fraction(v, decimals, true); break;
-    default: s = WithSeparator(Suppress(Fixed(v, decimals), (zeros & 4) != 0, (zeros & 8) != 0), vars.integer(278, '.'));
+    default:
+      s = WithSeparator(Suppress(Fixed(v, decimals), (zeros & 4) != 0, (zeros & 8) != 0),
+                        vars.integer(DimVar::DIMDSEP));
   }
   return (negative && s.find_first_not_of("0.,'-\" ") != std::string::npos ? "-" : "") + s;
 }
 
 std::string AngleText(double radians, const DimVars& vars) {
-  int decimals = vars.integer(179, 0);
-  if (decimals < 0) decimals = vars.integer(271, 4);
-  const int zeros = vars.integer(79, 0);
+  int decimals = vars.integer(DimVar::DIMADEC);
+  if (decimals < 0) decimals = vars.integer(DimVar::DIMDEC);
+  const int zeros = vars.integer(DimVar::DIMAZIN);
   const bool leading = (zeros & 1) != 0, trailing = (zeros & 2) != 0;
   const double degrees = radians * 180.0 / kPi;
   std::string s;
-  switch (vars.integer(275, 0)) {
+  switch (vars.integer(DimVar::DIMAUNIT)) {
     case 1: { // degrees, minutes and seconds
       const double whole = std::floor(degrees + 1e-9);
       const double minutes = (degrees - whole) * 60.0;
@@ -228,7 +234,7 @@ std::string AngleText(double radians, const DimVars& vars) {
     case 3: s = Suppress(Fixed(radians, decimals), leading, trailing) + "r"; break;
     default: s = Suppress(Fixed(degrees, decimals), leading, trailing) + kDegree;
   }
-  return WithSeparator(s, vars.integer(278, '.'));
+  return WithSeparator(s, vars.integer(DimVar::DIMDSEP));
 }
 
 // The text shown: the override, where "<>" stands for the measurement ("" shows the measurement alone, " " shows
@@ -249,7 +255,7 @@ bool EndsWithSign(const std::string& text, const std::string& ownPrefix) {
 }
 
 OdString ShownText(const OdString& override, const std::string& value, const std::string& ownPrefix, const DimVars& vars) {
-  const std::string post = vars.text(3).toUtf8();
+  const std::string post = vars.text(DimVar::DIMPOST).toUtf8();
   std::string prefix = ownPrefix, suffix = post;
   const std::size_t at = post.find("<>");
   if (at != std::string::npos) {
@@ -282,10 +288,10 @@ public:
     m_toWorld = OdGeMatrix3d::planeToWorld(m_normal);
     m_elevation = (OdGeMatrix3d::worldToPlane(m_normal) * onLine).z;
     m_scale = vars.scale();
-    m_arrow = vars.real(41, 0.18) * m_scale;
-    m_tick = vars.real(142, 0.0) * m_scale;
-    m_gap = vars.real(147, 0.09) * m_scale;
-    m_textHeight = vars.real(140, 0.18) * m_scale;
+    m_arrow = vars.real(DimVar::DIMASZ) * m_scale;
+    m_tick = vars.real(DimVar::DIMTSZ) * m_scale;
+    m_gap = vars.real(DimVar::DIMGAP) * m_scale;
+    m_textHeight = vars.real(DimVar::DIMTXT) * m_scale;
     const OdDbObjectPtr style = vars.textStyle().openObject();
     if (!style.isNull() && style->isKindOf(OdDbTextStyleTableRecord::desc())) {
       const double fixed = static_cast<OdDbTextStyleTableRecord*>(style.get())->textSize();
@@ -302,22 +308,22 @@ public:
 
   double arrowSize() const { return m_arrow; }
   double gap() const { return m_gap; }
-  double exo() const { return m_vars.real(42, 0.0625) * m_scale; }
-  double exe() const { return m_vars.real(44, 0.18) * m_scale; }
+  double exo() const { return m_vars.real(DimVar::DIMEXO) * m_scale; }
+  double exe() const { return m_vars.real(DimVar::DIMEXE) * m_scale; }
   double textHeight() const { return m_textHeight; }
 
-  void Line(const OdGePoint2d& a, const OdGePoint2d& b, int colorCode) {
+  void Line(const OdGePoint2d& a, const OdGePoint2d& b, DimVar::Code colour) {
     if ((b - a).length() <= 1e-12 * std::max(1.0, a.asVector().length())) return;
     OdSmartPtr<OdDbLine> l = OdDbLine::createObject();
-    Add(l.get(), colorCode);
+    Add(l.get(), colour);
     l->setStartPoint(World(a));
     l->setEndPoint(World(b));
     l->setNormal(m_normal);
   }
-  void Arc(const OdGePoint2d& centre, double radius, double start, double end, int colorCode) {
+  void Arc(const OdGePoint2d& centre, double radius, double start, double end, DimVar::Code colour) {
     if (!(radius > 0.0)) return;
     OdSmartPtr<OdDbArc> a = OdDbArc::createObject();
-    Add(a.get(), colorCode);
+    Add(a.get(), colour);
     a->setCenter(World(centre));
     a->setRadius(radius);
     a->setStartAngle(start);
@@ -347,7 +353,7 @@ public:
   double Arrow(int end, const OdGePoint2d& tip, const OdGeVector2d& back) {
     if (m_tick > 0.0) {
       const OdGeVector2d d = (back + back.perpVector()) * (m_tick / 2.0);
-      Line(tip - d, tip + d, 176);
+      Line(tip - d, tip + d, DimVar::DIMCLRD);
       return 0.0;
     }
     if (!(m_arrow > 0.0)) return 0.0;
@@ -356,7 +362,7 @@ public:
     if (name.iCompare("_NONE") == 0) return 0.0;
     if (!block.isNull()) {
       OdSmartPtr<OdDbBlockReference> ref = OdDbBlockReference::createObject();
-      Add(ref.get(), 176);
+      Add(ref.get(), DimVar::DIMCLRD);
       ref->setBlockTableRecord(block);
       ref->setNormal(m_normal);
       ref->setPosition(World(tip));
@@ -368,22 +374,22 @@ public:
     const OdGeVector2d side = back.perpVector() * (m_arrow / 6.0);
     if (name.iCompare("_OBLIQUE") == 0 || name.iCompare("_ARCHTICK") == 0) {
       const OdGeVector2d d = (back + back.perpVector()) * (m_arrow / 2.0);
-      Line(tip - d, tip + d, 176);
+      Line(tip - d, tip + d, DimVar::DIMCLRD);
       return 0.0;
     }
     if (name.left(5).iCompare("_OPEN") == 0) {
-      Line(base + side, tip, 176);
-      Line(tip, base - side, 176);
+      Line(base + side, tip, DimVar::DIMCLRD);
+      Line(tip, base - side, DimVar::DIMCLRD);
       return 0.0;
     }
     if (name.iCompare("_CLOSED") == 0 || name.iCompare("_CLOSEDBLANK") == 0) {
-      Line(base + side, tip, 176);
-      Line(tip, base - side, 176);
-      Line(base - side, base + side, 176);
+      Line(base + side, tip, DimVar::DIMCLRD);
+      Line(tip, base - side, DimVar::DIMCLRD);
+      Line(base - side, base + side, DimVar::DIMCLRD);
       return m_arrow;
     }
     OdSmartPtr<OdDbSolid> solid = OdDbSolid::createObject();
-    Add(solid.get(), 176);
+    Add(solid.get(), DimVar::DIMCLRD);
     solid->setPointAt(0, World(base + side));
     solid->setPointAt(1, World(base - side));
     solid->setPointAt(2, World(tip));
@@ -398,7 +404,7 @@ public:
     if (contents.isEmpty() || !(m_textHeight > 0.0) || !Finite(centre)) return OdSmartPtr<OdDbMText>();
     direction = Readable(direction);
     OdSmartPtr<OdDbMText> text = OdDbMText::createObject();
-    Style(text.get(), 178);
+    Style(text.get(), DimVar::DIMCLRT);
     text->setLocation(World(centre));
     text->setNormal(m_normal);
     text->setDirection(WorldDir(direction));
@@ -435,28 +441,34 @@ public:
   OdGeVector2d TextDirection(const OdGeVector2d& along, bool inside) const {
     if (m_dim.textRotation() != 0.0 && std::isfinite(m_dim.textRotation()))
       return OdGeVector2d(std::cos(m_dim.textRotation()), std::sin(m_dim.textRotation()));
-    if (m_vars.flag(inside ? 73 : 74, true)) return OdGeVector2d(1.0, 0.0);
+    if (m_vars.flag(inside ? DimVar::DIMTIH : DimVar::DIMTOH)) return OdGeVector2d(1.0, 0.0);
     return along;
   }
   // How far above the dimension line the text's centre lies by default.
-  double TextLift() const { return m_vars.integer(77, 0) != 0 ? m_gap + m_textHeight / 2.0 : 0.0; }
+  double TextLift() const { return m_vars.integer(DimVar::DIMTAD) != 0 ? m_gap + m_textHeight / 2.0 : 0.0; }
 
 private:
-  void Style(OdDbEntity* piece, int colorCode) const {
+  void Style(OdDbEntity* piece, DimVar::Code colour) const {
     piece->setPropertiesFrom(&m_dim);
-    const int index = m_vars.integer(colorCode, 0);
+    const int index = m_vars.integer(colour);
     if (index > 0 && index <= 256) piece->setColorIndex(static_cast<OdInt16>(index));
   }
-  void Add(OdDbEntity* piece, int colorCode) {
-    Style(piece, colorCode);
+  void Add(OdDbEntity* piece, DimVar::Code colour) {
+    Style(piece, colour);
     m_pieces.append(OdRxObjectPtr(piece));
   }
+  // The variables of the arrowhead block at one end (1 or 2): its handle, and its name as older files keep it.
+  std::pair<DimVar::Code, DimVar::Code> ArrowVariables(int end) const {
+    if (!m_vars.flag(DimVar::DIMSAH)) return {DimVar::DIMBLK, DimVar::DIMBLK_NAME};
+    if (end == 1) return {DimVar::DIMBLK1, DimVar::DIMBLK1_NAME};
+    return {DimVar::DIMBLK2, DimVar::DIMBLK2_NAME};
+  }
   OdDbObjectId ArrowBlock(int end) const {
-    const bool separate = m_vars.flag(173, false);
-    OdDbObjectId id = m_vars.object(separate ? (end == 1 ? 343 : 344) : 342);
+    const auto [handle, byName] = ArrowVariables(end);
+    OdDbObjectId id = m_vars.object(handle);
     if (id.isNull()) {
       // Older files name the block.
-      const OdString name = m_vars.text(separate ? (end == 1 ? 6 : 7) : 5);
+      const OdString name = m_vars.text(byName);
       OdDbDatabase* db = m_vars.database();
       if (!name.isEmpty() && db) {
         OdDbObjectPtr table = db->getBlockTableId().openObject();
@@ -469,11 +481,11 @@ private:
     return id;
   }
   OdString ArrowName(int end) const {
-    const bool separate = m_vars.flag(173, false);
-    OdDbObjectPtr record = m_vars.object(separate ? (end == 1 ? 343 : 344) : 342).openObject();
+    const auto [handle, byName] = ArrowVariables(end);
+    OdDbObjectPtr record = m_vars.object(handle).openObject();
     if (!record.isNull() && record->isKindOf(OdDbBlockTableRecord::desc()))
       return static_cast<OdDbBlockTableRecord*>(record.get())->getName();
-    return m_vars.text(separate ? (end == 1 ? 6 : 7) : 5);
+    return m_vars.text(byName);
   }
   static double Width(const OdDbMText& text) {
     struct Span {
@@ -537,7 +549,7 @@ void ExtensionLine(Context& c, const OdGePoint2d& from, const OdGePoint2d& to, b
   OdGeVector2d u = to - from;
   const double length = u.normalizeGetLength();
   if (suppressed || !(length > 0.0)) return;
-  c.d.Line(from + u * c.d.exo(), to + u * c.d.exe(), 177);
+  c.d.Line(from + u * c.d.exo(), to + u * c.d.exe(), DimVar::DIMCLRE);
 }
 
 // A dimension line from a to b with arrowheads whose tips are at a and b: run past ticks by DIMDLE, with the
@@ -548,15 +560,15 @@ void DimensionLine(Context& c, const OdGePoint2d& a, const OdGePoint2d& b, const
   OdGeVector2d along = b - a;
   const double length = along.normalizeGetLength();
   if (!(length > 0.0)) return;
-  const bool show1 = !c.vars.flag(281, false), show2 = !c.vars.flag(282, false);
-  const double extend = c.vars.real(46, 0.0) * c.vars.scale();
+  const bool show1 = !c.vars.flag(DimVar::DIMSD1), show2 = !c.vars.flag(DimVar::DIMSD2);
+  const double extend = c.vars.real(DimVar::DIMDLE) * c.vars.scale();
   const bool outside = !d.IsTick(1) && length < 2.0 * d.arrowSize();
   std::vector<std::pair<double, double>> spans; // along the line from a
   if (!outside) {
     spans.emplace_back(show1 ? (d.IsTick(1) ? -extend : d.Cover(1)) : 0.0,
                        show2 ? length + (d.IsTick(2) ? extend : -d.Cover(2)) : length);
   } else {
-    if (!c.vars.flag(175, false)) spans.emplace_back(0.0, length);
+    if (!c.vars.flag(DimVar::DIMSOXD)) spans.emplace_back(0.0, length);
     if (show1) spans.emplace_back(-2.0 * d.arrowSize(), -d.Cover(1));
     if (show2) spans.emplace_back(length + d.Cover(2), length + 2.0 * d.arrowSize());
   }
@@ -575,7 +587,7 @@ void DimensionLine(Context& c, const OdGePoint2d& a, const OdGePoint2d& b, const
     }
   }
   for (const auto& [s, e] : spans)
-    if (e > s) d.Line(a + along * s, a + along * e, 176);
+    if (e > s) d.Line(a + along * s, a + along * e, DimVar::DIMCLRD);
   if (show1) d.Arrow(1, a, outside ? -along : along);
   if (show2) d.Arrow(2, b, outside ? along : -along);
 }
@@ -601,8 +613,8 @@ void DrawLinear(Context& c, bool aligned) {
   const OdGePoint2d middle = e1 + (e2 - e1) / 2.0;
   const OdGePoint2d at = d.TextPosition(middle + Drawer::Readable(textDir).perpVector() * d.TextLift());
   const OdSmartPtr<OdDbMText> text = d.Prepare(shown, at, textDir);
-  ExtensionLine(c, p1, e1, c.vars.flag(75, false));
-  ExtensionLine(c, p2, e2, c.vars.flag(76, false));
+  ExtensionLine(c, p1, e1, c.vars.flag(DimVar::DIMSE1));
+  ExtensionLine(c, p2, e2, c.vars.flag(DimVar::DIMSE2));
   DimensionLine(c, e1, e2, text, at);
   d.Place(text);
 }
@@ -613,10 +625,10 @@ void DimensionArc(Context& c, const OdGePoint2d& centre, double r, double start,
   Drawer& d = c.d;
   const auto chordAngle = [&](double length) { return 2.0 * std::asin(std::min(1.0, length / (2.0 * r))); };
   const auto at = [&](double angle) { return centre + OdGeVector2d(std::cos(angle), std::sin(angle)) * r; };
-  const bool show1 = !c.vars.flag(281, false), show2 = !c.vars.flag(282, false);
+  const bool show1 = !c.vars.flag(DimVar::DIMSD1), show2 = !c.vars.flag(DimVar::DIMSD2);
   const double sweep = Normalized(end - start);
   const double trim1 = show1 ? chordAngle(d.Cover(1)) : 0.0, trim2 = show2 ? chordAngle(d.Cover(2)) : 0.0;
-  if (trim1 + trim2 < sweep) d.Arc(centre, r, Normalized(start + trim1), Normalized(end - trim2), 176);
+  if (trim1 + trim2 < sweep) d.Arc(centre, r, Normalized(start + trim1), Normalized(end - trim2), DimVar::DIMCLRD);
   const double step = chordAngle(d.arrowSize());
   if (show1) d.Arrow(1, at(start), (at(start + step) - at(start)).normal());
   if (show2) d.Arrow(2, at(end), (at(end - step) - at(end)).normal());
@@ -628,9 +640,9 @@ void RadialExtension(Context& c, const OdGePoint2d& centre, const OdGeVector2d& 
                      double r, bool suppressed) {
   if (suppressed) return;
   if (r > far)
-    c.d.Line(centre + direction * (far + c.d.exo()), centre + direction * (r + c.d.exe()), 177);
+    c.d.Line(centre + direction * (far + c.d.exo()), centre + direction * (r + c.d.exe()), DimVar::DIMCLRE);
   else if (r < near)
-    c.d.Line(centre + direction * (near - c.d.exo()), centre + direction * (r - c.d.exe()), 177);
+    c.d.Line(centre + direction * (near - c.d.exo()), centre + direction * (r - c.d.exe()), DimVar::DIMCLRE);
 }
 
 // The angular dimensions and the arc length: an arc about `centre` between the rays at `start` and `end`
@@ -647,8 +659,8 @@ void DrawAngular(Context& c, const OdGePoint2d& centre, double start, double end
   if (radial.isZeroLength()) radial = outward;
   const OdSmartPtr<OdDbMText> text = d.Prepare(shown, at, d.TextDirection(-radial.perpVector(), true));
   const OdGeVector2d u1(std::cos(start), std::sin(start)), u2(std::cos(end), std::sin(end));
-  RadialExtension(c, centre, u1, reach[0][0], reach[0][1], r, c.vars.flag(75, false));
-  RadialExtension(c, centre, u2, reach[1][0], reach[1][1], r, c.vars.flag(76, false));
+  RadialExtension(c, centre, u1, reach[0][0], reach[0][1], r, c.vars.flag(DimVar::DIMSE1));
+  RadialExtension(c, centre, u2, reach[1][0], reach[1][1], r, c.vars.flag(DimVar::DIMSE2));
   DimensionArc(c, centre, r, start, end);
   d.Place(text);
   // The arc-length symbol: a half circle before the text (0) or over it (1).
@@ -657,7 +669,7 @@ void DrawAngular(Context& c, const OdGePoint2d& centre, double start, double end
     const double h = d.textHeight(), size = h * 14.0 / 15.0, reachAlong = d.Reach(text, along);
     const OdGePoint2d symbol = arcSymbol == 0 ? at - along * (reachAlong + d.gap() + 2.0 * size) - up * (h / 2.0)
                                               : at + up * (h / 2.0 + d.gap());
-    d.Arc(symbol, size, along.angle(), Normalized(along.angle() + kPi), 178);
+    d.Arc(symbol, size, along.angle(), Normalized(along.angle() + kPi), DimVar::DIMCLRT);
   }
 }
 
@@ -733,7 +745,7 @@ void DrawArcLength(Context& c) {
   const double reach[2][2] = {{radius, radius}, {radius, radius}};
   const OdString shown =
       ShownText(c.dim.dimensionText(), LinearText(radius * Normalized(end - start) * c.factor, c.vars), "", c.vars);
-  DrawAngular(c, centre, start, end, onArc, reach, shown, c.vars.integer(90, 0));
+  DrawAngular(c, centre, start, end, onArc, reach, shown, c.vars.integer(DimVar::DIMARCSYM));
 }
 
 // Radius and diameter: from `far` (the centre, or the far side for a diameter) to the chord point `chord`.
@@ -755,24 +767,24 @@ void DrawRadial(Context& c, bool diameter) {
   if (inside && std::fabs((at - centre).crossProduct(u)) < d.textHeight() / 2.0)
     at = at + Drawer::Readable(textDir).perpVector() * d.TextLift();
   const OdSmartPtr<OdDbMText> text = d.Prepare(shown, at, textDir);
-  const bool forceLine = c.vars.flag(172, false);
+  const bool forceLine = c.vars.flag(DimVar::DIMTOFL);
   if (inside) {
     // From past the far end of the text (not past the circle) to the arrowhead at the chord point.
     const double from = std::max(diameter ? -r : 0.0, along - d.Reach(text, u) - d.gap());
-    d.Line(centre + u * from, chord - u * d.Cover(2), 176);
+    d.Line(centre + u * from, chord - u * d.Cover(2), DimVar::DIMCLRD);
     d.Arrow(2, chord, -u);
   } else {
     // The arrowhead outside pointing in, the line out to the far end of the text.
     const double end = along + d.Reach(text, u) + d.gap();
-    d.Line(chord + u * d.Cover(2), centre + u * end, 176);
-    if (forceLine) d.Line(diameter ? far + u * d.Cover(1) : centre, chord, 176);
+    d.Line(chord + u * d.Cover(2), centre + u * end, DimVar::DIMCLRD);
+    if (forceLine) d.Line(diameter ? far + u * d.Cover(1) : centre, chord, DimVar::DIMCLRD);
     if (diameter && forceLine) d.Arrow(1, far, -u);
     d.Arrow(2, chord, u);
-    const double mark = c.vars.real(141, 0.09) * c.vars.scale();
+    const double mark = c.vars.real(DimVar::DIMCEN) * c.vars.scale();
     if (!forceLine && mark != 0.0 && std::isfinite(mark)) {
       const double m = std::fabs(mark);
-      d.Line(centre - OdGeVector2d(m, 0.0), centre + OdGeVector2d(m, 0.0), 176);
-      d.Line(centre - OdGeVector2d(0.0, m), centre + OdGeVector2d(0.0, m), 176);
+      d.Line(centre - OdGeVector2d(m, 0.0), centre + OdGeVector2d(m, 0.0), DimVar::DIMCLRD);
+      d.Line(centre - OdGeVector2d(0.0, m), centre + OdGeVector2d(0.0, m), DimVar::DIMCLRD);
     }
   }
   d.Place(text);
@@ -806,11 +818,11 @@ void DrawOrdinate(Context& c) {
   if (std::fabs(offset) > 1e-9 * std::max(1.0, std::fabs(toEnd)) && std::fabs(toEnd) > 2.0 * jog + d.exo()) {
     const OdGePoint2d bendStart = feature + out * (std::fabs(toEnd) - 2.0 * jog);
     const OdGePoint2d bendEnd = leaderEnd - out * jog;
-    d.Line(start, bendStart, 177);
-    d.Line(bendStart, bendEnd, 177);
-    d.Line(bendEnd, end, 177);
+    d.Line(start, bendStart, DimVar::DIMCLRE);
+    d.Line(bendStart, bendEnd, DimVar::DIMCLRE);
+    d.Line(bendEnd, end, DimVar::DIMCLRE);
   } else {
-    d.Line(start, feature + out * ((end - feature).dotProduct(out)) + measured * offset, 177);
+    d.Line(start, feature + out * ((end - feature).dotProduct(out)) + measured * offset, DimVar::DIMCLRE);
   }
   d.Place(text);
 }
@@ -831,7 +843,7 @@ OdResult OdDbDimension::drawFromDefinition(OdRxObjectPtrArray& pieces) const {
   const DimVars vars(*this);
   const unsigned first = pieces.length();
   Drawer drawer(*this, vars, points[0], moved ? back * m_textPosition : m_textPosition, pieces);
-  const double factor = std::fabs(vars.real(144, 1.0));
+  const double factor = std::fabs(vars.real(DimVar::DIMLFAC));
   Context c{*this, vars, drawer, factor > 0.0 ? factor : 1.0, points};
   if (isKindOf(OdDbArcDimension::desc()))
     DrawArcLength(c);

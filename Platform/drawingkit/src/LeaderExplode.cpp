@@ -17,7 +17,7 @@
 
 double OdDbLeader::dimasz() const {
   if (m_dimasz < 0.0 && m_arrowSize >= 0.0) return m_arrowSize;
-  double size = 0.18, scale = 1.0;
+  double size = DimVar::Default(DimVar::DIMASZ), scale = DimVar::Default(DimVar::DIMSCALE);
   OdDbObjectPtr style = m_dimStyle.openObject();
   if (!style.isNull() && style->isKindOf(OdDbDimStyleTableRecord::desc())) {
     const auto* ds = static_cast<const OdDbDimStyleTableRecord*>(style.get());
@@ -37,22 +37,22 @@ void OdDbLeader::setDimStyleOverridesFromXData(const OdResBufPtr& chain) {
     const int type = rb->restype();
     const double real = type == 1040 ? rb->getDouble() : -1.0;
     switch (code) {
-      case 40:
+      case DimVar::DIMSCALE:
         if (real >= 0.0 && std::isfinite(real)) m_dimscale = real;
         break;
-      case 41:
+      case DimVar::DIMASZ:
         if (real >= 0.0 && std::isfinite(real)) m_dimasz = real;
         break;
-      case 147:
+      case DimVar::DIMGAP:
         if (type == 1040 && std::isfinite(rb->getDouble())) m_gap = rb->getDouble();
         break;
-      case 176:
+      case DimVar::DIMCLRD:
         if (type == 1070 && rb->getInt16() >= 0 && rb->getInt16() <= 256) {
           m_lineColor.setColorIndex(rb->getInt16());
           m_hasLineColor = true;
         }
         break;
-      case 341:
+      case DimVar::DIMLDRBLK:
         // A handle: a number as a DWG keeps it, hexadecimal text as a DXF does.
         if (type == 1005) {
           const std::string hex = rb->getString().toUtf8();

@@ -290,8 +290,8 @@ TEST(LeaderTest, DimensionStyleOverridesInItsExtendedDataApply) {
   OdDbDatabasePtr db = host.createDatabase();
   OdDbDatabaseFiller fill(db.get());
   OdSmartPtr<OdDbDimStyleTableRecord> style = OdDbDimStyleTableRecord::createObject();
-  style->setVariable(41, OdResBuf::newRb(41, 0.18));
-  style->setVariable(40, OdResBuf::newRb(40, 1.5));
+  style->setVariable(DimVar::DIMASZ, OdResBuf::newRb(DimVar::DIMASZ, 0.18));
+  style->setVariable(DimVar::DIMSCALE, OdResBuf::newRb(DimVar::DIMSCALE, 1.5));
   const OdDbObjectId styleId = fill.add(style.get());
   OdSmartPtr<OdDbBlockTableRecord> dot = OdDbBlockTableRecord::createObject();
   dot->setName(OdString("_Dot"));
