@@ -30,9 +30,10 @@ void Append(Kernel::Counted<Geometry::CurveDbl>& boundary, const Kernel::Counted
 } // namespace
 
 Kernel::Counted<Geometry::PolyCurveDbl> WidePolylineBuilder::Build(OdSmartPtr<OdDbPolyline> polyline,
-                                                                   const DashPattern& dashes, const OdGeMatrix3d& m) {
+                                                                   const DashPattern& dashes, const OdGeMatrix3d& m,
+                                                                   UnionAllowance* allowance) {
   if (polyline.isNull() || PolylineWrapper(polyline).IsThin()) return nullptr;
-  return WidePolylineBuilder(std::move(polyline), dashes, m).Build();
+  return WidePolylineBuilder(std::move(polyline), dashes, m).Build(allowance);
 }
 
 WidePolylineBuilder::WidePolylineBuilder(OdSmartPtr<OdDbPolyline> polyline, const DashPattern& dashes,
@@ -60,7 +61,7 @@ bool WidePolylineBuilder::LengthForSinglePixel(const OdGeVector2d& v, double& le
   return true;
 }
 
-Kernel::Counted<Geometry::PolyCurveDbl> WidePolylineBuilder::Build() {
+Kernel::Counted<Geometry::PolyCurveDbl> WidePolylineBuilder::Build(UnionAllowance* allowance) {
   const unsigned n = m_vertexCount;
   // A pattern so fine that walking it would cut the polyline into an unbounded number of pieces is drawn
   // continuous, as a thin line with that pattern is.
@@ -102,14 +103,74 @@ Kernel::Counted<Geometry::PolyCurveDbl> WidePolylineBuilder::Build() {
 
   if (m_outlines && !m_outlines->IsEmpty()) {
     PolyCurveBuilder(m_outlines).TransformInPlace(m_transform);
-    const double resolution = Clip::CalculateResolution(m_outlines, kUnionResolutionFloor);
-    auto merged = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
-    const std::vector<Kernel::Counted<const Geometry::PolyCurveDbl>> none;
-    if (Geometry::ClipperHelper::Clip(*m_outlines, none, *merged, Geometry::ClipUnion, resolution,
-                                      Geometry::FillNonZero))
-      m_outlines = merged;
+    UnionAllowance unlimited;
+    UniteOverlappingPieces(allowance ? *allowance : unlimited);
   }
   return m_outlines;
+}
+
+// Pieces are grouped by overlapping boxes in one sweep along x (time n log n in the pieces, plus the pairs whose
+// boxes overlap), and each group of two or more is united by itself: a union of all pieces at once costs time
+// that grows with their square, and dashes along a long side that touch nothing need none.
+void WidePolylineBuilder::UniteOverlappingPieces(UnionAllowance& allowance) {
+  const std::size_t n = m_outlines->GetCurveCount();
+  std::vector<Kernel::RectT<double>> boxes(n);
+  std::vector<std::size_t> order(n), group(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    boxes[i] = m_outlines->GetCurve(i)->GetExactBBox();
+    order[i] = group[i] = i;
+  }
+  const auto root = [&](std::size_t i) {
+    while (group[i] != i) i = group[i] = group[group[i]];
+    return i;
+  };
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return boxes[a].left < boxes[b].left; });
+  // The sweep's pair tests are paid like the union's work, sixteen to a unit; past what the allowance holds the
+  // pieces stay apart.
+  std::uint64_t tests = 0;
+  const std::uint64_t maxTests = allowance.units - allowance.spent > ~std::uint64_t(0) / 16
+                                     ? ~std::uint64_t(0)
+                                     : (allowance.units - allowance.spent) * 16;
+  std::vector<std::size_t> active;
+  for (std::size_t i : order) {
+    const Kernel::RectT<double>& box = boxes[i];
+    std::erase_if(active, [&](std::size_t a) { return boxes[a].right < box.left; });
+    tests += active.size();
+    if (tests > maxTests) {
+      ++allowance.groupsNotUnited;
+      return;
+    }
+    for (std::size_t a : active)
+      if (boxes[a].top <= box.bottom && box.top <= boxes[a].bottom) group[root(a)] = root(i);
+    active.push_back(i);
+  }
+  allowance.spent += tests / 16;
+
+  std::vector<std::vector<std::size_t>> members(n);
+  for (std::size_t i = 0; i < n; ++i) members[root(i)].push_back(i);
+  auto result = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+  const std::vector<Kernel::Counted<const Geometry::PolyCurveDbl>> none;
+  for (std::size_t g = 0; g < n; ++g) {
+    if (members[g].empty()) continue;
+    auto pieces = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+    for (std::size_t i : members[g]) pieces->AddCurve(m_outlines->GetCurve(i));
+    if (members[g].size() > 1) {
+      const double resolution = Clip::CalculateResolution(pieces, kUnionResolutionFloor);
+      const std::uint64_t rest = allowance.units - allowance.spent;
+      const std::uint64_t cost = Geometry::ClipperHelper::Cost(*pieces, none, resolution, rest);
+      auto merged = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+      if (cost <= rest) {
+        allowance.spent += cost;
+        if (Geometry::ClipperHelper::Clip(*pieces, none, *merged, Geometry::ClipUnion, resolution,
+                                          Geometry::FillNonZero))
+          pieces = merged;
+      } else {
+        ++allowance.groupsNotUnited;
+      }
+    }
+    for (const auto& curve : *pieces) result->AddCurve(curve);
+  }
+  m_outlines = result;
 }
 
 void WidePolylineBuilder::ProcessSegment(unsigned index, bool join) {

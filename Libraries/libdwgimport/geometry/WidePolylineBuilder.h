@@ -1,8 +1,10 @@
 #pragma once
 // A lightweight polyline with width as one filled shape in page space: closed outlines along the segments'
 // boundaries, cut into dashes by the linetype (centred on each segment, or on the whole polyline when it asks
-// for continuous linetype generation), mitred at joints, and united. Zero-width segments and dots are drawn a
-// fixed number of output units wide so that they stay visible at any scale.
+// for continuous linetype generation), mitred at joints. Pieces whose boxes overlap are united, each such group
+// on its own; a piece that overlaps none is kept as it is. Zero-width segments and dots are drawn a fixed number
+// of output units wide so that they stay visible at any scale.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include "DbCurves.h"
@@ -16,11 +18,21 @@ namespace DwgImport {
 
 class WidePolylineBuilder {
 public:
+  // What uniting overlapping pieces may cost, in the units of Geometry::ClipperHelper::Cost (vertices and
+  // crossings), paid before each union runs. A group the rest cannot pay for is not united: its pieces are kept
+  // as they are, which fills the same area (every piece winds the same way, and a fill takes the area of any
+  // non-zero winding) but keeps their overlaps in the outline.
+  struct UnionAllowance {
+    std::uint64_t units = ~std::uint64_t(0);
+    std::uint64_t spent = 0;
+    std::uint64_t groupsNotUnited = 0;
+  };
+
   // Null for a null or thin polyline, or when nothing was built.
   static Kernel::Counted<Geometry::PolyCurveDbl> Build(OdSmartPtr<OdDbPolyline> polyline, const DashPattern& dashes,
-                                                       const OdGeMatrix3d& m);
+                                                       const OdGeMatrix3d& m, UnionAllowance* allowance = nullptr);
   WidePolylineBuilder(OdSmartPtr<OdDbPolyline> polyline, const DashPattern& dashes, const OdGeMatrix3d& m);
-  Kernel::Counted<Geometry::PolyCurveDbl> Build();
+  Kernel::Counted<Geometry::PolyCurveDbl> Build(UnionAllowance* allowance = nullptr);
 
   // Length of the first and last dash of a pattern centred on the length; false when it is not dashed there.
   bool CalculatePhasing(double length, double& phase) const;
@@ -42,6 +54,7 @@ private:
   void AppendBoundaries(const Kernel::Counted<Geometry::CurveDbl>& left,
                         const Kernel::Counted<Geometry::CurveDbl>& right);
   void FinishCurrentCurve();
+  void UniteOverlappingPieces(UnionAllowance& allowance);
 
   PolylineWrapper m_polyline;
   DashPattern m_pattern;

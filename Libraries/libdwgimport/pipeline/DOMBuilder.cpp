@@ -205,8 +205,15 @@ void DOMBuilder::RebuildDeferredWidePolylines(Kernel::PointT<double> translation
                            OdGeMatrix3d::scaling(OdGeScale3d(scale.x, scale.y, 1.0));
   for (const PolylineWithDotsNode& record : m_deferredWidePolylines) {
     Kernel::Counted<Geometry::PolyCurveDbl> outline =
-        WidePolylineBuilder::Build(record.polyline, record.dashPattern, fit * record.matrix);
+        BuildWideOutline(record.polyline, record.dashPattern, fit * record.matrix);
     if (!outline) continue;
+    // The stand-in was paid for when it was placed; the dashes it stood for are paid now, or it stays.
+    const std::uint64_t before = record.node->GetPolyCurve() ? ImportBudget::Segments(*record.node->GetPolyCurve()) : 0;
+    const std::uint64_t after = ImportBudget::Segments(*outline);
+    if (after > before && !m_budget.Pay(ImportBudget::Work::Segments, after - before)) {
+      m_budget.LeaveOut(ImportBudget::Cut::Linetypes);
+      continue;
+    }
     Raster::AffineTransform::Params toPage = record.node->GetTransform();
     for (const Node* above = record.node->GetParent(); above && above != &layoutParent; above = above->GetParent())
       toPage.AddMatrix(above->GetTransform());

@@ -265,6 +265,10 @@ private:
 
   // The filled outline of a wide polyline (DOMBuilderPolylines.cpp): `shape` gives the geometry and widths, `entity`
   // the style and description (the shape itself, or the 2-D polyline it copies).
+  DashPattern WidePolylineDashes(const OdSmartPtr<OdDbEntity>& entity, const OdSmartPtr<OdDbPolyline>& shape) const;
+  // The outline of a wide polyline, its unions paid from the budget (a union it cannot pay for is not made).
+  Kernel::Counted<Geometry::PolyCurveDbl> BuildWideOutline(const OdSmartPtr<OdDbPolyline>& shape,
+                                                           const DashPattern& dashes, const OdGeMatrix3d& m);
   void AddWidePolyline(const OdSmartPtr<OdDbEntity>& entity, const OdSmartPtr<OdDbPolyline>& shape,
                        const char* description);
 

@@ -68,19 +68,34 @@ bool ImportBudget::WasExceeded() const {
 
 std::string ImportBudget::Describe() const {
   if (!WasExceeded()) return {};
-  static constexpr const char* kNames[kCutKinds][2] = {{"entity (with what it holds)", "entities (with what they hold)"},
-                                                       {"hatch pattern", "hatch patterns"},
-                                                       {"text", "texts"},
-                                                       {"picture", "pictures"}};
-  std::string parts;
+  struct Name {
+    const char* one;
+    const char* many;
+    bool simplified;
+  };
+  static constexpr Name kNames[kCutKinds] = {
+      {"entity (with what it holds)", "entities (with what they hold)", false},
+      {"hatch pattern", "hatch patterns", false},
+      {"text", "texts", false},
+      {"picture", "pictures", false},
+      {"hatch fill (its boundaries' crossings)", "hatch fills (their boundaries' crossings)", false},
+      {"entity not drawn (the pixels or dashes it would draw)", "entities not drawn (the pixels or dashes they would draw)", false},
+      {"dashed line drawn solid", "dashed lines drawn solid", true},
+      {"wide polyline's overlapping pieces not merged", "wide polylines' overlapping pieces not merged", true}};
+  std::string parts[2];
   for (std::size_t kind = 0; kind < kCutKinds; ++kind) {
     const std::uint64_t count = m_leftOut[kind];
     if (count == 0) continue;
-    if (!parts.empty()) parts += ", ";
-    parts += std::to_string(count) + " " + kNames[kind][count == 1 ? 0 : 1];
+    std::string& list = parts[kNames[kind].simplified ? 1 : 0];
+    if (!list.empty()) list += ", ";
+    list += std::to_string(count) + " " + (count == 1 ? kNames[kind].one : kNames[kind].many);
   }
-  return "The drawing asks for more work than a file of its size may (" + std::to_string(m_inputBytes) +
-         " bytes, a budget of " + std::to_string(LimitUnits()) + " units): left out " + parts;
+  std::string text = "The drawing asks for more work than a file of its size may (" + std::to_string(m_inputBytes) +
+                     " bytes, a budget of " + std::to_string(LimitUnits()) + " units): ";
+  if (!parts[0].empty()) text += "left out " + parts[0];
+  if (!parts[0].empty() && !parts[1].empty()) text += "; ";
+  if (!parts[1].empty()) text += "simplified " + parts[1];
+  return text;
 }
 
 namespace {
@@ -88,10 +103,7 @@ namespace {
 void AddWork(const Node& node, ImportBudget::NodeWork& work) {
   if (const auto* curves = dynamic_cast<const PolyCurveNode*>(&node)) {
     if (const auto& polyCurve = curves->GetPolyCurve())
-      for (const auto& curve : polyCurve->Curves()) {
-        const std::size_t points = curve->GetNodeCount();
-        work.segments = SaturatingAdd(work.segments, points > 1 ? points - 1 : 1);
-      }
+      work.segments = SaturatingAdd(work.segments, ImportBudget::Segments(*polyCurve));
   } else if (const auto* text = dynamic_cast<const ArtTextNode*>(&node)) {
     if (const auto& story = text->GetStory())
       for (const auto& run : story->GetRuns()) work.glyphs = SaturatingAdd(work.glyphs, run.chars.size());
@@ -102,6 +114,15 @@ void AddWork(const Node& node, ImportBudget::NodeWork& work) {
 }
 
 } // namespace
+
+std::uint64_t ImportBudget::Segments(const Geometry::PolyCurveDbl& curves) {
+  std::uint64_t segments = 0;
+  for (const auto& curve : curves.Curves()) {
+    const std::size_t points = curve->GetNodeCount();
+    segments = SaturatingAdd(segments, points > 1 ? points - 1 : 1);
+  }
+  return segments;
+}
 
 ImportBudget::NodeWork ImportBudget::Measure(const Node& root) {
   NodeWork work;

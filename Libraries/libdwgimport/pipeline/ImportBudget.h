@@ -15,6 +15,9 @@
 #include <string>
 
 class Node;
+namespace Geometry {
+class PolyCurveDbl;
+}
 
 namespace DwgImport {
 
@@ -23,9 +26,12 @@ public:
   enum class Work : std::size_t { Entities, Segments, Glyphs, Pixels };
   static constexpr std::size_t kWorkKinds = 4;
 
-  // What the translation leaves out when the budget cannot pay for it, as the warning names it.
-  enum class Cut : std::size_t { Entities, HatchPatterns, Texts, Pictures };
-  static constexpr std::size_t kCutKinds = 4;
+  // What the translation leaves out or draws more simply when the budget cannot pay for it, as the warning names
+  // it: entities, hatch patterns, texts, pictures and hatch fills (whose boundaries' clipping it cannot pay for)
+  // left out; entities not drawn for what they would cost to draw (the pixels they cover, the dashes they make);
+  // lines drawn solid rather than dashed; wide polylines whose overlapping pieces are kept apart (the same fill).
+  enum class Cut : std::size_t { Entities, HatchPatterns, Texts, Pictures, HatchFills, Drawn, Linetypes, Unions };
+  static constexpr std::size_t kCutKinds = 8;
 
   // The cost of one piece of work of each kind, in sixteenths of a unit. A unit is about what one drawn segment
   // costs from the drawing to the written page: about 4 microseconds and 200 bytes at the peak. An entity
@@ -76,6 +82,8 @@ public:
     std::uint64_t glyphs = 0;
   };
   static NodeWork Measure(const Node& node);
+  // The drawn segments of curves.
+  static std::uint64_t Segments(const Geometry::PolyCurveDbl& curves);
   // Pays for everything a node holds, or for nothing.
   bool PayFor(const NodeWork& work);
 

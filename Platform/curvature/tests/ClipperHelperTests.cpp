@@ -114,3 +114,34 @@ TEST(ClipperHelper, RefusesWhatClipperCannotTake) {
   PolyCurveDbl result;
   EXPECT_FALSE(ClipperHelper::Clip(*Square(0, 0, 1), {Square(0, 0, 1e30)}, result, ClipUnion, 0.001, FillEvenOdd));
 }
+
+// The cost of an operation before it runs: vertices, plus the crossings of a self-crossing star {n/k}, each pair
+// of its edges crossing at most once; a limit stops the count with a figure above it.
+TEST(ClipperHelper, CostCountsVerticesAndCrossingsBeforeTheOperation) {
+  const auto star = [](int n, int k) {
+    auto curve = Kernel::MakeCounted<CurveDbl>();
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * M_PI * double(i * k % n) / n;
+      CurveDbl::CurveNode node;
+      node.x = 100 * std::cos(a);
+      node.y = 100 * std::sin(a);
+      curve->AddNode(node);
+    }
+    curve->MakeClosed();
+    return Kernel::MakeCounted<PolyCurveDbl>(curve);
+  };
+  const std::vector<Counted<const PolyCurveDbl>> none;
+  const std::uint64_t unlimited = ~std::uint64_t(0) / 128;
+  // Two squares side by side: 8 vertices, no crossing, a little counting.
+  const std::uint64_t apart = ClipperHelper::Cost(*Square(0, 0, 10), {Square(20, 0, 10)}, 0.01, unlimited);
+  EXPECT_GE(apart, 8u);
+  EXPECT_LE(apart, 9u);
+  // A pentagram: 5 crossings. A {101/50} star: every edge crosses all but its neighbours and itself.
+  const std::uint64_t pentagram = ClipperHelper::Cost(*star(5, 2), none, 0.01, unlimited);
+  EXPECT_GE(pentagram, 10u);
+  EXPECT_LE(pentagram, 11u);
+  const std::uint64_t big = ClipperHelper::Cost(*star(101, 50), none, 0.01, unlimited);
+  EXPECT_GE(big, 101u + 101u * 98u / 2u);
+  EXPECT_LE(big, 2 * (101u + 101u * 98u / 2u)) << "the counting itself costs a little";
+  EXPECT_GT(ClipperHelper::Cost(*star(101, 50), none, 0.01, 1000), 1000u);
+}

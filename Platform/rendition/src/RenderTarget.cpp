@@ -1,6 +1,7 @@
 #include "Renderer/RenderTarget.h"
 
 #include <algorithm>
+#include <numeric>
 #include <array>
 #include <cmath>
 
@@ -182,8 +183,10 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 // The stroke's width, caps, joins and dashes (dash lengths are in units of the style's width). A dash pattern
-// that is all zero or holds a bad value is drawn solid.
-void ApplyStrokeStyle(cairo_t* cr, const LineStyle& style, double width) {
+// that is all zero or holds a bad value is drawn solid, and so is one whose whole period is shorter than a pixel
+// where pixelsPerUnit (the device pixels one unit of the pen's space spans, 0 for a file a reader draws) says so:
+// its dashes and gaps would blend into an even line, and there can be millions of them.
+void ApplyStrokeStyle(cairo_t* cr, const LineStyle& style, double width, double pixelsPerUnit = 0.0) {
   cairo_set_line_width(cr, width);
   static constexpr cairo_line_cap_t kCaps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_SQUARE, CAIRO_LINE_CAP_ROUND};
   static constexpr cairo_line_join_t kJoins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_BEVEL, CAIRO_LINE_JOIN_ROUND};
@@ -197,6 +200,7 @@ void ApplyStrokeStyle(cairo_t* cr, const LineStyle& style, double width) {
     if (!std::isfinite(d) || d < 0.0) return;
     dashes.push_back(d * style.GetWidth());
   }
+  if (pixelsPerUnit > 0.0 && std::accumulate(dashes.begin(), dashes.end(), 0.0) * pixelsPerUnit < 1.0) return;
   if (std::any_of(dashes.begin(), dashes.end(), [](double d) { return d > 0.0; }))
     cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0.0);
 }
@@ -712,7 +716,7 @@ void RenderTarget::StrokePath(const PathSource& curves, const LineStyleDescripto
     }
     cairo_clip(m_cr);
   }
-  ApplyStrokeStyle(m_cr, style, width);
+  ApplyStrokeStyle(m_cr, style, width, PixelsPerPenUnit());
   AddPath(curves);
   // The path and the pen's source are fixed in the node's space; width and dashes are read in the matrix current
   // at the stroke.
@@ -791,6 +795,17 @@ void RenderTarget::DrawImage(const Kernel::Counted<const ImagePixels>& pixels, d
 }
 
 bool RenderTarget::DrawsPixels() const { return cairo_surface_get_type(m_surface) == CAIRO_SURFACE_TYPE_IMAGE; }
+
+double RenderTarget::PixelsPerPenUnit() const {
+  if (!DrawsPixels()) return 0.0;
+  cairo_matrix_t m;
+  if (m_hasPenMatrix)
+    m = PenMatrix(m_penMatrix);
+  else
+    cairo_get_matrix(m_cr, &m);
+  // The longer axis: a pattern too fine in one direction may still show along the other.
+  return std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
+}
 
 void RenderTarget::PaintImage(cairo_surface_t* image, int width, int height, double opacity) {
   cairo_save(m_cr);

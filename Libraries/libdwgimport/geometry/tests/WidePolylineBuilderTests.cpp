@@ -92,6 +92,25 @@ TEST(WidePolylineBuilder, PlinegenDashesRunAcrossVertices) {
   }));
 }
 
+// Pieces that overlap are united, each group by itself, while the allowance pays for it; a group it cannot pay for
+// keeps its pieces. Dashes that touch nothing stay as they are.
+TEST(WidePolylineBuilder, OverlappingPiecesAreUnitedWhileTheAllowancePays) {
+  // Two segments meeting at a right angle, dashed (4, -1) on each: the dashes at the corner overlap.
+  const auto corner = [] { return Polyline({{0, 0}, {10, 0}, {10, 10}}, 2.0); };
+  WidePolylineBuilder::UnionAllowance plenty;
+  const auto united = WidePolylineBuilder::Build(corner(), DashPattern({4.0, -1.0}), OdGeMatrix3d(), &plenty);
+  ASSERT_TRUE(united);
+  EXPECT_EQ(plenty.groupsNotUnited, 0u);
+  EXPECT_GT(plenty.spent, 0u);
+  WidePolylineBuilder::UnionAllowance none;
+  none.units = 0;
+  const auto apart = WidePolylineBuilder::Build(corner(), DashPattern({4.0, -1.0}), OdGeMatrix3d(), &none);
+  ASSERT_TRUE(apart);
+  EXPECT_EQ(none.groupsNotUnited, 1u);
+  EXPECT_EQ(none.spent, 0u);
+  EXPECT_EQ(apart->GetCurveCount(), united->GetCurveCount() + 1) << "the two corner dashes stay two pieces";
+}
+
 TEST(WidePolylineBuilder, ZeroWidthSegmentsAreTwoOutputUnitsWide) {
   // Segment 0 is 0.5 wide, segment 1 has no width: at a page scale of 1 it is drawn 2 wide.
   const auto shape =

@@ -128,5 +128,39 @@ TEST(HostileDrawing, WorkPastTheBudgetOrALimitImportsWithTheCutNamed) {
   EXPECT_NE(ImportHostile("h17_nested_100_levels.dxf").tree.find("LINE"), std::string::npos);
 }
 
+// A wide polyline's dashes are as long as a thin line's of its linetype: the drawing's $LTSCALE scales them. A
+// pattern of 1 unit on a side of 100 units makes a hundred dashes at scale 1 and three at scale 40.
+TEST(WidePolylineDashes, FollowTheDrawingsLinetypeScale) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("wide_dashes_" + std::to_string(::getpid()) + ".dxf");
+  std::size_t pieces[2] = {};
+  const double scales[2] = {1.0, 40.0};
+  for (int i = 0; i < 2; ++i) {
+    std::ofstream(path) << "0\nSECTION\n2\nHEADER\n9\n$LTSCALE\n40\n" << scales[i]
+                        << "\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n2\n"
+                           "DASHED\n70\n0\n72\n65\n73\n2\n40\n1.0\n49\n0.5\n49\n-0.5\n0\nENDTAB\n0\nENDSEC\n0\n"
+                           "SECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n6\nDASHED\n90\n2\n70\n0\n43\n2.0\n10\n0\n20\n0\n"
+                           "10\n100\n20\n0\n0\nENDSEC\n0\nEOF\n";
+    auto options = Kernel::MakeCounted<ImportOptions>();
+    options->LayoutSelectionType = Model;
+    OpenDocumentFailedNotification notification;
+    Kernel::UnitValue::UnitType unit{};
+    auto document = BuildDocument(path.string(), options, notification, unit);
+    ASSERT_TRUE(document) << notification.GetFailureReason().Bytes();
+    std::vector<const Node*> open{document.Get()};
+    while (!open.empty()) {
+      const Node* node = open.back();
+      open.pop_back();
+      if (const auto* curves = dynamic_cast<const PolyCurveNode*>(node);
+          curves && node->GetUserDescription().Bytes() == "LWPOLYLINE")
+        pieces[i] += curves->GetCurveCount();
+      for (const auto& child : node->GetChildren(StructureInterface::ChildListChildren)) open.push_back(child.Get());
+    }
+  }
+  std::filesystem::remove(path);
+  EXPECT_EQ(pieces[0], 101u); // 99 whole dashes and a quarter at each end
+  EXPECT_EQ(pieces[1], 3u);
+}
+
 } // namespace
 } // namespace DwgImport

@@ -2,6 +2,7 @@
 // Boolean operations on poly-curves through Clipper. Curves are flattened at the resolution, which is also the
 // integer grid the operation runs on; the result holds closed polygonal curves.
 
+#include <cstdint>
 #include <vector>
 
 #include "Geometry/PolyCurveDbl.h"
@@ -22,6 +23,13 @@ public:
                    PolyCurveDbl& result, ClipType clipType, double resolution, PolyFillType fillType);
   static bool Clip(const PolyCurveDbl& subject, const std::vector<Kernel::Counted<PolyCurveDbl>>& clips,
                    PolyCurveDbl& result, ClipType clipType, double resolution, PolyFillType fillType);
+
+  // What an operation on these curves costs before it runs: the vertices of the flattened input plus the points
+  // where its edges cross (the sweep's work and the result's size grow with both; a self-crossing star of n
+  // edges has about n*n/4). Counting takes time of its own near the figure it returns, and stops once the
+  // figure passes `limit`: the result is then some number above it.
+  static std::uint64_t Cost(const PolyCurveDbl& subject, const std::vector<Kernel::Counted<const PolyCurveDbl>>& clips,
+                            double resolution, std::uint64_t limit);
 };
 
 } // namespace Geometry

@@ -141,6 +141,8 @@ private:
   void PaintImage(cairo_surface_t* image, int width, int height, double opacity);
   // Whether the surface is pixels (an image) rather than a file a reader draws (PDF, SVG).
   bool DrawsPixels() const;
+  // How many device pixels a unit of the space strokes are drawn in spans; 0 for a file a reader draws.
+  double PixelsPerPenUnit() const;
   // The pixels drawn through the shared DrawImage by their source, kept alive while their surfaces are.
   struct SharedImage {
     Kernel::Counted<const ImagePixels> pixels;
