@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Geometry/ClipperHelper.h"
 #include "Kernel/Bounds.h"
 
 namespace DwgImport::Clip {
@@ -35,6 +36,17 @@ double CalculateResolution(Kernel::NonCounted<const Geometry::PolyCurveDbl> subj
   double result = CalculateResolution(subject, requested);
   for (const auto& clip : clips) result = std::min(result, CalculateResolution(clip, requested));
   return result;
+}
+
+bool Allowance::Pay(const Geometry::PolyCurveDbl& subject,
+                    const std::vector<Kernel::Counted<const Geometry::PolyCurveDbl>>& clips, double resolution) {
+  const std::uint64_t cost = Geometry::ClipperHelper::Cost(subject, clips, resolution, Rest());
+  if (cost > Rest()) {
+    ++refused;
+    return false;
+  }
+  spent += cost;
+  return true;
 }
 
 } // namespace DwgImport::Clip

@@ -8,7 +8,8 @@
 namespace DwgImport {
 namespace {
 
-Kernel::Counted<const Geometry::PolyCurveDbl> ReadOcsHatchBoundary(const OdSmartPtr<OdDbHatch>& hatch) {
+Kernel::Counted<const Geometry::PolyCurveDbl> ReadOcsHatchBoundary(const OdSmartPtr<OdDbHatch>& hatch,
+                                                                   Clip::Allowance* allowance) {
   const HatchWrapper wrapper(hatch);
   const auto loops = wrapper.LoadOcsHatchLoops();
   if (!wrapper.IsPattern()) {
@@ -21,7 +22,7 @@ Kernel::Counted<const Geometry::PolyCurveDbl> ReadOcsHatchBoundary(const OdSmart
   }
   for (const auto& loop : loops)
     if (loop->loopType & HatchWrapper::kNotClosedLoop) return nullptr;
-  return HatchWrapper::CreateFilledHatchBoundary(loops);
+  return HatchWrapper::CreateFilledHatchBoundary(loops, allowance);
 }
 
 template <typename Polyline>
@@ -47,8 +48,10 @@ typename Map::mapped_type Lookup(Map& map, const OdSmartPtr<Entity>& entity, Con
 
 } // namespace
 
-Kernel::Counted<const Geometry::PolyCurveDbl> CurveCache::GetOcsHatchBoundary(const OdSmartPtr<OdDbHatch>& hatch) {
-  return Lookup(m_hatchBoundaries, hatch, ReadOcsHatchBoundary);
+Kernel::Counted<const Geometry::PolyCurveDbl> CurveCache::GetOcsHatchBoundary(const OdSmartPtr<OdDbHatch>& hatch,
+                                                                              Clip::Allowance* allowance) {
+  return Lookup(m_hatchBoundaries, hatch,
+                [allowance](const OdSmartPtr<OdDbHatch>& h) { return ReadOcsHatchBoundary(h, allowance); });
 }
 
 Kernel::Counted<const HatchPattern> CurveCache::GetOcsHatchPattern(const OdSmartPtr<OdDbHatch>& hatch) {

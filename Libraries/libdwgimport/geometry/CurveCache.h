@@ -20,8 +20,10 @@ namespace DwgImport {
 
 class CurveCache {
 public:
-  // Null when the hatch has no area to fill; a null boundary is kept like any other.
-  Kernel::Counted<const Geometry::PolyCurveDbl> GetOcsHatchBoundary(const OdSmartPtr<OdDbHatch>& hatch);
+  // Null when the hatch has no area to fill, or when the allowance (if any) cannot pay for combining its loops the
+  // first time it is asked for; a null boundary is kept like any other.
+  Kernel::Counted<const Geometry::PolyCurveDbl> GetOcsHatchBoundary(const OdSmartPtr<OdDbHatch>& hatch,
+                                                                    Clip::Allowance* allowance = nullptr);
   Kernel::Counted<const HatchPattern> GetOcsHatchPattern(const OdSmartPtr<OdDbHatch>& hatch);
   // The pattern is made with at most maxSegments dashes the first time it is asked for; later requests get what
   // was made then (see HatchPattern::StoppedShortOfKitLimit).

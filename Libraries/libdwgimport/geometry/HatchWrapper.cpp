@@ -124,7 +124,7 @@ std::vector<Kernel::Counted<HatchLoop>> HatchWrapper::LoadOcsHatchLoops() const 
 }
 
 Kernel::Counted<const Geometry::PolyCurveDbl> HatchWrapper::CreateFilledHatchBoundary(
-    const std::vector<Kernel::Counted<HatchLoop>>& loops) {
+    const std::vector<Kernel::Counted<HatchLoop>>& loops, Clip::Allowance* allowance) {
   std::vector<Kernel::Counted<const Geometry::PolyCurveDbl>> areas, textBoxes;
   for (const auto& loop : loops) {
     if (!loop || (loop->loopType & kNotClosedLoop)) continue;
@@ -140,12 +140,14 @@ Kernel::Counted<const Geometry::PolyCurveDbl> HatchWrapper::CreateFilledHatchBou
   if (areas.size() > 1) {
     areas.pop_back();
     const double resolution = Clip::CalculateResolution(area, areas, kClipResolutionFloor);
+    if (allowance && !allowance->Pay(*area, areas, resolution)) return nullptr;
     auto combined = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
     Geometry::ClipperHelper::Clip(*area, areas, *combined, Geometry::ClipXor, resolution, Geometry::FillEvenOdd);
     area = combined;
   }
   if (textBoxes.empty()) return area;
   const double resolution = Clip::CalculateResolution(area, textBoxes, kClipResolutionFloor);
+  if (allowance && !allowance->Pay(*area, textBoxes, resolution)) return nullptr;
   auto cut = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
   Geometry::ClipperHelper::Clip(*area, textBoxes, *cut, Geometry::ClipDifference, resolution, Geometry::FillEvenOdd);
   return cut;

@@ -9,6 +9,7 @@
 #include "Geometry/CurveDbl.h"
 #include "Geometry/PolyCurveDbl.h"
 #include "Kernel/Counted.h"
+#include "geometry/ClipResolution.h"
 #include "Kernel/Rect.h"
 #include "Renderer/FillDescriptor.h"
 
@@ -62,9 +63,10 @@ public:
   // The loops the fill uses, in the hatch's order; a loop without usable edges still appears, its counts telling
   // why.
   std::vector<Kernel::Counted<HatchLoop>> LoadOcsHatchLoops() const;
-  // Nested loops alternate between filled and empty; text boxes are cut out. Null when no loop encloses area.
+  // Nested loops alternate between filled and empty; text boxes are cut out. Null when no loop encloses area, or
+  // when the allowance (if any) cannot pay for combining the loops.
   static Kernel::Counted<const Geometry::PolyCurveDbl> CreateFilledHatchBoundary(
-      const std::vector<Kernel::Counted<HatchLoop>>& loops);
+      const std::vector<Kernel::Counted<HatchLoop>>& loops, Clip::Allowance* allowance = nullptr);
   Kernel::Counted<Geometry::PolyCurveDbl> LoadOcsHatchPatternLines() const;
   Kernel::Counted<Geometry::PolyCurveDbl> LoadHatchPatternLines(const OdGeMatrix3d& m) const;
   // The brush fill of a gradient hatch, placed over bounds (the filled boundary's box in the hatch's own

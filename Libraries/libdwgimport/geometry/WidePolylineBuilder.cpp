@@ -137,7 +137,7 @@ void WidePolylineBuilder::UniteOverlappingPieces(UnionAllowance& allowance) {
     std::erase_if(active, [&](std::size_t a) { return boxes[a].right < box.left; });
     tests += active.size();
     if (tests > maxTests) {
-      ++allowance.groupsNotUnited;
+      ++allowance.refused;
       return;
     }
     for (std::size_t a : active)
@@ -156,17 +156,11 @@ void WidePolylineBuilder::UniteOverlappingPieces(UnionAllowance& allowance) {
     for (std::size_t i : members[g]) pieces->AddCurve(m_outlines->GetCurve(i));
     if (members[g].size() > 1) {
       const double resolution = Clip::CalculateResolution(pieces, kUnionResolutionFloor);
-      const std::uint64_t rest = allowance.units - allowance.spent;
-      const std::uint64_t cost = Geometry::ClipperHelper::Cost(*pieces, none, resolution, rest);
       auto merged = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
-      if (cost <= rest) {
-        allowance.spent += cost;
-        if (Geometry::ClipperHelper::Clip(*pieces, none, *merged, Geometry::ClipUnion, resolution,
-                                          Geometry::FillNonZero))
-          pieces = merged;
-      } else {
-        ++allowance.groupsNotUnited;
-      }
+      if (allowance.Pay(*pieces, none, resolution) &&
+          Geometry::ClipperHelper::Clip(*pieces, none, *merged, Geometry::ClipUnion, resolution,
+                                        Geometry::FillNonZero))
+        pieces = merged;
     }
     for (const auto& curve : *pieces) result->AddCurve(curve);
   }

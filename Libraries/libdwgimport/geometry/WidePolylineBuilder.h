@@ -11,6 +11,7 @@
 #include "Ge/GeMatrix3d.h"
 #include "Geometry/PolyCurveDbl.h"
 #include "Kernel/Counted.h"
+#include "geometry/ClipResolution.h"
 #include "geometry/DashPattern.h"
 #include "geometry/PolylineWrapper.h"
 
@@ -18,15 +19,10 @@ namespace DwgImport {
 
 class WidePolylineBuilder {
 public:
-  // What uniting overlapping pieces may cost, in the units of Geometry::ClipperHelper::Cost (vertices and
-  // crossings), paid before each union runs. A group the rest cannot pay for is not united: its pieces are kept
-  // as they are, which fills the same area (every piece winds the same way, and a fill takes the area of any
-  // non-zero winding) but keeps their overlaps in the outline.
-  struct UnionAllowance {
-    std::uint64_t units = ~std::uint64_t(0);
-    std::uint64_t spent = 0;
-    std::uint64_t groupsNotUnited = 0;
-  };
+  // Uniting overlapping pieces is paid from the allowance before each union runs. A group it cannot pay for is
+  // not united (counted as refused): its pieces are kept as they are, which fills the same area (every piece winds
+  // the same way, and a fill takes the area of any non-zero winding) but keeps their overlaps in the outline.
+  using UnionAllowance = Clip::Allowance;
 
   // Null for a null or thin polyline, or when nothing was built.
   static Kernel::Counted<Geometry::PolyCurveDbl> Build(OdSmartPtr<OdDbPolyline> polyline, const DashPattern& dashes,

@@ -358,14 +358,16 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
     notification.AddWarning(line);
   for (const DOMBuilder::BlankPage& blank : builder.GetBlankPages())
     notification.AddWarning(Kernel::StringUtf8(BlankPageText(blank, database)));
-  if (builder.GetLeftOut().CutByLimits() || builder.GetBudget().WasExceeded()) notification.SetContentLeftOut();
+  if (builder.GetLeftOut().CutByLimits() || builder.GetBudget().WasExceeded() ||
+      database->entitiesLeftOutForMemory() != 0)
+    notification.SetContentLeftOut();
+  const ImportBudget& budget = builder.GetBudget();
   Kernel::Log().WriteLine("DWG: the import's work came to %1 of its %2 units (%3 entities, %4 segments, %5 glyphs, "
-                          "%6 pixels)",
-                          builder.GetBudget().SpentUnits(), builder.GetBudget().LimitUnits(),
-                          builder.GetBudget().Spent(ImportBudget::Work::Entities),
-                          builder.GetBudget().Spent(ImportBudget::Work::Segments),
-                          builder.GetBudget().Spent(ImportBudget::Work::Glyphs),
-                          builder.GetBudget().Spent(ImportBudget::Work::Pixels));
+                          "%6 pixels; drawing %7 Ki pixels covered, %8 dashes)",
+                          budget.SpentUnits(), budget.LimitUnits(), budget.Spent(ImportBudget::Work::Entities),
+                          budget.Spent(ImportBudget::Work::Segments), budget.Spent(ImportBudget::Work::Glyphs),
+                          budget.Spent(ImportBudget::Work::Pixels), budget.Spent(ImportBudget::Work::CoveredKilopixels),
+                          budget.Spent(ImportBudget::Work::Dashes));
 
   auto document = Kernel::MakeCounted<DocumentNode>();
   if (artboards.size() == 1 || PrefersMultipleSpreads()) {

@@ -6,6 +6,7 @@
 
 #include "Aspecta/Visitor.h"
 #include "geometry/WidePolylineBuilder.h"
+#include "pipeline/DrawingCost.h"
 #include "pipeline/DatabaseWrapper.h"
 #include "pipeline/ColourFactory.h"
 #include "pipeline/DrawOrderWalk.h"
@@ -77,7 +78,7 @@ OdDb::UnitsValue KitUnitOfPlotUnit(int plotUnit) {
 } // namespace
 
 DOMBuilder::DOMBuilder(OdSmartPtr<OdDbDatabase> database, std::uint64_t inputBytes)
-    : m_database(database), m_resolver(database, false), m_budget(inputBytes) {}
+    : m_database(database), m_resolver(database, false), m_budget(inputBytes, database.isNull() ? 0 : database->numObjects()) {}
 
 DOMBuilder::~DOMBuilder() = default;
 
@@ -189,6 +190,9 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   } else {
     AddNodesToParent(parent);
   }
+
+  // Drawing the layout is paid for before anything is drawn, once its nodes are where the page shows them.
+  DrawingCost::PayForLayout(*parent, page, m_budget);
 
   parent->SetUserDescription(layout->getLayoutName().toUtf8());
   pageSize = {page.right - page.left, page.bottom - page.top};

@@ -265,6 +265,8 @@ private:
 
   // The filled outline of a wide polyline (DOMBuilderPolylines.cpp): `shape` gives the geometry and widths, `entity`
   // the style and description (the shape itself, or the 2-D polyline it copies).
+  // The filled area of a hatch, its clipping paid from the budget the first time (null when it cannot be paid).
+  Kernel::Counted<const Geometry::PolyCurveDbl> HatchBoundary(const OdSmartPtr<OdDbHatch>& hatch, bool& refused);
   DashPattern WidePolylineDashes(const OdSmartPtr<OdDbEntity>& entity, const OdSmartPtr<OdDbPolyline>& shape) const;
   // The outline of a wide polyline, its unions paid from the budget (a union it cannot pay for is not made).
   Kernel::Counted<Geometry::PolyCurveDbl> BuildWideOutline(const OdSmartPtr<OdDbPolyline>& shape,

@@ -20,6 +20,17 @@ Kernel::Counted<PolyCurveNode> BoundaryNode(const Geometry::PolyCurveDbl& bounda
 
 } // namespace
 
+Kernel::Counted<const Geometry::PolyCurveDbl> DOMBuilder::HatchBoundary(const OdSmartPtr<OdDbHatch>& hatch,
+                                                                         bool& refused) {
+  Clip::Allowance allowance;
+  allowance.units = m_budget.Affordable(ImportBudget::Work::Segments);
+  auto boundary = m_curveCache.GetOcsHatchBoundary(hatch, &allowance);
+  m_budget.Pay(ImportBudget::Work::Segments, allowance.spent);
+  refused = allowance.refused != 0;
+  if (refused) m_budget.LeaveOut(ImportBudget::Cut::HatchFills);
+  return boundary;
+}
+
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbHatch> const& hatch) {
   if (ShouldRemoveInvisible(hatch)) return;
   ProcessHatch(hatch, Kernel::StringUtf8("HATCH"), true);
@@ -52,8 +63,9 @@ bool DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch, Kernel::String
   };
 
   if (hatch->isSolidFill() || hatch->isGradient()) {
-    const auto boundary = m_curveCache.GetOcsHatchBoundary(hatch);
-    if (!boundary || boundary->IsEmpty()) return drewNothing();
+    bool refused = false;
+    const auto boundary = HatchBoundary(hatch, refused);
+    if (!boundary || boundary->IsEmpty()) return refused ? false : drewNothing();
     const Kernel::RectT<double> bounds = boundary->GetExactBBox();
     auto node = BoundaryNode(*boundary, pageMatrix);
     if (!ClipToViewport(node)) return true;
@@ -72,7 +84,8 @@ bool DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch, Kernel::String
   }
 
   const OdCmEntityColor background = m_resolver.ResolveColour(hatch, hatch->backgroundColor().entityColor());
-  const auto boundary = background.isNone() ? nullptr : m_curveCache.GetOcsHatchBoundary(hatch);
+  bool refused = false;
+  const auto boundary = background.isNone() ? nullptr : HatchBoundary(hatch, refused);
   const OdCmEntityColor colour = m_resolver.ResolveColour(hatch);
   const OdCmTransparency transparency = m_resolver.ResolveTransparency(hatch);
 
@@ -82,7 +95,7 @@ bool DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch, Kernel::String
   NoteHatchCut(hatch, *dashes);
   Kernel::Counted<PolyCurveNode> pattern;
   // Whether lines were left out to keep within limits (the warning says so already).
-  bool cut = dashes->cut.familiesSkipped > 0 || dashes->cut.segmentsCut;
+  bool cut = dashes->cut.familiesSkipped > 0 || dashes->cut.segmentsCut || refused;
   if (dashes->StoppedShortOfKitLimit() || !m_budget.CanPay(ImportBudget::Work::Segments, dashes->startPoints.length())) {
     m_budget.LeaveOut(ImportBudget::Cut::HatchPatterns);
     cut = true;

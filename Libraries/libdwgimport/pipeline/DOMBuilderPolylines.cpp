@@ -17,7 +17,7 @@ Kernel::Counted<Geometry::PolyCurveDbl> DOMBuilder::BuildWideOutline(const OdSma
   allowance.units = m_budget.Affordable(ImportBudget::Work::Segments);
   auto outline = WidePolylineBuilder::Build(shape, dashes, m, &allowance);
   m_budget.Pay(ImportBudget::Work::Segments, allowance.spent);
-  if (allowance.groupsNotUnited != 0) m_budget.LeaveOut(ImportBudget::Cut::Unions, allowance.groupsNotUnited);
+  if (allowance.refused != 0) m_budget.LeaveOut(ImportBudget::Cut::Unions, allowance.refused);
   return outline;
 }
 

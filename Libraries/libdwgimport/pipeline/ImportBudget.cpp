@@ -1,12 +1,16 @@
 #include "pipeline/ImportBudget.h"
 
+#include <algorithm>
+
 #include "Aspecta/Nodes.h"
 
 namespace DwgImport {
 
-ImportBudget::ImportBudget(std::uint64_t inputBytes)
-    : m_inputBytes(inputBytes),
-      m_limit(SaturatingMultiply(SaturatingAdd(kFloorUnits, SaturatingMultiply(inputBytes, kUnitsPerByte)), 16)) {}
+ImportBudget::ImportBudget(std::uint64_t inputBytes, std::uint64_t objects) : m_inputBytes(inputBytes) {
+  const std::uint64_t bySize = static_cast<std::uint64_t>(double(inputBytes) * kUnitsPerByte);
+  const std::uint64_t byContent = SaturatingMultiply(objects, kUnitsPerObject);
+  m_limit = SaturatingMultiply(SaturatingAdd(kFloorUnits, std::min(bySize, byContent)), 16);
+}
 
 ImportBudget ImportBudget::WithLimit(std::uint64_t limitUnits) {
   ImportBudget budget;
@@ -27,6 +31,15 @@ bool ImportBudget::Pay(Work kind, std::uint64_t count) {
   return true;
 }
 
+bool ImportBudget::Pay(std::initializer_list<std::pair<Work, std::uint64_t>> work) {
+  std::uint64_t cost = 0;
+  for (const auto& [kind, count] : work) cost = SaturatingAdd(cost, Cost(kind, count));
+  if (cost > m_limit - m_spent) return false;
+  m_spent += cost;
+  for (const auto& [kind, count] : work) Count(kind, count);
+  return true;
+}
+
 std::uint64_t ImportBudget::Affordable(Work kind) const {
   return (m_limit - m_spent) / kSixteenthsPerPiece[static_cast<std::size_t>(kind)];
 }
@@ -42,7 +55,7 @@ bool ImportBudget::PayFor(const NodeWork& work) {
 
 bool ImportBudget::PayForPicture(std::uint64_t pixels, std::uint64_t fileBytes) {
   const std::uint64_t cost = Cost(Work::Pixels, pixels);
-  const std::uint64_t share = SaturatingMultiply(SaturatingMultiply(fileBytes, kUnitsPerByte), 16);
+  const std::uint64_t share = SaturatingMultiply(SaturatingMultiply(fileBytes, kPictureUnitsPerByte), 16);
   const std::uint64_t rest = cost > share ? cost - share : 0;
   if (rest > m_limit - m_spent) return false;
   m_spent += rest;

@@ -2,9 +2,11 @@
 // The work one import may do, bounded by what its file holds. Every piece of work the translation makes is paid
 // for from one account that spans the whole import (every layout, every viewport's walk of model space, every copy a
 // block reference or an array makes): entities visited, drawn segments (pattern lines, dashes, curve pieces),
-// glyphs and picture pixels, each weighed by what it costs to build and draw. The account holds a floor that any
-// small drawing may use plus a multiple of the file's size, so that a real drawing never meets it while a file of
-// a few hundred bytes cannot ask for millions of dashes.
+// glyphs, picture pixels, polygon clipping by its vertices and crossings, and drawing the page (pixels covered,
+// dashes stroked), each weighed by what it costs. The account holds a floor that any small drawing may use plus an
+// allowance for what the file holds (its objects: entities, vertices, records), never more than its size allows,
+// so that a real drawing never meets it while a file of a few hundred bytes, or one padded to look large, cannot
+// ask for millions of dashes.
 //
 // Work is paid before it is done where its size is known beforehand (a block's entities before its walk, a text's
 // characters before its layout, a picture's pixels before it is decoded); what the budget cannot pay for is left
@@ -12,7 +14,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 class Node;
 namespace Geometry {
@@ -23,8 +27,8 @@ namespace DwgImport {
 
 class ImportBudget {
 public:
-  enum class Work : std::size_t { Entities, Segments, Glyphs, Pixels };
-  static constexpr std::size_t kWorkKinds = 4;
+  enum class Work : std::size_t { Entities, Segments, Glyphs, Pixels, CoveredKilopixels, StrokedKilopixels, Dashes };
+  static constexpr std::size_t kWorkKinds = 7;
 
   // What the translation leaves out or draws more simply when the budget cannot pay for it, as the warning names
   // it: entities, hatch patterns, texts, pictures and hatch fills (whose boundaries' clipping it cannot pay for)
@@ -34,23 +38,31 @@ public:
   static constexpr std::size_t kCutKinds = 8;
 
   // The cost of one piece of work of each kind, in sixteenths of a unit. A unit is about what one drawn segment
-  // costs from the drawing to the written page: about 4 microseconds and 200 bytes at the peak. An entity
-  // visit makes a node, which costs six times that in time and nine in memory; a glyph is laid out and written
-  // with its outline, twice a segment's time; a pixel is decoded, held and drawn.
-  static constexpr std::array<std::uint64_t, kWorkKinds> kSixteenthsPerPiece = {96, 16, 32, 1};
-  // Every import may spend this much whatever its size (about a second and 60 MB at the weights above), and this
-  // much more for every byte of its file: the drawings of the corpus spend below one unit a byte, a generated
-  // drawing of mixed entities a tenth of that.
-  static constexpr std::uint64_t kFloorUnits = 200'000;
-  static constexpr std::uint64_t kUnitsPerByte = 8;
+  // costs from the drawing to the written page: about a microsecond and 200 bytes at the peak. An entity visit
+  // makes a node, which costs six times that in time and nine in memory; a glyph is laid out and written with its
+  // outline, twice a segment's time; a pixel is decoded, held and drawn. Drawing an image covers pixels at about
+  // a quarter of a nanosecond each (a unit buys 4 Ki of them), strokes a thin line at about 30 nanoseconds a pixel
+  // of its length (a Ki pixel of length is 32 units), and a dash of a dashed line in about eight units' time.
+  static constexpr std::array<std::uint64_t, kWorkKinds> kSixteenthsPerPiece = {96, 16, 32, 1, 4, 512, 128};
+  // Every import may spend this much whatever its size (about half a second and 100 MB at the weights above),
+  // and more for what its file holds: kUnitsPerObject for each object the reader made of it, but never more than
+  // kUnitsPerByte for each byte, which keeps the whole within 0.3 s a megabyte.
+  static constexpr std::uint64_t kFloorUnits = 500'000;
+  static constexpr std::uint64_t kUnitsPerObject = 16;
+  static constexpr double kUnitsPerByte = 0.25;
+  // A picture's own file pays for its pixels at this much a byte: a compressed photograph holds far more than a
+  // drawing's bytes do, and decodes in time that grows with its pixels alone.
+  static constexpr std::uint64_t kPictureUnitsPerByte = 8;
 
-  // The budget of a file of inputBytes bytes.
-  explicit ImportBudget(std::uint64_t inputBytes);
+  // The budget of a file of inputBytes bytes from which the reader made `objects` objects.
+  ImportBudget(std::uint64_t inputBytes, std::uint64_t objects);
   // A budget of exactly limitUnits units (tests reach it with small drawings).
   static ImportBudget WithLimit(std::uint64_t limitUnits);
 
   // Pays for count pieces of work: true when the rest of the budget covers them, else false and nothing is spent.
   bool Pay(Work kind, std::uint64_t count);
+  // Pays for several kinds of work at once, or for none.
+  bool Pay(std::initializer_list<std::pair<Work, std::uint64_t>> work);
   // True when the rest of the budget would cover count pieces of work; nothing is spent.
   bool CanPay(Work kind, std::uint64_t count) const;
   // How many pieces of work of a kind the rest of the budget covers.

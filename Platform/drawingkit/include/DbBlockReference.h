@@ -23,7 +23,10 @@ public:
   // scaling x translation(-block origin).
   OdGeMatrix3d blockTransform() const;
   OdDbObjectIteratorPtr attributeIterator() const;
-  void appendAttributeId(const OdDbObjectId& id) { m_attributes.append(id); }
+  // A null id (an object the database refused) is not kept.
+  void appendAttributeId(const OdDbObjectId& id) {
+    if (!id.isNull()) m_attributes.append(id);
+  }
   const OdDbObjectIdArray& attributeIds() const { return m_attributes; }
   OdDbObjectId seqendId() const { return m_seqend; }
   void setSeqendId(const OdDbObjectId& id) { m_seqend = id; }

@@ -277,7 +277,10 @@ class OdDbPolylineBase : public OdDbCurve {
 
 public:
   OdDbObjectIteratorPtr vertexIterator() const;
-  void appendVertexId(const OdDbObjectId& id) { m_vertices.append(id); }
+  // A null id (an object the database refused) is not kept.
+  void appendVertexId(const OdDbObjectId& id) {
+    if (!id.isNull()) m_vertices.append(id);
+  }
   const OdDbObjectIdArray& vertexIds() const { return m_vertices; }
   OdDbObjectId seqendId() const { return m_seqend; }
   void setSeqendId(const OdDbObjectId& id) { m_seqend = id; }

@@ -123,6 +123,8 @@ public:
   // Damage the reader found in the file and worked around, one sentence each ("the file ends early: what
   // followed is missing"), for the host to report; empty for a sound file.
   const std::vector<std::string>& damageNotes() const { return m_damageNotes; }
+  // Entities the reader left out because the drawing asked for more memory than a file of its size may have.
+  std::uint64_t entitiesLeftOutForMemory() const { return m_entitiesLeftOutForMemory; }
 
 private:
   friend class OdDbDatabaseFiller;
@@ -176,6 +178,7 @@ private:
   std::unordered_map<std::wstring, OdResBufPtr> m_sysvars; // upper-case names
   std::vector<OdUInt8> m_thumbnail, m_thumbnailPng;
   std::vector<std::string> m_damageNotes;
+  std::uint64_t m_entitiesLeftOutForMemory = 0;
 };
 
 // The factor that converts lengths in `from` units into `to` units; 1.0 when either is undefined or unknown.

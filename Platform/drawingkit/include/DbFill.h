@@ -81,7 +81,13 @@ public:
   OdDbObjectId idFor(OdDbHandle handle);
   // Prepares for about `count` objects (a hint from the file's size; never required).
   void reserveObjects(size_t count);
-  // Binds a new object to a handle (0: the next free one). Returns null id when the handle is taken.
+  // Binds a new object to a handle (0: the next free one). Returns null id when the handle is taken, or when the
+  // object is an entity past the number a file of the source's size may bring into memory: kEntityBytes each
+  // (the object, its handle and its place in its block) out of kMemoryFloor plus kMemoryPerByte for every byte,
+  // about half of what the whole import may use. Such entities are counted on the database, and finish() notes them.
+  static constexpr std::uint64_t kEntityBytes = 288;
+  static constexpr std::uint64_t kMemoryFloor = 100ull << 20;
+  static constexpr std::uint64_t kMemoryPerByte = 8;
   OdDbObjectId add(OdDbObject* object, OdDbHandle handle = OdDbHandle(), const OdDbObjectId& owner = OdDbObjectId());
   void setStandardObject(StandardObject which, const OdDbObjectId& id);
   OdDbObjectId standardObject(StandardObject which) const;
@@ -114,6 +120,9 @@ private:
   // Offsets into the source: the pages before m_released have left memory; those from m_readAhead on are still
   // the file's mapping.
   size_t m_released = 0, m_readAhead = 0;
+  // Entities added from the source so far, and how many it may add.
+  std::uint64_t m_entities = 0;
+  std::uint64_t m_maxEntities = ~std::uint64_t(0);
 };
 
 // Readers of file formats. readFile tries each registered format whose sniff accepts the first bytes, highest

@@ -115,7 +115,10 @@ public:
   OdDbObjectIteratorPtr newIterator(bool atBeginning = true, bool skipDeleted = true, bool sorted = false) const;
   // Adds an entity that is already in the database to the end of this block; its owner becomes this block.
   OdDbObjectId appendOdDbEntity(OdDbEntity* entity);
-  void appendEntityId(const OdDbObjectId& entityId) { m_entities.append(entityId); }
+  // A null id (an entity the database refused) is not kept.
+  void appendEntityId(const OdDbObjectId& entityId) {
+    if (!entityId.isNull()) m_entities.append(entityId);
+  }
   const OdDbObjectIdArray& entityIds() const { return m_entities; }
   // The block's draw-order table; null when it has none and createIfNotFound is false.
   OdDbSortentsTablePtr getSortentsTable(bool createIfNotFound = false);

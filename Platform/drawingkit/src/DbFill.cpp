@@ -65,6 +65,7 @@ size_t SystemPage() {
 void OdDbDatabaseFiller::setSource(const OdUInt8* data, size_t size, int mappedFrom) {
   m_source = data;
   m_sourceSize = size;
+  m_maxEntities = (kMemoryFloor + kMemoryPerByte * std::uint64_t(size)) / kEntityBytes;
   m_sourceFile = mappedFrom;
   m_released = 0;
   // The first offset whose address is aligned to a step.
@@ -133,6 +134,12 @@ void OdDbDatabaseFiller::readSourceAhead(size_t from, size_t upTo) {
 
 OdDbObjectId OdDbDatabaseFiller::add(OdDbObject* object, OdDbHandle handle, const OdDbObjectId& owner) {
   if (!object || object->isDBRO()) return OdDbObjectId();
+  if (object->isKindOf(OdDbEntity::desc()) && ++m_entities > m_maxEntities) {
+    if (m_db->m_entitiesLeftOutForMemory++ == 0)
+      Kernel::Log().WriteLine("Drawing kit: more than %1 entities in a file of %2 bytes; the rest are left out",
+                              std::to_string(m_maxEntities), std::to_string(m_sourceSize));
+    return OdDbObjectId();
+  }
   const bool automatic = handle.isNull();
   OdDbHandle h = automatic ? OdDbHandle(m_db->m_nextHandle) : handle;
   OdDbStub* stub = m_db->stubFor(h, true);
@@ -226,6 +233,12 @@ OdDbObjectId OdDbDatabaseFiller::layerIdFor(const OdString& name) {
 }
 
 void OdDbDatabaseFiller::finish() {
+  // What the kit makes itself is never refused.
+  m_maxEntities = ~std::uint64_t(0);
+  if (const std::uint64_t leftOut = m_db->m_entitiesLeftOutForMemory)
+    addDamageNote("the drawing holds more entities than a file of its size may bring into memory: the reader kept " +
+                  std::to_string(m_entities - leftOut) + " and left out the " + std::to_string(leftOut) +
+                  " after them");
   ensureStandardRecords();
   OdDbObjectId nod = standardObject(kNamedObjectsDictionary);
   OdDbObjectPtr nodObj = nod.openObject();

@@ -100,13 +100,13 @@ TEST(WidePolylineBuilder, OverlappingPiecesAreUnitedWhileTheAllowancePays) {
   WidePolylineBuilder::UnionAllowance plenty;
   const auto united = WidePolylineBuilder::Build(corner(), DashPattern({4.0, -1.0}), OdGeMatrix3d(), &plenty);
   ASSERT_TRUE(united);
-  EXPECT_EQ(plenty.groupsNotUnited, 0u);
+  EXPECT_EQ(plenty.refused, 0u);
   EXPECT_GT(plenty.spent, 0u);
   WidePolylineBuilder::UnionAllowance none;
   none.units = 0;
   const auto apart = WidePolylineBuilder::Build(corner(), DashPattern({4.0, -1.0}), OdGeMatrix3d(), &none);
   ASSERT_TRUE(apart);
-  EXPECT_EQ(none.groupsNotUnited, 1u);
+  EXPECT_EQ(none.refused, 1u);
   EXPECT_EQ(none.spent, 0u);
   EXPECT_EQ(apart->GetCurveCount(), united->GetCurveCount() + 1) << "the two corner dashes stay two pieces";
 }

@@ -187,8 +187,8 @@ public:
   using DOMBuilder::SetBudget;
 };
 
-// A pattern whose dashes the budget cannot pay for draws none of them; its background still fills, and the
-// warning counts it. A pattern past the kit's own limits is counted once for the warning.
+// A pattern whose dashes the budget cannot pay for draws none of them, and a background whose loops it cannot pay
+// to combine is not filled; the warning counts both. A pattern past the kit's own limits is counted once.
 TEST_F(FilledVisits, PatternsPastTheBudgetOrTheKitsLimitsAreCounted) {
   Add(PatternHatchOnBackground());
   auto dense = PatternHatch();
@@ -197,14 +197,16 @@ TEST_F(FilledVisits, PatternsPastTheBudgetOrTheKitsLimitsAreCounted) {
   dense->setPatternLines(OdHatchPattern{tight});
   Add(dense);
 
-  // Two entity visits and the background's two outlines (four segments each), and no more.
+  // Two entity visits and the first hatch's few pattern lines, and not the clipping that combines its background's
+  // two loops into one area.
   const std::uint64_t units = (2 * ImportBudget::kSixteenthsPerPiece[0] + 8 * ImportBudget::kSixteenthsPerPiece[1]) / 16;
   BudgetedBuilder builder(d.db);
   builder.SetBudget(ImportBudget::WithLimit(units));
   const auto nodes = Build(builder);
   ASSERT_EQ(nodes.size(), 1u) << "the dense family is left out whole, leaving no empty node";
-  EXPECT_EQ(nodes[0]->GetCurveCount(), 2u) << "the background";
-  EXPECT_EQ(nodes[0]->GetChildCount(), 0u) << "no pattern";
+  EXPECT_EQ(nodes[0]->GetChildCount(), 0u);
+  EXPECT_TRUE(nodes[0]->GetBrushFillDescriptor()->IsNone()) << "the pattern, without its background";
+  EXPECT_EQ(builder.GetBudget().LeftOut(ImportBudget::Cut::HatchFills), 1u) << builder.GetBudget().Describe();
   EXPECT_EQ(builder.GetBudget().LeftOut(ImportBudget::Cut::HatchPatterns), 1u);
   EXPECT_EQ(builder.GetLeftOut().hatchesCut, 1u);
   EXPECT_TRUE(builder.GetLeftOut().drewNothing.empty()) << "what the limits cut is counted once, as cut";

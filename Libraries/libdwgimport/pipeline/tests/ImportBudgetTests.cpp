@@ -12,11 +12,17 @@ namespace {
 
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
-TEST(ImportBudget, GrowsWithTheFileFromAFloorAndNeverWraps) {
-  EXPECT_EQ(ImportBudget(0).LimitUnits(), ImportBudget::kFloorUnits);
-  EXPECT_EQ(ImportBudget(1000).LimitUnits(), ImportBudget::kFloorUnits + 1000 * ImportBudget::kUnitsPerByte);
-  // A size no file has saturates instead of wrapping round to a small budget.
-  EXPECT_GE(ImportBudget(kMax / 2).LimitUnits(), kMax / 32);
+// The allowance above the floor follows what the file holds (its objects), never more than its size allows: a
+// file padded with comments holds few objects for its size and gets little more than the floor.
+TEST(ImportBudget, GrowsWithWhatTheFileHoldsWithinItsSizeFromAFloorAndNeverWraps) {
+  const std::uint64_t floor = ImportBudget::kFloorUnits, perObject = ImportBudget::kUnitsPerObject;
+  EXPECT_EQ(ImportBudget(0, 0).LimitUnits(), floor);
+  EXPECT_EQ(ImportBudget(1'000'000, 0).LimitUnits(), floor) << "padding buys nothing";
+  EXPECT_EQ(ImportBudget(1'000'000, 1000).LimitUnits(), floor + 1000 * perObject);
+  EXPECT_EQ(ImportBudget(1'000'000, 1'000'000).LimitUnits(), floor + std::uint64_t(1'000'000 * ImportBudget::kUnitsPerByte))
+      << "objects packed denser than their size allows";
+  // Counts no file has saturate instead of wrapping round to a small budget.
+  EXPECT_GE(ImportBudget(kMax / 2, kMax / 2).LimitUnits(), kMax / 32);
 }
 
 TEST(ImportBudget, PaysWhatTheRestCoversAndRefusesTheRestWithoutSpending) {
@@ -63,8 +69,8 @@ TEST(ImportBudget, APictureIsPaidFirstByItsOwnFile) {
     bool paid;
     std::uint64_t spentUnits;
   };
-  // 16 pixels make a unit; each byte of the picture's file pays kUnitsPerByte of them.
-  const std::uint64_t perByte = ImportBudget::kUnitsPerByte * 16;
+  // 16 pixels make a unit; each byte of the picture's file pays kPictureUnitsPerByte of them.
+  const std::uint64_t perByte = ImportBudget::kPictureUnitsPerByte * 16;
   const Case cases[] = {
       {"a photograph its file pays for", 1000 * perByte, 1000, true, 0},
       {"a small file of many pixels, within the rest", 1000 * perByte + 16 * 50, 1000, true, 50},

@@ -1,0 +1,157 @@
+#include "pipeline/DrawingCost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+#include "Kernel/Bounds.h"
+
+namespace DwgImport {
+namespace {
+
+using Params = Raster::AffineTransform::Params;
+
+// A gradient is worked out pixel by pixel: it costs a few solid fills.
+constexpr double kGradientFactor = 4.0;
+// The deepest tree walked: nodes nest no deeper than the blocks that made them, which are bounded far below this.
+constexpr int kMaxDepth = 512;
+
+double Area(const Kernel::RectT<double>& box, const Kernel::RectT<double>& page) {
+  if (Kernel::IsEmptyRectValue(box)) return 0.0;
+  const double w = std::min(box.right, page.right) - std::max(box.left, page.left);
+  const double h = std::min(box.bottom, page.bottom) - std::max(box.top, page.top);
+  if (!(w > 0.0) || !(h > 0.0)) return 0.0;
+  // A box of no height or width still covers a row of pixels.
+  return std::max(w, 1.0) * std::max(h, 1.0);
+}
+
+// The length of the curves on the page, their control points taken as corners (an upper bound of the length).
+double PageLength(const Geometry::PolyCurveDbl& curves, const Params& toPage) {
+  double length = 0.0;
+  for (const auto& curve : curves) {
+    const auto& nodes = curve->Nodes();
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+      const auto a = toPage.Apply(nodes[i - 1].Point()), b = toPage.Apply(nodes[i].Point());
+      length += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    if (curve->IsClosed() && nodes.size() > 1) {
+      const auto a = toPage.Apply(nodes.back().Point()), b = toPage.Apply(nodes.front().Point());
+      length += std::hypot(b.x - a.x, b.y - a.y);
+    }
+  }
+  return std::isfinite(length) ? length : 0.0;
+}
+
+std::uint64_t Count(double v) {
+  if (!(v > 0.0)) return 0;
+  return v >= 1.8e19 ? ~std::uint64_t(0) : static_cast<std::uint64_t>(std::ceil(v));
+}
+
+// The dashes a stroke of this length makes; none for a solid stroke or a pattern below a pixel.
+double Dashes(const Renderer::LineStyle& style, double length) {
+  if (style.GetDashKind() != Renderer::DashKindDashed || style.GetDashes().empty()) return 0.0;
+  const auto& dashes = style.GetDashes();
+  const double period = std::accumulate(dashes.begin(), dashes.end(), 0.0) * style.GetWidth();
+  if (!(period >= 1.0) || !std::isfinite(period)) return 0.0;
+  return length / period * std::ceil(double(dashes.size()) / 2.0);
+}
+
+const Geometry::PolyCurveDbl* CurvesOf(const Node& node, Kernel::Counted<Geometry::PolyCurveDbl>& holder) {
+  if (const auto* poly = dynamic_cast<const PolyCurveNode*>(&node)) return poly->GetPolyCurve().Get();
+  if (const auto* shape = dynamic_cast<const ShapeNode*>(&node)) {
+    holder = shape->GetShapeCurves();
+    return holder.Get();
+  }
+  return nullptr;
+}
+
+Kernel::Counted<const Renderer::LineStyleDescriptor> Solid(const Renderer::LineStyleDescriptor& dashed) {
+  auto style = dashed.GetLineStyle()->CloneMutable();
+  style->SetDashKind(Renderer::DashKindSolid);
+  style->SetDashes({});
+  auto solid = Kernel::MakeCounted<Renderer::LineStyleDescriptor>(Kernel::ConsolidateObjectSacrifice(std::move(style)));
+  solid->SetStrokeAlignment(dashed.GetStrokeAlignment());
+  return solid;
+}
+
+class Payer {
+public:
+  Payer(const Kernel::RectT<double>& page, ImportBudget& budget) : m_page(page), m_budget(budget) {}
+
+  void Visit(Node& node, const Params& above, int depth) {
+    if (depth > kMaxDepth || !node.IsVisible()) return;
+    Params toPage = node.GetTransform();
+    toPage.AddMatrix(above);
+    const DrawingCost::Cost cost = DrawingCost::Of(node, toPage, m_page);
+    if (!Pay(cost)) {
+      auto* styled = dynamic_cast<LineStyleInterface*>(&node);
+      if (cost.dashes != 0 && styled && Pay({cost.kilopixels, cost.strokedKilopixels, 0})) {
+        styled->SetLineStyleDescriptor(Solid(*styled->GetLineStyleDescriptor()));
+        m_budget.LeaveOut(ImportBudget::Cut::Linetypes);
+      } else {
+        m_budget.LeaveOut(ImportBudget::Cut::Drawn);
+        if (auto* parent = node.GetParent()) m_removed.emplace_back(parent, &node);
+        return;
+      }
+    }
+    for (const auto& child : node.GetChildren(StructureInterface::ChildListChildren)) Visit(*child, toPage, depth + 1);
+  }
+
+  void RemoveLeftOut() {
+    for (auto& [parent, child] : m_removed) parent->RemoveChild(StructureInterface::ChildListChildren, child);
+  }
+
+private:
+  bool Pay(const DrawingCost::Cost& cost) {
+    return m_budget.Pay({{ImportBudget::Work::CoveredKilopixels, cost.kilopixels},
+                         {ImportBudget::Work::StrokedKilopixels, cost.strokedKilopixels},
+                         {ImportBudget::Work::Dashes, cost.dashes}});
+  }
+
+  Kernel::RectT<double> m_page;
+  ImportBudget& m_budget;
+  std::vector<std::pair<Node*, Node*>> m_removed;
+};
+
+} // namespace
+
+DrawingCost::Cost DrawingCost::Of(const Node& node, const Params& toPage, const Kernel::RectT<double>& page) {
+  const Kernel::RectT<double> box = TransformRect(node.GetLocalGeometryBounds(), toPage);
+  double pixels = 0.0, stroked = 0.0, dashes = 0.0;
+  if (dynamic_cast<const ArtTextNode*>(&node) || dynamic_cast<const ImageNode*>(&node)) {
+    pixels = Area(box, page);
+  } else {
+    Kernel::Counted<Geometry::PolyCurveDbl> holder;
+    const Geometry::PolyCurveDbl* curves = CurvesOf(node, holder);
+    if (curves) {
+      if (const auto* brush = dynamic_cast<const BrushFillInterface*>(&node);
+          brush && brush->GetBrushFillDescriptor() && !brush->GetBrushFillDescriptor()->IsNone()) {
+        Renderer::Pixel solid = 0;
+        pixels += Area(box, page) * (brush->GetBrushFillDescriptor()->GetSolidPixel(solid) ? 1.0 : kGradientFactor);
+      }
+      const auto* styled = dynamic_cast<const LineStyleInterface*>(&node);
+      if (styled && styled->GetLineStyleDescriptor() && !styled->GetLineStyleDescriptor()->IsNone()) {
+        const Renderer::LineStyle& style = *styled->GetLineStyleDescriptor()->GetLineStyle();
+        const double width = std::max(style.GetWidth(), 1.0);
+        const double length = PageLength(*curves, toPage);
+        // A stroke covers its length times its width, and never much more than its box widened by the width.
+        const Kernel::RectT<double> reach(box.left - width, box.top - width, box.right + width, box.bottom + width);
+        pixels += std::min(length * width, Area(reach, page));
+        // The stroker's own work follows the length of a stroke that reaches the page.
+        if (Area(reach, page) > 0.0) stroked = length;
+        dashes = Dashes(style, length);
+      }
+    }
+  }
+  return {Count(pixels / 1024.0), Count(stroked / 1024.0), Count(dashes)};
+}
+
+void DrawingCost::PayForLayout(Node& root, const Kernel::RectT<double>& page, ImportBudget& budget) {
+  Payer payer(page, budget);
+  for (const auto& child : root.GetChildren(StructureInterface::ChildListChildren)) payer.Visit(*child, Params(), 1);
+  payer.RemoveLeftOut();
+}
+
+} // namespace DwgImport
