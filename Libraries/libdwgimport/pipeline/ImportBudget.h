@@ -44,10 +44,10 @@ public:
   // a quarter of a nanosecond each (a unit buys 4 Ki of them), strokes a thin line at about 30 nanoseconds a pixel
   // of its length (a Ki pixel of length is 32 units), and a dash of a dashed line in about eight units' time.
   static constexpr std::array<std::uint64_t, kWorkKinds> kSixteenthsPerPiece = {96, 16, 32, 1, 4, 512, 128};
-  // Every import may spend this much whatever its size (about half a second and 100 MB at the weights above),
+  // Every import may spend this much whatever its size (about half a second and 40 MB at the weights above),
   // and more for what its file holds: kUnitsPerObject for each object the reader made of it, but never more than
   // kUnitsPerByte for each byte, which keeps the whole within 0.3 s a megabyte.
-  static constexpr std::uint64_t kFloorUnits = 500'000;
+  static constexpr std::uint64_t kFloorUnits = 200'000;
   static constexpr std::uint64_t kUnitsPerObject = 16;
   static constexpr double kUnitsPerByte = 0.25;
   // A picture's own file pays for its pixels at this much a byte: a compressed photograph holds far more than a

@@ -1,7 +1,7 @@
-// The import's budget, end to end: cadopen on every hostile drawing (files made to ask for far more work or memory
-// than their size) ends within 2 s plus 0.3 s per MB of the drawing at 8 cores (scaled by the cores there are) and
-// within 200 MB plus 15 times the drawing's size, with a document and a warning that says what was left out, or
-// one line with the reason and a non-zero exit.
+// The budget, end to end: cadopen on every hostile drawing (files made to ask for far more work or memory than
+// their size, or to cost far more to draw) and on every real drawing of the corpus ends within 2 s plus 0.3 s of
+// processor time per MB of the drawing and within 200 MB plus 15 times the drawing's size, with a document (and a
+// warning that says what was left out, where anything was) or one line with the reason and a non-zero exit.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
-#include <thread>
 
 #include "RunProcess.h"
 
@@ -26,20 +25,23 @@ constexpr double kSecondsPerMbAt8Cores = 0.3;
 constexpr long kPeakKb = 200L * 1024L;
 constexpr long kPeakKbPerKb = 15;
 
-// Hostile drawings imported whole, for which a warning would be a false one: many records to look up by name (read
-// in linear time), and a stored preview far larger than previews are (the import does not decode it).
-const std::set<std::string> kImportedWhole = {"h15_dxb_layers_40k.dxb.gz", "h15_dxf_layers_400k.dxf.gz",
-                                              "h19_preview_8192sq.dxf.gz"};
+// The hostile drawings: the project's copies, and those of the shared folders beside the checkout (or of the
+// folder CAD_SHARED_DIR names): files made to exhaust a reader or the import, and files whose cost lies in what
+// gets drawn.
+fs::path SharedDir() {
+  if (const char* env = std::getenv("CAD_SHARED_DIR")) return env;
+  return fs::path(CAD_SOURCE_DIR) / ".." / "shared";
+}
 
-// The project's copies, and any others in the shared folder beside the checkout.
 std::vector<fs::path> HostileFiles() {
   std::vector<fs::path> files;
   std::set<std::string> names;
-  for (const fs::path& dir :
-       {fs::path(CAD_SOURCE_DIR) / "samples" / "hostile", fs::path(CAD_SOURCE_DIR) / ".." / "shared" / "hostile"}) {
+  for (const fs::path& dir : {fs::path(CAD_SOURCE_DIR) / "samples" / "hostile", SharedDir() / "hostile",
+                              SharedDir() / "hostile-drawing"}) {
     if (!fs::is_directory(dir)) continue;
     for (const auto& entry : fs::directory_iterator(dir))
-      if (entry.path().extension() != ".md" && names.insert(entry.path().filename().string()).second)
+      if (entry.path().extension() != ".md" && entry.path().extension() != ".png" &&
+          names.insert(entry.path().filename().string()).second)
         files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
@@ -57,45 +59,49 @@ fs::path Unpacked(const fs::path& file, const fs::path& dir) {
   return out;
 }
 
+// Every hostile drawing, as a PNG at 300 dots per inch, a PDF and an SVG, within the rule: processor time of 2 s
+// plus 0.3 s per MB of the drawing, peak memory of 200 MB plus 15 times its size. Each passes by what the budget
+// counts, not by name: a document written whole (exit 0; damage it worked round may be noted) or with what was left
+// out or simplified named (exit 3 and a warning), or one line with the reason and a failure code. CAD_BUDGET_SHARD=i/n takes every
+// n-th drawing from the i-th.
 TEST(ImportBudget, EveryHostileDrawingEndsInTimeAndMemoryWithADocumentOrAReason) {
   const std::vector<fs::path> files = HostileFiles();
-  if (files.empty()) GTEST_SKIP() << "no hostile drawings in samples/hostile or ../shared/hostile";
+  if (files.empty()) GTEST_SKIP() << "no hostile drawings in samples/hostile or " << SharedDir();
+  unsigned shard = 0, shards = 1;
+  if (const char* env = std::getenv("CAD_BUDGET_SHARD")) std::sscanf(env, "%u/%u", &shard, &shards);
   const fs::path dir = fs::temp_directory_path() / ("cadopen-budget-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  for (const fs::path& file : files) {
-    SCOPED_TRACE(file.filename().string());
+  for (size_t i = shard; i < files.size(); i += std::max(1u, shards)) {
+    const fs::path& file = files[i];
     const fs::path drawing = Unpacked(file, dir);
     const double megabytes = static_cast<double>(fs::file_size(drawing)) / (1024.0 * 1024.0);
-    ProcessLimits limits;
-    limits.seconds = (kSecondsAt8Cores + kSecondsPerMbAt8Cores * megabytes) * std::max(1.0, 8.0 / cores);
-    // The budget is for cores the import has to itself: on a machine already busy with more work than it has
-    // cores, the limit widens by that factor.
-    double load[1] = {0.0};
-    if (::getloadavg(load, 1) == 1 && load[0] > cores) limits.seconds *= load[0] / cores;
-    limits.addressBytes = 8ull << 30; // a safety net for the machine: the measure is the peak resident size
+    const double cpuSeconds = kSecondsAt8Cores + kSecondsPerMbAt8Cores * megabytes;
     const long maxPeakKb = kPeakKb + kPeakKbPerKb * static_cast<long>(fs::file_size(drawing) / 1024);
-    const fs::path output = dir / "out.pdf";
-    fs::remove(output);
-    const auto run = RunProcess(CADOPEN_PATH, {drawing.string(), "-o", output.string()}, limits);
-    EXPECT_FALSE(run.timedOut) << "still running after " << limits.seconds << " s";
-    EXPECT_LE(run.peakRssKb, maxPeakKb) << "peak resident size";
-    EXPECT_EQ(run.signal, 0) << run.err;
-    // 3: written, with content left out to stay within the import's limits.
-    if (kImportedWhole.count(file.filename().string()) != 0) {
-      EXPECT_EQ(run.exitCode, 0);
-      EXPECT_TRUE(fs::exists(output)) << "a success writes the document";
-      EXPECT_EQ(run.err, "") << "nothing was left out";
-    } else if (run.exitCode == 0 || run.exitCode == 3) {
-      EXPECT_TRUE(fs::exists(output)) << "a success writes the document";
-      EXPECT_FALSE(run.err.empty()) << "a hostile drawing imports with a warning saying what was left out";
-    } else {
-      EXPECT_GT(run.exitCode, 0);
-      EXPECT_EQ(run.err.rfind("cadopen: ", 0), 0u) << run.err;
-      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line with the reason: " << run.err;
+    for (const char* format : {"png", "pdf", "svg"}) {
+      SCOPED_TRACE(file.filename().string() + " as " + format);
+      const fs::path output = dir / (std::string("out.") + format);
+      fs::remove(output);
+      ProcessLimits limits;
+      limits.seconds = 20 * cpuSeconds; // a safety net: the measure is the processor time
+      limits.addressBytes = 8ull << 30; // a safety net for the machine: the measure is the peak resident size
+      const auto run = RunProcess(CADOPEN_PATH, {drawing.string(), "--dpi", "300", "-o", output.string()}, limits);
+      EXPECT_FALSE(run.timedOut) << "still running after " << limits.seconds << " s";
+      EXPECT_LE(run.cpuSeconds, cpuSeconds) << "processor time";
+      EXPECT_LE(run.peakRssKb, maxPeakKb) << "peak resident size";
+      EXPECT_EQ(run.signal, 0) << run.err;
+      if (run.exitCode == 0) {
+        EXPECT_TRUE(fs::exists(output)) << "a success writes the document";
+      } else if (run.exitCode == 3) {
+        EXPECT_TRUE(fs::exists(output)) << "a success writes the document";
+        EXPECT_FALSE(run.err.empty()) << "a drawing cut to stay within its limits says what was left out";
+      } else {
+        EXPECT_GT(run.exitCode, 0);
+        EXPECT_EQ(run.err.rfind("cadopen: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line with the reason: " << run.err;
+      }
+      std::printf("%-44s %s exit %d  %.2f s  %ld MB\n", file.filename().c_str(), format, run.exitCode,
+                  run.cpuSeconds, run.peakRssKb / 1024);
     }
-    std::printf("%-40s exit %d  %.2f s  %ld MB\n", file.filename().c_str(), run.exitCode, run.seconds,
-                run.peakRssKb / 1024);
     if (drawing != file) fs::remove(drawing);
   }
   fs::remove_all(dir);

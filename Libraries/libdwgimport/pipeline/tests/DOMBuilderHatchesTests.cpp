@@ -197,15 +197,13 @@ TEST_F(FilledVisits, PatternsPastTheBudgetOrTheKitsLimitsAreCounted) {
   dense->setPatternLines(OdHatchPattern{tight});
   Add(dense);
 
-  // Two entity visits and the first hatch's few pattern lines, and not the clipping that combines its background's
-  // two loops into one area.
+  // Two entity visits and the background's outlines, and neither the pattern lines nor the clipping that combines
+  // the background's two loops into one area.
   const std::uint64_t units = (2 * ImportBudget::kSixteenthsPerPiece[0] + 8 * ImportBudget::kSixteenthsPerPiece[1]) / 16;
   BudgetedBuilder builder(d.db);
   builder.SetBudget(ImportBudget::WithLimit(units));
   const auto nodes = Build(builder);
-  ASSERT_EQ(nodes.size(), 1u) << "the dense family is left out whole, leaving no empty node";
-  EXPECT_EQ(nodes[0]->GetChildCount(), 0u);
-  EXPECT_TRUE(nodes[0]->GetBrushFillDescriptor()->IsNone()) << "the pattern, without its background";
+  EXPECT_EQ(nodes.size(), 0u) << "nothing drawn, and no empty node for what was left out";
   EXPECT_EQ(builder.GetBudget().LeftOut(ImportBudget::Cut::HatchFills), 1u) << builder.GetBudget().Describe();
   EXPECT_EQ(builder.GetBudget().LeftOut(ImportBudget::Cut::HatchPatterns), 1u);
   EXPECT_EQ(builder.GetLeftOut().hatchesCut, 1u);
