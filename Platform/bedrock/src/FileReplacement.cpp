@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -65,6 +66,20 @@ bool WriteAll(int fd, const char* p, std::size_t size) {
 // Flushes to the disk; devices and pipes that cannot be flushed are not a failure.
 bool Sync(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP; }
 
+// Allocates the blocks the file needs to hold size bytes, without changing its length or content. Where the file
+// system cannot allocate ahead, its free room is asked instead (another writer can still take it meanwhile).
+bool Reserve(int fd, off_t size) {
+  if (size <= 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return true;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  struct stat status {};
+  struct statvfs room {};
+  if (::fstat(fd, &status) != 0 || ::fstatvfs(fd, &room) != 0) return false;
+  const unsigned long long needed = size > status.st_size ? static_cast<unsigned long long>(size - status.st_size) : 0;
+  if (static_cast<unsigned long long>(room.f_bavail) * room.f_frsize >= needed) return true;
+  errno = ENOSPC;
+  return false;
+}
+
 } // namespace
 
 FileReplacement::FileReplacement(const StringUtf8& path) : m_target(path.Bytes()) {
@@ -74,10 +89,16 @@ FileReplacement::FileReplacement(const StringUtf8& path) : m_target(path.Bytes()
   }
   struct stat status {};
   if (::stat(m_target.c_str(), &status) == 0 && !S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) {
-    // Opened by the path as given: the system follows links that name no path (/dev/stdout on a pipe).
+    // Opened by the path as given: the system follows links that name no path (/dev/stdout on a pipe). Without
+    // blocking, so that a pipe nobody reads fails at once instead of waiting for a reader for ever; the writes
+    // then block as usual.
     m_mode = Mode::Direct;
-    m_fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (m_fd < 0) FailWithErrno();
+    m_fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (m_fd < 0 && errno == ENXIO && S_ISFIFO(status.st_mode)) {
+      m_error = "no program reads from the pipe";
+      return;
+    }
+    if (m_fd < 0 || ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0) FailWithErrno();
     return;
   }
   int linkError = 0;
@@ -154,27 +175,26 @@ bool FileReplacement::Commit() {
   return true;
 }
 
-// The finished temporary's bytes into the target itself. Only a failure of this copy (a full disk) can leave the
-// target partly written.
+// The finished temporary's bytes into the target itself. The room the new content needs beyond the target's own
+// blocks is reserved first, while the target still holds its old content: a disk too full for it fails here and
+// leaves every name as it was. Once reserved, the target is overwritten from its start and cut to the new length.
 bool FileReplacement::CopyTemporaryIntoTarget() {
-  if (::lseek(m_fd, 0, SEEK_SET) != 0) return false;
-  const int target = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  struct stat temporary {};
+  if (::fstat(m_fd, &temporary) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0) return false;
+  const int target = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   if (target < 0) return false;
+  bool ok = Reserve(target, temporary.st_size);
   std::vector<char> buffer(std::size_t(1) << 16);
-  bool ok = true;
-  for (;;) {
+  while (ok) {
     const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ok = n == 0;
       break;
     }
-    if (!WriteAll(target, buffer.data(), std::size_t(n))) {
-      ok = false;
-      break;
-    }
+    ok = WriteAll(target, buffer.data(), std::size_t(n));
   }
-  ok = ok && Sync(target);
+  ok = ok && ::ftruncate(target, temporary.st_size) == 0 && Sync(target);
   const int code = errno;
   if (::close(target) != 0) return false;
   errno = code;

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +160,68 @@ TEST_F(FileReplacementTest, APipeIsWrittenNotReplaced) {
   const ssize_t m = ::read(ends[0], received, sizeof received);
   ::close(ends[0]);
   EXPECT_EQ(std::string(received, m > 0 ? std::size_t(m) : 0), "through a descriptor");
+}
+
+TEST_F(FileReplacementTest, APipeThatNobodyReadsFailsAtOnce) {
+  const fs::path fifo = dir / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  Kernel::FileReplacement file{Kernel::StringUtf8(fifo.string())};
+  EXPECT_FALSE(file.Write("x", 1));
+  EXPECT_FALSE(file.Commit());
+  EXPECT_EQ(file.Error(), "no program reads from the pipe");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// Writes in a file system of its own, 64 KiB large (a tmpfs in a mount namespace of a child process): whether the
+// disk fills while the new content is written or only while it is copied over a file with two names, both names
+// keep the old content; where there is room, both see the new one. Skipped where the system lets no process mount.
+TEST_F(FileReplacementTest, AFullDiskLeavesEveryNameOfAFileAsItWas) {
+  const fs::path disk = dir / "disk";
+  fs::create_directories(disk);
+  // In the child: 0 when every check held, 77 when no file system could be mounted, the failed step otherwise.
+  auto inChild = [&disk]() -> int {
+    if (::unshare(CLONE_NEWNS) != 0) {
+      const uid_t uid = ::getuid();
+      const gid_t gid = ::getgid();
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return 77;
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+      return 77;
+    const std::string old(8 << 10, 'o');
+    Put(disk / "a.png", old);
+    fs::create_hard_link(disk / "a.png", disk / "b.png");
+    Put(disk / "filler", std::string(16 << 10, 'f'));
+    auto replace = [&](std::size_t size) {
+      const std::string text(size, 'n');
+      Kernel::FileReplacement file{Kernel::StringUtf8((disk / "a.png").string())};
+      file.Write(text.data(), text.size());
+      return file.Commit();
+    };
+    auto bothHold = [&](const std::string& text) {
+      return Slurp(disk / "a.png") == text && Slurp(disk / "b.png") == text && fs::hard_link_count(disk / "a.png") == 2;
+    };
+    // 40 KiB are free: 48 KiB do not fit as a temporary, 32 KiB do but not twice over (the copy needs 24 KiB more
+    // than the file's own 8 KiB while the temporary still holds 32).
+    if (replace(48 << 10) || !bothHold(old)) return 1;
+    if (replace(32 << 10) || !bothHold(old)) return 2;
+    if (std::distance(fs::directory_iterator(disk), fs::directory_iterator()) != 3) return 3;
+    if (!replace(16 << 10) || !bothHold(std::string(16 << 10, 'n'))) return 4;
+    return 0;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(inChild());
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no file system of its own could be mounted";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the step that failed";
 }
 
 TEST_F(FileReplacementTest, ALinkThatLoopsIsRefusedWithTheReason) {

@@ -8,9 +8,10 @@
 // - a symbolic link is followed (also when it points nowhere yet): the file it names is written, the link stays;
 // - an existing file keeps its permissions, and its owner where the process may keep it;
 // - a file with more than one name (hard links) is rewritten in place from the finished temporary, so that every
-//   name sees the new content;
+//   name sees the new content; the room that needs is reserved before the old content is touched, so a full disk
+//   leaves every name as it was;
 // - a device, a pipe or a socket is not a file to replace: it is opened and written directly, so what was
-//   written before a failure has gone out.
+//   written before a failure has gone out. A pipe that no program reads fails at once.
 
 #include <cstddef>
 #include <string>
