@@ -198,7 +198,22 @@ Kernel::Counted<Raster::DynamicBitmap> DatabaseWrapper::GetModelThumbnail() cons
   return ThumbnailFromStoredPng(png, size);
 }
 
+namespace {
+
+// Some writers store the preview as a whole BMP file: its file header ("BM", the sizes and where the rows start)
+// before the bitmap's own header, whose first bytes (its length) never read "BM".
+bool IsBitmapFile(const void* stored, std::uint32_t size) {
+  const auto* bytes = static_cast<const std::uint8_t*>(stored);
+  return stored && size >= Bmp::BitmapFile::kFileHeaderSize + 12 && bytes[0] == 'B' && bytes[1] == 'M';
+}
+
+} // namespace
+
 bool DatabaseWrapper::StoredBitmapSize(const void* dib, std::uint32_t size, std::int64_t& width, std::int64_t& height) {
+  if (IsBitmapFile(dib, size)) {
+    dib = static_cast<const std::uint8_t*>(dib) + Bmp::BitmapFile::kFileHeaderSize;
+    size -= Bmp::BitmapFile::kFileHeaderSize;
+  }
   const auto* bytes = static_cast<const std::uint8_t*>(dib);
   auto le = [&](std::uint32_t at, int count) {
     std::uint32_t v = 0;
@@ -242,10 +257,14 @@ Kernel::Counted<Raster::DynamicBitmap> DatabaseWrapper::ThumbnailFromStoredBitma
   if (StoredBitmapSize(dib, size, width, height) && (width > kMaxThumbnailSide || height > kMaxThumbnailSide))
     return {};
   try {
-    // The stored bitmap becomes a BMP file in memory, which the raster layer decodes.
-    std::uint8_t header[Bmp::BitmapFile::kFileHeaderSize];
-    if (!Bmp::BitmapFile::CreateFileHeader(header, dib, size)) return {};
-    std::vector<std::uint8_t> file(header, header + sizeof header);
+    // The stored bitmap becomes a BMP file in memory, which the raster layer decodes; a stored file is decoded as
+    // it is, where its own header says its rows start.
+    std::vector<std::uint8_t> file;
+    if (!IsBitmapFile(dib, size)) {
+      std::uint8_t header[Bmp::BitmapFile::kFileHeaderSize];
+      if (!Bmp::BitmapFile::CreateFileHeader(header, dib, size)) return {};
+      file.assign(header, header + sizeof header);
+    }
     file.insert(file.end(), static_cast<const std::uint8_t*>(dib), static_cast<const std::uint8_t*>(dib) + size);
     Kernel::MemoryInStream stream(file.data(), file.size(), false);
     Kernel::Counted<Raster::DynamicBMP> bmp = Raster::DynamicBMP::CreateFromStream(stream);

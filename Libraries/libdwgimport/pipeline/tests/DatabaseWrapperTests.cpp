@@ -181,6 +181,34 @@ TEST(DatabaseWrapperTest, ThumbnailDecodesTrueColourAndPalettedBitmaps) {
   EXPECT_EQ(Rgb(bitmap, 0, 0), (std::vector<int>{30, 20, 10, 255}));
 }
 
+// Some writers store the preview as a whole BMP file, with the 14-byte file header before the bitmap: it decodes
+// as the bare bitmap does and its size is the bitmap's, also when the file header puts the rows after a gap.
+TEST(DatabaseWrapperTest, APreviewStoredAsABitmapFileReadsAsItsBitmap) {
+  const auto bare = Dib(3, 1, 4, {0, 0, 255, 0, 0, 255, 0, 0}, {0x10, 0x50, 0, 0});
+  for (const std::size_t gap : {std::size_t(0), std::size_t(6)}) {
+    SCOPED_TRACE("gap of " + std::to_string(gap));
+    const std::size_t rows = 14 + 40 + 8 + gap;
+    std::vector<OdUInt8> file = {'B', 'M'};
+    for (const std::size_t v : {14 + bare.size() + gap, std::size_t(0), rows})
+      for (int i = 0; i < 4; ++i) file.push_back(OdUInt8(v >> (8 * i)));
+    file.insert(file.end(), bare.begin(), bare.end() - 4);
+    file.insert(file.end(), gap, 0xEE);
+    file.insert(file.end(), bare.end() - 4, bare.end());
+    KitDrawing d;
+    d.fill.setThumbnail(file.data(), OdUInt32(file.size()));
+    const DatabaseWrapper w(d.db);
+    std::int64_t width = 0, height = 0;
+    ASSERT_TRUE(w.StoredPreviewSize(width, height));
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 1);
+    const auto bitmap = w.GetModelThumbnail();
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->GetBitmap()->Width(), 3);
+    EXPECT_EQ(Rgb(bitmap, 0, 0), (std::vector<int>{0, 255, 0, 255}));
+    EXPECT_EQ(Rgb(bitmap, 1, 0), (std::vector<int>{255, 0, 0, 255}));
+  }
+}
+
 // Regression: the stored preview was decoded on the strength of its own header fields.
 TEST(DatabaseWrapperTest, MalformedThumbnailsGiveNoBitmap) {
   struct Case {
