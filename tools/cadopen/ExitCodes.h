@@ -11,7 +11,7 @@ enum ExitCode : int {
   ExitContentLeftOut = 3, // written, but the import left content out to keep within its limits
   ExitStrictWarning = 4,  // --strict, and the import warned: nothing written
   ExitUnreadable = 10,    // the drawing could not be read or has nothing to import
-  ExitImportFailed = 40,
+  ExitImportFailed = 40,  // the import failed, or the memory ran out while importing or drawing
 };
 
 } // namespace CadOpen

@@ -234,20 +234,23 @@ private:
       written = spreads[m_line.spread].Get();
     }
     std::string error;
+    bool outOfMemory = false;
     if (m_line.WritesToStandardOutput()) {
-      if (!WriteToStandardOutput(format, *written, options, error))
-        return Fail(drawing, "cannot write to standard output: " + error, ExitNotWritten);
+      if (!WriteToStandardOutput(format, *written, options, error, &outOfMemory))
+        return outOfMemory ? Fail(drawing, error + ": nothing written to standard output", ExitImportFailed)
+                           : Fail(drawing, "cannot write to standard output: " + error, ExitNotWritten);
       return done;
     }
-    if (!DocumentRenderer::Write(format, *written, output, options, &error))
-      return Fail(drawing, "cannot write " + output + ": " + error, ExitNotWritten);
+    if (!DocumentRenderer::Write(format, *written, output, options, &error, &outOfMemory))
+      return outOfMemory ? Fail(drawing, error + ": " + output + " not written", ExitImportFailed)
+                         : Fail(drawing, "cannot write " + output + ": " + error, ExitNotWritten);
     return done;
   }
 
   // The renderers write files whole or not at all: the document is written to a file of its own, which then goes
   // to standard output, so that a failed render sends nothing.
   static bool WriteToStandardOutput(ExportFormat format, const Node& node, const RenderOptions& options,
-                                    std::string& error) {
+                                    std::string& error, bool* outOfMemory) {
     std::error_code made;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(made);
     if (made) {
@@ -261,7 +264,7 @@ private:
       return false;
     }
     ::close(fd);
-    const bool rendered = DocumentRenderer::Write(format, node, path, options, &error);
+    const bool rendered = DocumentRenderer::Write(format, node, path, options, &error, outOfMemory);
     bool sent = false;
     if (rendered) {
       if (std::FILE* file = std::fopen(path.c_str(), "rb")) {

@@ -346,20 +346,34 @@ bool Failed(std::string* error, const std::string& reason) {
   return false;
 }
 
+// What ran out when a target ran out of memory ("out of memory drawing a PDF"), or empty when it did not.
+std::string MemoryFailure(const Renderer::RenderTarget& target, const char* what, bool* outOfMemory) {
+  if (!target.RanOutOfMemory()) return {};
+  if (outOfMemory) *outOfMemory = true;
+  return std::string("out of memory drawing ") + what;
+}
+
 } // namespace
 
 bool DocumentRenderer::WritePng(const Node& node, const Kernel::StringUtf8& path, const RenderOptions& options,
-                                std::string* error) {
+                                std::string* error, bool* outOfMemory) {
+  if (outOfMemory) *outOfMemory = false;
   const PageLayout layout = LayOutPages(node);
   const std::string problem = WhyNoImage(layout, options);
   if (!problem.empty()) return Failed(error, problem);
   auto image = RenderPages(layout, options);
-  if (!image->IsValid()) return Failed(error, "the image could not be made (out of memory)");
+  char what[96];
+  std::snprintf(what, sizeof what, "an image of %d x %d pixels (%.0f MB)", image->GetWidth(), image->GetHeight(),
+                double(image->GetWidth()) * image->GetHeight() * 4 / (1 << 20));
+  if (const std::string memory = MemoryFailure(*image, what, outOfMemory); !memory.empty())
+    return Failed(error, memory);
+  if (!image->IsValid()) return Failed(error, "the image could not be made");
   return image->WritePng(path, error, options.outputDpi);
 }
 
 bool DocumentRenderer::WritePdf(const Node& node, const Kernel::StringUtf8& path, const RenderOptions& options,
-                                std::string* error) {
+                                std::string* error, bool* outOfMemory) {
+  if (outOfMemory) *outOfMemory = false;
   const PageLayout layout = LayOutPages(node);
   const double scale = 72.0 / options.documentDpi;
   if (layout.pages.empty()) return Failed(error, "there is nothing to draw");
@@ -374,11 +388,14 @@ bool DocumentRenderer::WritePdf(const Node& node, const Kernel::StringUtf8& path
     firstPage = false;
     DrawPage(pdf, *spread, page, scale, 0, 0, options.background);
   }
-  return pdf.Finish() || Failed(error, pdf.Error());
+  if (pdf.Finish()) return true;
+  const std::string memory = MemoryFailure(pdf, "a PDF", outOfMemory);
+  return Failed(error, memory.empty() ? pdf.Error() : memory);
 }
 
 bool DocumentRenderer::WriteSvg(const Node& node, const Kernel::StringUtf8& path, const RenderOptions& options,
-                                std::string* error) {
+                                std::string* error, bool* outOfMemory) {
+  if (outOfMemory) *outOfMemory = false;
   const PageLayout layout = LayOutPages(node);
   const double scale = 72.0 / options.documentDpi;
   if (layout.pages.empty()) return Failed(error, "there is nothing to draw");
@@ -390,15 +407,17 @@ bool DocumentRenderer::WriteSvg(const Node& node, const Kernel::StringUtf8& path
     DrawPage(svg, *spread, page, scale, 0, y, options.background);
     y += page.Height() * scale;
   }
-  return svg.Finish() || Failed(error, svg.Error());
+  if (svg.Finish()) return true;
+  const std::string memory = MemoryFailure(svg, "an SVG", outOfMemory);
+  return Failed(error, memory.empty() ? svg.Error() : memory);
 }
 
 bool DocumentRenderer::Write(ExportFormat format, const Node& node, const Kernel::StringUtf8& path,
-                             const RenderOptions& options, std::string* error) {
+                             const RenderOptions& options, std::string* error, bool* outOfMemory) {
   switch (format) {
-    case ExportFormat::Png: return WritePng(node, path, options, error);
-    case ExportFormat::Pdf: return WritePdf(node, path, options, error);
-    case ExportFormat::Svg: return WriteSvg(node, path, options, error);
+    case ExportFormat::Png: return WritePng(node, path, options, error, outOfMemory);
+    case ExportFormat::Pdf: return WritePdf(node, path, options, error, outOfMemory);
+    case ExportFormat::Svg: return WriteSvg(node, path, options, error, outOfMemory);
   }
   return Failed(error, "no such format");
 }

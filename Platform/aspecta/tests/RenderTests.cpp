@@ -442,8 +442,10 @@ TEST(DocumentRenderer, AFailedWriteGivesItsReason) {
   EXPECT_FALSE(std::filesystem::exists(png.path));
   for (auto write : {&DocumentRenderer::WritePng, &DocumentRenderer::WritePdf, &DocumentRenderer::WriteSvg}) {
     error.clear();
-    EXPECT_FALSE(write(*document, "/nonexistent/dir/x.out", RenderOptions{}, &error));
+    bool outOfMemory = true;
+    EXPECT_FALSE(write(*document, "/nonexistent/dir/x.out", RenderOptions{}, &error, &outOfMemory));
     EXPECT_EQ(error, "No such file or directory");
+    EXPECT_FALSE(outOfMemory) << "the file failed, not the memory";
   }
 }
 

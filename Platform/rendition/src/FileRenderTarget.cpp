@@ -75,6 +75,8 @@ bool FileRenderTarget::Finish() {
     m_file->Fail("the drawing surface could not be made");
     return m_file->Commit();
   }
+  // A drawing step that failed leaves its status in the context only.
+  NoteCairoFailure(*m_file, cairo_status(Context()));
   cairo_surface_finish(Surface());
   NoteCairoFailure(*m_file, cairo_surface_status(Surface()));
   if (!m_stream->Finish()) NoteCairoFailure(*m_file, CAIRO_STATUS_WRITE_ERROR);

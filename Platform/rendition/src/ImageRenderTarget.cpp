@@ -53,6 +53,9 @@ std::vector<std::uint8_t> ImageRenderTarget::GetRGBA8() const {
 
 bool ImageRenderTarget::WritePng(const Kernel::StringUtf8& path, std::string* error, double dpi) const {
   Kernel::FileReplacement file(path);
+  // A drawing step that failed (out of memory) leaves the image without it: no such image is written.
+  if (Context() && cairo_status(Context()) != CAIRO_STATUS_SUCCESS)
+    file.Fail(cairo_status_to_string(cairo_status(Context())));
   const double pixelsPerMetre = std::round(dpi / 0.0254);
   const bool recorded = pixelsPerMetre >= 1 && pixelsPerMetre <= 0x7FFFFFFF;
   WritePngFile(Surface(), recorded ? static_cast<std::uint32_t>(pixelsPerMetre) : 0, file);

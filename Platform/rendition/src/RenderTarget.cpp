@@ -361,6 +361,11 @@ bool RenderTarget::IsValid() const {
   return m_cr && cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS && cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
 }
 
+bool RenderTarget::RanOutOfMemory() const {
+  return (m_surface && cairo_surface_status(m_surface) == CAIRO_STATUS_NO_MEMORY) ||
+         (m_cr && cairo_status(m_cr) == CAIRO_STATUS_NO_MEMORY);
+}
+
 void RenderTarget::Save() {
   if (m_cr) cairo_save(m_cr);
 }

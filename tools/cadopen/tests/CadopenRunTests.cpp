@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,7 @@ TEST_F(Cadopen, EveryFailureSaysWhyWithOneCodePerCondition) {
   std::ofstream(In("empty.dxf")).flush();
   std::ofstream(In("picture.dwg")) << "\x89PNG\r\n\x1a\n and the rest of an image";
   std::ofstream(In("sheet.dxf")) << "%PDF-1.7\n";
+  ASSERT_EQ(::mkfifo(In("pipe.png").c_str(), 0600), 0);
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -74,6 +76,7 @@ TEST_F(Cadopen, EveryFailureSaysWhyWithOneCodePerCondition) {
       {"spread", {kSample, "-o", In("a.png"), "--spread", "5"}, 2, "the document has 1 spread(s)"},
       {"no folder", {kSample, "-o", In("no/such/folder/a.png")}, 1, "No such file or directory"},
       {"image too large", {kSample, "--dpi", "20000", "-o", In("a.png")}, 1, "the image would be"},
+      {"pipe that nobody reads", {kSample, "-o", In("pipe.png")}, 1, "no program reads from the pipe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -387,6 +390,21 @@ TEST_F(Cadopen, AFailedWriteKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(FileCount(), 1u) << "a temporary file was left behind";
     fs::remove(In(name));
   }
+}
+
+// Memory that runs out while drawing is no failure to write: it has the import's code and says what ran out. Here
+// the address space is too small for the image (236 MB) but not for the rest of the run.
+TEST_F(Cadopen, RunningOutOfMemoryWhileDrawingSaysWhatRanOut) {
+  std::ofstream(In("old.png")) << "the old content";
+  ProcessLimits limits;
+  limits.addressBytes = 200ull << 20;
+  const auto run = RunProcess(CADOPEN_PATH, {kSample, "--dpi", "800", "-o", In("old.png")}, limits);
+  EXPECT_EQ(run.exitCode, 40) << run.err;
+  EXPECT_NE(run.err.find("out of memory drawing an image of 9355 x 6615 pixels (236 MB): " + In("old.png") +
+                         " not written"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(Slurp(In("old.png")), "the old content");
 }
 
 TEST_F(Cadopen, ASuccessfulWriteReplacesTheOldFile) {

@@ -39,16 +39,17 @@ public:
                                                                      const RenderOptions& options);
 
   // Each writes the file whole or not at all (an existing file is replaced only by a complete one); false with
-  // the reason in *error ("No space left on device", "the image would be ... pixels") when it could not.
+  // the reason in *error ("No space left on device", "the image would be ... pixels") when it could not, and
+  // *outOfMemory true when what failed was the memory the drawing needed rather than the file.
   static bool WritePng(const Node& documentOrSpread, const Kernel::StringUtf8& path, const RenderOptions& options,
-                       std::string* error = nullptr);
+                       std::string* error = nullptr, bool* outOfMemory = nullptr);
   static bool WritePdf(const Node& documentOrSpread, const Kernel::StringUtf8& path, const RenderOptions& options,
-                       std::string* error = nullptr);
+                       std::string* error = nullptr, bool* outOfMemory = nullptr);
   static bool WriteSvg(const Node& documentOrSpread, const Kernel::StringUtf8& path, const RenderOptions& options,
-                       std::string* error = nullptr);
+                       std::string* error = nullptr, bool* outOfMemory = nullptr);
   // The writer of the format.
   static bool Write(ExportFormat format, const Node& documentOrSpread, const Kernel::StringUtf8& path,
-                    const RenderOptions& options, std::string* error = nullptr);
+                    const RenderOptions& options, std::string* error = nullptr, bool* outOfMemory = nullptr);
   // The format a file name's extension names (any case): png, pdf or svg; empty for any other.
   static std::optional<ExportFormat> FormatOfName(const std::string& path);
 };

@@ -33,6 +33,8 @@ public:
 
   // False when the surface could not be made (bad size, unwritable file); drawing then does nothing.
   bool IsValid() const;
+  // Whether the surface or the drawing into it ran out of memory (the target is then no longer valid).
+  bool RanOutOfMemory() const;
 
   void Save();
   void Restore();
