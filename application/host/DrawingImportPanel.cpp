@@ -1,5 +1,7 @@
 #include "host/DrawingImportPanel.h"
 
+#include <algorithm>
+
 #include "Kernel/Log.h"
 #include "pipeline/ImportError.h"
 #include "pipeline/RegisterDwgImportLoadProc.h"
@@ -25,8 +27,22 @@ void DrawingImportPanel::saveState() {
                             m_controller.GetStateFilePath().GetString().Bytes());
 }
 
+void ApplyPicturePreferences(const MacShell::UserDefaults& defaults, DwgImport::ImportOptions& options) {
+  options.ConfinePictures = defaults.boolForKey(kLocalPicturesKey);
+  options.PictureFolders.clear();
+  if (!options.ConfinePictures) return;
+  const std::string folders = defaults.stringForKey(kPictureFoldersKey);
+  for (std::size_t start = 0; start <= folders.size();) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    if (end > start) options.PictureFolders.emplace_back(folders.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
 Kernel::Counted<const LoadDocumentOptions> DrawingImportPanel::options() const {
-  return Kernel::Counted<const LoadDocumentOptions>(m_controller.GetImportOptions());
+  const Kernel::Counted<DwgImport::ImportOptions> options = m_controller.GetImportOptions();
+  ApplyPicturePreferences(MacShell::UserDefaults::standardUserDefaults(), *options);
+  return Kernel::Counted<const LoadDocumentOptions>(options);
 }
 
 void DrawingImportPanel::Register() {

@@ -4,8 +4,18 @@
 
 #include <string>
 
+#include "MacShell/UserDefaults.h"
 #include "MacShellQt/DocumentOpener.h"
 #include "pipeline/ImportOptionsController.h"
+
+// Preferences of where an import may read pictures from, for a machine that converts drawings made by others:
+// with kLocalPicturesKey set, only from the drawing's folder and the folders kPictureFoldersKey lists (separated
+// by ':'), and below them.
+inline constexpr const char* kLocalPicturesKey = "com.corvanehq.Preferences.LocalPictures";
+inline constexpr const char* kPictureFoldersKey = "com.corvanehq.Preferences.PictureFolders";
+
+// The picture preferences in defaults, set on options.
+void ApplyPicturePreferences(const MacShell::UserDefaults& defaults, DwgImport::ImportOptions& options);
 
 class DrawingImportPanel : public MacShellQt::ImportPanel {
 public:

@@ -225,6 +225,34 @@ TEST_F(QtWindow, StartsWithTheLayoutModesMenusDocksAndWelcomeWindow) {
   }
 }
 
+// The picture preferences reach the options of every import; without them pictures are read wherever the drawing
+// names them.
+TEST_F(QtWindow, PicturePreferencesReachTheImportOptions) {
+  MacShell::MemoryUserDefaults defaults;
+  DwgImport::ImportOptions options;
+  ApplyPicturePreferences(defaults, options);
+  EXPECT_FALSE(options.ConfinePictures);
+  defaults.setBool(true, kLocalPicturesKey);
+  defaults.setString("/srv/logos::/srv/maps", kPictureFoldersKey);
+  ApplyPicturePreferences(defaults, options);
+  EXPECT_TRUE(options.ConfinePictures);
+  ASSERT_EQ(options.PictureFolders.size(), 2u);
+  EXPECT_EQ(options.PictureFolders[0].Bytes(), "/srv/logos");
+  EXPECT_EQ(options.PictureFolders[1].Bytes(), "/srv/maps");
+
+  // Through the panel, from the application's own settings.
+  auto& settings = MacShell::UserDefaults::standardUserDefaults();
+  settings.setBool(true, kLocalPicturesKey);
+  DrawingImportPanel panel;
+  std::string reason;
+  ASSERT_TRUE(panel.loadFile(SampleDrawing(), reason)) << reason;
+  const auto chosen = panel.options();
+  const auto* record = dynamic_cast<const DwgImport::ImportOptions*>(chosen.Get());
+  ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(record->ConfinePictures);
+  settings.removeObjectForKey(kLocalPicturesKey);
+}
+
 TEST_F(QtWindow, WelcomeSwitchIsKeptInTheUserSettings) {
   QWidget* welcome = MacShellQt::VisibleWelcomeWindow();
   ASSERT_NE(welcome, nullptr);

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "Aspecta/DocumentRenderer.h"
 #include "Renderer/Colour.h"
@@ -193,6 +195,19 @@ const Option kOptions[] = {
        p.Import().SetDpi(dpi);
        return true;
      }},
+    {"local-pictures", '\0', nullptr, "read pictures only from the drawing's folder and --picture-folder ones",
+     [](Parsing& p, const std::string&) {
+       p.Import().ConfinePictures = true;
+       return true;
+     }},
+    {"picture-folder", '\0', "DIR", "pictures may come from DIR too (implies --local-pictures; repeatable)",
+     [](Parsing& p, const std::string& v) {
+       std::error_code missing;
+       if (!std::filesystem::is_directory(v, missing)) return p.Fail(p.option + " needs an existing folder");
+       p.Import().ConfinePictures = true;
+       p.Import().PictureFolders.emplace_back(v);
+       return true;
+     }},
     {"strict", '\0', nullptr, "any warning of the import is an error: nothing is written",
      [](Parsing& p, const std::string&) {
        p.line.strict = true;
@@ -302,7 +317,8 @@ std::string ImportCommandLine::Usage() {
           "exit codes: 0 done; 1 the output could not be written; 2 the command line is wrong;\n"
           "            3 written, but the import left content out to keep within its limits (the warning says what);\n"
           "            4 the import warned and --strict is given: nothing written;\n"
-          "            10 the drawing could not be read or has nothing to import; 40 the import failed.\n"
+          "            10 the drawing could not be read or has nothing to import; 40 the import failed or ran\n"
+          "            out of memory (the message says what ran out).\n"
           "            With several drawings: the code of the first that failed, else 3 when one was cut, else 0.\n";
   return text;
 }

@@ -125,6 +125,7 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   m_inViewport = false;
   m_blockTransforms.assign(1, OdGeMatrix3d::kIdentity);
   m_removeHiddenItems = options->RemoveHiddenItems;
+  m_pictureAccess = {options->ConfinePictures, options->PictureFolders};
   m_frozenReference = false;
   m_linetypeScales.clear();
   m_viewTransforms.clear();

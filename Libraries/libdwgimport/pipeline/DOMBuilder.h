@@ -37,6 +37,7 @@
 #include "pipeline/ImportOptions.h"
 #include "pipeline/NodeStore.h"
 #include "pipeline/PictureCache.h"
+#include "pipeline/PicturePath.h"
 #include "pipeline/UnsupportedEntityManager.h"
 #include "pipeline/ViewportClipper.h"
 
@@ -303,6 +304,7 @@ private:
   bool m_showHandles = false;
   bool m_buildLayers = true;
   bool m_removeHiddenItems = false;
+  PictureAccess m_pictureAccess;
   bool m_frozenReference = false;
   bool m_overrideLineWeights = false;
   std::vector<OdGeMatrix3d> m_blockTransforms;

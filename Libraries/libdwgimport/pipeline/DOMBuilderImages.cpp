@@ -152,9 +152,11 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbRasterImage> const& image) {
       return;
     }
 
-    const Kernel::StringUtf8 path = FindPictureFile(def->activeFileName(), m_database->getFilename()).path;
+    const PictureLookup lookup = FindPictureFile(def->activeFileName(), m_database->getFilename(), m_pictureAccess);
     // Every placement of a picture shares one decoded bitmap; every placeholder of a size one drawn bitmap.
-    const PictureCache::Picture& picture = m_pictures.Get(path, m_budget);
+    const PictureCache::Picture& picture =
+        lookup.outside ? m_pictures.Refuse(lookup.path, "outside the drawing's folder and the picture folders given")
+                       : m_pictures.Get(lookup.path, m_budget);
     auto node = Kernel::MakeCounted<ImageNode>();
     if (picture.bitmap) {
       node->SetBitmap(picture.bitmap);

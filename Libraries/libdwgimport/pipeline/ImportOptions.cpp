@@ -89,7 +89,8 @@ bool ImportOptions::CompareMembers(const Kernel::Serialisable& other, Kernel::Co
   if (LayoutSelectionType == SinglePage && LayoutName != o->LayoutName) return false;
   return AutofitModel == o->AutofitModel && ShowHandles == o->ShowHandles && BuildLayers == o->BuildLayers &&
          RemoveHiddenItems == o->RemoveHiddenItems && OverrideLineWeights == o->OverrideLineWeights &&
-         BackgroundColour == o->BackgroundColour && OverrideColour == o->OverrideColour;
+         BackgroundColour == o->BackgroundColour && OverrideColour == o->OverrideColour &&
+         ConfinePictures == o->ConfinePictures && PictureFolders == o->PictureFolders;
 }
 
 } // namespace DwgImport

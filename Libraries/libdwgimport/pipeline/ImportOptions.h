@@ -2,6 +2,8 @@
 // The import choices a user makes in the options panel, carried through the host's load command to the
 // document build. Shared by counted reference and treated as immutable once handed on.
 
+#include <vector>
+
 #include "Aspecta/LoadDocumentOptions.h"
 #include "Kernel/Consolidated.h"
 #include "Kernel/String.h"
@@ -46,6 +48,11 @@ public:
   // Null means none.
   Kernel::Consolidated<Renderer::Colour> BackgroundColour;
   Kernel::Consolidated<Renderer::Colour> OverrideColour;
+  // Pictures are read only from the drawing's folder and these folders (and below them) when ConfinePictures is
+  // set, from wherever the drawing names them otherwise. Set by the host (a command-line option, a preference)
+  // for each import; not saved with the panel's choices.
+  bool ConfinePictures = false;
+  std::vector<Kernel::StringUtf8> PictureFolders;
 };
 
 } // namespace DwgImport

@@ -66,6 +66,12 @@ const PictureCache::Picture& PictureCache::Get(const Kernel::StringUtf8& path, I
   return m_pictures.emplace(key, std::move(picture)).first->second;
 }
 
+const PictureCache::Picture& PictureCache::Refuse(const Kernel::StringUtf8& path, const std::string& reason) {
+  const auto [found, added] = m_pictures.try_emplace(path.Bytes());
+  if (added) m_problems.emplace_back(path.Bytes(), reason);
+  return found->second;
+}
+
 Kernel::Counted<Raster::DynamicBitmap>
 PictureCache::GetPlaceholder(int w, int h, ImportBudget& budget,
                              const std::function<Kernel::Counted<Raster::DynamicBitmap>()>& make) {

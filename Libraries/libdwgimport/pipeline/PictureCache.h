@@ -33,6 +33,8 @@ public:
   // The picture at path (a resolved, canonical path; empty when the drawing names none), read at the first
   // request and kept for the import.
   const Picture& Get(const Kernel::StringUtf8& path, ImportBudget& budget);
+  // No picture for path, which is not read at all, and the reason among the problems.
+  const Picture& Refuse(const Kernel::StringUtf8& path, const std::string& reason);
 
   // A placeholder bitmap of w x h pixels, drawn by make at the first request of that size and kept; null when make
   // gives none or the budget cannot pay for its pixels.

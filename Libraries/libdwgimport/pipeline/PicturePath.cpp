@@ -22,6 +22,26 @@ bool HasDriveLetter(const std::string& name) {
   return name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
 }
 
+// The path with every link followed and every "." and ".." gone; empty when it does not exist.
+std::filesystem::path RealPath(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path real = std::filesystem::canonical(std::filesystem::path(path), error);
+  return error ? std::filesystem::path() : real;
+}
+
+// Whether the file lies in one of the folders or below it (all of them real paths, so a prefix of whole names
+// decides).
+bool IsInside(const std::filesystem::path& file, const std::vector<std::filesystem::path>& folders) {
+  const std::string& name = file.native();
+  for (const std::filesystem::path& folder : folders) {
+    if (folder.empty() || name.empty()) continue;
+    std::string prefix = folder.native();
+    if (prefix.back() != '/') prefix += '/';
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) return true;
+  }
+  return false;
+}
+
 bool IsRegularFile(const Kernel::StringUtf8& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(std::filesystem::path(path.Bytes()), error);
@@ -49,11 +69,21 @@ std::vector<Kernel::StringUtf8> PicturePathCandidates(const OdString& stored, co
   return candidates;
 }
 
-PictureLookup FindPictureFile(const OdString& stored, const OdString& drawingFile) {
+PictureLookup FindPictureFile(const OdString& stored, const OdString& drawingFile, const PictureAccess& access) {
   const std::vector<Kernel::StringUtf8> candidates = PicturePathCandidates(stored, drawingFile);
-  for (const Kernel::StringUtf8& path : candidates)
-    if (IsRegularFile(path)) return {path, true};
-  return {candidates.empty() ? Kernel::StringUtf8() : candidates.front(), false};
+  std::vector<std::filesystem::path> allowed;
+  if (access.confined) {
+    allowed.push_back(RealPath(Kernel::PathUtf8(Kernel::StringUtf8(drawingFile.toUtf8())).GetFolder(true).Bytes()));
+    for (const Kernel::StringUtf8& folder : access.folders) allowed.push_back(RealPath(folder.Bytes()));
+  }
+  const Kernel::StringUtf8* outside = nullptr;
+  for (const Kernel::StringUtf8& path : candidates) {
+    if (!IsRegularFile(path)) continue;
+    if (!access.confined || IsInside(RealPath(path.Bytes()), allowed)) return {path, true, false};
+    if (!outside) outside = &path;
+  }
+  if (outside) return {*outside, false, true};
+  return {candidates.empty() ? Kernel::StringUtf8() : candidates.front(), false, false};
 }
 
 } // namespace DwgImport

@@ -41,6 +41,14 @@ long long MemoryUserDefaults::integerForKey(std::string_view key) const {
   return StringToInteger(std::get<std::string>(it->second));
 }
 
+std::string MemoryUserDefaults::stringForKey(std::string_view key) const {
+  auto it = m_values.find(key);
+  if (it == m_values.end()) return {};
+  if (const bool* b = std::get_if<bool>(&it->second)) return *b ? "true" : "false";
+  if (const long long* n = std::get_if<long long>(&it->second)) return std::to_string(*n);
+  return std::get<std::string>(it->second);
+}
+
 void MemoryUserDefaults::setBool(bool value, std::string_view key) {
   m_values.insert_or_assign(std::string(key), value);
 }

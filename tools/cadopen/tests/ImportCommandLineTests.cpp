@@ -60,6 +60,18 @@ TEST(ImportCommandLine, EveryImportOption) {
   EXPECT_FALSE(grid->multipleSpreads);
   auto pages = Parse({"a.dxf", "--pages", "--tree"});
   EXPECT_TRUE(pages->multipleSpreads);
+
+  // Pictures from anywhere unless confined; a folder named confines them too, to it and the drawing's folder.
+  EXPECT_FALSE(line->options->ConfinePictures);
+  auto local = Parse({"a.dxf", "--local-pictures", "--tree"});
+  ASSERT_TRUE(local);
+  EXPECT_TRUE(local->options->ConfinePictures);
+  EXPECT_TRUE(local->options->PictureFolders.empty());
+  auto folders = Parse({"a.dxf", "--picture-folder", CAD_SOURCE_DIR, "--picture-folder", "/tmp", "--tree"});
+  ASSERT_TRUE(folders);
+  EXPECT_TRUE(folders->options->ConfinePictures);
+  ASSERT_EQ(folders->options->PictureFolders.size(), 2u);
+  EXPECT_EQ(folders->options->PictureFolders[1].Bytes(), "/tmp");
 }
 
 // The GNU forms: a value joined to its option, short options grouped, -- before drawings that begin with a dash.
@@ -197,6 +209,7 @@ TEST(ImportCommandLine, RefusesWhatItDoesNotUnderstand) {
            {"a.dxf", "-o"},
            {"a.dxf", "--tree", "-qz"},
            {"a.dxf", "--tree", "-"},
+           {"a.dxf", "--tree", "--picture-folder", "/no/such/folder"},
        }) {
     std::string error;
     EXPECT_FALSE(Parse(args, &error)) << ::testing::PrintToString(args);

@@ -33,6 +33,9 @@ protected:
   std::unique_ptr<Testing::KitDrawing> drawing;
   fs::path dir;
 
+  // Where the import may read pictures from.
+  PictureAccess pictureAccess;
+
   Testing::KitDrawing& D() { return *drawing; }
   // A new, empty drawing at "<dir>/plan.dxf".
   void NewDrawing() {
@@ -103,6 +106,8 @@ protected:
         bool* budgetExceeded = nullptr) {
     auto options = Kernel::MakeCounted<ImportOptions>();
     options->BuildLayers = false;
+    options->ConfinePictures = pictureAccess.confined;
+    options->PictureFolders = pictureAccess.folders;
     auto parent = Kernel::MakeCounted<ShapeNode>(Geometry::ShapeType(21));
     Kernel::SizeT<double> size;
     Kernel::UnitValue::UnitType unit;
@@ -336,6 +341,52 @@ TEST_F(ImageVisits, WindowsPicturePathsAreFoundBesideTheDrawing) {
       EXPECT_NE(problems[0].first.find("gone.png"), std::string::npos);
     }
   }
+}
+
+// Confined to the drawing's folder and the folders named, the import reads no picture from elsewhere, however the
+// drawing names it (absolute, "..\..", a link out of the folder); the file's own name beside the drawing is still
+// tried. Without confinement the same names are read.
+TEST_F(ImageVisits, ConfinedPicturesComeOnlyFromTheAllowedFolders) {
+  const fs::path outside = dir.string() + "-outside";
+  struct Case {
+    const char* name;
+    std::string file;
+    bool foundConfined;
+  };
+  const Case cases[] = {
+      {"in the drawing's folder", "images\\tile.png", true},
+      {"in a folder named", (dir / "shared" / "logo.png").string(), true},
+      {"absolute, elsewhere", (outside / "secret.png").string(), false},
+      {"up and out", "..\\" + outside.filename().string() + "\\secret.png", false},
+      {"a link out of the folder", "images/link.png", false},
+      {"elsewhere, but its name is beside the drawing", (outside / "beside.png").string(), true},
+  };
+  for (const bool confined : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (confined ? ", confined" : ", anywhere"));
+      SetUp();
+      fs::remove_all(outside);
+      fs::create_directories(outside);
+      fs::create_directories(dir / "shared");
+      WritePng(dir / "images" / "tile.png", 4, 2);
+      WritePng(dir / "shared" / "logo.png", 4, 2);
+      WritePng(dir / "beside.png", 4, 2);
+      WritePng(outside / "secret.png", 4, 2);
+      WritePng(outside / "beside.png", 4, 2);
+      fs::create_symlink(outside / "secret.png", dir / "images" / "link.png");
+      pictureAccess = {confined, {Kernel::StringUtf8((dir / "shared").string())}};
+      Image(OdString(c.file.c_str()), {4, 2});
+      std::vector<std::pair<std::string, std::string>> problems;
+      const auto nodes = Build(&problems);
+      ASSERT_EQ(nodes.count("IMAGE"), 1u);
+      const bool found = !confined || c.foundConfined;
+      EXPECT_EQ(AsImage(nodes.find("IMAGE")->second)->IsPlaceholder(), !found);
+      ASSERT_EQ(problems.size(), found ? 0u : 1u);
+      if (!found) {
+        EXPECT_EQ(problems[0].second, "outside the drawing's folder and the picture folders given");
+      }
+    }
+  fs::remove_all(outside);
 }
 
 // Whatever the drawing says, the import goes on: the line after each of these is still there.

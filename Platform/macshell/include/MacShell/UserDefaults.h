@@ -21,6 +21,8 @@ public:
   virtual bool hasObjectForKey(std::string_view key) const = 0;
   virtual bool boolForKey(std::string_view key) const = 0;
   virtual long long integerForKey(std::string_view key) const = 0;
+  // The value as text (empty when there is none).
+  virtual std::string stringForKey(std::string_view key) const = 0;
   virtual void setBool(bool value, std::string_view key) = 0;
   virtual void setInteger(long long value, std::string_view key) = 0;
   virtual void setString(std::string value, std::string_view key) = 0;
@@ -33,6 +35,7 @@ public:
   bool hasObjectForKey(std::string_view key) const override;
   bool boolForKey(std::string_view key) const override;
   long long integerForKey(std::string_view key) const override;
+  std::string stringForKey(std::string_view key) const override;
   void setBool(bool value, std::string_view key) override;
   void setInteger(long long value, std::string_view key) override;
   void setString(std::string value, std::string_view key) override;

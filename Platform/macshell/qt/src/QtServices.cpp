@@ -222,6 +222,11 @@ long long QtUserDefaults::integerForKey(std::string_view key) const {
   return text.toLongLong();
 }
 
+std::string QtUserDefaults::stringForKey(std::string_view key) const {
+  const QVariant value = m_settings->value(Key(key));
+  return value.isValid() ? value.toString().toStdString() : std::string();
+}
+
 void QtUserDefaults::setBool(bool value, std::string_view key) { m_settings->setValue(Key(key), value); }
 void QtUserDefaults::setInteger(long long value, std::string_view key) { m_settings->setValue(Key(key), value); }
 void QtUserDefaults::setString(std::string value, std::string_view key) { m_settings->setValue(Key(key), Q(value)); }

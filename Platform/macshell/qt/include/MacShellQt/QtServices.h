@@ -29,6 +29,7 @@ public:
   bool hasObjectForKey(std::string_view key) const override;
   bool boolForKey(std::string_view key) const override;
   long long integerForKey(std::string_view key) const override;
+  std::string stringForKey(std::string_view key) const override;
   void setBool(bool value, std::string_view key) override;
   void setInteger(long long value, std::string_view key) override;
   void setString(std::string value, std::string_view key) override;
