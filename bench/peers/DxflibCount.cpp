@@ -19,7 +19,7 @@ struct Counter : DL_CreationAdapter {
   void addLayer(const DL_LayerData&) override { ++n; }
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {

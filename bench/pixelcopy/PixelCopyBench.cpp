@@ -181,8 +181,8 @@ void RunAgainstPeer(benchmark::State& state, const char* counter, Ours&& ours, P
 // (the same profiles, formats and flags) a whole row per call.
 void BM_LabAgainstBatchedLcms(benchmark::State& state) {
   const Raster::DynamicBMP* src = SourceImage(Format::RGBA8);
-  auto dst = Raster::DynamicBitmap::Create(kSize, kSize, Format::LabA16, Raster::kNoMipmaps,
-                                           Raster::kDefaultCachePolicy);
+  auto dst =
+      Raster::DynamicBitmap::Create(kSize, kSize, Format::LabA16, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   std::vector<float> unit(std::size_t(kSize) * kSize * 4);
   const std::uint8_t* bgra = src->GetBMP()->Data();
   for (std::size_t i = 0; i < std::size_t(kSize) * kSize; ++i) {

@@ -15,21 +15,19 @@ namespace {
 // The release a drawing's version string stands for ("AC1015" is R2000); empty when it is not known.
 std::string ReleaseName(const std::string& version) {
   static const std::map<std::string, std::string> kReleases = {
-      {"AC1.2", "R1.2"},   {"AC1.40", "R1.4"},  {"AC1.50", "R2.05"}, {"AC2.10", "R2.10"}, {"AC2.21", "R2.21"},
-      {"AC2.22", "R2.22"}, {"AC1001", "R2.4"},  {"AC1002", "R2.5"},  {"AC1003", "R2.6"},  {"AC1004", "R9"},
-      {"AC1006", "R10"},   {"AC1009", "R11/R12"}, {"AC1012", "R13"}, {"AC1014", "R14"},   {"AC1015", "R2000"},
-      {"AC1018", "R2004"}, {"AC1021", "R2007"}, {"AC1024", "R2010"}, {"AC1027", "R2013"}, {"AC1032", "R2018"}};
+      {"AC1.2", "R1.2"},   {"AC1.40", "R1.4"},    {"AC1.50", "R2.05"}, {"AC2.10", "R2.10"}, {"AC2.21", "R2.21"},
+      {"AC2.22", "R2.22"}, {"AC1001", "R2.4"},    {"AC1002", "R2.5"},  {"AC1003", "R2.6"},  {"AC1004", "R9"},
+      {"AC1006", "R10"},   {"AC1009", "R11/R12"}, {"AC1012", "R13"},   {"AC1014", "R14"},   {"AC1015", "R2000"},
+      {"AC1018", "R2004"}, {"AC1021", "R2007"},   {"AC1024", "R2010"}, {"AC1027", "R2013"}, {"AC1032", "R2018"}};
   const auto it = kReleases.find(version);
   return it == kReleases.end() ? std::string() : it->second;
 }
 
 std::string UnitsName(OdDb::UnitsValue units) {
-  static const char* const kNames[] = {"no unit",     "inches",      "feet",        "miles",
-                                       "millimetres", "centimetres", "metres",      "kilometres",
-                                       "microinches", "mils",        "yards",       "angstroms",
-                                       "nanometres",  "microns",     "decimetres",  "decametres",
-                                       "hectometres", "gigametres",  "astronomical units", "light years",
-                                       "parsecs"};
+  static const char* const kNames[] = {
+      "no unit",    "inches",      "feet",        "miles",      "millimetres",        "centimetres", "metres",
+      "kilometres", "microinches", "mils",        "yards",      "angstroms",          "nanometres",  "microns",
+      "decimetres", "decametres",  "hectometres", "gigametres", "astronomical units", "light years", "parsecs"};
   const int index = static_cast<int>(units);
   return index >= 0 && index < int(std::size(kNames)) ? kNames[index] : "unit " + std::to_string(index);
 }

@@ -233,8 +233,8 @@ const Option* FindShort(char letter) {
 }
 
 // Applies the option spelled as `spelled`; its value, when it takes one, is `attached` or else the next argument.
-bool Apply(Parsing& parsing, const Option& option, const std::string& spelled, const std::optional<std::string>& attached,
-           const std::vector<std::string>& args, std::size_t& i) {
+bool Apply(Parsing& parsing, const Option& option, const std::string& spelled,
+           const std::optional<std::string>& attached, const std::vector<std::string>& args, std::size_t& i) {
   parsing.option = spelled;
   std::string value;
   if (!option.value) {
@@ -312,14 +312,15 @@ std::string ImportCommandLine::Usage() {
     names.resize(std::max(names.size() + 1, kHelpColumn), ' ');
     text += names + option.help + "\n";
   }
-  text += "The drawing is recognised by its content (DWG, DXF, binary DXF, DXB) whatever its name. Warnings and\n"
-          "failures go to standard error, each naming its drawing; a progress line too when that is a terminal.\n"
-          "exit codes: 0 done; 1 the output could not be written; 2 the command line is wrong;\n"
-          "            3 written, but the import left content out to keep within its limits (the warning says what);\n"
-          "            4 the import warned and --strict is given: nothing written;\n"
-          "            10 the drawing could not be read or has nothing to import; 40 the import failed or ran\n"
-          "            out of memory (the message says what ran out).\n"
-          "            With several drawings: the code of the first that failed, else 3 when one was cut, else 0.\n";
+  text +=
+      "The drawing is recognised by its content (DWG, DXF, binary DXF, DXB) whatever its name. Warnings and\n"
+      "failures go to standard error, each naming its drawing; a progress line too when that is a terminal.\n"
+      "exit codes: 0 done; 1 the output could not be written; 2 the command line is wrong;\n"
+      "            3 written, but the import left content out to keep within its limits (the warning says what);\n"
+      "            4 the import warned and --strict is given: nothing written;\n"
+      "            10 the drawing could not be read or has nothing to import; 40 the import failed or ran\n"
+      "            out of memory (the message says what ran out).\n"
+      "            With several drawings: the code of the first that failed, else 3 when one was cut, else 0.\n";
   return text;
 }
 

@@ -40,7 +40,8 @@ LoadDocumentFunction FindLoadFunction(const std::string& drawing) {
 std::string StepText(const DwgImport::ImportStep& step) {
   if (step.kind == DwgImport::ImportStep::Reading) return "reading";
   std::string text = "translating " + step.layout;
-  if (step.layoutCount > 1) text += " (" + std::to_string(step.layoutNumber) + "/" + std::to_string(step.layoutCount) + ")";
+  if (step.layoutCount > 1)
+    text += " (" + std::to_string(step.layoutNumber) + "/" + std::to_string(step.layoutCount) + ")";
   return text;
 }
 
@@ -60,7 +61,8 @@ std::string Title(const std::string& drawing, const DocumentNode& document) {
   for (const auto& spread : document.GetChildren(StructureInterface::ChildListChildren))
     if (!add(*spread))
       for (const auto& child : spread->GetChildren(StructureInterface::ChildListChildren))
-        if (const auto* artboard = dynamic_cast<const ShapeNode*>(child.Get()); artboard && artboard->IsArtboardEnabled())
+        if (const auto* artboard = dynamic_cast<const ShapeNode*>(child.Get());
+            artboard && artboard->IsArtboardEnabled())
           add(*artboard);
   return title;
 }

@@ -25,9 +25,7 @@ int main(int argc, char** argv) {
     case CadOpen::ImportCommandLine::Mode::Help:
       std::fputs(CadOpen::ImportCommandLine::Usage().c_str(), stdout);
       return CadOpen::ExitDone;
-    case CadOpen::ImportCommandLine::Mode::Version:
-      std::puts("cadopen " CADOPEN_VERSION);
-      return CadOpen::ExitDone;
+    case CadOpen::ImportCommandLine::Mode::Version: std::puts("cadopen " CADOPEN_VERSION); return CadOpen::ExitDone;
     case CadOpen::ImportCommandLine::Mode::Stats:
     case CadOpen::ImportCommandLine::Mode::Thumbnail: {
       int code = CadOpen::ExitDone;
@@ -37,8 +35,7 @@ int main(int argc, char** argv) {
                                                                    : CadOpen::WriteThumbnail(drawing, line->output);
     }
     case CadOpen::ImportCommandLine::Mode::Tree:
-    case CadOpen::ImportCommandLine::Mode::Render:
-      return CadOpen::RunImport(*line);
+    case CadOpen::ImportCommandLine::Mode::Render: return CadOpen::RunImport(*line);
   }
   return CadOpen::ExitUsage;
 }

@@ -19,8 +19,8 @@ struct Allowance {
 
   std::uint64_t Rest() const { return units - spent; }
   // Pays for an operation on these curves at this resolution; false (counted as refused) when it cannot.
-  bool Pay(const Geometry::PolyCurveDbl& subject, const std::vector<Kernel::Counted<const Geometry::PolyCurveDbl>>& clips,
-           double resolution);
+  bool Pay(const Geometry::PolyCurveDbl& subject,
+           const std::vector<Kernel::Counted<const Geometry::PolyCurveDbl>>& clips, double resolution);
 };
 
 double CalculateResolution(Kernel::NonCounted<const Geometry::PolyCurveDbl> curve, double requested);

@@ -107,8 +107,8 @@ Kernel::Font TextHelper::FindFont(const String& typeface, bool bold, bool italic
   return FindFont(typeface, bold, italic, fontFile, found);
 }
 
-Kernel::Font TextHelper::ChooseFont(const String& typeface, bool bold, bool italic, const String& fontFile,
-                                    bool& found, bool& alternate) {
+Kernel::Font TextHelper::ChooseFont(const String& typeface, bool bold, bool italic, const String& fontFile, bool& found,
+                                    bool& alternate) {
   alternate = false;
   Kernel::Font font = FindFont(typeface, bold, italic, fontFile, found);
   if (HasName(font)) return font;

@@ -158,8 +158,7 @@ void WidePolylineBuilder::UniteOverlappingPieces(UnionAllowance& allowance) {
       const double resolution = Clip::CalculateResolution(pieces, kUnionResolutionFloor);
       auto merged = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
       if (allowance.Pay(*pieces, none, resolution) &&
-          Geometry::ClipperHelper::Clip(*pieces, none, *merged, Geometry::ClipUnion, resolution,
-                                        Geometry::FillNonZero))
+          Geometry::ClipperHelper::Clip(*pieces, none, *merged, Geometry::ClipUnion, resolution, Geometry::FillNonZero))
         pieces = merged;
     }
     for (const auto& curve : *pieces) result->AddCurve(curve);

@@ -30,7 +30,8 @@ protected:
   ~BasicDpiController() override = default;
 
 private:
-  Kernel::Counted<Kernel::UnitValueConverter> m_converter = Kernel::MakeCounted<Kernel::UnitValueConverter>(kFallbackDpi, -1.0);
+  Kernel::Counted<Kernel::UnitValueConverter> m_converter =
+      Kernel::MakeCounted<Kernel::UnitValueConverter>(kFallbackDpi, -1.0);
 };
 
 } // namespace DwgImport

@@ -59,8 +59,7 @@ std::string LayoutList(const OdSmartPtr<OdDbDatabase>& database) {
   const std::vector<OdString> names = DatabaseWrapper(database).GetLayoutNames();
   if (names.empty()) return "none";
   std::string list;
-  for (std::size_t i = 0; i < names.size() && i < kMostNames; ++i)
-    list += (i ? ", " : "") + LogSafe(names[i].toUtf8());
+  for (std::size_t i = 0; i < names.size() && i < kMostNames; ++i) list += (i ? ", " : "") + LogSafe(names[i].toUtf8());
   if (names.size() > kMostNames) list += " and " + std::to_string(names.size() - kMostNames) + " more";
   return list;
 }
@@ -70,8 +69,8 @@ std::string NoLayoutReason(const OdSmartPtr<OdDbDatabase>& database, const Impor
     case Model: return "the drawing has no model layout";
     case AllPages: return "no paper-space layout has content";
     case SinglePage:
-      return "layout " + LogSafe(options.LayoutName.Bytes()) + " not found (the drawing's layouts: " +
-             LayoutList(database) + ")";
+      return "layout " + LogSafe(options.LayoutName.Bytes()) +
+             " not found (the drawing's layouts: " + LayoutList(database) + ")";
   }
   return "no layout was selected";
 }
@@ -108,9 +107,10 @@ std::vector<Kernel::StringUtf8> LeftOutText(const DOMBuilder::LeftOut& leftOut, 
         "%1 object(s) with coordinates that are not numbers or lie beyond any drawing were left out",
         {std::to_string(leftOut.outOfRange)}));
   if (leftOut.tooDeep > 0)
-    lines.push_back(Kernel::FormatString("%1 block reference(s) nested deeper than %2 levels, or inside the block "
-                                         "they insert, were left out",
-                                         {std::to_string(leftOut.tooDeep), std::to_string(DrawOrderWalk::kMaxDepth)}));
+    lines.push_back(
+        Kernel::FormatString("%1 block reference(s) nested deeper than %2 levels, or inside the block "
+                             "they insert, were left out",
+                             {std::to_string(leftOut.tooDeep), std::to_string(DrawOrderWalk::kMaxDepth)}));
   if (leftOut.hatchesCut > 0)
     lines.push_back(Kernel::FormatString(
         "%1 hatch(es) asked for more pattern lines than a hatch draws (more than %2 lines of one family across "
@@ -173,8 +173,7 @@ std::string BlankPageText(const DOMBuilder::BlankPage& blank, const OdSmartPtr<O
   std::string text = page + "'s page is blank: ";
   if (!blank.hiddenLayers.empty())
     return text + "its content lies on layer(s) that are off, frozen or do not plot: " + NameList(blank.hiddenLayers);
-  if (blank.viewports == blank.entities)
-    return text + "it holds only viewports, and they show nothing";
+  if (blank.viewports == blank.entities) return text + "it holds only viewports, and they show nothing";
   return text + "none of its " + std::to_string(blank.entities) + " entit(ies) draws anything that shows";
 }
 
@@ -302,9 +301,8 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   }
 
   std::error_code sizeError;
-  const std::uintmax_t fileBytes =
-      std::filesystem::file_size(std::filesystem::path(std::u8string(path.Bytes().begin(), path.Bytes().end())),
-                                 sizeError);
+  const std::uintmax_t fileBytes = std::filesystem::file_size(
+      std::filesystem::path(std::u8string(path.Bytes().begin(), path.Bytes().end())), sizeError);
   DOMBuilder builder(database, sizeError ? 0 : fileBytes);
   const std::uint32_t background = options->BackgroundColour ? OdConv(*options->BackgroundColour) : 0xFFFFFFFFu;
   std::vector<Kernel::Counted<ShapeNode>> artboards;
@@ -362,12 +360,13 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
       database->entitiesLeftOutForMemory() != 0)
     notification.SetContentLeftOut();
   const ImportBudget& budget = builder.GetBudget();
-  Kernel::Log().WriteLine("DWG: the import's work came to %1 of its %2 units (%3 entities, %4 segments, %5 glyphs, "
-                          "%6 pixels; drawing %7 Ki pixels covered, %8 dashes)",
-                          budget.SpentUnits(), budget.LimitUnits(), budget.Spent(ImportBudget::Work::Entities),
-                          budget.Spent(ImportBudget::Work::Segments), budget.Spent(ImportBudget::Work::Glyphs),
-                          budget.Spent(ImportBudget::Work::Pixels), budget.Spent(ImportBudget::Work::CoveredKilopixels),
-                          budget.Spent(ImportBudget::Work::Dashes));
+  Kernel::Log().WriteLine(
+      "DWG: the import's work came to %1 of its %2 units (%3 entities, %4 segments, %5 glyphs, "
+      "%6 pixels; drawing %7 Ki pixels covered, %8 dashes)",
+      budget.SpentUnits(), budget.LimitUnits(), budget.Spent(ImportBudget::Work::Entities),
+      budget.Spent(ImportBudget::Work::Segments), budget.Spent(ImportBudget::Work::Glyphs),
+      budget.Spent(ImportBudget::Work::Pixels), budget.Spent(ImportBudget::Work::CoveredKilopixels),
+      budget.Spent(ImportBudget::Work::Dashes));
 
   auto document = Kernel::MakeCounted<DocumentNode>();
   if (artboards.size() == 1 || PrefersMultipleSpreads()) {

@@ -78,7 +78,9 @@ OdDb::UnitsValue KitUnitOfPlotUnit(int plotUnit) {
 } // namespace
 
 DOMBuilder::DOMBuilder(OdSmartPtr<OdDbDatabase> database, std::uint64_t inputBytes)
-    : m_database(database), m_resolver(database, false), m_budget(inputBytes, database.isNull() ? 0 : database->numObjects()) {}
+    : m_database(database),
+      m_resolver(database, false),
+      m_budget(inputBytes, database.isNull() ? 0 : database->numObjects()) {}
 
 DOMBuilder::~DOMBuilder() = default;
 

@@ -197,8 +197,8 @@ public:
   // The one descriptor of a solid colour, or of a line style, that the nodes of this builder share: a drawing has
   // few of them and very many entities.
   Kernel::Counted<const Renderer::FillDescriptor> SharedSolid(Renderer::Pixel pixel) const;
-  Kernel::Counted<const Renderer::LineStyleDescriptor>
-  Shared(Kernel::Counted<const Renderer::LineStyleDescriptor> descriptor) const;
+  Kernel::Counted<const Renderer::LineStyleDescriptor> Shared(
+      Kernel::Counted<const Renderer::LineStyleDescriptor> descriptor) const;
 
   // Placement.
   template <typename E>

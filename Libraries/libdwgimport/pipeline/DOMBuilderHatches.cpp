@@ -21,7 +21,7 @@ Kernel::Counted<PolyCurveNode> BoundaryNode(const Geometry::PolyCurveDbl& bounda
 } // namespace
 
 Kernel::Counted<const Geometry::PolyCurveDbl> DOMBuilder::HatchBoundary(const OdSmartPtr<OdDbHatch>& hatch,
-                                                                         bool& refused) {
+                                                                        bool& refused) {
   Clip::Allowance allowance;
   allowance.units = m_budget.Affordable(ImportBudget::Work::Segments);
   auto boundary = m_curveCache.GetOcsHatchBoundary(hatch, &allowance);
@@ -96,7 +96,8 @@ bool DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch, Kernel::String
   Kernel::Counted<PolyCurveNode> pattern;
   // Whether lines were left out to keep within limits (the warning says so already).
   bool cut = dashes->cut.familiesSkipped > 0 || dashes->cut.segmentsCut || refused;
-  if (dashes->StoppedShortOfKitLimit() || !m_budget.CanPay(ImportBudget::Work::Segments, dashes->startPoints.length())) {
+  if (dashes->StoppedShortOfKitLimit() ||
+      !m_budget.CanPay(ImportBudget::Work::Segments, dashes->startPoints.length())) {
     m_budget.LeaveOut(ImportBudget::Cut::HatchPatterns);
     cut = true;
   } else if (dashes->startPoints.isEmpty()) {

@@ -72,7 +72,8 @@ void DOMBuilder::AddWidePolyline(const OdSmartPtr<OdDbEntity>& entity, const OdS
 
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbPolyline> const& polyline) {
   if (ShouldRemoveInvisible(polyline)) return;
-  if (!PolylineWrapper(polyline).IsThin()) return AddWidePolyline(OdSmartPtr<OdDbEntity>(polyline), polyline, "LWPOLYLINE");
+  if (!PolylineWrapper(polyline).IsThin())
+    return AddWidePolyline(OdSmartPtr<OdDbEntity>(polyline), polyline, "LWPOLYLINE");
   const auto outline = m_curveCache.GetOcsPolyline(polyline);
   if (!outline || outline->IsEmpty()) return;
   CurveBuilder copy(outline->Clone());

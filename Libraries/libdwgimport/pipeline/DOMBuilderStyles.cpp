@@ -103,11 +103,10 @@ Kernel::Counted<const Renderer::LineStyleDescriptor> DOMBuilder::CreateLineStyle
   return Shared(wrapper.GetLineStyleDescriptor(width, scale, flag, solid));
 }
 
-Kernel::Counted<const Renderer::LineStyleDescriptor>
-DOMBuilder::Shared(Kernel::Counted<const Renderer::LineStyleDescriptor> descriptor) const {
+Kernel::Counted<const Renderer::LineStyleDescriptor> DOMBuilder::Shared(
+    Kernel::Counted<const Renderer::LineStyleDescriptor> descriptor) const {
   // Line styles are consolidated: equal ones are one object. Only centred strokes are shared.
-  if (!descriptor || descriptor->GetStrokeAlignment() != Renderer::LineStyleDescriptor::StrokeCentre)
-    return descriptor;
+  if (!descriptor || descriptor->GetStrokeAlignment() != Renderer::LineStyleDescriptor::StrokeCentre) return descriptor;
   auto& shared = m_lineStyles[descriptor->GetLineStyle().Get()];
   if (!shared) shared = std::move(descriptor);
   return shared;

@@ -103,9 +103,12 @@ void AnchorAtAlignmentPoint(const OdDbText& text, const Story::Story& story, con
   double along = 0.0, up = 0.0;
   if (horizontal == OdDb::kTextCenter || horizontal == OdDb::kTextMid) along = -width / 2.0;
   if (horizontal == OdDb::kTextRight) along = -width;
-  if (horizontal == OdDb::kTextMid || vertical == OdDb::kTextVertMid) up = -height / 2.0;
-  else if (vertical == OdDb::kTextTop) up = -height;
-  else if (vertical == OdDb::kTextBottom) up = height * metrics->GetDescent() / metrics->GetCapHeight();
+  if (horizontal == OdDb::kTextMid || vertical == OdDb::kTextVertMid)
+    up = -height / 2.0;
+  else if (vertical == OdDb::kTextTop)
+    up = -height;
+  else if (vertical == OdDb::kTextBottom)
+    up = height * metrics->GetDescent() / metrics->GetCapHeight();
   if (!std::isfinite(along) || !std::isfinite(up)) return;
   const OdGePoint3d from = matrix * text.position(), to = matrix * text.alignmentPoint();
   // The story's y axis points down.

@@ -297,8 +297,7 @@ Kernel::Counted<Raster::DynamicBitmap> DatabaseWrapper::ThumbnailFromStoredPng(c
       return {};
     }
     // The BMP's own rows, blue-green-red-alpha as it keeps them, are the decoder's target.
-    if (!png_image_finish_read(&image, nullptr, pixels->MutablePixel(0, 0), pixels->Stride() * 4, nullptr))
-      return {};
+    if (!png_image_finish_read(&image, nullptr, pixels->MutablePixel(0, 0), pixels->Stride() * 4, nullptr)) return {};
     return BitmapOf(*bmp);
   } catch (...) {
     png_image_free(&image);

@@ -15,7 +15,7 @@ class DrawingCost {
 public:
   // The cost of drawing a node itself (not its children) placed on the page by toPage.
   struct Cost {
-    std::uint64_t kilopixels = 0; // pixels covered, in units of 1024
+    std::uint64_t kilopixels = 0;        // pixels covered, in units of 1024
     std::uint64_t strokedKilopixels = 0; // the length of strokes in pixels, in units of 1024
     std::uint64_t dashes = 0;
   };

@@ -92,7 +92,8 @@ std::string ImportBudget::Describe() const {
       {"text", "texts", false},
       {"picture", "pictures", false},
       {"hatch fill (its boundaries' crossings)", "hatch fills (their boundaries' crossings)", false},
-      {"entity not drawn (the pixels or dashes it would draw)", "entities not drawn (the pixels or dashes they would draw)", false},
+      {"entity not drawn (the pixels or dashes it would draw)",
+       "entities not drawn (the pixels or dashes they would draw)", false},
       {"dashed line drawn solid", "dashed lines drawn solid", true},
       {"wide polyline's overlapping pieces not merged", "wide polylines' overlapping pieces not merged", true}};
   std::string parts[2];

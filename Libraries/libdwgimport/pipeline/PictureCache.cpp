@@ -56,8 +56,8 @@ const PictureCache::Picture& PictureCache::Get(const Kernel::StringUtf8& path, I
         problem = "more than " + std::to_string(ImageImporter::kMaxPixels >> 20) + " megapixels";
         break;
       case ImageImporter::Refusal::Declined:
-        problem = std::to_string(width) + " x " + std::to_string(height) +
-                  " pixels, more than the import's budget allows";
+        problem =
+            std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the import's budget allows";
         budget.LeaveOut(ImportBudget::Cut::Pictures);
         break;
     }
@@ -72,9 +72,8 @@ const PictureCache::Picture& PictureCache::Refuse(const Kernel::StringUtf8& path
   return found->second;
 }
 
-Kernel::Counted<Raster::DynamicBitmap>
-PictureCache::GetPlaceholder(int w, int h, ImportBudget& budget,
-                             const std::function<Kernel::Counted<Raster::DynamicBitmap>()>& make) {
+Kernel::Counted<Raster::DynamicBitmap> PictureCache::GetPlaceholder(
+    int w, int h, ImportBudget& budget, const std::function<Kernel::Counted<Raster::DynamicBitmap>()>& make) {
   const auto key = std::make_pair(w, h);
   if (auto found = m_placeholders.find(key); found != m_placeholders.end()) return found->second;
   Kernel::Counted<Raster::DynamicBitmap> bitmap;

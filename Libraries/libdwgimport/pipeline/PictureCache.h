@@ -38,8 +38,8 @@ public:
 
   // A placeholder bitmap of w x h pixels, drawn by make at the first request of that size and kept; null when make
   // gives none or the budget cannot pay for its pixels.
-  Kernel::Counted<Raster::DynamicBitmap> GetPlaceholder(int w, int h, ImportBudget& budget,
-                                                        const std::function<Kernel::Counted<Raster::DynamicBitmap>()>& make);
+  Kernel::Counted<Raster::DynamicBitmap> GetPlaceholder(
+      int w, int h, ImportBudget& budget, const std::function<Kernel::Counted<Raster::DynamicBitmap>()>& make);
 
   // Each picture that could not be shown with the reason, in the order first met.
   const std::vector<std::pair<std::string, std::string>>& GetProblems() const { return m_problems; }

@@ -19,7 +19,8 @@ Kernel::StringUtf8 InDrawingFolder(const std::string& name, const Kernel::String
 }
 
 bool HasDriveLetter(const std::string& name) {
-  return name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
 }
 
 // The path with every link followed and every "." and ".." gone; empty when it does not exist.

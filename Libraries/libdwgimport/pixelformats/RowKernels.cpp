@@ -29,8 +29,8 @@ bool ProcessorHasAvx2() {
 }
 
 bool ProcessorHasAvx512() {
-  static const bool has = ProcessorHasAvx2() && __builtin_cpu_supports("avx512f") != 0 &&
-                          __builtin_cpu_supports("avx512bw") != 0;
+  static const bool has =
+      ProcessorHasAvx2() && __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
   return has;
 }
 

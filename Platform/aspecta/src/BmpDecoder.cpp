@@ -22,8 +22,7 @@ Refusal DecodeBmp(Bytes bytes, const Accept& accept, Decoded& out) {
   if (i32(14) < kInfoHeaderSize || (i32(30) != kUncompressed && i32(30) != kBitFields)) return Refusal::Unreadable;
   const long long width = i32(18), height = i32(22);
   // Rows stored top-down give a negative height.
-  if (const Refusal size = CheckSize(width, height < 0 ? -height : height, accept); size != Refusal::None)
-    return size;
+  if (const Refusal size = CheckSize(width, height < 0 ? -height : height, accept); size != Refusal::None) return size;
   Kernel::MemoryInStream stream(p, bytes.size(), false);
   const Kernel::Counted<Raster::DynamicBMP> bmp = Raster::DynamicBMP::CreateFromStream(stream);
   const Raster::BMPBase* pixels = bmp ? bmp->GetBMP() : nullptr;

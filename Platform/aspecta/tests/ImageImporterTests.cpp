@@ -60,7 +60,7 @@ TEST(ImageImporter, UnreadablePicturesGiveNoNode) {
       std::string("\xFF\xD8\xFF\xE0 not really a jpeg"), // JPEG signature, broken body
       std::string("GIF89a"),                             // GIF signature, nothing after it
       std::string("II*\0\x08\0\0\0", 8),                 // TIFF header, no directory
-      std::string("BM\0\0\0\0"),                          // BMP signature, no header
+      std::string("BM\0\0\0\0"),                         // BMP signature, no header
       std::string("%PDF-1.4 not a picture"),             // unknown kind
       std::string(),                                     // empty
   };
@@ -85,10 +85,9 @@ std::vector<std::byte> FixtureBytes(const std::string& name) {
 // The fixtures of tests/data hold one picture of 4 x 9 pixels, pixel (x, y) = (28y, 60x, 200), in each layout
 // listed here; transparent.gif leaves the colour (0, 60, 200) clear. The BMPs of 16 bits a pixel keep 5 or 6 bits
 // of each colour: their samples come within 8 of the picture's.
-const char* const kFixtures[] = {"rgb24.bmp",       "pal8.bmp",        "rgb565.bmp", "rgb565-info.bmp",
-                                 "rgb555-info.bmp", "argb32.bmp",      "rgb.tif",    "lzw-msb.tif",
-                                 "pal.tif",         "tiled.tif",       "plain.gif",  "interlaced.gif",
-                                 "transparent.gif"};
+const char* const kFixtures[] = {"rgb24.bmp",  "pal8.bmp",       "rgb565.bmp",     "rgb565-info.bmp", "rgb555-info.bmp",
+                                 "argb32.bmp", "rgb.tif",        "lzw-msb.tif",    "pal.tif",         "tiled.tif",
+                                 "plain.gif",  "interlaced.gif", "transparent.gif"};
 
 int Tolerance(const std::string& name) { return name.starts_with("rgb5") ? 8 : 0; }
 
@@ -129,7 +128,8 @@ TEST(ImageImporter, BmpTiffAndGifPicturesReadAsTheirPixels) {
   }
   TempFile tiff("tif");
   const auto bytes = FixtureBytes("rgb.tif");
-  std::ofstream(tiff.path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(tiff.path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   auto node = Import(tiff.path);
   ASSERT_TRUE(node);
   EXPECT_EQ(node->GetBoundingBox(), Kernel::RectT<double>(0, 0, 4, 9));
@@ -180,9 +180,8 @@ TEST(ImageImporter, StatedSizesAreWeighedBeforeDecoding) {
   le16(bmp, 28, 24);
   // A TIFF of 100000 x 100000 grey pixels: header and a directory of the entries a reader needs.
   std::string tiff("II*\0\x08\0\0\0", 8);
-  const unsigned entries[][3] = {{256, 4, 100000}, {257, 4, 100000}, {258, 3, 8},   {259, 3, 1},
-                                 {262, 3, 1},      {273, 4, 0},      {277, 3, 1},   {278, 4, 100000},
-                                 {279, 4, 0}};
+  const unsigned entries[][3] = {{256, 4, 100000}, {257, 4, 100000}, {258, 3, 8},      {259, 3, 1}, {262, 3, 1},
+                                 {273, 4, 0},      {277, 3, 1},      {278, 4, 100000}, {279, 4, 0}};
   tiff.resize(8 + 2 + 12 * std::size(entries) + 4, '\0');
   le16(tiff, 8, unsigned(std::size(entries)));
   for (std::size_t i = 0; i < std::size(entries); ++i) {
@@ -193,7 +192,11 @@ TEST(ImageImporter, StatedSizesAreWeighedBeforeDecoding) {
     le32(tiff, at + 8, entries[i][2]);
   }
   // A GIF of 65535 x 65535 pixels, screen and image, without its data.
-  std::string gif("GIF89a\xFF\xFF\xFF\xFF\x80\0\0" "\0\0\0\xFF\xFF\xFF" ",\0\0\0\0\xFF\xFF\xFF\xFF\0\x02", 30);
+  std::string gif(
+      "GIF89a\xFF\xFF\xFF\xFF\x80\0\0"
+      "\0\0\0\xFF\xFF\xFF"
+      ",\0\0\0\0\xFF\xFF\xFF\xFF\0\x02",
+      30);
   for (const std::string& file : {bmp, tiff, gif}) {
     const auto bytes = std::as_bytes(std::span(file.data(), file.size()));
     ImageImporter::Refusal why = ImageImporter::Refusal::None;
@@ -202,15 +205,16 @@ TEST(ImageImporter, StatedSizesAreWeighedBeforeDecoding) {
   }
   for (const std::string name : kFixtures) {
     ImageImporter::Refusal why = ImageImporter::Refusal::None;
-    EXPECT_FALSE(ImageImporter::DecodeBytes(FixtureBytes(name), [](int, int) { return false; }, &why));
+    EXPECT_FALSE(ImageImporter::DecodeBytes(
+        FixtureBytes(name), [](int, int) { return false; }, &why));
     EXPECT_EQ(why, ImageImporter::Refusal::Declined) << name;
   }
 }
 
 TEST(ImageNode, BitmapsOfOtherFormatsHaveNoPixels) {
   auto node = Kernel::MakeCounted<ImageNode>();
-  node->SetBitmap(Raster::DynamicBitmap::Create(4, 4, Raster::Format::RGBA16, Raster::kNoMipmaps,
-                                                Raster::kDefaultCachePolicy));
+  node->SetBitmap(
+      Raster::DynamicBitmap::Create(4, 4, Raster::Format::RGBA16, Raster::kNoMipmaps, Raster::kDefaultCachePolicy));
   EXPECT_FALSE(node->GetImagePixels());
   EXPECT_TRUE(Kernel::IsEmptyRectValue(node->GetBoundingBox()));
 }
@@ -218,8 +222,8 @@ TEST(ImageNode, BitmapsOfOtherFormatsHaveNoPixels) {
 // A node's pixels read whole rows of its bitmap across the tiles it is kept in: a width that is no multiple of
 // the tile width (256), rows of both bands of tiles.
 TEST(ImageNode, PixelRowsAreTheBitmapsSamples) {
-  auto bitmap = Raster::DynamicBitmap::Create(300, 260, Raster::Format::RGBA8, Raster::kNoMipmaps,
-                                              Raster::kDefaultCachePolicy);
+  auto bitmap =
+      Raster::DynamicBitmap::Create(300, 260, Raster::Format::RGBA8, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   Raster::BitmapBase* samples = bitmap->GetBitmap();
   auto value = [](int c, int x, int y) { return std::uint8_t((x * 7 + y * 13 + c * 61) & 0xFF); };
   for (int y = 0; y < 260; ++y)

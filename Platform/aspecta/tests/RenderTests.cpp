@@ -205,8 +205,8 @@ TEST(DocumentRenderer, WritesPngPdfAndSvg) {
 // A picture placed many times (one bitmap behind several nodes, as a drawing's IMAGE entities share their file)
 // is written into a PDF as often as a picture placed once.
 TEST(DocumentRenderer, APicturePlacedManyTimesIsWrittenOnce) {
-  auto bitmap = Raster::DynamicBitmap::Create(8, 8, Raster::Format::RGBA8, Raster::kNoMipmaps,
-                                              Raster::kDefaultCachePolicy);
+  auto bitmap =
+      Raster::DynamicBitmap::Create(8, 8, Raster::Format::RGBA8, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   auto imagesWritten = [&bitmap](int placements) {
     auto spread = MakeCounted<SpreadNode>(RectT<double>(0, 0, 200, 100));
     for (int i = 0; i < placements; ++i) {
@@ -299,8 +299,7 @@ TEST(DocumentRenderer, TheFilesCarryWhatAViewerNeeds) {
 
   const std::string svgText = ReadFile(svg.path);
   const std::string walls = SvgGroup(svgText, "layer-Walls____doors_");
-  EXPECT_EQ(walls.find("<g id=\"layer-Walls____doors_\" class=\"layer\"><title>Walls &amp; &lt;doors&gt;</title>"),
-            0u)
+  EXPECT_EQ(walls.find("<g id=\"layer-Walls____doors_\" class=\"layer\"><title>Walls &amp; &lt;doors&gt;</title>"), 0u)
       << svgText;
   EXPECT_NE(walls.find("fill:rgb(100%,0%,0%)"), std::string::npos) << walls;
   EXPECT_EQ(walls.find("fill:rgb(0%,100%,0%)"), std::string::npos) << "the second layer of that name is its own";

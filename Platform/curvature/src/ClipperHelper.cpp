@@ -131,7 +131,8 @@ std::uint64_t CountCrossings(const std::vector<Edge>& edges, std::uint64_t limit
     std::size_t x0, x1, y0, y1;
   };
   std::vector<Span> spans(edges.size());
-  const std::uint64_t maxWork = limit > ~std::uint64_t(0) / kTestsPerCrossing ? ~std::uint64_t(0) : limit * kTestsPerCrossing;
+  const std::uint64_t maxWork =
+      limit > ~std::uint64_t(0) / kTestsPerCrossing ? ~std::uint64_t(0) : limit * kTestsPerCrossing;
   std::uint64_t listed = 0;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const Edge& e = edges[i];

@@ -163,7 +163,8 @@ void OdDbMText::setColumnsFromXData(const OdResBufPtr& chain) {
     if (!acad) continue;
     if (type == 1000) {
       const OdString marker = rb->getString();
-      inList = marker == OdString("ACAD_MTEXT_COLUMN_INFO_BEGIN") || marker == OdString("ACAD_MTEXT_DEFINED_HEIGHT_BEGIN");
+      inList =
+          marker == OdString("ACAD_MTEXT_COLUMN_INFO_BEGIN") || marker == OdString("ACAD_MTEXT_DEFINED_HEIGHT_BEGIN");
       setting = -1;
       continue;
     }

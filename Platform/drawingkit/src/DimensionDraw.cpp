@@ -26,7 +26,7 @@ using namespace DrawingKitDetail;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr const char* kDegree = "\xC2\xB0";        // U+00B0
+constexpr const char* kDegree = "\xC2\xB0";       // U+00B0
 constexpr const char* kDiameter = "\xE2\x88\x85"; // U+2205
 
 bool Finite(const OdGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
@@ -57,8 +57,8 @@ public:
     if (rb.isNull()) return fallback;
     const OdDxfCode::Type t = OdDxfCode::_getType(rb->restype());
     const double v = (t == OdDxfCode::Double || t == OdDxfCode::Angle) ? rb->getDouble()
-                     : IsInteger(t)                                   ? static_cast<double>(rb->getInt64())
-                                                                      : fallback;
+                     : IsInteger(t)                                    ? static_cast<double>(rb->getInt64())
+                                                                       : fallback;
     return std::isfinite(v) ? v : fallback;
   }
   int integer(DimVar::Code code) const {
@@ -227,7 +227,8 @@ std::string AngleText(double radians, const DimVars& vars) {
       const double minutes = (degrees - whole) * 60.0;
       s = Fixed(whole, 0) + kDegree;
       if (decimals >= 1) s += Fixed(decimals >= 3 ? std::floor(minutes + 1e-9) : std::round(minutes), 0) + "'";
-      if (decimals >= 3) s += Suppress(Fixed((minutes - std::floor(minutes + 1e-9)) * 60.0, decimals - 4), false, true) + "\"";
+      if (decimals >= 3)
+        s += Suppress(Fixed((minutes - std::floor(minutes + 1e-9)) * 60.0, decimals - 4), false, true) + "\"";
       return s;
     }
     case 2: s = Suppress(Fixed(radians * 200.0 / kPi, decimals), leading, trailing) + "g"; break;
@@ -243,8 +244,8 @@ std::string AngleText(double radians, const DimVars& vars) {
 // Whether `text` ends with the sign a radius or diameter measurement is given (`ownPrefix`), in any of the
 // forms writers use for it.
 bool EndsWithSign(const std::string& text, const std::string& ownPrefix) {
-  static const char* const kDiameterForms[] = {kDiameter, "\xC3\x98", "\xE2\x8C\x80", "%%c", "%%C",
-                                               "\\U+2205", "\\U+2300", "\\U+00D8"};
+  static const char* const kDiameterForms[] = {kDiameter, "\xC3\x98", "\xE2\x8C\x80", "%%c",
+                                               "%%C",     "\\U+2205", "\\U+2300",     "\\U+00D8"};
   const auto endsWith = [&](const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
   };
@@ -254,7 +255,8 @@ bool EndsWithSign(const std::string& text, const std::string& ownPrefix) {
   return false;
 }
 
-OdString ShownText(const OdString& override, const std::string& value, const std::string& ownPrefix, const DimVars& vars) {
+OdString ShownText(const OdString& override, const std::string& value, const std::string& ownPrefix,
+                   const DimVars& vars) {
   const std::string post = vars.text(DimVar::DIMPOST).toUtf8();
   std::string prefix = ownPrefix, suffix = post;
   const std::size_t at = post.find("<>");
@@ -283,7 +285,10 @@ class Drawer {
 public:
   Drawer(const OdDbDimension& dim, const DimVars& vars, const OdGePoint3d& onLine, const OdGePoint3d& textPosition,
          OdRxObjectPtrArray& pieces)
-      : m_dim(dim), m_vars(vars), m_pieces(pieces), m_textPosition(textPosition),
+      : m_dim(dim),
+        m_vars(vars),
+        m_pieces(pieces),
+        m_textPosition(textPosition),
         m_normal(dim.normal().isZeroLength() ? OdGeVector3d::kZAxis : dim.normal().normal()) {
     m_toWorld = OdGeMatrix3d::planeToWorld(m_normal);
     m_elevation = (OdGeMatrix3d::worldToPlane(m_normal) * onLine).z;
@@ -538,8 +543,8 @@ struct Context {
   const OdDbDimension& dim;
   const DimVars& vars;
   Drawer& d;
-  double factor;                // DIMLFAC, for lengths
-  const OdGePoint3d* points;    // the definition points, before any transform of the dimension
+  double factor;             // DIMLFAC, for lengths
+  const OdGePoint3d* points; // the definition points, before any transform of the dimension
   OdGePoint2d point(int i) const { return d.Ocs(points[i]); }
 };
 
@@ -685,8 +690,7 @@ void Reach(const OdGePoint2d& centre, const OdGeVector2d& u, std::initializer_li
 }
 
 void Draw3PointAngular(Context& c) {
-  const OdGePoint2d centre = c.point(3), p1 = c.point(1), p2 = c.point(2),
-                    onArc = c.point(0);
+  const OdGePoint2d centre = c.point(3), p1 = c.point(1), p2 = c.point(2), onArc = c.point(0);
   if ((p1 - centre).isZeroLength() || (p2 - centre).isZeroLength()) return;
   double start = (p1 - centre).angle(), end = (p2 - centre).angle();
   // The arc runs from the first point to the second through the point on it.
@@ -701,8 +705,7 @@ void Draw3PointAngular(Context& c) {
 }
 
 void Draw2LineAngular(Context& c) {
-  const OdGePoint2d a1 = c.point(1), a2 = c.point(2), b1 = c.point(3),
-                    b2 = c.point(0), onArc = c.point(4);
+  const OdGePoint2d a1 = c.point(1), a2 = c.point(2), b1 = c.point(3), b2 = c.point(0), onArc = c.point(4);
   const OdGeVector2d da = (a2 - a1).normal(), db = (b2 - b1).normal();
   OdGePoint2d centre;
   if (da.isZeroLength() || db.isZeroLength() || !Intersect(a1, da, b1, db, centre)) return;
@@ -794,8 +797,7 @@ void DrawRadial(Context& c, bool diameter) {
 // when the two do not line up, then runs under the text.
 void DrawOrdinate(Context& c) {
   Drawer& d = c.d;
-  const OdGePoint2d origin = c.point(0), feature = c.point(1),
-                    leaderEnd = c.point(2);
+  const OdGePoint2d origin = c.point(0), feature = c.point(1), leaderEnd = c.point(2);
   const bool xType = (c.dim.dimTypeFlags() & 64) != 0;
   const OdGeVector2d measured = xType ? OdGeVector2d(1.0, 0.0) : OdGeVector2d(0.0, 1.0);
   const OdGeVector2d along = xType ? OdGeVector2d(0.0, 1.0) : OdGeVector2d(1.0, 0.0);
@@ -837,8 +839,7 @@ OdResult OdDbDimension::drawFromDefinition(OdRxObjectPtrArray& pieces) const {
   OdGePoint3d points[5];
   for (int i = 0; i < 5; ++i) {
     points[i] = moved ? back * m_points[i] : m_points[i];
-    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z))
-      return eInvalidInput;
+    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z)) return eInvalidInput;
   }
   const DimVars vars(*this);
   const unsigned first = pieces.length();
@@ -862,6 +863,7 @@ OdResult OdDbDimension::drawFromDefinition(OdRxObjectPtrArray& pieces) const {
   else if (isKindOf(OdDbOrdinateDimension::desc()))
     DrawOrdinate(c);
   if (moved)
-    for (unsigned i = first; i < pieces.length(); ++i) static_cast<OdDbEntity*>(pieces[i].get())->transformBy(m_extraTransform);
+    for (unsigned i = first; i < pieces.length(); ++i)
+      static_cast<OdDbEntity*>(pieces[i].get())->transformBy(m_extraTransform);
   return eOk;
 }

@@ -385,11 +385,13 @@ std::vector<Piece> justified(const std::vector<Paragraph>& paragraphs, const std
       if (!space) started = true;
       afterSpace = space;
     }
-    words.push_back({piece.para, piece.run, from, piece.end, piece.x + run.width(piece.begin, from), run.width(from, piece.end)});
+    words.push_back(
+        {piece.para, piece.run, from, piece.end, piece.x + run.width(piece.begin, from), run.width(from, piece.end)});
     gapsBefore.push_back(gaps);
   }
   if (gaps == 0) return pieces;
-  for (size_t k = 0; k < words.size(); ++k) words[k].x += extra * static_cast<double>(gapsBefore[k]) / static_cast<double>(gaps);
+  for (size_t k = 0; k < words.size(); ++k)
+    words[k].x += extra * static_cast<double>(gapsBefore[k]) / static_cast<double>(gaps);
   return words;
 }
 
@@ -433,7 +435,8 @@ void place(const OdDbMText& mtext, const std::vector<Paragraph>& paragraphs, con
     double inColumn = 0.0, blockShift = 0.0;
     const std::vector<Piece>* pieces = &lines[i].pieces;
     if (props.align == ParagraphAlign::kByAttachment) {
-      inColumn = align == 0 ? 0.0 : (align == 1 ? (columns.width - rightIndent - w) / 2.0 : columns.width - rightIndent - w);
+      inColumn =
+          align == 0 ? 0.0 : (align == 1 ? (columns.width - rightIndent - w) / 2.0 : columns.width - rightIndent - w);
       blockShift = align == 0 ? 0.0 : (align == 1 ? -blockWidth / 2.0 : -blockWidth);
     } else {
       const double room = boxWidth - rightIndent - w;
@@ -499,7 +502,8 @@ void placeVertical(const OdDbMText& mtext, const std::vector<Paragraph>& paragra
         Run upright = run;
         upright.stack = StackPart::kNone;
         upright.bar = FractionBar::kNone;
-        OdDbMTextFragment f = fragmentOf(upright, piece, mtext.location() + xDir * x + yDir * y, xDir, yDir, normal, advance);
+        OdDbMTextFragment f =
+            fragmentOf(upright, piece, mtext.location() + xDir * x + yDir * y, xDir, yDir, normal, advance);
         if (fragmentFn(&f, param) == 0) return;
       }
     }

@@ -51,7 +51,7 @@ enum class ParagraphAlign { kByAttachment, kLeft, kCenter, kRight, kJustified };
 
 struct ParagraphProps {
   double indentFirst = 0.0, indentLeft = 0.0, indentRight = 0.0; // in text heights
-  std::vector<double> tabs;                                       // tab stops in text heights, ascending
+  std::vector<double> tabs;                                      // tab stops in text heights, ascending
   ParagraphAlign align = ParagraphAlign::kByAttachment;
 };
 

@@ -103,8 +103,7 @@ public:
       } else {
         const wchar_t code = m_s[m_i + 1];
         m_i += 2;
-        if (!structure(code) && !lineDecoration(code) && !font(code) && !shape(code) && !colour(code) &&
-            !stack(code)) {
+        if (!structure(code) && !lineDecoration(code) && !font(code) && !shape(code) && !colour(code) && !stack(code)) {
           // An unknown code is shown as written.
           m_text += L'\\';
           m_text += code;

@@ -113,7 +113,6 @@ TEST(DatabaseFillTest, MissingLayersAreCreatedAndDanglingReferencesRepaired) {
   EXPECT_EQ(text->layer(), OdString("0"));
 }
 
-
 // Names are found through an index: it must give what a walk of the records in order would, whatever happened to
 // the records since the last look-up.
 TEST(SymbolTableTest, LookUpsByNameFollowRenamesErasuresAndLateRecords) {

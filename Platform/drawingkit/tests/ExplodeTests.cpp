@@ -148,7 +148,9 @@ TEST(DimensionTest, WithoutABlockTheMeasurementIsWrittenAsTheStyleSays) {
   diameter->setDefPoint(0, OdGePoint3d(-3, -4, 0));
   diameter->setDefPoint(3, OdGePoint3d(3, 4, 0));
   diameter->setXData(Dstyle({Code(3), Str("<> H7"), Code(271), Int(0)}));
-  EXPECT_EQ(DimensionText(*diameter), "\xE2\x88\x85" "10 H7");
+  EXPECT_EQ(DimensionText(*diameter),
+            "\xE2\x88\x85"
+            "10 H7");
   diameter->setDimensionText("%%c<>");
   EXPECT_EQ(DimensionText(*diameter), "%%c10 H7");
   OdSmartPtr<OdDb3PointAngularDimension> angle = OdDb3PointAngularDimension::createObject();
@@ -407,9 +409,15 @@ TEST(MLeaderTest, ExplodesToLinesArrowheadAndContent) {
     std::vector<const char*> classes;
   };
   const Case cases[] = {
-      {"straight lines and text", 1, OdDbMLeader::kMTextContent, {"AcDbLine", "AcDbLine", "AcDbLine", "AcDbSolid", "AcDbMText"}},
+      {"straight lines and text",
+       1,
+       OdDbMLeader::kMTextContent,
+       {"AcDbLine", "AcDbLine", "AcDbLine", "AcDbSolid", "AcDbMText"}},
       {"invisible lines", 0, OdDbMLeader::kMTextContent, {"AcDbMText"}},
-      {"block content", 1, OdDbMLeader::kBlockContent, {"AcDbLine", "AcDbLine", "AcDbLine", "AcDbSolid", "AcDbBlockReference"}},
+      {"block content",
+       1,
+       OdDbMLeader::kBlockContent,
+       {"AcDbLine", "AcDbLine", "AcDbLine", "AcDbSolid", "AcDbBlockReference"}},
       {"no content", 1, OdDbMLeader::kNoneContent, {"AcDbLine", "AcDbLine", "AcDbLine", "AcDbSolid"}},
   };
   OdStaticRxObject<OdDbHostAppServices> host;
@@ -437,8 +445,7 @@ TEST(MLeaderTest, ExplodesToLinesArrowheadAndContent) {
     OdRxObjectPtrArray pieces;
     ASSERT_EQ(leader->explodeGeometry(pieces), eOk);
     ASSERT_EQ(pieces.length(), c.classes.size());
-    for (unsigned i = 0; i < pieces.length(); ++i)
-      EXPECT_EQ(pieces[i]->isA()->name(), OdString(c.classes[i])) << i;
+    for (unsigned i = 0; i < pieces.length(); ++i) EXPECT_EQ(pieces[i]->isA()->name(), OdString(c.classes[i])) << i;
     if (c.lineType == 0) {
       EXPECT_EQ(OdDbMText::cast(pieces[0].get())->attachment(), OdDbMText::kTopLeft);
       continue;

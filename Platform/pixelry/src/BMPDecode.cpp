@@ -94,8 +94,9 @@ bool ReadLayout(const std::uint8_t* file, std::size_t size, Layout& out) {
   const std::size_t stride = ((std::size_t(width) * bits + 31) / 32) * 4;
   if (palette + entries * 4 > pixelOffset || pixelOffset > size) return false;
   if (stride * std::size_t(height) > size - pixelOffset) return false;
-  out = {width, height, rawHeight < 0, bits, palette, entries, pixelOffset, stride,
-         {channels[0], channels[1], channels[2]}};
+  out = {width,       height,  rawHeight < 0,
+         bits,        palette, entries,
+         pixelOffset, stride,  {channels[0], channels[1], channels[2]}};
   return true;
 }
 

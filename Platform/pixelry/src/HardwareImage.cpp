@@ -53,10 +53,9 @@ bool HardwareImage::SyncHardwareCache(void* device, Kernel::RectT<int>* rect, bo
   return layer && layer->SyncHardwareCache(this, device, rect, forWriting, cancel);
 }
 
-void* HardwareImage::RetainHardwareBuffer(void* device, int queue, bool asSource, bool second,
-                                          Kernel::RectT<int>* rect, Kernel::Interlocked** interlocked,
-                                          Kernel::Semaphore** semaphore, Kernel::Interlocked** secondInterlocked,
-                                          Kernel::Semaphore** secondSemaphore,
+void* HardwareImage::RetainHardwareBuffer(void* device, int queue, bool asSource, bool second, Kernel::RectT<int>* rect,
+                                          Kernel::Interlocked** interlocked, Kernel::Semaphore** semaphore,
+                                          Kernel::Interlocked** secondInterlocked, Kernel::Semaphore** secondSemaphore,
                                           Kernel::Counted<const Kernel::Countable>* owner, bool* cancel) const {
   HardwareLayer* layer = GetHardwareLayer();
   if (!layer) return nullptr;

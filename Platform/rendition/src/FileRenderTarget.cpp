@@ -64,7 +64,8 @@ bool FileRenderTarget::Stream::Filter(const char* p, std::size_t length) {
 }
 
 FileRenderTarget::FileRenderTarget(const Kernel::StringUtf8& path, MarkTest isMark)
-    : RenderTarget(nullptr), m_file(std::make_unique<Kernel::FileReplacement>(path)),
+    : RenderTarget(nullptr),
+      m_file(std::make_unique<Kernel::FileReplacement>(path)),
       m_stream(std::make_unique<Stream>(*m_file, isMark)) {}
 
 // The surface writes into the stream when it is destroyed, so it goes before the stream and the file do.

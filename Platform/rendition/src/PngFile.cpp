@@ -76,12 +76,12 @@ void PutBigEndian(png_byte* p, std::uint32_t v) {
 
 // libpng leaves by a long jump on failure: no object with a destructor lives in this frame, and `row` is the
 // caller's. False when libpng gave up.
-bool Encode(png_structp png, png_infop info, const unsigned char* data, int width, int height, int stride,
-            bool opaque, std::uint32_t pixelsPerMetre, png_byte* row) {
+bool Encode(png_structp png, png_infop info, const unsigned char* data, int width, int height, int stride, bool opaque,
+            std::uint32_t pixelsPerMetre, png_byte* row) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
-               opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_set_compression_level(png, 4);
   png_set_compression_buffer_size(png, 1 << 16);

@@ -746,8 +746,7 @@ void RenderTarget::StrokeCurvesRun(const std::vector<StrokePart>& parts, const L
   if (!m_cr || parts.empty()) return;
   // An image gains nothing: its strokes are drawn as they come, each only over its own small area, and one path
   // across the whole picture costs the rasteriser more time and memory than the separate ones.
-  if (!m_hasPenMatrix || !CanRunStrokes(lineStyle, pen) ||
-      DrawsPixels()) {
+  if (!m_hasPenMatrix || !CanRunStrokes(lineStyle, pen) || DrawsPixels()) {
     for (const StrokePart& part : parts) {
       cairo_save(m_cr);
       Transform(part.transform);
@@ -817,8 +816,7 @@ void RenderTarget::PaintImage(cairo_surface_t* image, int width, int height, dou
   cairo_set_source_surface(m_cr, image, 0, 0);
   // Padding keeps the edge pixels opaque when the picture is scaled; the clip below ends it at its border. A PDF
   // or SVG reader scales the picture itself, where cairo would write a padded copy of it for every placement.
-  if (DrawsPixels())
-    cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
+  if (DrawsPixels()) cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
   cairo_rectangle(m_cr, 0, 0, width, height);
   cairo_clip(m_cr);
   cairo_paint_with_alpha(m_cr, std::min(opacity, 1.0));
@@ -886,8 +884,8 @@ void RenderTarget::FillBackground(const Kernel::RectT<double>& page, Pixel colou
   cairo_matrix_t ctm;
   cairo_get_matrix(m_cr, &ctm);
   double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-  for (const auto& [px, py] : {std::pair{page.left, page.top}, {page.right, page.top}, {page.left, page.bottom},
-                               {page.right, page.bottom}}) {
+  for (const auto& [px, py] :
+       {std::pair{page.left, page.top}, {page.right, page.top}, {page.left, page.bottom}, {page.right, page.bottom}}) {
     double x = px, y = py;
     cairo_matrix_transform_point(&ctm, &x, &y);
     x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);

@@ -61,9 +61,14 @@ TEST(Background, FillsThePageExactly) {
       int x, y;
       bool inside;
     } probes[] = {
-        {c.left, c.top, true},          {c.right - 1, c.top, true},        {c.left, c.bottom - 1, true},
-        {c.right - 1, c.bottom - 1, true}, {(c.left + c.right) / 2, (c.top + c.bottom) / 2, true},
-        {c.left - 1, c.top, false},     {c.right, c.bottom - 1, false},    {c.left, c.top - 1, false},
+        {c.left, c.top, true},
+        {c.right - 1, c.top, true},
+        {c.left, c.bottom - 1, true},
+        {c.right - 1, c.bottom - 1, true},
+        {(c.left + c.right) / 2, (c.top + c.bottom) / 2, true},
+        {c.left - 1, c.top, false},
+        {c.right, c.bottom - 1, false},
+        {c.left, c.top - 1, false},
         {c.right - 1, c.bottom, false},
     };
     for (const auto& p : probes) {

@@ -36,8 +36,8 @@ fs::path SharedDir() {
 std::vector<fs::path> HostileFiles() {
   std::vector<fs::path> files;
   std::set<std::string> names;
-  for (const fs::path& dir : {fs::path(CAD_SOURCE_DIR) / "samples" / "hostile", SharedDir() / "hostile",
-                              SharedDir() / "hostile-drawing"}) {
+  for (const fs::path& dir :
+       {fs::path(CAD_SOURCE_DIR) / "samples" / "hostile", SharedDir() / "hostile", SharedDir() / "hostile-drawing"}) {
     if (!fs::is_directory(dir)) continue;
     for (const auto& entry : fs::directory_iterator(dir))
       if (entry.path().extension() != ".md" && entry.path().extension() != ".png" &&
@@ -105,8 +105,8 @@ TEST(ImportBudget, EveryHostileDrawingEndsInTimeAndMemoryWithADocumentOrAReason)
         EXPECT_EQ(run.err.rfind("cadopen: ", 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line with the reason: " << run.err;
       }
-      std::printf("%-44s %s exit %d  %.2f s  %ld MB\n", file.filename().c_str(), format, run.exitCode,
-                  run.cpuSeconds, run.peakRssKb / 1024);
+      std::printf("%-44s %s exit %d  %.2f s  %ld MB\n", file.filename().c_str(), format, run.exitCode, run.cpuSeconds,
+                  run.peakRssKb / 1024);
     }
     if (drawing != file) fs::remove(drawing);
   }
@@ -136,9 +136,10 @@ TEST(CorpusBudget, EveryDrawingConvertsInTimeAndMemory) {
   if (const char* env = std::getenv("CAD_BUDGET_SHARD")) std::sscanf(env, "%u/%u", &shard, &shards);
   const fs::path dir = fs::temp_directory_path() / ("cadopen-corpus-budget-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const std::vector<std::vector<std::string>> runs = {
-      {"--model", "-o", "out.png"}, {"--model", "-o", "out.pdf"}, {"--grid", "-o", "out.png"},
-      {"--pages", "-o", "out.pdf"}};
+  const std::vector<std::vector<std::string>> runs = {{"--model", "-o", "out.png"},
+                                                      {"--model", "-o", "out.pdf"},
+                                                      {"--grid", "-o", "out.png"},
+                                                      {"--pages", "-o", "out.pdf"}};
   for (size_t i = shard; i < files.size(); i += std::max(1u, shards)) {
     const fs::path& file = files[i];
     const double megabytes = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);

@@ -300,8 +300,7 @@ TEST_F(Cadopen, StrokesWithoutAreaReachTheFile) {
   std::string entities;
   auto line = [&](double x1, double y1, double x2, double y2, int colour) {
     entities += "0\nLINE\n8\n0\n62\n" + std::to_string(colour) + "\n10\n" + std::to_string(x1) + "\n20\n" +
-                std::to_string(y1) + "\n30\n0\n11\n" + std::to_string(x2) + "\n21\n" + std::to_string(y2) +
-                "\n31\n0\n";
+                std::to_string(y1) + "\n30\n0\n11\n" + std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n31\n0\n";
   };
   line(0, 0, 100, 50, 3);       // the drawing's extent
   line(40, 20, 40, 20, 1);      // no length
@@ -400,9 +399,9 @@ TEST_F(Cadopen, RunningOutOfMemoryWhileDrawingSaysWhatRanOut) {
   limits.addressBytes = 200ull << 20;
   const auto run = RunProcess(CADOPEN_PATH, {kSample, "--dpi", "800", "-o", In("old.png")}, limits);
   EXPECT_EQ(run.exitCode, 40) << run.err;
-  EXPECT_NE(run.err.find("out of memory drawing an image of 9355 x 6615 pixels (236 MB): " + In("old.png") +
-                         " not written"),
-            std::string::npos)
+  EXPECT_NE(
+      run.err.find("out of memory drawing an image of 9355 x 6615 pixels (236 MB): " + In("old.png") + " not written"),
+      std::string::npos)
       << run.err;
   EXPECT_EQ(Slurp(In("old.png")), "the old content");
 }

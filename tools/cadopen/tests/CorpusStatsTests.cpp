@@ -114,16 +114,16 @@ TEST(CadOpenStats, FormatListsReleaseUnitsLayoutsThenTypesInOrder) {
   CadOpen::DrawingStats s;
   s.release = "AC1015 (R2000)";
   s.units = "millimetres, metric";
-  s.layouts = {{"Model", 0, 0, false, "", 0},
-               {"Layout1", 297, 210, false, "ISO_A4", 0},
-               {"Sheet", 431.8, 279.4, true, "", 90}};
+  s.layouts = {
+      {"Model", 0, 0, false, "", 0}, {"Layout1", 297, 210, false, "ISO_A4", 0}, {"Sheet", 431.8, 279.4, true, "", 90}};
   s.entityCounts = {{"LINE", 12}, {"ARC", 1}};
-  EXPECT_EQ(CadOpen::FormatStats(s), "release AC1015 (R2000)\n"
-                                     "units millimetres, metric\n"
-                                     "layout Model: paper not set\n"
-                                     "layout Layout1: paper 297 x 210 mm (ISO_A4)\n"
-                                     "layout Sheet: paper 17 x 11 in, turned 90 degrees\n"
-                                     "ARC 1\nLINE 12\n");
+  EXPECT_EQ(CadOpen::FormatStats(s),
+            "release AC1015 (R2000)\n"
+            "units millimetres, metric\n"
+            "layout Model: paper not set\n"
+            "layout Layout1: paper 297 x 210 mm (ISO_A4)\n"
+            "layout Sheet: paper 17 x 11 in, turned 90 degrees\n"
+            "ARC 1\nLINE 12\n");
 }
 
 } // namespace

@@ -48,8 +48,8 @@ struct Picture {
   const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
   // How far the pixel's channels lie from the background's.
   int Strength(const unsigned char* px) const {
-    return std::max({std::abs(px[0] - background[0]), std::abs(px[1] - background[1]),
-                     std::abs(px[2] - background[2])});
+    return std::max(
+        {std::abs(px[0] - background[0]), std::abs(px[1] - background[1]), std::abs(px[2] - background[2])});
   }
   bool IsInk(int x, int y) const { return Strength(At(x, y)) > kInkDistance; }
 };
@@ -294,7 +294,9 @@ std::map<std::string, long> ReferenceLayers(const fs::path& table) {
     if (line.empty() || line[0] == '#') continue;
     const auto tab = line.find('\t');
     const std::string count = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
-    layers[line.substr(0, tab)] = count == "-" ? kNoReference : count == "?" ? kLayersUnknown : std::atol(count.c_str());
+    layers[line.substr(0, tab)] = count == "-"   ? kNoReference
+                                  : count == "?" ? kLayersUnknown
+                                                 : std::atol(count.c_str());
   }
   return layers;
 }
@@ -345,11 +347,10 @@ int Check(const fs::path& table, const Row& row, const std::map<std::string, lon
       std::printf("  FAIL: %s %.2f is below its floor %.2f\n", kFigures[i], figures[i], row.floors[i]);
       result = 1;
     } else if (below) {
-      std::printf("  known fault: %s %.2f below %.2f (%s)\n", kFigures[i], figures[i], row.floors[i],
-                  row.note.c_str());
+      std::printf("  known fault: %s %.2f below %.2f (%s)\n", kFigures[i], figures[i], row.floors[i], row.note.c_str());
     } else if (pending) {
-      std::printf("  FAIL: %s %.2f reaches its floor %.2f: mended, remove its pending mark\n", kFigures[i],
-                  figures[i], row.floors[i]);
+      std::printf("  FAIL: %s %.2f reaches its floor %.2f: mended, remove its pending mark\n", kFigures[i], figures[i],
+                  row.floors[i]);
       result = 1;
     }
   }

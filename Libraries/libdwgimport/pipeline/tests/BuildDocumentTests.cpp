@@ -117,7 +117,8 @@ TEST_F(CorpusDrawing, SelectionsThatFindNoLayoutFailWithCode10) {
   auto single = Options(SinglePage);
   single->LayoutName = "model"; // the model layout is "Model": names match exactly
   const std::pair<Kernel::Counted<ImportOptions>, std::string> cases[] = {
-      {Options(AllPages), "no paper-space layout has content"}, {single, "layout model not found (the drawing's layouts: Layout1, Model)"}};
+      {Options(AllPages), "no paper-space layout has content"},
+      {single, "layout model not found (the drawing's layouts: Layout1, Model)"}};
   for (const auto& [options, reason] : cases) {
     OpenDocumentFailedNotification notification;
     Kernel::UnitValue::UnitType unit{};

@@ -308,9 +308,8 @@ TEST_F(Blocks, SelfContainingAndDoublingBlocksEndWithinTheBudget) {
   // The import's warning names the cut: the grid's copies alone that were not drawn outnumber the budget.
   EXPECT_TRUE(builder.GetBudget().WasExceeded());
   EXPECT_GT(builder.GetBudget().LeftOut(ImportBudget::Cut::Entities), 65535ull * 65535ull - 5000ull);
-  EXPECT_EQ(std::count_if(r.log.begin(), r.log.end(),
-                          [](const std::string& l) { return l.find("budget of") != l.npos; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(r.log.begin(), r.log.end(), [](const std::string& l) { return l.find("budget of") != l.npos; }), 1);
 }
 
 OdSmartPtr<OdDbDimension> MakeDimension(int kind) {
@@ -358,11 +357,10 @@ TEST_F(Blocks, ExplodedDimensionsBecomeGroupsNamedAfterTheirType) {
     const auto& nodes = buildLayers ? r.Roots()[0]->GetChildren(0) : r.Roots();
     std::vector<std::string> names;
     for (const auto& node : nodes) names.push_back(node->GetUserDescription().Bytes());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"LINE", "ROTATED DIMENSION", "ALIGNED DIMENSION", "DIAMETRIC DIMENSION",
-                                        "RADIAL DIMENSION", "ORDINATE DIMENSION", "ARC DIMENSION", "ANGULAR DIMENSION",
-                                        "ANGULAR DIMENSION", "RADIAL DIMENSION", "ROTATED DIMENSION",
-                                        "ROTATED DIMENSION"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"LINE", "ROTATED DIMENSION", "ALIGNED DIMENSION", "DIAMETRIC DIMENSION",
+                                               "RADIAL DIMENSION", "ORDINATE DIMENSION", "ARC DIMENSION",
+                                               "ANGULAR DIMENSION", "ANGULAR DIMENSION", "RADIAL DIMENSION",
+                                               "ROTATED DIMENSION", "ROTATED DIMENSION"}));
     // The pieces in explosion order, the arrowhead block's line among them, no transform added.
     const auto& pieces = nodes[1]->GetChildren(0);
     ASSERT_GE(pieces.size(), 2u);

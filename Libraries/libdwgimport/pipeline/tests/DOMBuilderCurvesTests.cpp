@@ -313,7 +313,8 @@ TEST(WidePolyline2d, FillsLikeItsLightweightTwin) {
   struct Vertex {
     double x, y, bulge, startWidth, endWidth;
   };
-  const std::vector<Vertex> vertices = {{0, 0, 0.0, 4, 4}, {60, 0, 0.5, 4, 1}, {60, 40, 0.0, 2, 2}, {10, 40, 0.0, 2, 0}};
+  const std::vector<Vertex> vertices = {
+      {0, 0, 0.0, 4, 4}, {60, 0, 0.5, 4, 1}, {60, 40, 0.0, 2, 2}, {10, 40, 0.0, 2, 0}};
   struct Case {
     const char* name;
     OdGeVector3d normal;

@@ -90,7 +90,8 @@ protected:
     Kernel::SizeT<double> size;
     Kernel::UnitValue::UnitType unit;
     options->BuildLayers = false;
-    EXPECT_TRUE(builder.BuildLayout(DatabaseWrapper(d.db).FindLayoutId(OdString("Model")), options, parent, size, unit));
+    EXPECT_TRUE(
+        builder.BuildLayout(DatabaseWrapper(d.db).FindLayoutId(OdString("Model")), options, parent, size, unit));
     return Testing::TopCurveNodes(*parent);
   }
 };
@@ -199,7 +200,8 @@ TEST_F(FilledVisits, PatternsPastTheBudgetOrTheKitsLimitsAreCounted) {
 
   // Two entity visits and the background's outlines, and neither the pattern lines nor the clipping that combines
   // the background's two loops into one area.
-  const std::uint64_t units = (2 * ImportBudget::kSixteenthsPerPiece[0] + 8 * ImportBudget::kSixteenthsPerPiece[1]) / 16;
+  const std::uint64_t units =
+      (2 * ImportBudget::kSixteenthsPerPiece[0] + 8 * ImportBudget::kSixteenthsPerPiece[1]) / 16;
   BudgetedBuilder builder(d.db);
   builder.SetBudget(ImportBudget::WithLimit(units));
   const auto nodes = Build(builder);

@@ -101,9 +101,9 @@ protected:
   };
 
   // problems, when given, receives the pictures the import could not show; limitUnits, when given, is the budget.
-  std::multimap<std::string, Kernel::Counted<Node>>
-  Build(std::vector<std::pair<std::string, std::string>>* problems = nullptr, std::uint64_t limitUnits = 0,
-        bool* budgetExceeded = nullptr) {
+  std::multimap<std::string, Kernel::Counted<Node>> Build(
+      std::vector<std::pair<std::string, std::string>>* problems = nullptr, std::uint64_t limitUnits = 0,
+      bool* budgetExceeded = nullptr) {
     auto options = Kernel::MakeCounted<ImportOptions>();
     options->BuildLayers = false;
     options->ConfinePictures = pictureAccess.confined;
@@ -296,7 +296,9 @@ TEST(PicturePath, CandidatesInOrder) {
       {"relative", "images/site.png", "/d/plan.dwg", {"/d/images/site.png", "/d/site.png"}},
       {"parent folder", "../img/site.png", "/d/x/plan.dwg", {"/d/img/site.png", "/d/x/site.png"}},
       {"absolute", "/pics/site.png", "/d/plan.dwg", {"/pics/site.png", "/d/site.png"}},
-      {"windows relative", "..\\img\\site.png", "/d/x/plan.dwg",
+      {"windows relative",
+       "..\\img\\site.png",
+       "/d/x/plan.dwg",
        {"/d/x/..\\img\\site.png", "/d/img/site.png", "/d/x/site.png"}},
       {"windows drive", "D:\\Source\\tile.jpeg", "/d/plan.dwg", {"/d/D:\\Source\\tile.jpeg", "/d/tile.jpeg"}},
       {"file name only", "site.png", "/d/plan.dwg", {"/d/site.png"}},
@@ -436,17 +438,16 @@ TEST_F(ImageVisits, BadDefinitionsSizesAndPathsAreSkippedOrShownAsPlaceholders) 
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   ASSERT_EQ(::mkfifo((dir / "images" / "pipe.png").c_str(), 0600), 0);
-  for (const Case& c :
-       {Case{"device", "/dev/zero", {8, 8}, true, "not a regular file"},
-        Case{"pipe", "images/pipe.png", {8, 8}, true, "not a regular file"},
-        Case{"folder", "images", {8, 8}, true, "not a regular file"},
-        Case{"missing", "images/missing.png", {8, 8}, true, "not found"},
-        Case{"not a picture", "plan.dxf", {8, 8}, true, "not a PNG, JPEG, BMP, TIFF or GIF picture"},
-        Case{"no name", "", {8, 8}, true, "the drawing names no file"},
-        Case{"no size", "images/missing.png", {0, 0}, false, ""},
-        Case{"NaN size", "images/missing.png", {nan, 4}, false, ""},
-        Case{"huge", "images/missing.png", {1e9, 1e9}, false, ""},
-        Case{"too many pixels", "images/missing.png", {30000, 30000}, false, ""}}) {
+  for (const Case& c : {Case{"device", "/dev/zero", {8, 8}, true, "not a regular file"},
+                        Case{"pipe", "images/pipe.png", {8, 8}, true, "not a regular file"},
+                        Case{"folder", "images", {8, 8}, true, "not a regular file"},
+                        Case{"missing", "images/missing.png", {8, 8}, true, "not found"},
+                        Case{"not a picture", "plan.dxf", {8, 8}, true, "not a PNG, JPEG, BMP, TIFF or GIF picture"},
+                        Case{"no name", "", {8, 8}, true, "the drawing names no file"},
+                        Case{"no size", "images/missing.png", {0, 0}, false, ""},
+                        Case{"NaN size", "images/missing.png", {nan, 4}, false, ""},
+                        Case{"huge", "images/missing.png", {1e9, 1e9}, false, ""},
+                        Case{"too many pixels", "images/missing.png", {30000, 30000}, false, ""}}) {
     SCOPED_TRACE(c.name);
     NewDrawing();
     std::ofstream(dir / "plan.dxf") << "0\nEOF\n";

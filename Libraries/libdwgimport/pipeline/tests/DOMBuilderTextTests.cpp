@@ -449,13 +449,14 @@ TEST(TextImport, MissingShapeFontsAreDrawnInTheAlternateFontAndNamed) {
       options, notification, unit);
   ASSERT_TRUE(document) << notification.GetFailureReason().Bytes();
   const std::string tree = DumpNodeTree(*document);
-  for (const char* text : {"\"DRAWN BY\" (font \"Simplex\"", "\"SCALE 1:10\" (font \"Simplex\"",
-                           "\"SHEET 1 OF 1\" (font \"RomanS\""})
+  for (const char* text :
+       {"\"DRAWN BY\" (font \"Simplex\"", "\"SCALE 1:10\" (font \"Simplex\"", "\"SHEET 1 OF 1\" (font \"RomanS\""})
     EXPECT_NE(tree.find(text), std::string::npos) << text << "\n" << tree;
   std::string warnings;
   for (const auto& w : notification.GetWarnings()) warnings += w.Bytes() + "\n";
-  EXPECT_NE(warnings.find("2 font(s) not found, drawn with the single-stroke alternate font (simplex): iso, standard\n"),
-            std::string::npos)
+  EXPECT_NE(
+      warnings.find("2 font(s) not found, drawn with the single-stroke alternate font (simplex): iso, standard\n"),
+      std::string::npos)
       << warnings;
 }
 

@@ -110,12 +110,14 @@ TEST(HostileDrawing, AFileCutShortSaysSo) {
 // cut named, and the import reported as cut to stay within its limits.
 TEST(HostileDrawing, WorkPastTheBudgetOrALimitImportsWithTheCutNamed) {
   const std::pair<const char*, const char*> cases[] = {
-      {"h03_self_minsert.dxf", "block reference(s) nested deeper than 64 levels, or inside the block they insert, "
-                               "were left out"},
+      {"h03_self_minsert.dxf",
+       "block reference(s) nested deeper than 64 levels, or inside the block they insert, "
+       "were left out"},
       {"h08_minsert_65535.dxf", "The drawing asks for more work than a file of its size may (298 bytes"},
       {"h13_hatch_dashes_1e-4.dxf", "(368 bytes, a budget of 200092 units): left out 1 hatch pattern"},
-      {"h16_same_picture_x4.dxf", "sidecar_pngbomb_8192sq.png: 8192 x 8192 pixels, more than the import's budget "
-                                  "allows"},
+      {"h16_same_picture_x4.dxf",
+       "sidecar_pngbomb_8192sq.png: 8192 x 8192 pixels, more than the import's budget "
+       "allows"},
       {"h17_nested_100_levels.dxf", "1 block reference(s) nested deeper than 64 levels"},
   };
   for (const auto& [name, expected] : cases) {
@@ -136,7 +138,8 @@ TEST(WidePolylineDashes, FollowTheDrawingsLinetypeScale) {
   std::size_t pieces[2] = {};
   const double scales[2] = {1.0, 40.0};
   for (int i = 0; i < 2; ++i) {
-    std::ofstream(path) << "0\nSECTION\n2\nHEADER\n9\n$LTSCALE\n40\n" << scales[i]
+    std::ofstream(path) << "0\nSECTION\n2\nHEADER\n9\n$LTSCALE\n40\n"
+                        << scales[i]
                         << "\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n2\n"
                            "DASHED\n70\n0\n72\n65\n73\n2\n40\n1.0\n49\n0.5\n49\n-0.5\n0\nENDTAB\n0\nENDSEC\n0\n"
                            "SECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n6\nDASHED\n90\n2\n70\n0\n43\n2.0\n10\n0\n20\n0\n"

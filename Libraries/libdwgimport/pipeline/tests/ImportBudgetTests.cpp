@@ -19,7 +19,8 @@ TEST(ImportBudget, GrowsWithWhatTheFileHoldsWithinItsSizeFromAFloorAndNeverWraps
   EXPECT_EQ(ImportBudget(0, 0).LimitUnits(), floor);
   EXPECT_EQ(ImportBudget(1'000'000, 0).LimitUnits(), floor) << "padding buys nothing";
   EXPECT_EQ(ImportBudget(1'000'000, 1000).LimitUnits(), floor + 1000 * perObject);
-  EXPECT_EQ(ImportBudget(1'000'000, 1'000'000).LimitUnits(), floor + std::uint64_t(1'000'000 * ImportBudget::kUnitsPerByte))
+  EXPECT_EQ(ImportBudget(1'000'000, 1'000'000).LimitUnits(),
+            floor + std::uint64_t(1'000'000 * ImportBudget::kUnitsPerByte))
       << "objects packed denser than their size allows";
   // Counts no file has saturate instead of wrapping round to a small budget.
   EXPECT_GE(ImportBudget(kMax / 2, kMax / 2).LimitUnits(), kMax / 32);

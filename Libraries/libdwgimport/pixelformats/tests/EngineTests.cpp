@@ -23,8 +23,7 @@ using Kernel::RectT;
 constexpr std::uint8_t kGuard = 0xA5;
 
 Kernel::Counted<Raster::DynamicBitmap> GuardedBitmap(Format format, int w, int h, int mipmapMode = 0) {
-  auto dst =
-      Raster::DynamicBitmap::Create(w, h, format, Raster::MipmapMode{mipmapMode}, Raster::kDefaultCachePolicy);
+  auto dst = Raster::DynamicBitmap::Create(w, h, format, Raster::MipmapMode{mipmapMode}, Raster::kDefaultCachePolicy);
   if (dst->GetBitmap()) dst->GetBitmap()->FillBytes(kGuard);
   return dst;
 }
@@ -104,8 +103,7 @@ TEST(CopyClip, SourceSmallerThanDestinationIsNotReadPastItsEnd) {
 
 // Regression: non-positive sizes (a bottom-up image's negative height) became negative tile indices.
 TEST(CopyClip, NonPositiveSizesMakeEmptyImages) {
-  auto dst =
-      Raster::DynamicBitmap::Create(-40, 10, Format::RGBA8, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
+  auto dst = Raster::DynamicBitmap::Create(-40, 10, Format::RGBA8, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   EXPECT_EQ(dst->GetBitmap()->Width(), 0);
   EXPECT_EQ(dst->GetBitmap()->Height(), 0);
   auto src = Raster::DynamicBMP::Create(Format::RGBA8, 10, -10, true);
@@ -353,8 +351,7 @@ TEST(ImageMemory, LargeImagesStartZeroedAndKeepTheirTilesApart) {
   auto fresh = Raster::DynamicBMP::Create(Format::RGBA8, kW, kH, true);
   const std::uint8_t* pixels = fresh->GetBMP()->Data();
   EXPECT_TRUE(std::all_of(pixels, pixels + std::size_t(kW) * kH * 4, [](std::uint8_t v) { return v == 0; }));
-  auto dst =
-      Raster::DynamicBitmap::Create(kW, kH, Format::RGBA8, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
+  auto dst = Raster::DynamicBitmap::Create(kW, kH, Format::RGBA8, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
   const Raster::BitmapBase& bitmap = *dst->GetBitmap();
   for (int y = 0; y < kH; y += 41)
     for (int x = 0; x < kW; ++x) ASSERT_EQ(PixelBits(bitmap, x, y), Samples{}) << "pixel " << x << "," << y;

@@ -123,8 +123,7 @@ TEST(LabValues, AlphaWordsFollowTheSourceAlpha) {
     src16->GetBMP()->MutablePixel(v, 0)[3] = std::uint8_t(v);
   }
   for (auto* src : {src8.Get(), src16.Get()}) {
-    auto dst =
-        Raster::DynamicBitmap::Create(256, 1, Format::LabA16, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
+    auto dst = Raster::DynamicBitmap::Create(256, 1, Format::LabA16, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
     Raster::CopyConvert(dst.Get(), src);
     for (int v = 0; v < 256; ++v) ASSERT_EQ(dst->GetBitmap()->ReadSample<std::uint16_t>(3, v, 0), v * 257);
   }
@@ -161,8 +160,7 @@ TEST(AlphaValues, EveryByteThroughEverySource) {
       p[0] = std::uint8_t(v * 7), p[1] = std::uint8_t(v * 13), p[2] = std::uint8_t(v * 29), p[3] = std::uint8_t(v);
     }
     auto a8 = Raster::DynamicBitmap::Create(256, 1, Format::A8, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
-    auto a16 =
-        Raster::DynamicBitmap::Create(256, 1, Format::A16, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
+    auto a16 = Raster::DynamicBitmap::Create(256, 1, Format::A16, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
     Raster::CopyConvert(a8.Get(), src.Get());
     Raster::CopyConvert(a16.Get(), src.Get());
     for (int v = 0; v < 256; ++v) {

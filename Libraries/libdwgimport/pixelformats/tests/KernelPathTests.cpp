@@ -75,8 +75,7 @@ TEST_P(KernelPath, EveryBytePairMatchesReference) {
       const int width = size + 37;
       auto src = Raster::DynamicBMP::Create(source, width, size, alphaValid);
       FillPairs(*src->GetBMP(), turn);
-      auto dst =
-          Raster::DynamicBitmap::Create(width, size, dest, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
+      auto dst = Raster::DynamicBitmap::Create(width, size, dest, Raster::kNoMipmaps, Raster::kDefaultCachePolicy);
       Raster::CopyConvert(dst.Get(), src.Get());
       const Raster::BitmapBase& bitmap = *dst->GetBitmap();
       for (int y = 0; y < size; ++y)
@@ -134,13 +133,13 @@ TEST(CmykKernel, EveryColourMatchesReference) {
           const std::uint8_t* p = &pixels[4 * i];
           const std::size_t largest = std::max({p[0], p[1], p[2]});
           // Cyan from red, magenta from green, yellow from blue.
-          const std::uint8_t want[4] = {ink[largest * 256 + p[2]], ink[largest * 256 + p[1]],
-                                        ink[largest * 256 + p[0]], black[largest]};
+          const std::uint8_t want[4] = {ink[largest * 256 + p[2]], ink[largest * 256 + p[1]], ink[largest * 256 + p[0]],
+                                        black[largest]};
           for (std::size_t c = 0; c < 4; ++c)
             if (out[c][i] != want[c])
-              FAIL() << Raster::FormatName(family.source) << " " << IsaName(isa)
-                     << ": blue " << int(p[0]) << " green " << int(p[1]) << " red " << red << " channel " << c
-                     << " gives " << int(out[c][i]) << ", not " << int(want[c]);
+              FAIL() << Raster::FormatName(family.source) << " " << IsaName(isa) << ": blue " << int(p[0]) << " green "
+                     << int(p[1]) << " red " << red << " channel " << c << " gives " << int(out[c][i]) << ", not "
+                     << int(want[c]);
         }
       }
     }

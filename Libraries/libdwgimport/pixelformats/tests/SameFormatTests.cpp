@@ -15,8 +15,7 @@ using Kernel::RectT;
 constexpr std::uint8_t kGuard = 0xA5;
 
 Kernel::Counted<Raster::DynamicBitmap> Guarded(Format format, int w, int h, int mipmapMode = 0) {
-  auto dst =
-      Raster::DynamicBitmap::Create(w, h, format, Raster::MipmapMode{mipmapMode}, Raster::kDefaultCachePolicy);
+  auto dst = Raster::DynamicBitmap::Create(w, h, format, Raster::MipmapMode{mipmapMode}, Raster::kDefaultCachePolicy);
   if (dst->GetBitmap()) dst->GetBitmap()->FillBytes(kGuard);
   return dst;
 }

@@ -69,9 +69,8 @@ public:
     }
     const auto sm = m_pages.find(sectionMapId);
     std::vector<std::uint8_t> sectionMap;
-    const bool sectionMapRead =
-        sm != m_pages.end() &&
-        ReadSystemPage(sm->second.address, sectionMapCompressed, sectionMapSize, sectionMapCorrection, sectionMap);
+    const bool sectionMapRead = sm != m_pages.end() && ReadSystemPage(sm->second.address, sectionMapCompressed,
+                                                                      sectionMapSize, sectionMapCorrection, sectionMap);
     return CollectSections(sectionMapRead, sectionMap, out, why);
   }
 

@@ -120,10 +120,9 @@ protected:
     if (!sectionMapRead) return Corrupt(why, "section map unreadable" + Because());
     std::string problem = "section map malformed";
     if (!self.ParseSectionMap(sectionMap, problem)) return Corrupt(why, problem);
-    return CollectNamedSections(m_sections, out, why, m_budget,
-                                [&self](const SectionInfo& info, std::vector<std::uint8_t>& bytes) {
-                                  return self.BuildSection(info, bytes);
-                                });
+    return CollectNamedSections(
+        m_sections, out, why, m_budget,
+        [&self](const SectionInfo& info, std::vector<std::uint8_t>& bytes) { return self.BuildSection(info, bytes); });
   }
 
   const std::vector<std::uint8_t>& m_file;

@@ -239,10 +239,10 @@ namespace {
 // The actions of the work-mode switches: the framework carries them out by switching the window's menus and docks.
 bool IsModeSwitch(MacShell::Selector action) {
   static const std::array<MacShell::Selector, 9> switches = {
-      MacShell::Selector::Named("layoutAspecta:"),    MacShell::Selector::Named("drawAspecta:"),
-      MacShell::Selector::Named("imagraAspecta:"),    MacShell::Selector::Named("pixelAspecta:"),
-      MacShell::Selector::Named("liquifyAspecta:"),   MacShell::Selector::Named("developAspecta:"),
-      MacShell::Selector::Named("HDRAspecta:"),       MacShell::Selector::Named("exportAspecta:"),
+      MacShell::Selector::Named("layoutAspecta:"),   MacShell::Selector::Named("drawAspecta:"),
+      MacShell::Selector::Named("imagraAspecta:"),   MacShell::Selector::Named("pixelAspecta:"),
+      MacShell::Selector::Named("liquifyAspecta:"),  MacShell::Selector::Named("developAspecta:"),
+      MacShell::Selector::Named("HDRAspecta:"),      MacShell::Selector::Named("exportAspecta:"),
       MacShell::Selector::Named("technicalAspecta:")};
   return std::find(switches.begin(), switches.end(), action) != switches.end();
 }

@@ -230,8 +230,8 @@ private:
     const DocumentRecord* record = FindDocumentRecord(document);
     const QFileInfo source(Decoded(record ? record->path : std::string()));
     panel->directory = record ? Encoded(source.absolutePath()) : LastFolder();
-    panel->nameFieldStringValue = Encoded((record ? source.completeBaseName() : QString("Untitled")) + "." +
-                                          QString::fromStdString(format));
+    panel->nameFieldStringValue =
+        Encoded((record ? source.completeBaseName() : QString("Untitled")) + "." + QString::fromStdString(format));
     panel->beginSheetModalForMainWindow([panel, format, resolution](int response) {
       if (response != MacShell::NSModalResponseOK || panel->path().empty()) return;
       std::string path = panel->path();
@@ -284,7 +284,8 @@ bool ExportCurrentDocument(const std::string& path, double pngResolution) {
   options.title = QFileInfo(Decoded(path)).completeBaseName().toStdString();
   if (const DocumentRecord* record = FindDocumentRecord(CurrentDocument()))
     options.title = QFileInfo(Decoded(record->path)).fileName().toStdString();
-  options.creator = (QApplication::applicationDisplayName() + (version.isEmpty() ? QString() : " " + version)).toStdString();
+  options.creator =
+      (QApplication::applicationDisplayName() + (version.isEmpty() ? QString() : " " + version)).toStdString();
   const std::optional<ExportFormat> format = DocumentRenderer::FormatOfName(path);
   if (!format) return false;
   ++g_exportsRunning;

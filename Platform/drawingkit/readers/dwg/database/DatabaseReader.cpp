@@ -375,7 +375,6 @@ OdString DatabaseReader::AppName(std::uint64_t handle) {
   return name;
 }
 
-
 OdResBufPtr DatabaseReader::XDataChain(const ObjectRecord& rec) {
   OdResBufPtr head, tail;
   auto append = [&](const OdResBufPtr& rb) {

@@ -21,8 +21,8 @@ bool SniffDwg(const OdUInt8* head, size_t size) {
 
 void ReadDwg(OdDbDatabaseFiller& fill, const OdUInt8* data, size_t size) {
   Dwg::DwgFile file;
-  if (size >= 6 && Dwg::VersionFromMagic(std::string_view(reinterpret_cast<const char*>(data), 6)) ==
-                       Dwg::Version::PreR13 &&
+  if (size >= 6 &&
+      Dwg::VersionFromMagic(std::string_view(reinterpret_cast<const char*>(data), 6)) == Dwg::Version::PreR13 &&
       PreR13::ReleaseFromMagic(std::string_view(reinterpret_cast<const char*>(data), 6)) != PreR13::Release::Unknown)
     return PreR13::ReadDrawing(fill, data, size);
   const Dwg::ContainerStatus status = file.Open(std::vector<std::uint8_t>(data, data + size));

@@ -241,8 +241,7 @@ OdDbObjectPtr DatabaseReader::ReadMPolygon(ObjectRecord& rec) {
   const std::int32_t paths = d.BL();
   if (!CountOk(d, paths, 4)) return OdDbObjectPtr();
   for (std::int32_t p = 0; p < paths && d.Ok(); ++p) {
-    if (!ReadHatchPolylineLoop(d, hatch.get(), OdDbHatch::kExternal | OdDbHatch::kPolyline))
-      return OdDbObjectPtr();
+    if (!ReadHatchPolylineLoop(d, hatch.get(), OdDbHatch::kExternal | OdDbHatch::kPolyline)) return OdDbObjectPtr();
   }
   const int patternType = d.BS();
   hatch->setPattern(static_cast<OdDbHatch::HatchPatternType>(patternType >= 0 && patternType <= 2 ? patternType : 1),

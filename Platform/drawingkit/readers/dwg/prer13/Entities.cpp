@@ -33,8 +33,15 @@ enum Type {
   kViewport = 24,
 };
 
-enum Flag { kHasColor = 0x01, kHasLinetype = 0x02, kElevation = 0x04, kHasThickness = 0x08, kHasHandle = 0x20,
-            kHasExtra = 0x40, kFollows = 0x80 };
+enum Flag {
+  kHasColor = 0x01,
+  kHasLinetype = 0x02,
+  kElevation = 0x04,
+  kHasThickness = 0x08,
+  kHasHandle = 0x20,
+  kHasExtra = 0x40,
+  kFollows = 0x80
+};
 
 // Entities whose points carry their own z (unless flagged flat) rather than an elevation field.
 bool OwnZ(int type) { return type == kLine || type == kPoint || type == kFace3d || type == kLine3d; }
@@ -280,9 +287,7 @@ bool Transcoder::WriteEntity(Cursor& c, Common& e) {
       extrusion(o & 0x100);
       break;
     }
-    case kSeqEnd:
-      WriteCommon(e, "SEQEND");
-      break;
+    case kSeqEnd: WriteCommon(e, "SEQEND"); break;
     case kPolyline: {
       WriteCommon(e, "POLYLINE");
       if (e.flags & kFollows) m_out.Int(66, 1);

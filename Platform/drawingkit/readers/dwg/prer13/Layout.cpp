@@ -72,8 +72,11 @@ bool ReadLayout(const std::uint8_t* data, std::size_t size, Layout& l, std::stri
     Table table;
     std::size_t at;
   };
-  static constexpr Later later[] = {{Table::kUcs, 0x3EF},     {Table::kVport, 0x500}, {Table::kAppId, 0x512},
-                                    {Table::kDimStyle, 0x522}, {Table::kVx, 0x69F}};
+  static constexpr Later later[] = {{Table::kUcs, 0x3EF},
+                                    {Table::kVport, 0x500},
+                                    {Table::kAppId, 0x512},
+                                    {Table::kDimStyle, 0x522},
+                                    {Table::kVx, 0x69F}};
   if (l.release >= Release::R10)
     for (const Later& t : later)
       if (t.at + 10 <= l.headerEnd && !ReadTableRange(data, size, t.at, l.tables[static_cast<int>(t.table)]))

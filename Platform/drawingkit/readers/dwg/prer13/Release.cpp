@@ -8,10 +8,9 @@ Release ReleaseFromMagic(std::string_view magic) {
     Release release;
   };
   static constexpr Row rows[] = {
-      {"AC1.2", Release::R1_2},   {"AC1.40", Release::R1_4},  {"AC1.50", Release::R2_0},
-      {"AC2.10", Release::R2_1},  {"AC2.21", Release::R2_21}, {"AC2.22", Release::R2_22},
-      {"AC1001", Release::R2_4},  {"AC1002", Release::R2_5},  {"AC1003", Release::R2_6},
-      {"AC1004", Release::R9},    {"AC1006", Release::R10},   {"AC1009", Release::R11},
+      {"AC1.2", Release::R1_2},   {"AC1.40", Release::R1_4},  {"AC1.50", Release::R2_0}, {"AC2.10", Release::R2_1},
+      {"AC2.21", Release::R2_21}, {"AC2.22", Release::R2_22}, {"AC1001", Release::R2_4}, {"AC1002", Release::R2_5},
+      {"AC1003", Release::R2_6},  {"AC1004", Release::R9},    {"AC1006", Release::R10},  {"AC1009", Release::R11},
   };
   for (const Row& row : rows)
     if (magic.substr(0, row.magic.size()) == row.magic) return row.release;

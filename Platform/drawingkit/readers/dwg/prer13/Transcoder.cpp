@@ -62,7 +62,10 @@ const char* CodePageName(int n) {
 } // namespace
 
 Transcoder::Transcoder(const std::uint8_t* data, const Layout& layout, GroupWriter& out)
-    : m_data(data), m_layout(layout), m_out(out), m_r11(layout.release == Release::R11),
+    : m_data(data),
+      m_layout(layout),
+      m_out(out),
+      m_r11(layout.release == Release::R11),
       m_r10(layout.release >= Release::R10) {
   // Every record takes at least four bytes: no walk over the file's lists takes more steps than this.
   m_stepLimit = layout.size / 4 + 16;
@@ -70,12 +73,13 @@ Transcoder::Transcoder(const std::uint8_t* data, const Layout& layout, GroupWrit
 
 void Transcoder::LeaveOut(std::size_t at, std::string_view why) {
   ++m_leftOut;
-  if (m_reasons.size() < kMaxReasons) m_reasons.push_back("record at offset " + std::to_string(at) + ": " + std::string(why));
+  if (m_reasons.size() < kMaxReasons)
+    m_reasons.push_back("record at offset " + std::to_string(at) + ": " + std::string(why));
 }
 
 std::string Transcoder::NameAt(const std::vector<std::string>& names, long index) const {
   return index >= 0 && static_cast<std::size_t>(index) < names.size() ? names[static_cast<std::size_t>(index)]
-                                                                       : std::string();
+                                                                      : std::string();
 }
 
 std::string Transcoder::LinetypeName(int index) const {
@@ -148,30 +152,30 @@ void Transcoder::WriteHeader() {
   // Offsets of the drawing variables, the same in every release that has them: later releases add variables
   // after those of earlier ones, and the header ends where the entity list begins.
   static constexpr Var vars[] = {
-      {"$INSBASE", 0x5E, kPoint3},   {"$EXTMIN", 0x78, kPoint3},    {"$EXTMAX", 0x90, kPoint3},
-      {"$LIMMIN", 0xA8, kPoint2},    {"$LIMMAX", 0xB8, kPoint2},    {"$ORTHOMODE", 0x128, kInt},
-      {"$REGENMODE", 0x12A, kInt},   {"$FILLMODE", 0x12C, kInt},    {"$QTEXTMODE", 0x12E, kInt},
-      {"$LTSCALE", 0x132, kReal},    {"$TEXTSIZE", 0x13A, kReal},   {"$TRACEWID", 0x142, kReal},
-      {"$CLAYER", 0x14A, kLayer},    {"$LUNITS", 0x164, kInt},      {"$LUPREC", 0x166, kInt},
-      {"$AUNITS", 0x18A, kInt},      {"$AUPREC", 0x18C, kInt},      {"$TEXTSTYLE", 0x18E, kStyle},
-      {"$ATTMODE", 0x192, kInt},     {"$DIMSCALE", 0x1A3, kReal},   {"$DIMASZ", 0x1AB, kReal},
-      {"$DIMEXO", 0x1B3, kReal},     {"$DIMDLI", 0x1BB, kReal},     {"$DIMEXE", 0x1C3, kReal},
-      {"$DIMTP", 0x1CB, kReal},      {"$DIMTM", 0x1D3, kReal},      {"$DIMTXT", 0x1DB, kReal},
-      {"$DIMCEN", 0x1E3, kReal},     {"$DIMTSZ", 0x1EB, kReal},     {"$DIMTOL", 0x1F3, kByte},
-      {"$DIMLIM", 0x1F4, kByte},     {"$DIMTIH", 0x1F5, kByte},     {"$DIMTOH", 0x1F6, kByte},
-      {"$DIMSE1", 0x1F7, kByte},     {"$DIMSE2", 0x1F8, kByte},     {"$DIMTAD", 0x1F9, kByte},
-      {"$ELEVATION", 0x229, kReal},  {"$THICKNESS", 0x231, kReal},  {"$DIMZIN", 0x2E5, kByte},
-      {"$DIMRND", 0x2E6, kReal},     {"$DIMDLE", 0x2EE, kReal},     {"$CECOLOR", 0x31B, kColor},
+      {"$INSBASE", 0x5E, kPoint3},    {"$EXTMIN", 0x78, kPoint3},   {"$EXTMAX", 0x90, kPoint3},
+      {"$LIMMIN", 0xA8, kPoint2},     {"$LIMMAX", 0xB8, kPoint2},   {"$ORTHOMODE", 0x128, kInt},
+      {"$REGENMODE", 0x12A, kInt},    {"$FILLMODE", 0x12C, kInt},   {"$QTEXTMODE", 0x12E, kInt},
+      {"$LTSCALE", 0x132, kReal},     {"$TEXTSIZE", 0x13A, kReal},  {"$TRACEWID", 0x142, kReal},
+      {"$CLAYER", 0x14A, kLayer},     {"$LUNITS", 0x164, kInt},     {"$LUPREC", 0x166, kInt},
+      {"$AUNITS", 0x18A, kInt},       {"$AUPREC", 0x18C, kInt},     {"$TEXTSTYLE", 0x18E, kStyle},
+      {"$ATTMODE", 0x192, kInt},      {"$DIMSCALE", 0x1A3, kReal},  {"$DIMASZ", 0x1AB, kReal},
+      {"$DIMEXO", 0x1B3, kReal},      {"$DIMDLI", 0x1BB, kReal},    {"$DIMEXE", 0x1C3, kReal},
+      {"$DIMTP", 0x1CB, kReal},       {"$DIMTM", 0x1D3, kReal},     {"$DIMTXT", 0x1DB, kReal},
+      {"$DIMCEN", 0x1E3, kReal},      {"$DIMTSZ", 0x1EB, kReal},    {"$DIMTOL", 0x1F3, kByte},
+      {"$DIMLIM", 0x1F4, kByte},      {"$DIMTIH", 0x1F5, kByte},    {"$DIMTOH", 0x1F6, kByte},
+      {"$DIMSE1", 0x1F7, kByte},      {"$DIMSE2", 0x1F8, kByte},    {"$DIMTAD", 0x1F9, kByte},
+      {"$ELEVATION", 0x229, kReal},   {"$THICKNESS", 0x231, kReal}, {"$DIMZIN", 0x2E5, kByte},
+      {"$DIMRND", 0x2E6, kReal},      {"$DIMDLE", 0x2EE, kReal},    {"$CECOLOR", 0x31B, kColor},
       {"$CELTYPE", 0x31D, kLinetype}, {"$ANGBASE", 0x353, kAngle},  {"$ANGDIR", 0x35B, kInt},
-      {"$PDMODE", 0x35D, kInt},      {"$PDSIZE", 0x35F, kReal},     {"$PLINEWID", 0x367, kReal},
-      {"$DIMALT", 0x3A1, kByte},     {"$DIMALTD", 0x3A2, kByte},    {"$DIMASO", 0x3A3, kByte},
-      {"$DIMSHO", 0x3A4, kByte},     {"$DIMALTF", 0x3C5, kReal},    {"$DIMLFAC", 0x3CD, kReal},
-      {"$SPLINESEGS", 0x3D5, kInt},  {"$MIRRTEXT", 0x3ED, kInt},    {"$DIMTOFL", 0x47D, kByte},
-      {"$DIMSAH", 0x4C0, kByte},     {"$DIMTIX", 0x4C1, kByte},     {"$DIMSOXD", 0x4C2, kByte},
-      {"$DIMTVP", 0x4C3, kReal},     {"$DIMTFAC", 0x5DF, kReal},    {"$TILEMODE", 0x631, kInt},
-      {"$PLIMCHECK", 0x633, kInt},   {"$PEXTMIN", 0x637, kPoint3},  {"$PEXTMAX", 0x64F, kPoint3},
-      {"$PLIMMIN", 0x667, kPoint2},  {"$PLIMMAX", 0x677, kPoint2},  {"$PINSBASE", 0x687, kPoint3},
-      {"$MAXACTVP", 0x6A9, kInt},    {"$DIMGAP", 0x6AB, kReal},     {"$PELEVATION", 0x6B3, kReal},
+      {"$PDMODE", 0x35D, kInt},       {"$PDSIZE", 0x35F, kReal},    {"$PLINEWID", 0x367, kReal},
+      {"$DIMALT", 0x3A1, kByte},      {"$DIMALTD", 0x3A2, kByte},   {"$DIMASO", 0x3A3, kByte},
+      {"$DIMSHO", 0x3A4, kByte},      {"$DIMALTF", 0x3C5, kReal},   {"$DIMLFAC", 0x3CD, kReal},
+      {"$SPLINESEGS", 0x3D5, kInt},   {"$MIRRTEXT", 0x3ED, kInt},   {"$DIMTOFL", 0x47D, kByte},
+      {"$DIMSAH", 0x4C0, kByte},      {"$DIMTIX", 0x4C1, kByte},    {"$DIMSOXD", 0x4C2, kByte},
+      {"$DIMTVP", 0x4C3, kReal},      {"$DIMTFAC", 0x5DF, kReal},   {"$TILEMODE", 0x631, kInt},
+      {"$PLIMCHECK", 0x633, kInt},    {"$PEXTMIN", 0x637, kPoint3}, {"$PEXTMAX", 0x64F, kPoint3},
+      {"$PLIMMIN", 0x667, kPoint2},   {"$PLIMMAX", 0x677, kPoint2}, {"$PINSBASE", 0x687, kPoint3},
+      {"$MAXACTVP", 0x6A9, kInt},     {"$DIMGAP", 0x6AB, kReal},    {"$PELEVATION", 0x6B3, kReal},
   };
   for (const Var& v : vars) {
     // R1.x headers keep the extents and limits 0x4E bytes earlier, and none of the later variables.
@@ -228,8 +232,8 @@ void Transcoder::WriteTables() {
     Table table;
     const char* name;
   };
-  static constexpr Kind kinds[] = {{Table::kLinetype, "LTYPE"}, {Table::kLayer, "LAYER"},  {Table::kStyle, "STYLE"},
-                                   {Table::kView, "VIEW"},      {Table::kUcs, "UCS"},      {Table::kAppId, "APPID"},
+  static constexpr Kind kinds[] = {{Table::kLinetype, "LTYPE"},   {Table::kLayer, "LAYER"}, {Table::kStyle, "STYLE"},
+                                   {Table::kView, "VIEW"},        {Table::kUcs, "UCS"},     {Table::kAppId, "APPID"},
                                    {Table::kDimStyle, "DIMSTYLE"}};
   for (const Kind& k : kinds) {
     const TableRange& r = m_layout.Of(k.table);

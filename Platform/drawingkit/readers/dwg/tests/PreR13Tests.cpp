@@ -158,7 +158,12 @@ TEST_F(PreR13, HostileLayoutsEndWithAReason) {
   };
   const Case cases[] = {
       {"entity list beyond the file", [](std::vector<std::uint8_t>& b) { b[0x18 + 3] = 0x7F; }, false},
-      {"table of 65535 records", [](std::vector<std::uint8_t>& b) { b[0x36] = 0x29; b[0x38] = 0xFF; b[0x39] = 0xFF; },
+      {"table of 65535 records",
+       [](std::vector<std::uint8_t>& b) {
+         b[0x36] = 0x29;
+         b[0x38] = 0xFF;
+         b[0x39] = 0xFF;
+       },
        true},
       {"jump to itself",
        [](std::vector<std::uint8_t>& b) {

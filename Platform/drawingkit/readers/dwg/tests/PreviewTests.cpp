@@ -67,16 +67,20 @@ TEST(DwgPreview, FindsTheStoredImageThroughTheHeaderAddress) {
       {"metafile then bitmap", FileWithPreview({{3, wmf}, {2, dib}}), PreviewKind::Bitmap, dib},
       {"png entry without a png", FileWithPreview({{6, dib}}), PreviewKind::None, {}},
       {"no images", FileWithPreview({}), PreviewKind::None, {}},
-      {"start counted from elsewhere", FileWithPreview({{1, header, -0x30}, {2, dib, 1 << 20}}),
-       PreviewKind::Bitmap, dib},
+      {"start counted from elsewhere", FileWithPreview({{1, header, -0x30}, {2, dib, 1 << 20}}), PreviewKind::Bitmap,
+       dib},
       {"no address", broken(withBitmap, 0x0D, {0, 0, 0, 0}), PreviewKind::None, {}},
       {"address past the end", broken(withBitmap, 0x0D, {0, 0, 0, 1}), PreviewKind::None, {}},
       {"no sentinel there", broken(withBitmap, 0x0D, {0x41, 0, 0, 0}), PreviewKind::None, {}},
       {"more entries than bytes", broken(withBitmap, 0x40 + 20, {200}), PreviewKind::None, {}},
-      {"image runs past the end", std::vector<std::uint8_t>(withBitmap.begin(), withBitmap.end() - 1),
-       PreviewKind::None, {}},
-      {"file shorter than its header", std::vector<std::uint8_t>(withBitmap.begin(), withBitmap.begin() + 0x10),
-       PreviewKind::None, {}},
+      {"image runs past the end",
+       std::vector<std::uint8_t>(withBitmap.begin(), withBitmap.end() - 1),
+       PreviewKind::None,
+       {}},
+      {"file shorter than its header",
+       std::vector<std::uint8_t>(withBitmap.begin(), withBitmap.begin() + 0x10),
+       PreviewKind::None,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,16 +93,21 @@ TEST(DwgPreview, FindsTheStoredImageThroughTheHeaderAddress) {
 // Every release keeps a bitmap before R2013 and a PNG from R2013 on, the R2007 file included.
 TEST(DwgPreview, CorpusDrawingsOfEveryRelease) {
   const std::pair<const char*, PreviewKind> files[] = {
-      {"libredwg/example_r13.dwg", PreviewKind::Bitmap},        {"acadsharp/samples/sample_AC1014.dwg", PreviewKind::Bitmap},
-      {"acadsharp/samples/sample_AC1015.dwg", PreviewKind::Bitmap}, {"acadsharp/samples/sample_AC1018.dwg", PreviewKind::Bitmap},
-      {"acadsharp/samples/sample_AC1021.dwg", PreviewKind::Bitmap}, {"acadsharp/samples/sample_AC1024.dwg", PreviewKind::Bitmap},
-      {"acadsharp/samples/sample_AC1027.dwg", PreviewKind::Png},    {"acadsharp/samples/sample_AC1032.dwg", PreviewKind::Png},
+      {"libredwg/example_r13.dwg", PreviewKind::Bitmap},
+      {"acadsharp/samples/sample_AC1014.dwg", PreviewKind::Bitmap},
+      {"acadsharp/samples/sample_AC1015.dwg", PreviewKind::Bitmap},
+      {"acadsharp/samples/sample_AC1018.dwg", PreviewKind::Bitmap},
+      {"acadsharp/samples/sample_AC1021.dwg", PreviewKind::Bitmap},
+      {"acadsharp/samples/sample_AC1024.dwg", PreviewKind::Bitmap},
+      {"acadsharp/samples/sample_AC1027.dwg", PreviewKind::Png},
+      {"acadsharp/samples/sample_AC1032.dwg", PreviewKind::Png},
       {"libredwg/2018/Leader.dwg", PreviewKind::None}, // its preview block lists no image
   };
   for (const auto& [name, kind] : files) {
     SCOPED_TRACE(name);
     std::vector<std::uint8_t> bytes;
-    if (!DwgTest::ReadFileBytes(DwgTest::CorpusDir() / name, bytes)) GTEST_SKIP() << "corpus file " << name << " not present";
+    if (!DwgTest::ReadFileBytes(DwgTest::CorpusDir() / name, bytes))
+      GTEST_SKIP() << "corpus file " << name << " not present";
     const Dwg::Preview p = Dwg::ReadPreview(bytes.data(), bytes.size());
     EXPECT_EQ(p.kind, kind);
     EXPECT_EQ(p.bytes.empty(), kind == PreviewKind::None);

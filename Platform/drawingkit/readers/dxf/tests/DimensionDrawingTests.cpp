@@ -84,7 +84,8 @@ bool Same(const OdRxObjectPtr& a, const OdRxObjectPtr& b, double tol) {
   if (auto aa = OdDbArc::cast(a.get()), ab = OdDbArc::cast(b.get()); !aa.isNull() && !ab.isNull()) {
     const double angleTol = tol / aa->radius();
     return Near(aa->center(), ab->center(), tol) && std::fabs(aa->radius() - ab->radius()) <= tol &&
-           AngleGap(aa->startAngle(), ab->startAngle()) <= angleTol && AngleGap(aa->endAngle(), ab->endAngle()) <= angleTol;
+           AngleGap(aa->startAngle(), ab->startAngle()) <= angleTol &&
+           AngleGap(aa->endAngle(), ab->endAngle()) <= angleTol;
   }
   if (auto sa = OdDbSolid::cast(a.get()), sb = OdDbSolid::cast(b.get()); !sa.isNull() && !sb.isNull()) {
     for (int i = 0; i < 4; ++i) {

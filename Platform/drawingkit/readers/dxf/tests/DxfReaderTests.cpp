@@ -124,11 +124,11 @@ const Groups kR12 = {
 
 // A vertex that states no width has its polyline's default width; one that states a width keeps it, 0 included.
 TEST_F(Kit, PolylineVerticesTakeTheDefaultWidthsTheyDoNotState) {
-  const Groups groups = {{0, "SECTION"}, {2, "ENTITIES"}, {0, "POLYLINE"}, {8, "0"},     {66, "1"},     {10, "0"},
-                         {20, "0"},      {30, "0"},       {40, "3"},        {41, "1"},    {0, "VERTEX"},  {8, "0"},
-                         {10, "0"},      {20, "0"},       {30, "0"},        {0, "VERTEX"}, {8, "0"},      {10, "5"},
-                         {20, "0"},      {30, "0"},       {40, "2"},        {0, "VERTEX"}, {8, "0"},      {10, "5"},
-                         {20, "5"},      {30, "0"},       {40, "0"},        {41, "0"},    {0, "SEQEND"},  {8, "0"},
+  const Groups groups = {{0, "SECTION"}, {2, "ENTITIES"}, {0, "POLYLINE"}, {8, "0"},      {66, "1"},     {10, "0"},
+                         {20, "0"},      {30, "0"},       {40, "3"},       {41, "1"},     {0, "VERTEX"}, {8, "0"},
+                         {10, "0"},      {20, "0"},       {30, "0"},       {0, "VERTEX"}, {8, "0"},      {10, "5"},
+                         {20, "0"},      {30, "0"},       {40, "2"},       {0, "VERTEX"}, {8, "0"},      {10, "5"},
+                         {20, "5"},      {30, "0"},       {40, "0"},       {41, "0"},     {0, "SEQEND"}, {8, "0"},
                          {0, "ENDSEC"},  {0, "EOF"}};
   OdDbDatabasePtr db = read(ascii(groups));
   auto polys = entitiesOf<OdDb2dPolyline>(db.get(), db->getModelSpaceId());
@@ -144,13 +144,13 @@ TEST_F(Kit, PolylineVerticesTakeTheDefaultWidthsTheyDoNotState) {
 // An MPOLYGON's loops are stored relative to its offset (group 11 after the loops, not an edge's end point).
 TEST_F(Kit, MPolygonLoopsAreMovedByTheirOffset) {
   const Groups groups = {{0, "SECTION"}, {2, "ENTITIES"}, {0, "MPOLYGON"}, {8, "0"},  {100, "AcDbMPolygon"},
-                         {70, "1"},      {10, "0"},       {20, "0"},        {30, "0"}, {210, "0"},
-                         {220, "0"},     {230, "1"},      {2, "SOLID"},     {71, "1"}, {91, "2"},
-                         {92, "2"},      {72, "0"},       {73, "1"},        {93, "3"}, {10, "0"},
-                         {20, "0"},      {10, "4"},       {20, "0"},        {10, "4"}, {20, "3"},
-                         {92, "1"},      {93, "1"},       {72, "1"},        {10, "1"}, {20, "1"},
-                         {11, "2"},      {21, "1"},       {76, "1"},        {63, "5"}, {11, "100"},
-                         {21, "-50"},    {99, "0"},       {0, "ENDSEC"},    {0, "EOF"}};
+                         {70, "1"},      {10, "0"},       {20, "0"},       {30, "0"}, {210, "0"},
+                         {220, "0"},     {230, "1"},      {2, "SOLID"},    {71, "1"}, {91, "2"},
+                         {92, "2"},      {72, "0"},       {73, "1"},       {93, "3"}, {10, "0"},
+                         {20, "0"},      {10, "4"},       {20, "0"},       {10, "4"}, {20, "3"},
+                         {92, "1"},      {93, "1"},       {72, "1"},       {10, "1"}, {20, "1"},
+                         {11, "2"},      {21, "1"},       {76, "1"},       {63, "5"}, {11, "100"},
+                         {21, "-50"},    {99, "0"},       {0, "ENDSEC"},   {0, "EOF"}};
   OdDbDatabasePtr db = read(ascii(groups));
   auto polygons = entitiesOf<OdDbMPolygon>(db.get(), db->getModelSpaceId());
   ASSERT_EQ(polygons.size(), 1u);
@@ -288,9 +288,9 @@ TEST_F(Kit, AsciiTextInANamedCodePageLoadsNoConverter) {
     return found;
   };
   ASSERT_FALSE(conversionModulesMapped());
-  Groups g = {{0, "SECTION"}, {2, "HEADER"},   {9, "$ACADVER"}, {1, "AC1015"},    {9, "$DWGCODEPAGE"},
-              {3, "ANSI_1251"}, {0, "ENDSEC"}, {0, "SECTION"},  {2, "ENTITIES"},  {0, "TEXT"},
-              {8, "0"},         {10, "0"},     {20, "0"},       {40, "1"},        {1, "plain"},
+  Groups g = {{0, "SECTION"},   {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"},   {9, "$DWGCODEPAGE"},
+              {3, "ANSI_1251"}, {0, "ENDSEC"}, {0, "SECTION"},  {2, "ENTITIES"}, {0, "TEXT"},
+              {8, "0"},         {10, "0"},     {20, "0"},       {40, "1"},       {1, "plain"},
               {0, "ENDSEC"},    {0, "EOF"}};
   OdDbDatabasePtr db = read(ascii(g));
   ASSERT_EQ(entitiesOf<OdDbText>(db.get(), db->getModelSpaceId()).size(), 1u);
@@ -368,17 +368,17 @@ TEST_F(Kit, LargeFileReadsAsFromMemory) {
 // numbers, text decoded, a handle's text also as the handle, a leading cloning flag left out and a later 280 kept.
 // A record of several hundred kilobytes (more than the read's heap places among small objects) reads as a small one.
 TEST_F(Kit, XrecordDataReadsBackAsItsGroups) {
-  const Groups small = {{280, "1"}, {1, "Line one"}, {40, "2.5"},         {70, "7"},
-                        {340, "1F"}, {310, "DEADBEEF"}, {280, "3"}, {1, ""}};
+  const Groups small = {{280, "1"},  {1, "Line one"},   {40, "2.5"}, {70, "7"},
+                        {340, "1F"}, {310, "DEADBEEF"}, {280, "3"},  {1, ""}};
   Groups large;
   for (int i = 0; i < 3000; ++i) {
     large.push_back({1, std::to_string(i) + std::string(100, 'x')});
     large.push_back({40, std::to_string(i) + ".5"});
   }
-  Groups g = {{0, "SECTION"},  {2, "HEADER"},   {9, "$ACADVER"}, {1, "AC1015"},   {0, "ENDSEC"},
-              {0, "SECTION"},  {2, "OBJECTS"},  {0, "DICTIONARY"}, {5, "C"},      {100, "AcDbDictionary"},
-              {3, "SMALL"},    {350, "1A"},     {3, "LARGE"},      {350, "1B"},   {0, "XRECORD"},
-              {5, "1A"},       {330, "C"},      {100, "AcDbXrecord"}};
+  Groups g = {{0, "SECTION"}, {2, "HEADER"},  {9, "$ACADVER"},     {1, "AC1015"}, {0, "ENDSEC"},
+              {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"},   {5, "C"},      {100, "AcDbDictionary"},
+              {3, "SMALL"},   {350, "1A"},    {3, "LARGE"},        {350, "1B"},   {0, "XRECORD"},
+              {5, "1A"},      {330, "C"},     {100, "AcDbXrecord"}};
   g.insert(g.end(), small.begin(), small.end());
   const Groups between = {{0, "XRECORD"}, {5, "1B"}, {330, "C"}, {100, "AcDbXrecord"}};
   g.insert(g.end(), between.begin(), between.end());
@@ -741,14 +741,13 @@ TEST_F(Kit, HatchLoopsEdgesAndPatternLines) {
 // the lone true colours used to be dropped and the fill came out black to black.
 TEST_F(Kit, GradientColoursWithOrWithoutTheirIndex) {
   auto file = [](Groups colours) {
-    Groups g = {{0, "SECTION"}, {2, "HEADER"},  {9, "$ACADVER"},     {1, "AC1024"},   {0, "ENDSEC"},
-                {0, "SECTION"}, {2, "ENTITIES"}, {0, "HATCH"},       {100, "AcDbEntity"}, {8, "0"},
-                {100, "AcDbHatch"}, {10, "0"},  {20, "0"},           {30, "0"},       {2, "SOLID"},
-                {70, "1"},      {71, "0"},       {91, "1"},          {92, "3"},       {72, "0"},
-                {73, "1"},      {93, "3"},       {10, "0"},          {20, "0"},       {10, "10"},
-                {20, "0"},      {10, "10"},      {20, "10"},         {97, "0"},       {75, "0"},
-                {76, "1"},      {98, "0"},       {450, "1"},         {451, "0"},      {460, "0"},
-                {461, "0"},     {452, "0"},      {462, "0"},         {453, "2"}};
+    Groups g = {{0, "SECTION"},  {2, "HEADER"}, {9, "$ACADVER"},     {1, "AC1024"}, {0, "ENDSEC"},      {0, "SECTION"},
+                {2, "ENTITIES"}, {0, "HATCH"},  {100, "AcDbEntity"}, {8, "0"},      {100, "AcDbHatch"}, {10, "0"},
+                {20, "0"},       {30, "0"},     {2, "SOLID"},        {70, "1"},     {71, "0"},          {91, "1"},
+                {92, "3"},       {72, "0"},     {73, "1"},           {93, "3"},     {10, "0"},          {20, "0"},
+                {10, "10"},      {20, "0"},     {10, "10"},          {20, "10"},    {97, "0"},          {75, "0"},
+                {76, "1"},       {98, "0"},     {450, "1"},          {451, "0"},    {460, "0"},         {461, "0"},
+                {452, "0"},      {462, "0"},    {453, "2"}};
     g.insert(g.end(), colours.begin(), colours.end());
     g.insert(g.end(), {{470, "LINEAR"}, {0, "ENDSEC"}, {0, "EOF"}});
     return g;
@@ -773,12 +772,12 @@ TEST_F(Kit, GradientColoursWithOrWithoutTheirIndex) {
 // A multiple insert of no columns or no rows places no copy; the reader used to raise 0 to 1 and draw a row.
 TEST_F(Kit, MultipleInsertOfNoRowsOrColumnsKeepsItsCounts) {
   auto file = [](const char* columns, const char* rows) {
-    return Groups{{0, "SECTION"},  {2, "BLOCKS"},    {0, "BLOCK"},  {8, "0"},       {2, "B"},      {70, "0"},
-                  {10, "0"},       {20, "0"},        {30, "0"},     {0, "LINE"},    {8, "0"},      {10, "0"},
-                  {20, "0"},       {30, "0"},        {11, "1"},     {21, "0"},      {31, "0"},     {0, "ENDBLK"},
-                  {8, "0"},        {0, "ENDSEC"},    {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}, {8, "0"},
-                  {2, "B"},        {10, "0"},        {20, "0"},     {30, "0"},      {70, columns}, {71, rows},
-                  {44, "5"},       {45, "5"},        {0, "ENDSEC"}, {0, "EOF"}};
+    return Groups{{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},   {8, "0"},        {2, "B"},      {70, "0"},
+                  {10, "0"},      {20, "0"},     {30, "0"},      {0, "LINE"},     {8, "0"},      {10, "0"},
+                  {20, "0"},      {30, "0"},     {11, "1"},      {21, "0"},       {31, "0"},     {0, "ENDBLK"},
+                  {8, "0"},       {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}, {8, "0"},
+                  {2, "B"},       {10, "0"},     {20, "0"},      {30, "0"},       {70, columns}, {71, rows},
+                  {44, "5"},      {45, "5"},     {0, "ENDSEC"},  {0, "EOF"}};
   };
   struct Case {
     const char *columns, *rows;
@@ -934,23 +933,72 @@ TEST_F(Kit, MTextColumnsWrittenAsSeparateEntitiesJoinTheFirst) {
 // used to land on layer 0 in black. The groups a subclass uses for its own data stay its own: 48 of multi-line
 // text is its column width, and what follows an embedded object (101) belongs to that object.
 TEST_F(Kit, CommonGroupsCountAfterTheSubclassMarkers) {
-  const Groups g = {{0, "SECTION"},        {2, "HEADER"},       {9, "$ACADVER"},     {1, "AC1015"},
-                    {0, "ENDSEC"},         {0, "SECTION"},      {2, "TABLES"},       {0, "TABLE"},
-                    {2, "LAYER"},          {70, "1"},           {0, "LAYER"},        {100, "AcDbSymbolTableRecord"},
-                    {100, "AcDbLayerTableRecord"}, {2, "WALLS"}, {70, "0"},          {62, "1"},
-                    {6, "CONTINUOUS"},     {0, "ENDTAB"},       {0, "ENDSEC"},       {0, "SECTION"},
-                    {2, "ENTITIES"},       {0, "LINE"},         {5, "30"},           {100, "AcDbEntity"},
-                    {100, "AcDbLine"},     {8, "WALLS"},        {62, "3"},           {370, "50"},
-                    {440, "33554559"},     {48, "2.5"},         {60, "1"},           {10, "0"},
-                    {20, "0"},             {30, "0"},           {11, "10"},          {21, "0"},
-                    {31, "0"},             {0, "LINE"},         {5, "31"},           {100, "AcDbEntity"},
-                    {8, "0"},              {100, "AcDbLine"},   {8, "WALLS"},        {420, "16744448"},
-                    {10, "0"},             {20, "5"},           {30, "0"},           {11, "10"},
-                    {21, "5"},             {31, "0"},           {0, "MTEXT"},        {5, "32"},
-                    {100, "AcDbEntity"},   {8, "0"},            {100, "AcDbMText"},  {8, "WALLS"},
-                    {10, "0"},             {20, "0"},           {30, "0"},           {40, "1"},
-                    {1, "text"},           {48, "12"},          {101, "Embedded Object"}, {62, "5"},
-                    {0, "ENDSEC"},         {0, "EOF"}};
+  const Groups g = {{0, "SECTION"},
+                    {2, "HEADER"},
+                    {9, "$ACADVER"},
+                    {1, "AC1015"},
+                    {0, "ENDSEC"},
+                    {0, "SECTION"},
+                    {2, "TABLES"},
+                    {0, "TABLE"},
+                    {2, "LAYER"},
+                    {70, "1"},
+                    {0, "LAYER"},
+                    {100, "AcDbSymbolTableRecord"},
+                    {100, "AcDbLayerTableRecord"},
+                    {2, "WALLS"},
+                    {70, "0"},
+                    {62, "1"},
+                    {6, "CONTINUOUS"},
+                    {0, "ENDTAB"},
+                    {0, "ENDSEC"},
+                    {0, "SECTION"},
+                    {2, "ENTITIES"},
+                    {0, "LINE"},
+                    {5, "30"},
+                    {100, "AcDbEntity"},
+                    {100, "AcDbLine"},
+                    {8, "WALLS"},
+                    {62, "3"},
+                    {370, "50"},
+                    {440, "33554559"},
+                    {48, "2.5"},
+                    {60, "1"},
+                    {10, "0"},
+                    {20, "0"},
+                    {30, "0"},
+                    {11, "10"},
+                    {21, "0"},
+                    {31, "0"},
+                    {0, "LINE"},
+                    {5, "31"},
+                    {100, "AcDbEntity"},
+                    {8, "0"},
+                    {100, "AcDbLine"},
+                    {8, "WALLS"},
+                    {420, "16744448"},
+                    {10, "0"},
+                    {20, "5"},
+                    {30, "0"},
+                    {11, "10"},
+                    {21, "5"},
+                    {31, "0"},
+                    {0, "MTEXT"},
+                    {5, "32"},
+                    {100, "AcDbEntity"},
+                    {8, "0"},
+                    {100, "AcDbMText"},
+                    {8, "WALLS"},
+                    {10, "0"},
+                    {20, "0"},
+                    {30, "0"},
+                    {40, "1"},
+                    {1, "text"},
+                    {48, "12"},
+                    {101, "Embedded Object"},
+                    {62, "5"},
+                    {0, "ENDSEC"},
+                    {0, "EOF"}};
   OdDbDatabasePtr db = read(ascii(g));
   auto lines = entitiesOf<OdDbLine>(db.get(), db->getModelSpaceId());
   ASSERT_EQ(lines.size(), 2u);
@@ -972,9 +1020,9 @@ TEST_F(Kit, CommonGroupsCountAfterTheSubclassMarkers) {
 // group 46 of the entity or in the extended data.
 TEST_F(Kit, MTextColumnSettingsAreRead) {
   auto file = [](const char* version, Groups entity) {
-    Groups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, version}, {0, "ENDSEC"}, {0, "SECTION"},
-                {2, "ENTITIES"}, {0, "MTEXT"}, {5, "2D"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbMText"},
-                {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}, {1, "a\\Nb"}};
+    Groups g = {{0, "SECTION"},  {2, "HEADER"}, {9, "$ACADVER"}, {1, version},        {0, "ENDSEC"}, {0, "SECTION"},
+                {2, "ENTITIES"}, {0, "MTEXT"},  {5, "2D"},       {100, "AcDbEntity"}, {8, "0"},      {100, "AcDbMText"},
+                {10, "0"},       {20, "0"},     {30, "0"},       {40, "1"},           {1, "a\\Nb"}};
     g.insert(g.end(), entity.begin(), entity.end());
     g.insert(g.end(), {{0, "ENDSEC"}, {0, "EOF"}});
     return g;
@@ -989,21 +1037,65 @@ TEST_F(Kit, MTextColumnSettingsAreRead) {
   };
   const Case cases[] = {
       {"embedded object, dynamic with heights by hand",
-       file("AC1032", {{46, "12"}, {101, "Embedded Object"}, {70, "1"}, {10, "1"}, {20, "0"}, {30, "0"}, {11, "0"},
-                       {21, "0"}, {31, "0"}, {40, "50"}, {41, "12"}, {42, "50"}, {43, "10"}, {71, "2"}, {72, "2"},
-                       {44, "24"}, {45, "1.5"}, {73, "0"}, {74, "0"}, {46, "8"}, {46, "9"}}),
-       OdDbMText::kDynamicColumns, 2, 24, 1.5, 12, {8, 9}},
+       file("AC1032", {{46, "12"},  {101, "Embedded Object"},
+                       {70, "1"},   {10, "1"},
+                       {20, "0"},   {30, "0"},
+                       {11, "0"},   {21, "0"},
+                       {31, "0"},   {40, "50"},
+                       {41, "12"},  {42, "50"},
+                       {43, "10"},  {71, "2"},
+                       {72, "2"},   {44, "24"},
+                       {45, "1.5"}, {73, "0"},
+                       {74, "0"},   {46, "8"},
+                       {46, "9"}}),
+       OdDbMText::kDynamicColumns,
+       2,
+       24,
+       1.5,
+       12,
+       {8, 9}},
       {"embedded object, static",
-       file("AC1032", {{46, "30"}, {101, "Embedded Object"}, {70, "1"}, {71, "1"}, {72, "3"}, {44, "20"}, {45, "1"},
-                       {73, "1"}, {74, "0"}}),
-       OdDbMText::kStaticColumns, 3, 20, 1, 30, {}},
+       file("AC1032", {{46, "30"},
+                       {101, "Embedded Object"},
+                       {70, "1"},
+                       {71, "1"},
+                       {72, "3"},
+                       {44, "20"},
+                       {45, "1"},
+                       {73, "1"},
+                       {74, "0"}}),
+       OdDbMText::kStaticColumns,
+       3,
+       20,
+       1,
+       30,
+       {}},
       {"extended data",
-       file("AC1015", {{1001, "ACAD"}, {1000, "ACAD_MTEXT_COLUMN_INFO_BEGIN"}, {1070, "75"}, {1070, "1"}, {1070, "79"},
-                       {1070, "0"}, {1070, "76"}, {1070, "3"}, {1070, "78"}, {1070, "0"}, {1070, "48"}, {1040, "20.0"},
-                       {1070, "49"}, {1040, "1.0"}, {1000, "ACAD_MTEXT_COLUMN_INFO_END"},
-                       {1000, "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN"}, {1070, "46"}, {1040, "100.0"},
+       file("AC1015", {{1001, "ACAD"},
+                       {1000, "ACAD_MTEXT_COLUMN_INFO_BEGIN"},
+                       {1070, "75"},
+                       {1070, "1"},
+                       {1070, "79"},
+                       {1070, "0"},
+                       {1070, "76"},
+                       {1070, "3"},
+                       {1070, "78"},
+                       {1070, "0"},
+                       {1070, "48"},
+                       {1040, "20.0"},
+                       {1070, "49"},
+                       {1040, "1.0"},
+                       {1000, "ACAD_MTEXT_COLUMN_INFO_END"},
+                       {1000, "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN"},
+                       {1070, "46"},
+                       {1040, "100.0"},
                        {1000, "ACAD_MTEXT_DEFINED_HEIGHT_END"}}),
-       OdDbMText::kStaticColumns, 3, 20, 1, 100, {}},
+       OdDbMText::kStaticColumns,
+       3,
+       20,
+       1,
+       100,
+       {}},
       {"none", file("AC1015", {}), OdDbMText::kNoColumns, 0, 0, 0, 0, {}},
   };
   for (const Case& c : cases) {
