@@ -208,6 +208,12 @@ const Option kOptions[] = {
        p.Import().PictureFolders.emplace_back(v);
        return true;
      }},
+    {"shx-folder", '\0', "FOLDER", "look there for SHX font files after the drawing's folder (repeatable)",
+     [](Parsing& p, const std::string& v) {
+       if (v.empty()) return p.Fail("--shx-folder needs a folder");
+       p.Import().ShxFontFolders.emplace_back(v);
+       return true;
+     }},
     {"strict", '\0', nullptr, "any warning of the import is an error: nothing is written",
      [](Parsing& p, const std::string&) {
        p.line.strict = true;

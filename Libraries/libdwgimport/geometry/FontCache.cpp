@@ -22,8 +22,15 @@ bool TtfDescriptorPred::operator()(const OdTtfDescriptor& a, const OdTtfDescript
 }
 
 Kernel::Font FontCache::ChooseFont(const OdString& typeface, const OdString& fontFile, bool bold, bool italic,
-                                   bool& found, bool noCache) {
+                                   bool& found, bool noCache, const OdString& bigFontFile) {
   const Kernel::StringUtf8 face(typeface.toUtf8()), file(fontFile.toUtf8());
+  if (face.IsEmpty() && m_shxFiles.HasFolders() && TextHelper::NamesShapeFont(file)) {
+    const Kernel::Font shx = m_shxFiles.Find(file, Kernel::StringUtf8(bigFontFile.toUtf8()));
+    if (!shx.IsEmpty()) {
+      found = true;
+      return shx;
+    }
+  }
   if (noCache) return TextHelper::ChooseFont(face, bold, italic, file, found);
 
   const OdTtfDescriptor key(typeface, fontFile, bold, italic);

@@ -4,10 +4,13 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "DbHostAppServices.h"
 #include "Kernel/Font.h"
 #include "OdString.h"
+#include "geometry/ShxFontFinder.h"
 #include "geometry/ShxFontTable.h"
 
 namespace DwgImport {
@@ -24,9 +27,15 @@ public:
     bool Found = false;
   };
 
-  // With noCache the choice is made afresh and not kept.
+  // With noCache the choice is made afresh and not kept. A shape font named without a typeface is drawn from its
+  // SHX file (with the big font named) where the SHX finder finds one; that counts as found.
   Kernel::Font ChooseFont(const OdString& typeface, const OdString& fontFile, bool bold, bool italic, bool& found,
-                          bool noCache);
+                          bool noCache, const OdString& bigFontFile = OdString());
+  // Where SHX font files are looked for, and the drawing's code page for big fonts.
+  void SetShxFolders(std::vector<std::string> folders, const std::string& drawingCodePage) {
+    m_shxFiles.SetFolders(std::move(folders), drawingCodePage);
+  }
+  const ShxFontFinder& GetShxFinder() const { return m_shxFiles; }
   void Clear() {
     m_fonts.clear();
     m_alternated.clear();
@@ -39,6 +48,7 @@ public:
 private:
   std::map<OdTtfDescriptor, FontData, TtfDescriptorPred> m_fonts;
   std::set<Kernel::StringUtf8, CaseInsensitivePred> m_alternated;
+  ShxFontFinder m_shxFiles;
 };
 
 } // namespace DwgImport

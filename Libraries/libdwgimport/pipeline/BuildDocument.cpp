@@ -304,6 +304,14 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   const std::uintmax_t fileBytes = std::filesystem::file_size(
       std::filesystem::path(std::u8string(path.Bytes().begin(), path.Bytes().end())), sizeError);
   DOMBuilder builder(database, sizeError ? 0 : fileBytes);
+  {
+    // SHX font files beside the drawing, then in the folders the user names.
+    std::vector<std::string> folders{
+        std::filesystem::path(std::u8string(path.Bytes().begin(), path.Bytes().end())).parent_path().string()};
+    if (folders.front().empty()) folders.front() = ".";
+    for (const Kernel::StringUtf8& folder : options->ShxFontFolders) folders.push_back(folder.Bytes());
+    builder.SetShxFontFolders(std::move(folders));
+  }
   const std::uint32_t background = options->BackgroundColour ? OdConv(*options->BackgroundColour) : 0xFFFFFFFFu;
   std::vector<Kernel::Counted<ShapeNode>> artboards;
   std::vector<Kernel::UnitValue::UnitType> units;
@@ -352,6 +360,9 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   if (!tally.IsEmpty()) notification.AddWarning(WarningText(tally));
   if (!builder.GetPictureProblems().empty()) notification.AddWarning(PictureText(builder.GetPictureProblems()));
   if (!builder.GetAlternatedFonts().empty()) notification.AddWarning(AlternateFontText(builder.GetAlternatedFonts()));
+  for (const auto& [file, reason] : builder.GetUnreadableShxFiles())
+    notification.AddWarning(Kernel::StringUtf8("SHX font file " + LogSafe(file) + " could not be read (" + reason +
+                                               "): its texts are drawn with the look-alike fonts"));
   for (const Kernel::StringUtf8& line : LeftOutText(builder.GetLeftOut(), builder.GetBudget()))
     notification.AddWarning(line);
   for (const DOMBuilder::BlankPage& blank : builder.GetBlankPages())

@@ -84,6 +84,11 @@ DOMBuilder::DOMBuilder(OdSmartPtr<OdDbDatabase> database, std::uint64_t inputByt
 
 DOMBuilder::~DOMBuilder() = default;
 
+void DOMBuilder::SetShxFontFolders(std::vector<std::string> folders) {
+  m_fontCache.SetShxFolders(std::move(folders),
+                            m_database.isNull() ? std::string() : m_database->getDWGCODEPAGE().toUtf8());
+}
+
 void DOMBuilder::RescaleDashes(Node& root, double scale) {
   LineDashScaleVisitor visitor(scale);
   visitor.Visit(root);

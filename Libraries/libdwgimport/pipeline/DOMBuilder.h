@@ -102,6 +102,13 @@ public:
     return m_pictures.GetProblems();
   }
 
+  // Where SHX font files are looked for: the folders in order, then the look-alikes.
+  void SetShxFontFolders(std::vector<std::string> folders);
+  // SHX font files found that could not be read, with the reason.
+  const std::vector<std::pair<std::string, std::string>>& GetUnreadableShxFiles() const {
+    return m_fontCache.GetShxFinder().GetUnreadable();
+  }
+
   // The font files of texts drawn with the alternate font because they were not found.
   const std::set<Kernel::StringUtf8, CaseInsensitivePred>& GetAlternatedFonts() const {
     return m_fontCache.GetAlternatedFonts();

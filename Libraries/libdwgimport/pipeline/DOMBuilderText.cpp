@@ -139,7 +139,7 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbText> const& entity) {
 
   // A text whose style does not open (a dangling or foreign handle) is still drawn, in the default font as for
   // a style without a typeface, rather than vanishing or failing the import.
-  OdString typeface, fileName;
+  OdString typeface, fileName, bigFontName;
   bool bold = false, italic = false, vertical = false;
   const OdDbObjectId styleId = entity->textStyle();
   if (styleId.isValid())
@@ -148,12 +148,13 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbText> const& entity) {
         int charset = 0, pitchAndFamily = 0;
         style->font(typeface, bold, italic, charset, pitchAndFamily);
         fileName = style->fileName();
+        bigFontName = style->bigFontFileName();
         // The vertical flag stacks only the drawing program's own vector fonts; TrueType text stays horizontal.
         vertical = style->isVertical() && typeface.isEmpty();
       }
 
   bool found = false;
-  const Kernel::Font font = m_fontCache.ChooseFont(typeface, fileName, bold, italic, found, false);
+  const Kernel::Font font = m_fontCache.ChooseFont(typeface, fileName, bold, italic, found, false, bigFontName);
   const OdSmartPtr<OdDbEntity> base(entity);
   const GlyphPaint paint =
       PaintFor(font, GetStrokeDescriptor(base),
@@ -196,6 +197,12 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbMText> const& entity) {
   const OdCmTransparency transparency = m_resolver.ResolveTransparency(base);
   const auto entityStyle = CreateLineStyleDescriptor(base, false, true);
   const OdGeVector3d direction = entity->direction();
+  // The style's big font draws the two-byte characters of every fragment in an SHX font.
+  OdString bigFontName;
+  if (const OdDbObjectId styleId = entity->textStyle(); styleId.isValid())
+    if (const OdDbObjectPtr object = styleId.openObject(OdDb::kForRead, false))
+      if (const auto style = OdDbTextStyleTableRecord::cast(object.get()); !style.isNull())
+        bigFontName = style->bigFontFileName();
   std::vector<Kernel::Counted<Node>> pieces;
   pieces.reserve(fragments.size());
 
@@ -205,8 +212,8 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbMText> const& entity) {
     const OdCmEntityColor colour = m_resolver.ResolveColour(base, fragment.color);
     const auto colourFill = Renderer::FillDescriptor::CreateSolid(m_strokeColours->CreatePixel(colour, transparency));
     bool found = false;
-    const Kernel::Font font =
-        m_fontCache.ChooseFont(fragment.fontname, fragment.font, fragment.bold, fragment.italic, found, false);
+    const Kernel::Font font = m_fontCache.ChooseFont(fragment.fontname, fragment.font, fragment.bold, fragment.italic,
+                                                     found, false, bigFontName);
     const GlyphPaint paint = PaintFor(font, colourFill, entityStyle);
     auto story = TextHelper::CreateStory(fragment, font, paint.glyphFill, paint.outlineFill, paint.outlineStyle);
     if (!story) continue;

@@ -53,6 +53,9 @@ public:
   // for each import; not saved with the panel's choices.
   bool ConfinePictures = false;
   std::vector<Kernel::StringUtf8> PictureFolders;
+  // Folders where SHX font files are looked for after the drawing's own folder, in order. A setting of the
+  // host, not of the panel: it is neither saved nor compared with the options.
+  std::vector<Kernel::StringUtf8> ShxFontFolders;
 };
 
 } // namespace DwgImport

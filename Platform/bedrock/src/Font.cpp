@@ -199,9 +199,13 @@ std::pair<Font, int> FontCache::GetBestFontMatch(const Font& wanted, int) const 
 
 const InstalledFont* FontCache::FindInstalled(const Font& font) const {
   if (font.IsEmpty()) return nullptr;
-  if (!font.GetName().IsEmpty())
+  if (!font.GetName().IsEmpty()) {
     for (const auto& f : m_fonts)
       if (EqualNoCase(f.font.GetName(), font.GetName())) return &f;
+    std::lock_guard lock(m_addedMutex);
+    for (const auto& f : m_added)
+      if (f.font.GetName() == font.GetName()) return &f;
+  }
   const InstalledFont* best = nullptr;
   int bestDistance = kNoMatch;
   for (const auto& f : m_fonts) {
@@ -213,6 +217,29 @@ const InstalledFont* FontCache::FindInstalled(const Font& font) const {
     }
   }
   return bestDistance == 0 ? best : nullptr;
+}
+
+Font FontCache::AddShxFont(std::shared_ptr<const ShxFontFiles> files) {
+  if (!files || !files->font) return Font();
+  std::lock_guard lock(m_addedMutex);
+  for (const auto& f : m_added)
+    if (f.shx->fontPath == files->fontPath && f.shx->bigFontPath == files->bigFontPath &&
+        f.shx->codePage == files->codePage)
+      return f.font;
+  // Named after the files, numbered when files of the same names were read from elsewhere.
+  std::string name = "SHX " + files->name;
+  const auto taken = [&](const std::string& n) {
+    return std::any_of(m_added.begin(), m_added.end(),
+                       [&](const InstalledFont& f) { return f.font.GetName().Bytes() == n; });
+  };
+  for (int k = 2; taken(name); ++k) name = "SHX " + files->name + " (" + std::to_string(k) + ")";
+  InstalledFont f;
+  f.font = Font(StringUtf8(name), StringUtf8(name));
+  f.legacyFamily = f.font.GetFamilyName();
+  f.filePath = StringUtf8(files->fontPath);
+  f.shx = std::move(files);
+  m_added.push_back(std::move(f));
+  return m_added.back().font;
 }
 
 bool FontCache::IsSingleStroke(const Font& font) const {

@@ -6,6 +6,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <fontconfig/fontconfig.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <string>
@@ -175,6 +176,104 @@ Kernel::Counted<const FontFace> FontFace::FromStrokeSet(const Kernel::StringUtf8
 }
 
 namespace {
+
+// The bytes of a character in a code page (an iconv name); empty when the code page lacks it.
+std::string EncodeInCodePage(char32_t ch, const std::string& codePage) {
+  iconv_t cd = iconv_open(codePage.c_str(), "UTF-32LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  char in[4] = {char(ch & 0xFF), char((ch >> 8) & 0xFF), char((ch >> 16) & 0xFF), char((ch >> 24) & 0xFF)};
+  char out[8];
+  char* inPtr = in;
+  char* outPtr = out;
+  std::size_t inLeft = sizeof in, outLeft = sizeof out;
+  const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1) || inLeft != 0) return {};
+  return std::string(out, sizeof out - outLeft);
+}
+
+} // namespace
+
+Kernel::Counted<const FontFace> FontFace::FromShx(std::shared_ptr<const Kernel::ShxFontFiles> files) {
+  if (!files || !files->font) return nullptr;
+  Kernel::Counted<FontFace> face(new FontFace());
+  const Kernel::ShxFont& font = *files->font;
+  face->m_family = Kernel::StringUtf8(files->name);
+  face->m_path = Kernel::StringUtf8(files->fontPath);
+  face->m_shx = std::move(files);
+  // The font's height above the baseline is the text height, as for the built-in sets.
+  face->m_strokeUnit = kStrokeCapPerSize / font.GetAbove();
+  face->m_capHeight = kStrokeCapPerSize;
+  face->m_ascent =
+      std::max(kStrokeCapPerSize, (kStrokeBaseline - kStrokeBodyTop) * kStrokeCapPerSize / kStrokeCapHeight);
+  face->m_descent = std::max(font.GetBelow() * face->m_strokeUnit,
+                             (kStrokeBodyBottom - kStrokeBaseline) * kStrokeCapPerSize / kStrokeCapHeight);
+  return face;
+}
+
+bool FontFace::FindShxShape(char32_t ch, const Kernel::ShxFont*& font, unsigned& shape) const {
+  const Kernel::ShxFont& main = *m_shx->font;
+  auto tryShape = [&](const Kernel::ShxFont& f, unsigned number) {
+    if (!f.HasShape(number)) return false;
+    font = &f;
+    shape = number;
+    return true;
+  };
+  if (main.GetKind() == Kernel::ShxFont::Kind::Unicode) {
+    if (ch <= 0xFFFF && tryShape(main, static_cast<unsigned>(ch))) return true;
+  } else if (ch < 0x80) {
+    if (tryShape(main, static_cast<unsigned>(ch))) return true;
+  } else {
+    // Fonts of one-byte codes keep the degree, plus-minus and diameter signs at shapes 256 to 258.
+    const unsigned symbol = ch == U'\u00B0' ? 256 : ch == U'\u00B1' ? 257 : ch == U'\u2205' ? 258 : 0;
+    if (symbol && tryShape(main, symbol)) return true;
+    if (ch <= 0xFF && main.GetKind() == Kernel::ShxFont::Kind::Shapes && tryShape(main, static_cast<unsigned>(ch)))
+      return true;
+  }
+  // A big font draws the two-byte codes of the drawing's code page.
+  const Kernel::ShxFont* big = m_shx->bigFont                                 ? m_shx->bigFont.get()
+                               : main.GetKind() == Kernel::ShxFont::Kind::Big ? &main
+                                                                              : nullptr;
+  if (!big || m_shx->codePage.empty() || ch < 0x80) return false;
+  const std::string bytes = EncodeInCodePage(ch, m_shx->codePage);
+  if (bytes.size() == 2 && big->IsLeadByte(static_cast<unsigned char>(bytes[0])))
+    return tryShape(*big, (unsigned(static_cast<unsigned char>(bytes[0])) << 8) | static_cast<unsigned char>(bytes[1]));
+  if (bytes.size() == 1) return tryShape(*big, static_cast<unsigned char>(bytes[0]));
+  return false;
+}
+
+Glyph FontFace::LoadShxGlyph(char32_t ch) const {
+  Glyph glyph;
+  glyph.outline = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+  const Kernel::ShxFont* font = nullptr;
+  unsigned shape = 0;
+  if (!FindShxShape(ch, font, shape)) return glyph;
+  Kernel::ShxFont::Outline drawn;
+  if (!font->Draw(shape, drawn)) return glyph;
+  glyph.found = true;
+  glyph.index = static_cast<unsigned>(ch);
+  glyph.face = this;
+  // A big font's characters stand at the text height too.
+  const double unit = kStrokeCapPerSize / font->GetAbove();
+  glyph.advance = std::max(0.0, drawn.advance.x * unit);
+  auto outline = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+  for (const auto& stroke : drawn.strokes) {
+    auto curve = Kernel::MakeCounted<Geometry::CurveDbl>();
+    for (const auto& p : stroke) {
+      Geometry::CurveDbl::CurveNode n;
+      n.x = p.x * unit;
+      n.y = -p.y * unit;
+      n.kind = Geometry::CurveDbl::Corner;
+      curve->AddNode(n);
+    }
+    outline->AddCurve(curve);
+  }
+  if (!outline->IsEmpty()) glyph.bounds = outline->GetExactBBox();
+  glyph.outline = outline;
+  return glyph;
+}
+
+namespace {
 std::mutex g_facesMutex;
 std::map<std::pair<std::string, int>, Kernel::Counted<const FontFace>>& Faces() {
   static auto* faces = new std::map<std::pair<std::string, int>, Kernel::Counted<const FontFace>>;
@@ -208,6 +307,13 @@ Kernel::Counted<const FontFace> FontFace::ForFont(const Kernel::Font& font) {
   const Kernel::InstalledFont* installed = Kernel::FontCache::GetInstance().FindInstalled(font);
   if (!installed) installed = Kernel::FontCache::GetInstance().FindInstalled(Kernel::Font::GetDefault());
   if (!installed) return nullptr;
+  if (installed->shx) {
+    static auto* faces = new std::map<std::string, Kernel::Counted<const FontFace>>;
+    std::lock_guard lock(g_facesMutex);
+    auto& face = (*faces)[installed->font.GetName().Bytes()];
+    if (!face) face = FromShx(installed->shx);
+    if (face) return face;
+  }
   if (installed->IsSingleStroke()) {
     if (auto face = FaceForStrokeSet(installed->strokeSet, installed->monospaced)) return face;
     installed = Kernel::FontCache::GetInstance().FindInstalled(Kernel::Font::GetDefault());
@@ -247,6 +353,7 @@ Glyph FontFace::LoadStrokeGlyph(char32_t ch) const {
 
 Glyph FontFace::LoadGlyph(char32_t ch) const {
   if (m_strokes) return LoadStrokeGlyph(ch);
+  if (m_shx) return LoadShxGlyph(ch);
   Glyph glyph;
   glyph.outline = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
   FT_Face f = m_impl->face;
@@ -294,7 +401,7 @@ Glyph FontFace::FallbackGlyph(char32_t ch) const {
     Kernel::FontCache::GetInstance(); // fontconfig initialised
     FcPattern* pattern = FcPatternCreate();
     // A single-stroke face takes its missing characters from the faces of the default family.
-    const char* family = m_strokes || m_family.IsEmpty() ? "sans-serif" : m_family.CStr();
+    const char* family = IsSingleStroke() || m_family.IsEmpty() ? "sans-serif" : m_family.CStr();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -328,6 +435,11 @@ Glyph FontFace::FallbackGlyph(char32_t ch) const {
 
 bool FontFace::HasChar(char32_t ch) const {
   if (m_strokes) return m_strokes->Find(ch) != nullptr;
+  if (m_shx) {
+    const Kernel::ShxFont* font = nullptr;
+    unsigned shape = 0;
+    return FindShxShape(ch, font, shape);
+  }
   std::lock_guard lock(m_mutex);
   return FT_Get_Char_Index(m_impl->face, ch) != 0;
 }
@@ -355,7 +467,7 @@ Glyph FontFace::GetGlyph(char32_t ch) const {
 }
 
 double FontFace::GetKerning(char32_t left, char32_t right) const {
-  if (m_strokes) return 0.0;
+  if (IsSingleStroke()) return 0.0;
   std::lock_guard lock(m_mutex);
   FT_Face f = m_impl->face;
   if (!FT_HAS_KERNING(f)) return 0.0;

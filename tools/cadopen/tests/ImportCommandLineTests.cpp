@@ -29,9 +29,27 @@ TEST(ImportCommandLine, DefaultsImportTheModelAt300Dpi) {
 }
 
 TEST(ImportCommandLine, EveryImportOption) {
-  auto line = Parse({"-o", "out.pdf", "a.dwg", "--layout", "Sheet 1", "--no-fit", "--handles", "--no-layers",
-                     "--remove-hidden", "--override-lineweights", "--background", "102030", "--override-colour",
-                     "#FF000080", "--dpi", "150", "--spread", "2"});
+  auto line = Parse({"-o",
+                     "out.pdf",
+                     "a.dwg",
+                     "--layout",
+                     "Sheet 1",
+                     "--no-fit",
+                     "--handles",
+                     "--no-layers",
+                     "--remove-hidden",
+                     "--override-lineweights",
+                     "--background",
+                     "102030",
+                     "--override-colour",
+                     "#FF000080",
+                     "--dpi",
+                     "150",
+                     "--spread",
+                     "2",
+                     "--shx-folder",
+                     "fonts",
+                     "--shx-folder=/opt/shx"});
   ASSERT_TRUE(line);
   const auto& o = *line->options;
   EXPECT_EQ(line->drawings, std::vector<std::string>{"a.dwg"});
@@ -48,6 +66,9 @@ TEST(ImportCommandLine, EveryImportOption) {
   EXPECT_EQ(o.BackgroundColour->GetRGBA8(), Renderer::MakePixel(0x10, 0x20, 0x30, 255));
   EXPECT_EQ(o.OverrideColour->GetRGBA8(), Renderer::MakePixel(0xFF, 0, 0, 0x80));
   EXPECT_EQ(o.GetDpi(), 150.0);
+  ASSERT_EQ(o.ShxFontFolders.size(), 2u);
+  EXPECT_EQ(o.ShxFontFolders[0].Bytes(), "fonts");
+  EXPECT_EQ(o.ShxFontFolders[1].Bytes(), "/opt/shx");
 
   auto thumbnail = Parse({"a.dwg", "--thumbnail", "preview.png"});
   ASSERT_TRUE(thumbnail);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -458,6 +461,52 @@ TEST(TextImport, MissingShapeFontsAreDrawnInTheAlternateFontAndNamed) {
       warnings.find("2 font(s) not found, drawn with the single-stroke alternate font (simplex): iso, standard\n"),
       std::string::npos)
       << warnings;
+}
+
+// SHX font files in the folders the user names draw their own shapes, found whatever the case of their names;
+// a font not found keeps to the look-alikes or the alternate font, and a file that is no font is named in the
+// warning and drawn as if it were not there.
+TEST(TextImport, ShxFilesInTheNamedFoldersDrawTheirShapes) {
+  const auto folder = std::filesystem::temp_directory_path() / ("cad-shx-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  // A shape font 6 units tall with one character, D: a line up the capitals' height, then on 4 units.
+  const std::string font(
+      "AutoCAD-86 shapes 1.0\r\n\x1A"
+      "\x00\x00"
+      "D\x00"
+      "\x02\x00" // first and last shape, two shapes
+      "\x00\x00\x06\x00"
+      "D\x00\x07\x00"                 // their numbers and lengths
+      "F\x00\x06\x02\x00\x00"         // the font: 6 above, 2 below
+      "\x00\x64\x02\x08\x04\xFA\x00", // D
+      24 + 6 + 8 + 6 + 7);
+  for (const char* name : {"STANDARD.SHX", "romans.shx"}) std::ofstream(folder / name, std::ios::binary) << font;
+  std::ofstream(folder / "iso.shx", std::ios::binary) << "not a font";
+
+  auto options = Kernel::MakeCounted<ImportOptions>();
+  options->LayoutSelectionType = Model;
+  options->ShxFontFolders = {Kernel::StringUtf8(folder.string())};
+  OpenDocumentFailedNotification notification;
+  Kernel::UnitValue::UnitType unit{};
+  const auto document = BuildDocument(
+      (std::filesystem::path(CAD_SOURCE_DIR) / "Libraries/libdwgimport/pipeline/tests/data/missing_fonts.dxf").string(),
+      options, notification, unit);
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(document) << notification.GetFailureReason().Bytes();
+  const std::string tree = DumpNodeTree(*document);
+  // The font has a D only: the other characters come from the outline faces, as for the look-alikes.
+  for (const char* text : {"\"DRAWN BY\" (font \"SHX STANDARD.SHX\"", "\"STANDARD.SHX\" single-stroke",
+                           "\"SHEET 1 OF 1\" (font \"SHX romans.shx\""})
+    EXPECT_NE(tree.find(text), std::string::npos) << text << "\n" << tree;
+  std::string warnings;
+  for (const auto& w : notification.GetWarnings()) warnings += w.Bytes() + "\n";
+  EXPECT_NE(warnings.find("iso.shx could not be read (not an SHX font file)"), std::string::npos) << warnings;
+  if (TextHelper::IsSingleStroke(TextHelper::AlternateFont())) {
+    EXPECT_NE(tree.find("\"SCALE 1:10\" (font \"Simplex\""), std::string::npos) << tree;
+    EXPECT_NE(warnings.find("1 font(s) not found, drawn with the single-stroke alternate font (simplex): iso\n"),
+              std::string::npos)
+        << warnings;
+  }
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 // the single-stroke families built into the library whose names no installed font has.
 
 #include <climits>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,6 +47,20 @@ private:
   bool m_italic = false;
 };
 
+class ShxFont;
+
+// SHX font files found for a text style: the font, and the big font that draws the two-byte codes of an East
+// Asian code page (null when none), with the iconv name of the code page the drawing's text is in (empty when
+// the drawing's code page has no two-byte codes).
+struct ShxFontFiles {
+  std::shared_ptr<const ShxFont> font;
+  std::shared_ptr<const ShxFont> bigFont;
+  std::string codePage;
+  std::string name;     // what the font is called: the file names
+  std::string fontPath; // where they were read
+  std::string bigFontPath;
+};
+
 // One installed font face.
 struct InstalledFont {
   Font font; // name = full name, family = first family name, bold/italic from weight and slant
@@ -55,7 +73,9 @@ struct InstalledFont {
   // it, and whether its characters advance alike.
   StringUtf8 strokeSet;
   bool monospaced = false;
-  bool IsSingleStroke() const { return !strokeSet.IsEmpty(); }
+  // SHX font files read for the drawings being imported: drawn as single strokes from their shapes.
+  std::shared_ptr<const ShxFontFiles> shx;
+  bool IsSingleStroke() const { return !strokeSet.IsEmpty() || shx; }
 };
 
 class FontFamily : public Countable {
@@ -108,9 +128,16 @@ public:
   bool IsSingleStroke(const Font& font) const;
   const std::vector<InstalledFont>& GetInstalledFonts() const { return m_fonts; }
 
+  // The font that draws SHX font files read for an import, added on first request and kept for the process;
+  // the same files (paths and code page) give the same font. Such fonts are found by name (FindInstalled,
+  // FontHandle) but never listed among the families: each import finds them in its own folders.
+  Font AddShxFont(std::shared_ptr<const ShxFontFiles> files);
+
 private:
   FontCache();
   std::vector<InstalledFont> m_fonts;
+  mutable std::mutex m_addedMutex;
+  std::deque<InstalledFont> m_added; // never shrinks: FindInstalled hands out pointers to its elements
 };
 
 // A handle on an installed font, for its file.

@@ -15,6 +15,7 @@
 #include "Geometry/PolyCurveDbl.h"
 #include "Kernel/Bounds.h"
 #include "Kernel/Font.h"
+#include "Kernel/ShxFont.h"
 #include "Kernel/StrokeFont.h"
 
 namespace Renderer {
@@ -41,6 +42,9 @@ public:
   // A face of a single-stroke glyph set built into the library (null when it is not built in); a monospaced
   // face advances every character by the width of its widest letter or digit, each glyph centred.
   static Kernel::Counted<const FontFace> FromStrokeSet(const Kernel::StringUtf8& setName, bool monospaced = false);
+  // A single-stroke face drawing the shapes of SHX font files, its capitals at 3/4 of its size as above; null
+  // without a font.
+  static Kernel::Counted<const FontFace> FromShx(std::shared_ptr<const Kernel::ShxFontFiles> files);
 
   ~FontFace() override;
 
@@ -55,7 +59,7 @@ public:
   // changes and lives as long as the face.
   const Glyph* FindGlyph(char32_t ch) const;
   // True for a face whose glyphs are centre lines to be drawn with a pen.
-  bool IsSingleStroke() const { return m_strokes != nullptr; }
+  bool IsSingleStroke() const { return m_strokes != nullptr || m_shx != nullptr; }
   // The face's family name as the font names it.
   const Kernel::StringUtf8& GetFamilyName() const { return m_family; }
   // The file the face was read from and its index there (empty for a single-stroke face).
@@ -68,6 +72,9 @@ private:
   FontFace() = default;
   Glyph LoadGlyph(char32_t ch) const;
   Glyph LoadStrokeGlyph(char32_t ch) const;
+  Glyph LoadShxGlyph(char32_t ch) const;
+  // The font (the main one or the big font) and shape that draw a character; false when neither has it.
+  bool FindShxShape(char32_t ch, const Kernel::ShxFont*& font, unsigned& shape) const;
   Glyph OwnGlyph(char32_t ch) const;
   // The face's own record of the character, made on first need; called with m_mutex held.
   const Glyph& Record(char32_t ch) const;
@@ -87,6 +94,7 @@ private:
   const Kernel::StrokeGlyphSet* m_strokes = nullptr; // set for a single-stroke face
   double m_strokeUnit = 1.0;                         // size 1 in the set's units
   int m_monospacedWidth = 0;                         // in the set's units; 0 unless monospaced
+  std::shared_ptr<const Kernel::ShxFontFiles> m_shx; // set for a face of SHX files
   struct Fallback;
   mutable std::mutex m_fallbackMutex;
   mutable std::unique_ptr<std::vector<Fallback>> m_fallbacks; // listed on the first missing character

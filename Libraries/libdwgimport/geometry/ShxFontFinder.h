@@ -1,0 +1,49 @@
+#pragma once
+// SHX font files found by name where an import looks for them: the drawing's own folder first, then the folders
+// the user names. A file found is read once per import and drawn from its shapes; a text whose font file is not
+// found, or cannot be read, keeps to the look-alikes.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Kernel/Font.h"
+#include "Kernel/ShxFont.h"
+#include "Kernel/String.h"
+
+namespace DwgImport {
+
+class ShxFontFinder {
+public:
+  // Folders in the order they are searched, and the drawing's code page as the kit names it ("ANSI_932"), by
+  // which a big font's two-byte codes are read.
+  void SetFolders(std::vector<std::string> folders, const std::string& drawingCodePage);
+  bool HasFolders() const { return !m_folders.empty(); }
+
+  // The font that draws the named font file (folders before the name are ignored, ".shx" is added to a name
+  // without an extension) with the named big font, if any; the empty font when the font file is not found or
+  // is not an SHX font.
+  Kernel::Font Find(const Kernel::StringUtf8& fontFile, const Kernel::StringUtf8& bigFontFile);
+
+  // Files found that could not be read, each with the reason, in the order met.
+  const std::vector<std::pair<std::string, std::string>>& GetUnreadable() const { return m_unreadable; }
+
+  // The iconv name of a kit code page with two-byte codes; empty for the others.
+  static std::string TwoByteCharset(const std::string& drawingCodePage);
+
+private:
+  std::string Locate(const std::string& name);
+  std::shared_ptr<const Kernel::ShxFont> Read(const std::string& path);
+
+  std::vector<std::string> m_folders;
+  std::string m_charset;
+  // Per folder, its regular files by their names in lower case: drawings name fonts in any case.
+  std::map<std::string, std::map<std::string, std::string>> m_listings;
+  std::map<std::string, std::shared_ptr<const Kernel::ShxFont>> m_read; // by path; null when unreadable
+  std::map<std::string, Kernel::Font> m_found;                          // by the two names in lower case
+  std::vector<std::pair<std::string, std::string>> m_unreadable;
+};
+
+} // namespace DwgImport
