@@ -27,21 +27,31 @@ void DrawingImportPanel::saveState() {
                             m_controller.GetStateFilePath().GetString().Bytes());
 }
 
-void ApplyPicturePreferences(const MacShell::UserDefaults& defaults, DwgImport::ImportOptions& options) {
-  options.ConfinePictures = defaults.boolForKey(kLocalPicturesKey);
-  options.PictureFolders.clear();
-  if (!options.ConfinePictures) return;
-  const std::string folders = defaults.stringForKey(kPictureFoldersKey);
-  for (std::size_t start = 0; start <= folders.size();) {
-    const std::size_t end = std::min(folders.find(':', start), folders.size());
-    if (end > start) options.PictureFolders.emplace_back(folders.substr(start, end - start));
+namespace {
+
+// The folders of a list separated by ':', as in a search path, in order; empty entries name none.
+std::vector<Kernel::StringUtf8> FolderList(const std::string& list) {
+  std::vector<Kernel::StringUtf8> folders;
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t end = std::min(list.find(':', start), list.size());
+    if (end > start) folders.emplace_back(list.substr(start, end - start));
     start = end + 1;
   }
+  return folders;
+}
+
+} // namespace
+
+void ApplyImportPreferences(const MacShell::UserDefaults& defaults, DwgImport::ImportOptions& options) {
+  options.ConfinePictures = defaults.boolForKey(kLocalPicturesKey);
+  options.PictureFolders.clear();
+  if (options.ConfinePictures) options.PictureFolders = FolderList(defaults.stringForKey(kPictureFoldersKey));
+  options.ShxFontFolders = FolderList(defaults.stringForKey(kShxFontFoldersKey));
 }
 
 Kernel::Counted<const LoadDocumentOptions> DrawingImportPanel::options() const {
   const Kernel::Counted<DwgImport::ImportOptions> options = m_controller.GetImportOptions();
-  ApplyPicturePreferences(MacShell::UserDefaults::standardUserDefaults(), *options);
+  ApplyImportPreferences(MacShell::UserDefaults::standardUserDefaults(), *options);
   return Kernel::Counted<const LoadDocumentOptions>(options);
 }
 

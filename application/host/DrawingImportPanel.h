@@ -13,9 +13,12 @@
 // by ':'), and below them.
 inline constexpr const char* kLocalPicturesKey = "com.corvanehq.Preferences.LocalPictures";
 inline constexpr const char* kPictureFoldersKey = "com.corvanehq.Preferences.PictureFolders";
+// The folders where the user keeps SHX font files (separated by ':'): a drawing's fonts are looked for there
+// after the drawing's own folder.
+inline constexpr const char* kShxFontFoldersKey = "com.corvanehq.Preferences.ShxFontFolders";
 
-// The picture preferences in defaults, set on options.
-void ApplyPicturePreferences(const MacShell::UserDefaults& defaults, DwgImport::ImportOptions& options);
+// The picture and font folder preferences in defaults, set on options.
+void ApplyImportPreferences(const MacShell::UserDefaults& defaults, DwgImport::ImportOptions& options);
 
 class DrawingImportPanel : public MacShellQt::ImportPanel {
 public:

@@ -225,24 +225,30 @@ TEST_F(QtWindow, StartsWithTheLayoutModesMenusDocksAndWelcomeWindow) {
   }
 }
 
-// The picture preferences reach the options of every import; without them pictures are read wherever the drawing
-// names them.
-TEST_F(QtWindow, PicturePreferencesReachTheImportOptions) {
+// The picture and SHX font folder preferences reach the options of every import; without them pictures are read
+// wherever the drawing names them and fonts are looked for beside the drawing only.
+TEST_F(QtWindow, FolderPreferencesReachTheImportOptions) {
   MacShell::MemoryUserDefaults defaults;
   DwgImport::ImportOptions options;
-  ApplyPicturePreferences(defaults, options);
+  ApplyImportPreferences(defaults, options);
   EXPECT_FALSE(options.ConfinePictures);
+  EXPECT_TRUE(options.ShxFontFolders.empty());
   defaults.setBool(true, kLocalPicturesKey);
   defaults.setString("/srv/logos::/srv/maps", kPictureFoldersKey);
-  ApplyPicturePreferences(defaults, options);
+  defaults.setString("/opt/fonts::/home/me/shx:", kShxFontFoldersKey);
+  ApplyImportPreferences(defaults, options);
   EXPECT_TRUE(options.ConfinePictures);
   ASSERT_EQ(options.PictureFolders.size(), 2u);
   EXPECT_EQ(options.PictureFolders[0].Bytes(), "/srv/logos");
   EXPECT_EQ(options.PictureFolders[1].Bytes(), "/srv/maps");
+  ASSERT_EQ(options.ShxFontFolders.size(), 2u);
+  EXPECT_EQ(options.ShxFontFolders[0].Bytes(), "/opt/fonts");
+  EXPECT_EQ(options.ShxFontFolders[1].Bytes(), "/home/me/shx");
 
   // Through the panel, from the application's own settings.
   auto& settings = MacShell::UserDefaults::standardUserDefaults();
   settings.setBool(true, kLocalPicturesKey);
+  settings.setString("/opt/fonts", kShxFontFoldersKey);
   DrawingImportPanel panel;
   std::string reason;
   ASSERT_TRUE(panel.loadFile(SampleDrawing(), reason)) << reason;
@@ -250,7 +256,10 @@ TEST_F(QtWindow, PicturePreferencesReachTheImportOptions) {
   const auto* record = dynamic_cast<const DwgImport::ImportOptions*>(chosen.Get());
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(record->ConfinePictures);
+  ASSERT_EQ(record->ShxFontFolders.size(), 1u);
+  EXPECT_EQ(record->ShxFontFolders[0].Bytes(), "/opt/fonts");
   settings.removeObjectForKey(kLocalPicturesKey);
+  settings.removeObjectForKey(kShxFontFoldersKey);
 }
 
 TEST_F(QtWindow, WelcomeSwitchIsKeptInTheUserSettings) {
