@@ -29,8 +29,9 @@ std::string ShxFileName(const std::string& name) {
 
 std::string ShxFontFinder::TwoByteCharset(const std::string& drawingCodePage) {
   static const std::map<std::string, std::string> charsets = {
-      {"ansi_932", "CP932"}, {"ansi_936", "CP936"},  {"ansi_949", "CP949"},
-      {"ansi_950", "CP950"}, {"ansi_1361", "JOHAB"},
+      {"ansi_932", "CP932"},  {"ansi_936", "CP936"}, {"ansi_949", "CP949"}, {"ansi_950", "CP950"},
+      {"ansi_1361", "JOHAB"}, {"dos932", "CP932"},   {"gb2312", "CP936"},   {"big5", "CP950"},
+      {"ksc5601", "CP949"},   {"johab", "JOHAB"},
   };
   const auto it = charsets.find(Lower(drawingCodePage));
   return it == charsets.end() ? std::string() : it->second;

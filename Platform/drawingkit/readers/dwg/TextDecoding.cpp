@@ -2,12 +2,12 @@
 
 #include <iconv.h>
 
-#include <array>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
 #include "BitReader.h"
+#include "CodePages.h"
 
 namespace Dwg {
 namespace {
@@ -31,20 +31,6 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// iconv names of the code page numbers a file header may carry; unknown numbers read as Windows-1252, the code
-// page almost every drawing uses.
-const char* IconvName(int codePage) {
-  static const std::array<const char*, 45> names = {
-      "CP1252",     "ASCII",      "ISO-8859-1", "ISO-8859-2", "ISO-8859-3", "ISO-8859-4", "ISO-8859-5", "ISO-8859-6",
-      "ISO-8859-7", "ISO-8859-8", "ISO-8859-9", "CP437",      "CP850",      "CP852",      "CP855",      "CP857",
-      "CP860",      "CP861",      "CP863",      "CP864",      "CP865",      "CP869",      "CP932",      "MACINTOSH",
-      "BIG5",       "CP949",      "JOHAB",      "CP866",      "CP1250",     "CP1251",     "CP1252",     "GB2312",
-      "CP1253",     "CP1254",     "CP1255",     "CP1256",     "CP1257",     "CP874",      "CP932",      "CP936",
-      "CP949",      "CP950",      "JOHAB",      "UTF-16LE",   "CP1258"};
-  if (codePage < 0 || codePage >= int(names.size())) return "CP1252";
-  return names[std::size_t(codePage)];
-}
-
 // One converter per code page for the life of the process, closed at exit.
 class ConverterCache {
 public:
@@ -54,7 +40,8 @@ public:
   }
   iconv_t Get(int codePage) {
     auto it = m_converters.find(codePage);
-    if (it == m_converters.end()) it = m_converters.emplace(codePage, iconv_open("UTF-8", IconvName(codePage))).first;
+    if (it == m_converters.end())
+      it = m_converters.emplace(codePage, iconv_open("UTF-8", CodePageOf(codePage).charset)).first;
     return it->second;
   }
   std::mutex mutex;

@@ -68,6 +68,8 @@ void TextDecoder::SetCodePage(std::string_view page) {
     charset = "CP949";
   else if (p == "JOHAB")
     charset = "JOHAB";
+  else if (p == "MACINTOSH")
+    charset = "MACINTOSH";
   if (charset.empty()) return;
   Charset(); // a page named earlier still counts where this one cannot be converted
   m_named = charset;

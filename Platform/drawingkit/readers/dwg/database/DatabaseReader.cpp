@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "../CodePages.h"
 #include "Convert.h"
 #include "DbHatch.h"
 #include "Kernel/Log.h"
@@ -13,27 +14,6 @@ namespace {
 
 // A chain longer than the object map is a loop.
 constexpr std::size_t kChainLimitSlack = 16;
-
-const char* CodePageName(int codePage) {
-  switch (codePage) {
-    case 28: return "ANSI_1250";
-    case 29: return "ANSI_1251";
-    case 31: return "ANSI_936";
-    case 32: return "ANSI_1253";
-    case 33: return "ANSI_1254";
-    case 34: return "ANSI_1255";
-    case 35: return "ANSI_1256";
-    case 36: return "ANSI_1257";
-    case 37: return "ANSI_874";
-    case 38: return "ANSI_932";
-    case 39: return "ANSI_936";
-    case 40: return "ANSI_949";
-    case 41: return "ANSI_950";
-    case 42: return "ANSI_1361";
-    case 44: return "ANSI_1258";
-    default: return "ANSI_1252";
-  }
-}
 
 } // namespace
 
@@ -339,7 +319,7 @@ void DatabaseReader::FillHeader() {
   setInt("AUNITS", 70, h.aunits);
   setInt("AUPREC", 70, h.auprec);
   setInt("CECOLOR", 62, h.cecolor.index);
-  m_fill.setSysVar("DWGCODEPAGE", OdResBuf::newRb(3, OdString(CodePageName(m_file.CodePage()))));
+  m_fill.setSysVar("DWGCODEPAGE", OdResBuf::newRb(3, OdString(CodePageOf(m_file.CodePage()).name)));
   if (m_version >= Version::R2000) {
     setInt("LWDISPLAY", 290, h.Lwdisplay());
     setInt("CELWEIGHT", 370, LineweightFromIndex(unsigned(h.CelweightIndex())));

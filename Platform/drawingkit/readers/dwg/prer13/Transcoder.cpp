@@ -2,62 +2,14 @@
 
 #include <algorithm>
 
+#include "../CodePages.h"
+
 namespace PreR13 {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::size_t kMaxReasons = 20;
-
-// DWGCODEPAGE numbers of R11/R12 headers and the names a DXF header gives them.
-const char* CodePageName(int n) {
-  switch (n) {
-    case 1: return "ASCII";
-    case 2: return "ISO8859-1";
-    case 3: return "ISO8859-2";
-    case 4: return "ISO8859-3";
-    case 5: return "ISO8859-4";
-    case 6: return "ISO8859-5";
-    case 7: return "ISO8859-6";
-    case 8: return "ISO8859-7";
-    case 9: return "ISO8859-8";
-    case 10: return "ISO8859-9";
-    case 11: return "DOS437";
-    case 12: return "DOS850";
-    case 13: return "DOS852";
-    case 14: return "DOS855";
-    case 15: return "DOS857";
-    case 16: return "DOS860";
-    case 17: return "DOS861";
-    case 18: return "DOS863";
-    case 19: return "DOS864";
-    case 20: return "DOS865";
-    case 21: return "DOS869";
-    case 22: return "DOS932";
-    case 23: return "MACINTOSH";
-    case 24: return "BIG5";
-    case 25: return "KSC5601";
-    case 26: return "JOHAB";
-    case 27: return "DOS866";
-    case 28: return "ANSI_1250";
-    case 29: return "ANSI_1251";
-    case 30: return "ANSI_1252";
-    case 31: return "GB2312";
-    case 32: return "ANSI_1253";
-    case 33: return "ANSI_1254";
-    case 34: return "ANSI_1255";
-    case 35: return "ANSI_1256";
-    case 36: return "ANSI_1257";
-    case 37: return "ANSI_874";
-    case 38: return "ANSI_932";
-    case 39: return "ANSI_936";
-    case 40: return "ANSI_949";
-    case 41: return "ANSI_950";
-    case 42: return "ANSI_1361";
-    case 44: return "ANSI_1258";
-    default: return nullptr;
-  }
-}
 
 } // namespace
 
@@ -218,10 +170,8 @@ void Transcoder::WriteHeader() {
   }
   if (m_r11 && 0x3FB <= end) {
     Cursor c(d, 0x3F9, end);
-    if (const char* name = CodePageName(c.U16())) {
-      m_out.String(9, "$DWGCODEPAGE");
-      m_out.String(3, name);
-    }
+    m_out.String(9, "$DWGCODEPAGE");
+    m_out.String(3, Dwg::CodePageOf(c.U16()).name);
   }
   m_out.EndSection();
 }
