@@ -1,5 +1,6 @@
 #include "HeapInHugePages.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,11 +13,25 @@ namespace CadOpen {
 namespace {
 constexpr const char* kTunables = "GLIBC_TUNABLES";
 constexpr const char* kHugePageHeap = "glibc.malloc.hugetlb";
+// Below this the second start costs more than the huge pages save.
+constexpr long long kHugePageBytes = 2ll << 20;
 } // namespace
 
 bool HeapPagesChosen() {
   const char* tunables = std::getenv(kTunables);
   return tunables && std::strstr(tunables, kHugePageHeap);
+}
+
+bool WorthHugePages(const std::vector<std::string>& drawings) {
+  long long bytes = 0;
+  for (const std::string& path : drawings) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) continue;
+    if (S_ISDIR(info.st_mode)) return true;
+    if (S_ISREG(info.st_mode)) bytes += info.st_size;
+    if (bytes >= kHugePageBytes) return true;
+  }
+  return false;
 }
 
 void StartWithHeapInHugePages(const char* program, char** argv) {

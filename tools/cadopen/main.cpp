@@ -14,13 +14,14 @@
 #include "Thumbnail.h"
 
 int main(int argc, char** argv) {
-  if (!CadOpen::HeapPagesChosen()) CadOpen::StartWithHeapInHugePages("/proc/self/exe", argv);
   std::string error;
   const auto line = CadOpen::ImportCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!line) {
     std::fprintf(stderr, "cadopen: %s (see cadopen --help)\n", error.c_str());
     return CadOpen::ExitUsage;
   }
+  if (!CadOpen::HeapPagesChosen() && CadOpen::WorthHugePages(line->drawings))
+    CadOpen::StartWithHeapInHugePages("/proc/self/exe", argv);
   switch (line->mode) {
     case CadOpen::ImportCommandLine::Mode::Help:
       std::fputs(CadOpen::ImportCommandLine::Usage().c_str(), stdout);
