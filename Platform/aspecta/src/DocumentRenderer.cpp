@@ -380,6 +380,7 @@ bool DocumentRenderer::WritePdf(const Node& node, const Kernel::StringUtf8& path
   if (!(scale > 0) || !std::isfinite(scale)) return Failed(error, "the resolution is not usable");
   const RectT<double>& first = layout.pages.front().second;
   Renderer::PdfRenderTarget pdf(path, first.Width() * scale, first.Height() * scale);
+  pdf.SetResolution(1.0 / scale);
   pdf.SetMetadata(options.title, options.creator);
   bool firstPage = true;
   for (const auto& [spread, page] : layout.pages) {
@@ -401,6 +402,7 @@ bool DocumentRenderer::WriteSvg(const Node& node, const Kernel::StringUtf8& path
   if (layout.pages.empty()) return Failed(error, "there is nothing to draw");
   if (!(scale > 0) || !std::isfinite(scale)) return Failed(error, "the resolution is not usable");
   Renderer::SvgRenderTarget svg(path, layout.width * scale, layout.height * scale);
+  svg.SetResolution(1.0 / scale);
   double y = 0;
   for (const auto& [spread, page] : layout.pages) {
     if (!svg.IsValid()) break;

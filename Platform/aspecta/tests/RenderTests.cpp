@@ -500,6 +500,36 @@ TEST(DocumentRenderer, ConsecutiveStrokesOfOneStyleDrawAsOne) {
   EXPECT_EQ(paths, 4u) << "blue run, red, blue, dashed run:\n" << text;
 }
 
+// A dash pattern finer than a pixel at the document's resolution is drawn solid in a file as in an image (a file
+// once held millions of dashes no one could tell from a line); a coarser one stays dashed. At 144 dots per inch a
+// point of the file spans two pixels: a period of 0.8 pixels is solid, one of 1.6 pixels (0.8 points) dashed.
+TEST(DocumentRenderer, DashesFinerThanAPixelAreSolidInFiles) {
+  auto line = [](double y, Counted<const LineStyleDescriptor> style) {
+    auto curves = MakeCounted<Geometry::PolyCurveDbl>();
+    curves->AddLine({10, y}, {190, y});
+    auto node = Shape(curves, FillDescriptor::CreateNone());
+    node->SetLineStyleDescriptor(std::move(style));
+    node->SetPenFillDescriptor(FillDescriptor::CreateSolid(kBlue));
+    return node;
+  };
+  auto spread = MakeCounted<SpreadNode>(RectT<double>(0, 0, 200, 100));
+  spread->AddChildBack(0, line(20, Dashed(2, {0.2, 0.2}))); // a run of two lines, then one on its own
+  spread->AddChildBack(0, line(40, Dashed(2, {0.2, 0.2})));
+  spread->AddChildBack(0, line(60, Dashed(2, {0.4, 0.4})));
+  auto document = MakeCounted<DocumentNode>();
+  document->AddChildBack(0, spread);
+  RenderOptions options;
+  options.documentDpi = options.outputDpi = 144;
+  TempPath svg("svg");
+  ASSERT_TRUE(DocumentRenderer::WriteSvg(*document, svg.path, options));
+  const std::string text = ReadFile(svg.path);
+  std::size_t dashed = 0;
+  for (std::size_t at = text.find("stroke-dasharray"); at != std::string::npos;
+       at = text.find("stroke-dasharray", at + 1))
+    ++dashed;
+  EXPECT_EQ(dashed, 1u) << "only the line of 1.6-pixel periods:\n" << text;
+}
+
 // A drawing fitted to its page puts a small scale on the group above its lines; their pens are page lengths and
 // must not shrink with it (they used to vanish).
 TEST(DocumentRenderer, PenWidthsAreNotScaledByNodeTransforms) {

@@ -184,8 +184,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 // The stroke's width, caps, joins and dashes (dash lengths are in units of the style's width). A dash pattern
 // that is all zero or holds a bad value is drawn solid, and so is one whose whole period is shorter than a pixel
-// where pixelsPerUnit (the device pixels one unit of the pen's space spans, 0 for a file a reader draws) says so:
-// its dashes and gaps would blend into an even line, and there can be millions of them.
+// where pixelsPerUnit (the pixels one unit of the pen's space spans, 0 when unknown) says so: its dashes and gaps
+// would blend into an even line, and there can be millions of them.
 void ApplyStrokeStyle(cairo_t* cr, const LineStyle& style, double width, double pixelsPerUnit = 0.0) {
   cairo_set_line_width(cr, width);
   static constexpr cairo_line_cap_t kCaps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_SQUARE, CAIRO_LINE_CAP_ROUND};
@@ -612,7 +612,7 @@ bool RenderTarget::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& l
       cairo_set_matrix(cr, &shifted);
       CairoPathSink sink(cr);
       g.glyph->outline->Walk(sink);
-      ApplyStrokeStyle(cr, style, style.GetWidth());
+      ApplyStrokeStyle(cr, style, style.GetWidth(), PixelsPerPenUnit());
       cairo_set_matrix(cr, &penMatrix);
       const Pixel p = solid->GetPixel();
       cairo_set_source_rgb(cr, Channel(PixelRed(p)), Channel(PixelGreen(p)), Channel(PixelBlue(p)));
@@ -759,7 +759,7 @@ void RenderTarget::StrokeCurvesRun(const std::vector<StrokePart>& parts, const L
   const double width = style.GetWidth();
   if (!std::isfinite(width) || width <= 0.0) return;
   cairo_save(m_cr);
-  ApplyStrokeStyle(m_cr, style, width);
+  ApplyStrokeStyle(m_cr, style, width, PixelsPerPenUnit());
   cairo_matrix_t base;
   cairo_get_matrix(m_cr, &base);
   // The path is kept in device space: each part's curves are added under their own placement.
@@ -801,14 +801,16 @@ void RenderTarget::DrawImage(const Kernel::Counted<const ImagePixels>& pixels, d
 bool RenderTarget::DrawsPixels() const { return cairo_surface_get_type(m_surface) == CAIRO_SURFACE_TYPE_IMAGE; }
 
 double RenderTarget::PixelsPerPenUnit() const {
-  if (!DrawsPixels()) return 0.0;
+  if (!m_cr) return 0.0;
+  const double pixelsPerDeviceUnit = DrawsPixels() ? 1.0 : m_filePixelsPerUnit;
+  if (!(pixelsPerDeviceUnit > 0.0)) return 0.0;
   cairo_matrix_t m;
   if (m_hasPenMatrix)
     m = PenMatrix(m_penMatrix);
   else
     cairo_get_matrix(m_cr, &m);
   // The longer axis: a pattern too fine in one direction may still show along the other.
-  return std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
+  return pixelsPerDeviceUnit * std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
 }
 
 void RenderTarget::PaintImage(cairo_surface_t* image, int width, int height, double opacity) {

@@ -87,13 +87,7 @@ TEST(ImportBudget, EveryHostileDrawingEndsInTimeAndMemoryWithADocumentOrAReason)
       const auto run = RunProcess(CADOPEN_PATH, {drawing.string(), "--dpi", "300", "-o", output.string()}, limits);
       EXPECT_FALSE(run.timedOut) << "still running after " << limits.seconds << " s";
       EXPECT_LE(run.cpuSeconds, cpuSeconds) << "processor time";
-      // Pending: h21's five million dashes take 270 MB in cairo's vector surfaces, above its 205 MB; printed, not
-      // failed, until the vector outputs draw sub-point dash patterns solid as the image does.
-      const bool pendingMemory = file.filename() == "h21_dense_dashes_100_lines.dxf" && std::string(format) != "png";
-      if (pendingMemory && run.peakRssKb > maxPeakKb)
-        std::printf("pending: %s as %s peaks at %ld KB\n", file.filename().c_str(), format, run.peakRssKb);
-      else
-        EXPECT_LE(run.peakRssKb, maxPeakKb) << "peak resident size";
+      EXPECT_LE(run.peakRssKb, maxPeakKb) << "peak resident size";
       EXPECT_EQ(run.signal, 0) << run.err;
       if (run.exitCode == 0) {
         EXPECT_TRUE(fs::exists(output)) << "a success writes the document";

@@ -18,6 +18,11 @@ public:
   bool Finish();
   // Why the file could not be made or written ("No space left on device"); empty while all is well.
   std::string Error() const;
+  // The resolution the drawing was made for, in pixels per unit of the file's page. A dash pattern finer than
+  // one such pixel is drawn solid, as an image at that resolution draws it: what the drawing paid for is the same
+  // in every output, and cairo need not hold millions of dashes no one can tell from a line. 0 (the default)
+  // keeps every pattern.
+  void SetResolution(double pixelsPerUnit) { SetFilePixelsPerUnit(pixelsPerUnit); }
 
 protected:
   // Takes the lines of a file that stand for something else (see Stream).

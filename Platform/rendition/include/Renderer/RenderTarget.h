@@ -111,6 +111,7 @@ protected:
   void Reset(cairo_surface_t* surface);
   cairo_surface_t* Surface() const { return m_surface; }
   cairo_t* Context() const { return m_cr; }
+  void SetFilePixelsPerUnit(double pixelsPerUnit) { m_filePixelsPerUnit = pixelsPerUnit; }
 
 private:
   // Solid fills take the opacity; gradients are set opaque (FillCurves applies their opacity).
@@ -143,7 +144,8 @@ private:
   void PaintImage(cairo_surface_t* image, int width, int height, double opacity);
   // Whether the surface is pixels (an image) rather than a file a reader draws (PDF, SVG).
   bool DrawsPixels() const;
-  // How many device pixels a unit of the space strokes are drawn in spans; 0 for a file a reader draws.
+  // How many device pixels a unit of the space strokes are drawn in spans; for a file a reader draws, pixels at
+  // the resolution it was given (0 without one).
   double PixelsPerPenUnit() const;
   // The pixels drawn through the shared DrawImage by their source, kept alive while their surfaces are.
   struct SharedImage {
@@ -157,6 +159,7 @@ private:
   // lengths, which the transforms of the nodes above it move and scale the outline by, never the pen.
   double m_penMatrix[6] = {1, 0, 0, 1, 0, 0}; // xx, yx, xy, yy, x0, y0
   bool m_hasPenMatrix = false;
+  double m_filePixelsPerUnit = 0.0; // pixels per unit of the surface's space, for files (see SetResolution)
 };
 
 } // namespace Renderer
