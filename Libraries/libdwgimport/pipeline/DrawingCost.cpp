@@ -99,8 +99,16 @@ public:
     for (const auto& child : node.GetChildren(StructureInterface::ChildListChildren)) Visit(*child, toPage, depth + 1);
   }
 
+  // The nodes left out, removed from each parent in one pass: a block's copy may lose thousands.
   void RemoveLeftOut() {
-    for (auto& [parent, child] : m_removed) parent->RemoveChild(StructureInterface::ChildListChildren, child);
+    std::sort(m_removed.begin(), m_removed.end());
+    for (auto first = m_removed.begin(); first != m_removed.end();) {
+      const auto last = std::find_if(first, m_removed.end(), [&](const auto& r) { return r.first != first->first; });
+      std::vector<Node*> children;
+      for (auto it = first; it != last; ++it) children.push_back(it->second);
+      first->first->RemoveChildren(StructureInterface::ChildListChildren, std::move(children));
+      first = last;
+    }
   }
 
 private:

@@ -55,8 +55,8 @@ std::optional<Kernel::RectT<double>> PruneNode(Node& node, std::size_t& dropped)
     else
       Kernel::ExtendBounds(box, *childBox);
   }
-  for (Node* child : unusable) node.RemoveChild(StructureInterface::ChildListChildren, child);
   dropped += unusable.size();
+  node.RemoveChildren(StructureInterface::ChildListChildren, std::move(unusable));
   if (Kernel::IsEmptyRectValue(box)) return box;
   box = TransformRect(box, node.GetTransform());
   if (!InRange(box)) return std::nullopt;

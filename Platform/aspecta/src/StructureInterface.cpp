@@ -51,6 +51,20 @@ bool StructureInterface::RemoveChild(int list, Node* child) {
   return true;
 }
 
+std::size_t StructureInterface::RemoveChildren(int list, std::vector<Node*> children) {
+  if (children.empty() || list < 0 || list >= kChildListCount || !m_lists) return 0;
+  std::sort(children.begin(), children.end());
+  auto& l = (*m_lists)[list];
+  const auto kept = std::remove_if(l.begin(), l.end(), [&children](const Kernel::Counted<Node>& c) {
+    if (!std::binary_search(children.begin(), children.end(), c.Get())) return false;
+    c->m_parent = nullptr;
+    return true;
+  });
+  const auto removed = static_cast<std::size_t>(l.end() - kept);
+  l.erase(kept, l.end());
+  return removed;
+}
+
 bool StructureInterface::SwapChildren(int list, Node* other, ChangeProxy*, int, bool) {
   if (!other || list < 0 || list >= kChildListCount) return false;
   Node* self = Self();

@@ -34,6 +34,9 @@ public:
   bool AddChildFront(int list, Kernel::Counted<Node> child, ChangeProxy* proxy = nullptr, bool flag1 = false,
                      bool flag2 = false);
   bool RemoveChild(int list, Node* child);
+  // Removes those of `children` that are in the list, in one pass over it (removing them one by one costs the
+  // list's length each); returns how many it removed.
+  std::size_t RemoveChildren(int list, std::vector<Node*> children);
   // Exchanges the contents of this node's list with the same list of other. The direction and flag are
   // accepted and change nothing.
   bool SwapChildren(int list, Node* other, ChangeProxy* proxy = nullptr, int direction = 0, bool flag = false);
