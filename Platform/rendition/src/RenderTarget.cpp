@@ -15,6 +15,7 @@
 #include <fontconfig/fontconfig.h>
 #include <cairo.h>
 
+#include "CairoPathSink.h"
 #include "Renderer/ImageRenderTarget.h"
 #include "Renderer/FontFace.h"
 
@@ -33,20 +34,6 @@ bool IsFiniteMatrix(const Raster::AffineTransform::Params& m) {
 }
 
 double Channel(std::uint8_t v) { return v / 255.0; }
-
-class CairoPathSink : public Geometry::PathSink {
-public:
-  explicit CairoPathSink(cairo_t* cr) : m_cr(cr) {}
-  void MoveTo(Kernel::PointT<double> p) override { cairo_move_to(m_cr, p.x, p.y); }
-  void LineTo(Kernel::PointT<double> p) override { cairo_line_to(m_cr, p.x, p.y); }
-  void CurveTo(Kernel::PointT<double> a, Kernel::PointT<double> b, Kernel::PointT<double> p) override {
-    cairo_curve_to(m_cr, a.x, a.y, b.x, b.y, p.x, p.y);
-  }
-  void ClosePath() override { cairo_close_path(m_cr); }
-
-private:
-  cairo_t* m_cr;
-};
 
 // A gradient as a cairo pattern in gradient space; stops whose midpoint bends the blend are sampled.
 cairo_pattern_t* MakeGradientPattern(const FillGradient& fill) {
@@ -422,7 +409,7 @@ double RenderTarget::GetPenLength(Kernel::PointT<double> v) const {
 
 void RenderTarget::AddPath(const Geometry::PolyCurveDbl& curves) {
   cairo_new_path(m_cr);
-  CairoPathSink sink(m_cr);
+  CairoPathSink sink(m_cr, PixelsPerDeviceUnit());
   curves.Walk(sink);
 }
 
@@ -459,7 +446,7 @@ void RenderTarget::ClipToUnion(const std::vector<Kernel::Counted<const Geometry:
   // Each area is added as its own sub-paths under the non-zero rule; areas wound in opposite directions could
   // cancel, so each curve is taken with positive winding.
   cairo_new_path(m_cr);
-  CairoPathSink sink(m_cr);
+  CairoPathSink sink(m_cr, PixelsPerDeviceUnit());
   for (const auto& area : areas) {
     if (!area) continue;
     for (const auto& curve : *area) {
@@ -479,6 +466,7 @@ void RenderTarget::ClipToUnion(const std::vector<Kernel::Counted<const Geometry:
       }
     }
   }
+  sink.Flush();
   cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
   cairo_clip(m_cr);
 }
@@ -764,13 +752,14 @@ void RenderTarget::StrokeCurvesRun(const std::vector<StrokePart>& parts, const L
   cairo_get_matrix(m_cr, &base);
   // The path is kept in device space: each part's curves are added under their own placement.
   cairo_new_path(m_cr);
-  CairoPathSink sink(m_cr);
+  CairoPathSink sink(m_cr, PixelsPerDeviceUnit());
   for (const StrokePart& part : parts) {
     cairo_matrix_t placed;
     const cairo_matrix_t own = NodeMatrix(part.transform);
     cairo_matrix_multiply(&placed, &own, &base);
     cairo_set_matrix(m_cr, &placed);
     part.curves->Walk(sink);
+    sink.Flush(); // in the part's own space
   }
   SetSource(pen, 1.0);
   const cairo_matrix_t penMatrix = PenMatrix(m_penMatrix);
@@ -800,9 +789,13 @@ void RenderTarget::DrawImage(const Kernel::Counted<const ImagePixels>& pixels, d
 
 bool RenderTarget::DrawsPixels() const { return cairo_surface_get_type(m_surface) == CAIRO_SURFACE_TYPE_IMAGE; }
 
-double RenderTarget::PixelsPerPenUnit() const {
+double RenderTarget::PixelsPerDeviceUnit() const {
   if (!m_cr) return 0.0;
-  const double pixelsPerDeviceUnit = DrawsPixels() ? 1.0 : m_filePixelsPerUnit;
+  return DrawsPixels() ? 1.0 : m_filePixelsPerUnit;
+}
+
+double RenderTarget::PixelsPerPenUnit() const {
+  const double pixelsPerDeviceUnit = PixelsPerDeviceUnit();
   if (!(pixelsPerDeviceUnit > 0.0)) return 0.0;
   cairo_matrix_t m;
   if (m_hasPenMatrix)

@@ -144,6 +144,9 @@ private:
   void PaintImage(cairo_surface_t* image, int width, int height, double opacity);
   // Whether the surface is pixels (an image) rather than a file a reader draws (PDF, SVG).
   bool DrawsPixels() const;
+  // How many pixels a unit of the surface's own space spans: 1 for an image; for a file a reader draws, pixels at
+  // the resolution it was given (0 without one).
+  double PixelsPerDeviceUnit() const;
   // How many device pixels a unit of the space strokes are drawn in spans; for a file a reader draws, pixels at
   // the resolution it was given (0 without one).
   double PixelsPerPenUnit() const;
