@@ -54,7 +54,8 @@ public:
   // drawing's bytes do, and decodes in time that grows with its pixels alone.
   static constexpr std::uint64_t kPictureUnitsPerByte = 8;
 
-  // The budget of a file of inputBytes bytes from which the reader made `objects` objects.
+  // The budget of a file of inputBytes bytes from which the reader made `objects` objects (counting the points
+  // they hold: a spline of a million control points is a million objects).
   ImportBudget(std::uint64_t inputBytes, std::uint64_t objects);
   // A budget of exactly limitUnits units (tests reach it with small drawings).
   static ImportBudget WithLimit(std::uint64_t limitUnits);

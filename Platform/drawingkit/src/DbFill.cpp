@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "DbCurves.h"
 #include "DbDictionary.h"
 #include "DbEntities.h"
 #include "DbLayout.h"
@@ -132,6 +133,20 @@ void OdDbDatabaseFiller::readSourceAhead(size_t from, size_t upTo) {
   }
 }
 
+namespace {
+
+// The points an object holds past its first (see numPointsHeld).
+std::uint64_t PointsHeld(const OdDbObject& object) {
+  std::uint64_t points = 0;
+  if (const auto* spline = dynamic_cast<const OdDbSpline*>(&object))
+    points = std::uint64_t(spline->numControlPoints()) + std::uint64_t(spline->numFitPoints());
+  else if (const auto* polyline = dynamic_cast<const OdDbPolyline*>(&object))
+    points = polyline->numVerts();
+  return points > 0 ? points - 1 : 0;
+}
+
+} // namespace
+
 OdDbObjectId OdDbDatabaseFiller::add(OdDbObject* object, OdDbHandle handle, const OdDbObjectId& owner) {
   if (!object || object->isDBRO()) return OdDbObjectId();
   if (object->isKindOf(OdDbEntity::desc()) && ++m_entities > m_maxEntities) {
@@ -159,6 +174,7 @@ OdDbObjectId OdDbDatabaseFiller::add(OdDbObject* object, OdDbHandle handle, cons
   m_db->bindObject(stub, object);
   stub->autoHandle = automatic;
   object->setOwnerId(owner);
+  m_db->m_pointsHeld += PointsHeld(*object);
   return OdDbObjectId(stub);
 }
 

@@ -141,6 +141,28 @@ TEST_F(Kit, PolylineVerticesTakeTheDefaultWidthsTheyDoNotState) {
   EXPECT_EQ(widths, (std::vector<std::pair<double, double>>{{3, 1}, {2, 1}, {0, 0}}));
 }
 
+// The points a spline and a lightweight polyline hold past their first are counted: what a file holds, for the
+// import's budget, is more than its number of objects.
+TEST_F(Kit, PointsHeldByObjectsAreCounted) {
+  Groups g = {{0, "SECTION"},      {2, "ENTITIES"}, {0, "SPLINE"}, {8, "0"},  {100, "AcDbEntity"},
+              {100, "AcDbSpline"}, {70, "8"},       {71, "1"},     {72, "7"}, {73, "5"}};
+  for (const char* knot : {"0", "0", "1", "2", "3", "4", "4"}) g.push_back({40, knot});
+  for (int i = 0; i < 5; ++i) {
+    g.push_back({10, std::to_string(i)});
+    g.push_back({20, std::to_string(i % 2)});
+    g.push_back({30, "0"});
+  }
+  Groups polyline = {{0, "LWPOLYLINE"}, {8, "0"},      {100, "AcDbEntity"}, {100, "AcDbPolyline"},
+                     {90, "3"},         {10, "0"},     {20, "0"},           {10, "1"},
+                     {20, "0"},         {10, "1"},     {20, "1"},           {0, "LINE"},
+                     {8, "0"},          {10, "0"},     {20, "0"},           {11, "1"},
+                     {21, "1"},         {0, "ENDSEC"}, {0, "EOF"}};
+  g.insert(g.end(), polyline.begin(), polyline.end());
+  OdDbDatabasePtr db = read(ascii(g));
+  ASSERT_EQ(entitiesOf<OdDbSpline>(db.get(), db->getModelSpaceId()).size(), 1u);
+  EXPECT_EQ(db->numPointsHeld(), 4u + 2u) << "five control points and three vertices, past the first of each";
+}
+
 // An MPOLYGON's loops are stored relative to its offset (group 11 after the loops, not an edge's end point).
 TEST_F(Kit, MPolygonLoopsAreMovedByTheirOffset) {
   const Groups groups = {{0, "SECTION"}, {2, "ENTITIES"}, {0, "MPOLYGON"}, {8, "0"},  {100, "AcDbMPolygon"},
