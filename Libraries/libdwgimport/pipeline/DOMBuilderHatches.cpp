@@ -124,7 +124,8 @@ bool DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch, Kernel::String
       result->AddChildBack(StructureInterface::ChildListChildren, pattern, nullptr, false, false);
     }
   }
-  if (!result) return cut ? false : drewNothing();
+  // A pattern whose lines all pass between the boundary's edges draws nothing in CAD too: nothing is missing.
+  if (!result) return cut || dashes->cut.linesMissBoundary ? false : drewNothing();
   if (!ClipToViewport(result)) return true;
   SetNodeDescription(description, hatch, result);
   SetNodeVisibility(hatch, result);

@@ -96,6 +96,9 @@ public:
   struct HatchLinesCut {
     OdUInt32 familiesSkipped = 0;
     bool segmentsCut = false;
+    // Not a cut: the pattern and the boundary are sound, but every line of the pattern passes between the
+    // boundary's edges (lines spaced wider than the area), so the hatch draws nothing, as it does in CAD.
+    bool linesMissBoundary = false;
   };
   static constexpr long kMaxFamilyLines = 20000;
   static constexpr OdUInt64 kMaxHatchSegments = 2000000;

@@ -57,6 +57,7 @@ void OdDbHatch::getHatchLinesData(OdGePoint2dArray& startPoints, OdGePoint2dArra
     ++segments;
     return true;
   };
+  bool walked = false;
   for (const OdHatchPatternLine& pl : m_pattern) {
     OdGeVector2d d(std::cos(pl.m_dLineAngle), std::sin(pl.m_dLineAngle));
     OdGeVector2d nrm = d.perpVector();
@@ -83,6 +84,7 @@ void OdDbHatch::getHatchLinesData(OdGePoint2dArray& startPoints, OdGePoint2dArra
     // Any other pattern adds a segment for every repeat inside the boundary, so the segment limit ends its walk.
     if (!continuous && std::none_of(pl.m_dashes.begin(), pl.m_dashes.end(), [](double dash) { return dash >= 0.0; }))
       continue;
+    walked = true;
     for (long k = static_cast<long>(std::ceil(lo)); k <= static_cast<long>(std::floor(hi)); ++k) {
       OdGePoint2d origin = pl.m_basePoint + pl.m_PatternOffset * static_cast<double>(k);
       // Crossings of this line with every polygon edge, as parameters along d.
@@ -134,6 +136,7 @@ void OdDbHatch::getHatchLinesData(OdGePoint2dArray& startPoints, OdGePoint2dArra
       }
     }
   }
+  report.linesMissBoundary = walked && segments == 0 && report.familiesSkipped == 0;
 }
 
 int OdDbHatch::numHatchLines() const {

@@ -50,6 +50,32 @@ OdHatchPatternLine Horizontal(double spacing, OdGeDoubleArray dashes = {}) {
   return line;
 }
 
+// Lines spaced wider than the boundary may all pass it by: nothing is drawn, and the report says that this is
+// the pattern's own doing, not a limit's; a pattern that draws, or has nothing to walk, never says so.
+TEST(HatchTest, LinesThatMissTheBoundaryAreReportedAsSuch) {
+  OdHatchPatternLine missing = Horizontal(50);
+  missing.m_basePoint = OdGePoint2d(0, 20); // rows at y = 20 + 50k
+  const struct {
+    const char* name;
+    OdHatchPattern pattern;
+    unsigned lines;
+    bool missed;
+  } cases[] = {
+      {"rows pass the square by", OdHatchPattern{missing}, 0, true},
+      {"one row crosses it", OdHatchPattern{Horizontal(50)}, 1, false},
+      {"no pattern lines", OdHatchPattern{}, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdDbHatch> h = SquareHatch(10, c.pattern);
+    OdGePoint2dArray s, e;
+    OdDbHatch::HatchLinesCut cut;
+    h->getHatchLinesData(s, e, 100, &cut);
+    EXPECT_EQ(s.length(), c.lines);
+    EXPECT_EQ(cut.linesMissBoundary, c.missed);
+  }
+}
+
 TEST(HatchTest, HugeLineCountsAreRefused) {
   OdSmartPtr<OdDbHatch> h = SquareHatch(1e9, OdHatchPattern{Horizontal(1e-3)});
   EXPECT_EQ(h->numHatchLines(), 0);

@@ -280,6 +280,22 @@ TEST_F(FilledVisits, MultiPolygonsDrawTheirLoopsAndWhatDrawsNothingIsCounted) {
   EXPECT_EQ(builder.GetLeftOut().drewNothing, (std::map<std::string, std::uint64_t>{{"HATCH", 1}, {"MPOLYGON", 1}}));
 }
 
+// A pattern drawn at a scale whose lines all pass between the boundary's edges (as an architectural pattern at a
+// quarter scale does in a small square) draws nothing in CAD either: no node, and nothing reported as missing.
+TEST_F(FilledVisits, PatternCoarserThanItsBoundaryDrawsNothingAndIsNoFault) {
+  auto coarse = PatternHatch();
+  OdHatchPattern lines;
+  OdHatchPatternLine line;
+  line.m_basePoint = OdGePoint2d(0, 70); // rows at y = 70 + 500k: none inside 0..60
+  line.m_PatternOffset = OdGeVector2d(0, 500);
+  lines.append(line);
+  coarse->setPatternLines(lines);
+  Add(coarse);
+  DOMBuilder builder(d.db);
+  EXPECT_TRUE(Build(builder).empty());
+  EXPECT_TRUE(builder.GetLeftOut().drewNothing.empty());
+}
+
 TEST_F(FilledVisits, HiddenHatchIsKeptHiddenUnlessHiddenItemsAreRemoved) {
   Add(Hatch("SOLID"))->setVisibility(OdDb::kInvisible);
   auto nodes = Build();
