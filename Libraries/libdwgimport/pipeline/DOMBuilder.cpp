@@ -129,6 +129,9 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   m_deferredWidePolylines.clear();
   m_nodeStore.Clear();
   m_viewportClipper = nullptr;
+  m_referenceClippers.clear();
+  m_commonMaskOf.clear();
+  m_commonMask = nullptr;
   m_inViewport = false;
   m_blockTransforms.assign(1, OdGeMatrix3d::kIdentity);
   m_removeHiddenItems = options->RemoveHiddenItems;

@@ -192,9 +192,17 @@ public:
   void OnVisit(OdSmartPtr<OdDbRasterImage> const& image) override;
   void VisitWipeout(const OdSmartPtr<OdDbRasterImage>& wipeout);
 
-  // False when the node lies wholly outside the viewport being walked; a node crossing its edge gets a mask.
-  // While an exploded entity's group is open only the outside test applies: the group is masked as a whole.
+  // False when the node lies wholly outside the viewport being walked, or outside the clipping boundary of a
+  // block reference being walked; a node crossing an edge gets a mask (of the boundaries' common area when it
+  // crosses several). While an exploded entity's group is open only the outside test applies: the group is
+  // masked as a whole.
   bool ClipToViewport(Kernel::NonCounted<Node> node);
+  // The clipping boundary (XCLIP) of a block reference as a clipper on the page, through the current matrix;
+  // null when the reference has none, or it is turned off or has no area.
+  Kernel::Counted<ViewportClipper> ReferenceClipper(const OdSmartPtr<OdDbBlockReference>& reference) const;
+  // One mask for a node that crosses several boundaries: their common area. Null when they have none, or the
+  // budget cannot pay for it.
+  Kernel::Counted<Node> CommonClipMask(std::vector<Kernel::Counted<ViewportClipper>> boundaries);
 
   // Stroke and fill of an entity (DOMBuilderStyles.cpp).
   Kernel::Counted<const Renderer::LineStyleDescriptor> CreateLineStyleDescriptor(const OdSmartPtr<OdDbEntity>& entity,
@@ -253,6 +261,7 @@ private:
   void VisitAttributes(const OdSmartPtr<OdDbBlockReference>& reference);
   struct ReferenceScope;
   struct BlockTransformScope;
+  struct ReferenceClipScope;
 
   static Kernel::Counted<ColourFactory> MakeStrokeColourFactory(Kernel::Consolidated<Renderer::Colour> colour);
   static Kernel::Counted<ColourFactory> MakeFillColourFactory(Kernel::Consolidated<Renderer::Colour> colour);
@@ -323,6 +332,12 @@ private:
   std::vector<double> m_linetypeScales;
   std::vector<Kernel::Counted<Node>> m_parents;
   Kernel::Counted<ViewportClipper> m_viewportClipper;
+  // The clipping boundaries of the block references being walked, outermost first.
+  std::vector<Kernel::Counted<ViewportClipper>> m_referenceClippers;
+  // The common area last made for a node crossing several boundaries, and which boundaries those were: the
+  // nodes of one clipped block mostly cross the same ones.
+  std::vector<Kernel::Counted<ViewportClipper>> m_commonMaskOf;
+  Kernel::Counted<Geometry::PolyCurveDbl> m_commonMask;
   // Set while model space is walked for a viewport: a viewport met there is not walked again.
   bool m_inViewport = false;
   UnsupportedEntityManager m_unsupportedEntities;

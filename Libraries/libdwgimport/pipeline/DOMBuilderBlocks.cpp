@@ -1,5 +1,7 @@
 // Block references and multiple inserts: the block's entities are walked again for every reference, through the
 // reference's transform, so that each entity visit places its nodes in page coordinates. Attributes are texts.
+#include <cmath>
+
 #include "Kernel/Log.h"
 #include "pipeline/BlockWrapper.h"
 #include "pipeline/DOMBuilder.h"
@@ -74,6 +76,40 @@ struct DOMBuilder::BlockTransformScope {
   BlockTransformScope& operator=(const BlockTransformScope&) = delete;
 };
 
+// The clipping boundary of a reference applies to what its block draws while the block is walked.
+struct DOMBuilder::ReferenceClipScope {
+  DOMBuilder& self;
+  bool pushed;
+
+  ReferenceClipScope(DOMBuilder& builder, Kernel::Counted<ViewportClipper> clipper)
+      : self(builder), pushed(clipper != nullptr) {
+    if (pushed) self.m_referenceClippers.push_back(std::move(clipper));
+  }
+  ~ReferenceClipScope() {
+    if (pushed) self.m_referenceClippers.pop_back();
+  }
+  ReferenceClipScope(const ReferenceClipScope&) = delete;
+  ReferenceClipScope& operator=(const ReferenceClipScope&) = delete;
+};
+
+Kernel::Counted<ViewportClipper> DOMBuilder::ReferenceClipper(const OdSmartPtr<OdDbBlockReference>& reference) const {
+  const OdDbSpatialFilterPtr filter = OdDbIndexFilterManager::getSpatialFilter(*reference);
+  if (filter.isNull() || !filter->isEnabled()) return nullptr;
+  const OdGePoint3dArray corners = filter->cornersInBlock();
+  if (corners.length() < 3) return nullptr;
+  auto curve = Kernel::MakeCounted<Geometry::CurveDbl>();
+  for (const OdGePoint3d& corner : corners) {
+    const OdGePoint3d p = m_matrix * corner;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return nullptr;
+    curve->AddNode({p.x, p.y, Geometry::CurveDbl::Corner});
+  }
+  curve->MakeClosed();
+  // A boundary without breadth would hide the whole block: it is taken as no boundary.
+  const Kernel::RectT<double> box = curve->GetExactBBox();
+  if (!(box.right > box.left && box.bottom > box.top)) return nullptr;
+  return ViewportClipper::MakeClipper({curve, true});
+}
+
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbBlockReference> const& reference) {
   if (ShouldRemoveInvisible(reference)) return;
   ReferenceScope scope(*this, reference);
@@ -81,6 +117,7 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbBlockReference> const& reference) {
   const BlockWrapper block(reference->blockTableRecord());
   if (block.IsValid()) {
     BlockTransformScope transform(*this, reference->blockTransform());
+    ReferenceClipScope clip(*this, ReferenceClipper(reference));
     if (m_buildLayers) {
       WalkRecord(block.GetBlock().get());
     } else {

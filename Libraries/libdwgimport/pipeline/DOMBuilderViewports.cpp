@@ -1,10 +1,19 @@
 // Paper-space viewports: model space walked again through the viewport's view and clipped to its outline.
+#include "Geometry/ClipperHelper.h"
+#include "geometry/ClipResolution.h"
 #include "pipeline/DOMBuilder.h"
 #include "pipeline/DatabaseWrapper.h"
 #include "pipeline/DrawOrderWalk.h"
 #include "pipeline/ViewportWrapper.h"
 
 namespace DwgImport {
+
+namespace {
+
+// Clip boundaries are drawn outlines: a thousandth of a page pixel is finer than anything shows.
+constexpr double kCommonMaskResolution = 0.001;
+
+} // namespace
 
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbViewport> const& viewport) {
   if (viewport->database() && DatabaseWrapper(m_database).IsOverallVport(viewport->objectId())) return;
@@ -60,9 +69,62 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbViewport> const& viewport) {
 }
 
 bool DOMBuilder::ClipToViewport(Kernel::NonCounted<Node> node) {
-  if (!m_viewportClipper) return true;
-  if (m_explodeGroups.empty()) return m_viewportClipper->ApplyClip(node);
-  return m_viewportClipper->DetermineClipType(node) != ViewportClipper::Outside;
+  if (!m_viewportClipper && m_referenceClippers.empty()) return true;
+  if (m_referenceClippers.empty()) {
+    if (m_explodeGroups.empty()) return m_viewportClipper->ApplyClip(node);
+    return m_viewportClipper->DetermineClipType(node) != ViewportClipper::Outside;
+  }
+  // Each test walks the boundaries' edges: paid for as drawn segments are, so that boundaries of very many points
+  // cannot multiply the work of a block's entities past the budget.
+  std::uint64_t edges = 0;
+  for (const auto& clipper : m_referenceClippers) edges += clipper->GetBoundary()->GetNodeCount();
+  if (!m_budget.Pay(ImportBudget::Work::Segments, edges)) {
+    m_budget.LeaveOut(ImportBudget::Cut::Entities);
+    return false;
+  }
+  std::vector<Kernel::Counted<ViewportClipper>> crossed;
+  const auto keeps = [&](const Kernel::Counted<ViewportClipper>& clipper) {
+    const int type = clipper->DetermineClipType(node);
+    if (type == ViewportClipper::Crossing) crossed.push_back(clipper);
+    return type != ViewportClipper::Outside;
+  };
+  if (m_viewportClipper && !keeps(m_viewportClipper)) return false;
+  for (const auto& clipper : m_referenceClippers)
+    if (!keeps(clipper)) return false;
+  if (!m_explodeGroups.empty() || crossed.empty()) return true;
+  // The masks of one node are united when drawn: crossing several boundaries takes one mask of their common area.
+  const Kernel::Counted<Node> mask =
+      crossed.size() == 1 ? crossed.front()->MakeClipNode(node) : CommonClipMask(std::move(crossed));
+  if (!mask) return false;
+  node->AddChildBack(StructureInterface::ChildListClipMasks, mask, nullptr, false, false);
+  return true;
+}
+
+Kernel::Counted<Node> DOMBuilder::CommonClipMask(std::vector<Kernel::Counted<ViewportClipper>> boundaries) {
+  if (boundaries != m_commonMaskOf) {
+    Kernel::Counted<Geometry::PolyCurveDbl> area =
+        Kernel::MakeCounted<Geometry::PolyCurveDbl>(boundaries.front()->GetBoundary());
+    for (std::size_t i = 1; i < boundaries.size() && area; ++i) {
+      const std::vector<Kernel::Counted<const Geometry::PolyCurveDbl>> clip{
+          Kernel::MakeCounted<Geometry::PolyCurveDbl>(boundaries[i]->GetBoundary())};
+      const double resolution = Clip::CalculateResolution(area.Get(), clip, kCommonMaskResolution);
+      const std::uint64_t affordable = m_budget.Affordable(ImportBudget::Work::Segments);
+      const std::uint64_t cost = Geometry::ClipperHelper::Cost(*area, clip, resolution, affordable);
+      auto common = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+      const bool made = cost <= affordable && m_budget.Pay(ImportBudget::Work::Segments, cost) &&
+                        Geometry::ClipperHelper::Clip(*area, clip, *common, Geometry::ClipIntersection, resolution,
+                                                      Geometry::FillNonZero);
+      if (!made) m_budget.LeaveOut(ImportBudget::Cut::Entities);
+      area = made ? common : nullptr;
+    }
+    m_commonMaskOf = std::move(boundaries);
+    m_commonMask = area;
+  }
+  if (!m_commonMask || m_commonMask->IsEmpty()) return nullptr;
+  auto mask = Kernel::MakeCounted<PolyCurveNode>();
+  mask->SetPolyCurve(m_commonMask);
+  mask->SetBrushFillDescriptor(Renderer::FillDescriptor::CreateSolid(0xFFFFFFFFu));
+  return mask;
 }
 
 } // namespace DwgImport

@@ -22,6 +22,8 @@ public:
   static Kernel::Counted<ViewportClipper> MakeClipper(const ViewportBoundary& boundary);
   // False when the node lies outside; a crossing node receives its mask.
   bool ApplyClip(Kernel::NonCounted<Node> node) const;
+  // The boundary in page coordinates.
+  const Kernel::Counted<Geometry::CurveDbl>& GetBoundary() const { return m_curve; }
 
 protected:
   explicit ViewportClipper(Kernel::Counted<Geometry::CurveDbl> curve) : m_curve(std::move(curve)) {}

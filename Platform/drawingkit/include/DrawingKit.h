@@ -18,6 +18,7 @@
 #include "DbObject.h"
 #include "DbRasterImageDef.h"
 #include "DbSortentsTable.h"
+#include "DbSpatialFilter.h"
 #include "DbSymbolTable.h"
 #include "DbText.h"
 #include "Ge/GeCurve2d.h"

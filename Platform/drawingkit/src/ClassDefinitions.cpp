@@ -51,6 +51,7 @@ ODRX_DEFINE_MEMBERS(OdDbRasterImageDefReactor, OdDbObject, "AcDbRasterImageDefRe
 ODRX_DEFINE_MEMBERS(OdDbRasterVariables, OdDbObject, "AcDbRasterVariables", "RASTERVARIABLES")
 ODRX_DEFINE_MEMBERS(OdDbMlineStyle, OdDbObject, "AcDbMlineStyle", "MLINESTYLE")
 ODRX_DEFINE_MEMBERS(OdDbGroup, OdDbObject, "AcDbGroup", "GROUP")
+ODRX_DEFINE_MEMBERS(OdDbSpatialFilter, OdDbObject, "AcDbSpatialFilter", "SPATIAL_FILTER")
 
 // Entities.
 ODRX_DEFINE_MEMBERS(OdDbEntity, OdDbObject, "AcDbEntity", "")
@@ -159,6 +160,7 @@ void odDbRegisterBuiltinClasses() {
                                    &OdDbRasterVariables::desc,
                                    &OdDbMlineStyle::desc,
                                    &OdDbGroup::desc,
+                                   &OdDbSpatialFilter::desc,
                                    &OdDbEntity::desc,
                                    &OdDbCurve::desc,
                                    &OdDbLine::desc,

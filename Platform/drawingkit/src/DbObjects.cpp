@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <vector>
 
 #include "DbBlockReference.h"
 #include "DbDictionary.h"
 #include "DbLayout.h"
 #include "DbMlineStyle.h"
 #include "DbSortentsTable.h"
+#include "DbSpatialFilter.h"
 #include "DbSymbolTable.h"
 
 // ---- dictionaries ------------------------------------------------------------------------------------------
@@ -121,4 +123,86 @@ void OdDbMlineStyle::getElementAt(int i, double& offset, OdCmColor& color, OdDbO
   offset = e.offset;
   color = e.color;
   linetype = e.linetype;
+}
+
+// ---- spatial filters ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Two points stand for the rectangle they span.
+std::vector<OdGePoint2d> Corners(const OdGePoint2dArray& points) {
+  if (points.length() != 2) return std::vector<OdGePoint2d>(points.begin(), points.end());
+  const OdGePoint2d a = points[0], b = points[1];
+  return {a, OdGePoint2d(b.x, a.y), b, OdGePoint2d(a.x, b.y)};
+}
+
+double TwiceSignedArea(const std::vector<OdGePoint2d>& polygon) {
+  double twice = 0.0;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const OdGePoint2d& p = polygon[i];
+    const OdGePoint2d& q = polygon[(i + 1) % polygon.size()];
+    twice += p.x * q.y - q.x * p.y;
+  }
+  return twice;
+}
+
+} // namespace
+
+OdGePoint2dArray OdDbSpatialFilter::invertedBoundary() const {
+  OdGePoint2dArray inner;
+  const OdDbDictionaryPtr extension = OdDbDictionary::cast(extensionDictionary().openObject().get());
+  if (extension.isNull()) return inner;
+  const OdDbXrecordPtr record =
+      OdDbXrecord::cast(extension->getAt(OdString("ACAD_XREC_ROUNDTRIP"), OdDb::kForRead).get());
+  if (record.isNull()) return inner;
+  // Sections start with a 102 naming them; the inner boundary's points are the 10 (x) and 20 (y) groups of
+  // ACAD_INVERTEDCLIP_ROUNDTRIP.
+  bool inSection = false;
+  for (OdResBufPtr rb = record->rbChain(); !rb.isNull(); rb = rb->next()) {
+    if (rb->restype() == 102) {
+      inSection = rb->getString() == OdString("ACAD_INVERTEDCLIP_ROUNDTRIP");
+    } else if (inSection && rb->restype() == 10) {
+      inner.append(OdGePoint2d(rb->getDouble(), 0.0));
+    } else if (inSection && rb->restype() == 20 && !inner.isEmpty()) {
+      inner[inner.length() - 1].y = rb->getDouble();
+    }
+  }
+  if (inner.length() < 2) inner.clear();
+  return inner;
+}
+
+OdGePoint3dArray OdDbSpatialFilter::cornersInBlock() const {
+  OdGePoint3dArray corners;
+  if (m_boundary.length() < 2) return corners;
+  OdGeMatrix3d clipToWcs;
+  if (!m_wcsToClip.inverse(clipToWcs, 1e-300)) return corners;
+  const OdGeMatrix3d toBlock = m_inverseBlock * clipToWcs;
+  std::vector<OdGePoint2d> figure = Corners(m_boundary);
+  const std::vector<OdGePoint2d> hidden = Corners(invertedBoundary());
+  if (!hidden.empty()) {
+    // The stored boundary of an inverted clip runs round the block's extent (sometimes with the hidden area cut
+    // in, sometimes not): its extent, with the hidden area cut in through a slit from the first corner.
+    double left = figure[0].x, right = left, bottom = figure[0].y, top = bottom;
+    for (const OdGePoint2d& p : figure) {
+      left = std::min(left, p.x), right = std::max(right, p.x);
+      bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+    }
+    figure = {OdGePoint2d(left, bottom), OdGePoint2d(right, bottom), OdGePoint2d(right, top), OdGePoint2d(left, top),
+              OdGePoint2d(left, bottom)};
+    std::vector<OdGePoint2d> hole = hidden;
+    if (TwiceSignedArea(hole) > 0) std::reverse(hole.begin(), hole.end());
+    figure.insert(figure.end(), hole.begin(), hole.end());
+    figure.push_back(hole.front());
+  }
+  for (const OdGePoint2d& p : figure) corners.append(toBlock * OdGePoint3d(p.x, p.y, 0.0));
+  return corners;
+}
+
+OdDbSpatialFilterPtr OdDbIndexFilterManager::getSpatialFilter(const OdDbBlockReference& reference) {
+  const OdDbDictionaryPtr extension = OdDbDictionary::cast(reference.extensionDictionary().openObject().get());
+  if (extension.isNull()) return OdDbSpatialFilterPtr();
+  const OdDbDictionaryPtr filters =
+      OdDbDictionary::cast(extension->getAt(OdString("ACAD_FILTER"), OdDb::kForRead).get());
+  if (filters.isNull()) return OdDbSpatialFilterPtr();
+  return OdDbSpatialFilter::cast(filters->getAt(OdString("SPATIAL"), OdDb::kForRead).get());
 }

@@ -150,5 +150,45 @@ TEST_F(ImportRender, SampleDrawingSheetSitsInsideThePaper) {
   ExpectSamples(*image, samples);
 }
 
+// Block clipping boundaries (XCLIP). The fixture's sheet is as above; the block CROSS is a red line (0,10)-(20,10)
+// crossed by a blue one (10,0)-(10,20), 0.5 mm wide, referenced five times in paper space:
+// - at (0,35), clipped to (5,40)-(15,50): both lines show between 5 and 15 of the block only;
+// - the same boundary, the reference moved to (50,35) and turned 90 degrees after clipping: the boundary turns
+//   with it (red now runs up x = 40, blue along y = 45);
+// - at (55,35), its clipping turned off: drawn whole;
+// - at (0,5), clipped inverted: the square (5,10)-(15,20) is hidden, the rest shows;
+// - block OUTER at (30,5), clipped to (35,5)-(50,25), holding CROSS clipped to its own x 0..15: only what both
+//   boundaries keep shows, red from x = 35 to 45.
+TEST_F(ImportRender, BlockClippingBoundariesHideWhatTheyLeaveOut) {
+  const auto image = Render(
+      std::filesystem::path(CAD_SOURCE_DIR) / "Libraries/libdwgimport/pipeline/tests/data/xclip_sheet.dxf", "Sheet");
+  ASSERT_TRUE(image);
+  const Sample samples[] = {
+      {"clipped: red inside", 70, 150, kRed},
+      {"clipped: red left of the boundary", 30, 150, kWhite},
+      {"clipped: red right of the boundary", 170, 150, kWhite},
+      {"clipped: blue inside", 100, 120, kBlue},
+      {"clipped: blue above the boundary", 100, 70, kWhite},
+      {"moved and turned: red inside", 400, 120, kRed},
+      {"moved and turned: red below the boundary", 400, 230, kWhite},
+      {"moved and turned: red above the boundary", 400, 70, kWhite},
+      {"moved and turned: blue inside", 370, 150, kBlue},
+      {"moved and turned: blue left of the boundary", 320, 150, kWhite},
+      {"moved and turned: blue right of the boundary", 480, 150, kWhite},
+      {"clipping off: red where the boundary would hide it", 570, 150, kRed},
+      {"inverted: red left of the hidden square", 20, 450, kRed},
+      {"inverted: red inside the hidden square", 70, 450, kWhite},
+      {"inverted: red right of the hidden square", 180, 450, kRed},
+      {"inverted: blue below the hidden square", 100, 530, kBlue},
+      {"inverted: blue inside the hidden square", 100, 480, kWhite},
+      {"inverted: blue above the hidden square", 100, 370, kBlue},
+      {"nested: red inside both boundaries", 370, 450, kRed},
+      {"nested: red outside the outer boundary", 320, 450, kWhite},
+      {"nested: red outside the inner boundary", 480, 450, kWhite},
+      {"nested: blue inside both", 400, 530, kBlue},
+  };
+  ExpectSamples(*image, samples);
+}
+
 } // namespace
 } // namespace DwgImport

@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "DbObjectHeap.h"
+#include "DbSpatialFilter.h"
 #include "DxfRecordParse.h"
 
 namespace DxfIn {
@@ -173,6 +175,37 @@ OdDbObjectPtr ReadImageDef(RecordParse& rp) {
   d->setSize(size);
   d->setResolutionMMPerPixel(pixel);
   return d;
+}
+
+// A block reference's clipping boundary. The two matrices are the last 24 reals (code 40): the front clipping
+// distance, when there is one, comes before them under the same code. Each is three rows of four, the
+// translation last in each row.
+OdDbObjectPtr ReadSpatialFilter(RecordParse& rp) {
+  OdSmartPtr<OdDbSpatialFilter> f = OdDbSpatialFilter::createObject();
+  OdGePoint2dArray points;
+  std::vector<double> reals;
+  for (const Group& g : rp.Body()) {
+    switch (g.code) {
+      case 10: points.append(OdGePoint2d(rp.Num(g), 0.0)); break;
+      case 20:
+        if (!points.isEmpty()) points[points.length() - 1].y = rp.Num(g);
+        break;
+      case 71: f->setEnabled(rp.Integer(g) != 0); break;
+      case 40: reals.push_back(rp.Num(g)); break;
+      default: break;
+    }
+  }
+  f->setBoundary(points);
+  if (reals.size() >= 24) {
+    OdGeMatrix3d m[2];
+    const double* v = reals.data() + reals.size() - 24;
+    for (int k = 0; k < 2; ++k)
+      for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) m[k][row][col] = v[k * 12 + row * 4 + col];
+    f->setOriginalInverseBlockXform(m[0]);
+    f->setWcsToClipSpace(m[1]);
+  }
+  return f;
 }
 
 OdDbObjectPtr ReadImageDefReactor(RecordParse&) { return OdDbRasterImageDefReactor::createObject(); }
@@ -379,6 +412,7 @@ const std::unordered_map<std::string_view, ObjectReader>& ObjectReaders() {
       {"MLINESTYLE", ReadMlineStyle},
       {"GROUP", ReadGroup},
       {"XRECORD", ReadXrecord},
+      {"SPATIAL_FILTER", ReadSpatialFilter},
   };
   return table;
 }

@@ -119,6 +119,7 @@ void DatabaseReader::ApplyEntityCommon(OdDbEntity* e, const EntityCommon& c, Obj
     if (auto* leader = OdDbLeader::cast(e).get()) leader->setDimStyleOverridesFromXData(e->xData());
     if (auto* mtext = OdDbMText::cast(e).get()) mtext->setColumnsFromXData(e->xData());
   }
+  if (c.xdictionary) e->setExtensionDictionary(Id(c.xdictionary));
   e->setLayer(Id(c.layer));
   std::uint64_t linetype = c.linetype;
   if (m_version <= Version::R14) {

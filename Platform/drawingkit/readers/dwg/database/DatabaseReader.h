@@ -130,6 +130,7 @@ private:
   OdDbObjectPtr ReadLayout(ObjectRecord& rec, bool layout);
   OdDbObjectPtr ReadSortents(ObjectRecord& rec);
   OdDbObjectPtr ReadImageDef(ObjectRecord& rec);
+  OdDbObjectPtr ReadSpatialFilter(ObjectRecord& rec);
   OdDbObjectPtr ReadRasterVariables(ObjectRecord& rec);
   OdDbObjectPtr ReadMlineStyle(ObjectRecord& rec);
   OdDbObjectPtr ReadGroup(ObjectRecord& rec);

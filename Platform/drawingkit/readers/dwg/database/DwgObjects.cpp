@@ -24,6 +24,7 @@ std::span<const DatabaseReader::ReaderRow> DatabaseReader::ObjectReaders() {
       {"MLINESTYLE", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadMlineStyle(rec); }},
       {"GROUP", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadGroup(rec); }},
       {"XRECORD", [](DatabaseReader&, ObjectRecord&) { return OdDbObjectPtr(OdDbXrecord::createObject()); }},
+      {"SPATIAL_FILTER", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadSpatialFilter(rec); }},
   };
   return rows;
 }
@@ -193,6 +194,33 @@ OdDbObjectPtr DatabaseReader::ReadImageDef(ObjectRecord& rec) {
   const Point2 pixel = d.RD2();
   def->setResolutionMMPerPixel(OdGeVector2d(pixel.x, pixel.y));
   return def;
+}
+
+// A block reference's clipping boundary: its points, plane, flags, clipping distances and the two matrices of
+// three rows of four (world to block at the time of clipping, world to the boundary's plane).
+OdDbObjectPtr DatabaseReader::ReadSpatialFilter(ObjectRecord& rec) {
+  BitReader& d = rec.Data();
+  auto filter = OdDbSpatialFilter::createObject();
+  const int count = d.BS();
+  if (!CountOk(d, count, 128)) return OdDbObjectPtr();
+  OdGePoint2dArray points;
+  for (int i = 0; i < count && d.Ok(); ++i) {
+    const Point2 p = d.RD2();
+    points.append(OdGePoint2d(p.x, p.y));
+  }
+  filter->setBoundary(points);
+  d.BD3(); // the plane's normal
+  d.BD3(); // its origin
+  filter->setEnabled(d.BS() != 0);
+  if (d.BS() == 1) d.BD(); // front clipping distance
+  if (d.BS() == 1) d.BD(); // back clipping distance
+  OdGeMatrix3d m[2];
+  for (auto& matrix : m)
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 4; ++col) matrix[row][col] = d.BD();
+  filter->setOriginalInverseBlockXform(m[0]);
+  filter->setWcsToClipSpace(m[1]);
+  return filter;
 }
 
 OdDbObjectPtr DatabaseReader::ReadMlineStyle(ObjectRecord& rec) {

@@ -278,6 +278,36 @@ TEST_F(DwgFill, LeaderStyleOverridesFromBothFormats) {
   Kernel::TakeRecentLogLines();
 }
 
+// A block reference's clipping boundary (XCLIP) is read alike from every release and the DXF twin: a rectangle in
+// world coordinates, with the inverse of the reference's transform (a scale of 1/25.4) at the time of clipping.
+TEST_F(DwgFill, ClippingBoundariesFromBothFormats) {
+  int read = 0;
+  for (const char* name : {"acadsharp/samples/sample_AC1015_ascii.dxf", "acadsharp/samples/sample_AC1014.dwg",
+                           "acadsharp/samples/sample_AC1015.dwg", "acadsharp/samples/sample_AC1018.dwg",
+                           "acadsharp/samples/sample_AC1021.dwg", "acadsharp/samples/sample_AC1032.dwg"}) {
+    SCOPED_TRACE(name);
+    OdDbDatabasePtr db = Read(name);
+    if (db.isNull()) continue;
+    ++read;
+    OdSmartPtr<OdDbBlockReference> reference =
+        OdDbBlockReference::cast(db->getOdDbObjectId(OdDbHandle(0xD2F)).openObject().get());
+    ASSERT_FALSE(reference.isNull());
+    const OdDbSpatialFilterPtr filter = OdDbIndexFilterManager::getSpatialFilter(*reference);
+    ASSERT_FALSE(filter.isNull());
+    EXPECT_TRUE(filter->isEnabled());
+    ASSERT_EQ(filter->boundary().length(), 2u);
+    EXPECT_NEAR(filter->boundary()[0].x, 46.42855644924885, 1e-9);
+    EXPECT_NEAR(filter->boundary()[1].y, -32.68925562094364, 1e-9);
+    EXPECT_NEAR(filter->originalInverseBlockXform()[0][0], 25.4, 1e-9);
+    EXPECT_NEAR(filter->originalInverseBlockXform()[1][3], 942.6167510625766, 1e-6);
+    EXPECT_NEAR(filter->wcsToClipSpace()[2][2], 1.0, 1e-12);
+    EXPECT_EQ(filter->cornersInBlock().length(), 4u);
+    EXPECT_TRUE(filter->invertedBoundary().isEmpty());
+  }
+  if (read == 0) GTEST_SKIP() << "corpus not present";
+  Kernel::TakeRecentLogLines();
+}
+
 TEST_F(DwgFill, EncryptedFilesFailWithAReason) {
   Kernel::TakeRecentLogLines();
   std::vector<OdUInt8> encrypted(0x400, 0);
