@@ -381,6 +381,35 @@ TEST_F(Blocks, ExplodedDimensionsBecomeGroupsNamedAfterTheirType) {
   EXPECT_EQ(r.Roots().size(), 11u);
 }
 
+// The pieces of a dimension's block that lie on layer 0 take the dimension's layer, and BYBLOCK pieces its colour,
+// as the pieces of any block do: a dimension on a magenta layer draws magenta (the sample drawing's does), whatever
+// colours its style would give a dimension drawn anew.
+TEST_F(Blocks, DimensionPiecesOnLayerZeroTakeTheDimensionsLayer) {
+  AddLine({0, 0, 0}, {1, 0, 0});
+  const OdDbObjectId drawn = d.NewBlock("*D1");
+  AddLine({0, 0, 0}, {10, 0, 0}, drawn);                                                      // BYLAYER
+  OdSmartPtr<OdDbLine>(AddLine({0, 1, 0}, {10, 1, 0}, drawn).openObject())->setColorIndex(0); // BYBLOCK
+  const OdDbObjectId dims = d.fill.layerIdFor("DIMS");
+  OdCmColor magenta;
+  magenta.setColorIndex(6);
+  OdSmartPtr<OdDbLayerTableRecord>(dims.openObject())->setColor(magenta);
+  OdSmartPtr<OdDbDimension> dimension = OdDbRotatedDimension::createObject();
+  dimension->setDimBlockId(drawn);
+  dimension->setLayer(dims);
+  d.Add(dimension.get());
+
+  Recorder builder(d.db);
+  Result r = Build(builder);
+  ASSERT_EQ(r.Roots().size(), 2u);
+  const auto& pieces = r.Roots()[1]->GetChildren(0);
+  ASSERT_EQ(pieces.size(), 2u);
+  for (const auto& piece : pieces) {
+    Renderer::Pixel pixel = 0;
+    ASSERT_TRUE(piece->As<PolyCurveNode>()->GetPenFillDescriptor()->GetSolidPixel(pixel));
+    EXPECT_EQ(pixel, Renderer::MakePixel(255, 0, 255, 255));
+  }
+}
+
 // A dimension inside a block draws from its own block through every reference to the block that holds it:
 // rotated, scaled in one direction only, nested two deep, as a grid copy, with and without layer groups.
 TEST_F(Blocks, DimensionsNestedInBlocksExplodeThroughEveryReference) {

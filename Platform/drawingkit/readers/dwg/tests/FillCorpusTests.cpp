@@ -273,6 +273,11 @@ TEST_F(DwgFill, LeaderStyleOverridesFromBothFormats) {
     EXPECT_NEAR(leader->dimasz(), 0.24, 1e-12);
     EXPECT_EQ(leader->dimldrblk().getHandle().value(), 0x77Au);
     EXPECT_NEAR(leader->dimgap(), 0.09, 1e-12);
+    // The twins differ here: the DXF file was saved later, after CAD had moved the annotative leader to a layer
+    // made then ("0 @ 1", handle 9EC, past the DWG file's handle seed of 838). Each file's own layer is read.
+    const bool dwg = std::string(name).ends_with(".dwg");
+    EXPECT_EQ(leader->layer().toUtf8(), dwg ? "0" : "0 @ 1");
+    EXPECT_EQ(leader->layerId().getHandle().value(), dwg ? 0x10u : 0x9ECu);
   }
   if (read == 0) GTEST_SKIP() << "corpus not present";
   Kernel::TakeRecentLogLines();
