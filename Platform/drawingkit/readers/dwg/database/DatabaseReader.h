@@ -131,6 +131,7 @@ private:
   OdDbObjectPtr ReadSortents(ObjectRecord& rec);
   OdDbObjectPtr ReadImageDef(ObjectRecord& rec);
   OdDbObjectPtr ReadSpatialFilter(ObjectRecord& rec);
+  OdDbObjectPtr ReadXrecord(ObjectRecord& rec);
   OdDbObjectPtr ReadRasterVariables(ObjectRecord& rec);
   OdDbObjectPtr ReadMlineStyle(ObjectRecord& rec);
   OdDbObjectPtr ReadGroup(ObjectRecord& rec);

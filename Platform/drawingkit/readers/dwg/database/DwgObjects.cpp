@@ -1,14 +1,143 @@
 // Non-graphical objects other than the tables: dictionaries, layouts and plot settings, draw-order tables, image
 // definitions, multiline styles and groups. Other classes are kept as proxies.
 
+#include <cmath>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "Convert.h"
 #include "DatabaseReader.h"
 
 namespace Dwg {
+
+namespace {
+
+// An XRECORD's data as the file stores it: a run of groups, each a code (RS) and a value in the form its code
+// gives. Kept as read and made into a chain only when asked for, as few callers look. A point is given as the
+// DXF reader gives it: one group per coordinate (10, 20, 30).
+class XrecordBytes final : public OdDbXrecord::DataSource {
+public:
+  XrecordBytes(std::vector<std::uint8_t> bytes, bool unicode) : m_bytes(std::move(bytes)), m_unicode(unicode) {}
+
+  OdResBufPtr chain() const override {
+    OdResBufPtr head, tail;
+    const auto append = [&](const OdResBufPtr& rb) {
+      if (head.isNull())
+        head = rb;
+      else
+        tail->setNext(rb);
+      tail = rb;
+    };
+    const std::vector<std::uint8_t>& b = m_bytes;
+    std::size_t i = 0;
+    const auto has = [&](std::size_t n) { return n <= b.size() - i; };
+    const auto u16 = [&](std::size_t at) { return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8); };
+    const auto uint = [&](std::size_t n) {
+      std::uint64_t v = 0;
+      for (std::size_t k = n; k-- > 0;) v = (v << 8) | b[i + k];
+      i += n;
+      return v;
+    };
+    const auto real = [&] {
+      const std::uint64_t bits = uint(8);
+      double v;
+      std::memcpy(&v, &bits, 8);
+      return std::isfinite(v) ? v : 0.0;
+    };
+    while (has(2)) {
+      const int code = int(u16(i));
+      i += 2;
+      // Codes 270 to 279 hold 16-bit integers in a file, whatever a chain's type for them says.
+      const OdDxfCode::Type type = code >= 270 && code <= 279 ? OdDxfCode::Integer16 : OdDxfCode::_getType(code);
+      switch (type) {
+        case OdDxfCode::Name:
+        case OdDxfCode::String:
+        case OdDxfCode::LayerName: {
+          std::string text;
+          if (m_unicode) {
+            if (!has(2)) return head;
+            const std::size_t n = u16(i);
+            i += 2;
+            if (!has(2 * n)) return head;
+            std::u16string chars(n, u'\0');
+            for (std::size_t k = 0; k < n; ++k) chars[k] = char16_t(u16(i + 2 * k));
+            i += 2 * n;
+            text = Utf16ToUtf8(chars);
+          } else {
+            if (!has(3)) return head;
+            const std::size_t n = u16(i);
+            const int codePage = b[i + 2];
+            i += 3;
+            if (!has(n)) return head;
+            text = DecodeCodePageText(&b[i], n, codePage);
+            i += n;
+          }
+          append(OdResBuf::newRb(code, ToString(text)));
+          break;
+        }
+        case OdDxfCode::Point:
+          if (!has(24)) return head;
+          for (int axis = 0; axis < 3; ++axis) append(OdResBuf::newRb(code + 10 * axis, real()));
+          break;
+        case OdDxfCode::Double:
+        case OdDxfCode::Angle:
+          if (!has(8)) return head;
+          append(OdResBuf::newRb(code, real()));
+          break;
+        case OdDxfCode::Bool:
+        case OdDxfCode::Integer8:
+          if (!has(1)) return head;
+          append(OdResBuf::newRb(code, OdInt16(uint(1))));
+          break;
+        case OdDxfCode::Integer16:
+          if (!has(2)) return head;
+          append(OdResBuf::newRb(code, OdInt16(uint(2))));
+          break;
+        case OdDxfCode::Integer32:
+          if (!has(4)) return head;
+          append(OdResBuf::newRb(code, OdInt32(uint(4))));
+          break;
+        case OdDxfCode::Integer64:
+        case OdDxfCode::Handle:
+        case OdDxfCode::ObjectId:
+        case OdDxfCode::SoftPointerId:
+        case OdDxfCode::HardPointerId:
+        case OdDxfCode::SoftOwnershipId:
+        case OdDxfCode::HardOwnershipId: {
+          if (!has(8)) return head;
+          auto rb = OdResBuf::newRb(code);
+          rb->setInt64(OdInt64(uint(8)));
+          append(rb);
+          break;
+        }
+        case OdDxfCode::BinaryChunk: {
+          if (!has(1)) return head;
+          const std::size_t n = b[i++];
+          if (!has(n)) return head;
+          // As a DXF file writes it: two hexadecimal digits a byte.
+          static const char kDigits[] = "0123456789ABCDEF";
+          std::string hex;
+          for (std::size_t k = 0; k < n; ++k) hex += {kDigits[b[i + k] >> 4], kDigits[b[i + k] & 15]};
+          i += n;
+          append(OdResBuf::newRb(code, ToString(hex)));
+          break;
+        }
+        case OdDxfCode::Unknown: return head; // the rest cannot be told apart
+      }
+    }
+    return head;
+  }
+
+private:
+  std::vector<std::uint8_t> m_bytes;
+  bool m_unicode;
+};
+
+} // namespace
 
 std::span<const DatabaseReader::ReaderRow> DatabaseReader::ObjectReaders() {
   static const ReaderRow rows[] = {
@@ -23,7 +152,7 @@ std::span<const DatabaseReader::ReaderRow> DatabaseReader::ObjectReaders() {
       {"RASTERVARIABLES", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadRasterVariables(rec); }},
       {"MLINESTYLE", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadMlineStyle(rec); }},
       {"GROUP", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadGroup(rec); }},
-      {"XRECORD", [](DatabaseReader&, ObjectRecord&) { return OdDbObjectPtr(OdDbXrecord::createObject()); }},
+      {"XRECORD", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadXrecord(rec); }},
       {"SPATIAL_FILTER", [](DatabaseReader& r, ObjectRecord& rec) { return r.ReadSpatialFilter(rec); }},
   };
   return rows;
@@ -194,6 +323,18 @@ OdDbObjectPtr DatabaseReader::ReadImageDef(ObjectRecord& rec) {
   const Point2 pixel = d.RD2();
   def->setResolutionMMPerPixel(OdGeVector2d(pixel.x, pixel.y));
   return def;
+}
+
+OdDbObjectPtr DatabaseReader::ReadXrecord(ObjectRecord& rec) {
+  BitReader& d = rec.Data();
+  auto record = OdDbXrecord::createObject();
+  const std::int32_t size = d.BL();
+  if (size < 0 || !d.CanHold(std::uint64_t(size), 8)) return OdDbObjectPtr();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (!d.Bytes(bytes.data(), bytes.size())) return OdDbObjectPtr();
+  if (!bytes.empty())
+    record->setDataSource(std::make_shared<XrecordBytes>(std::move(bytes), m_version >= Version::R2007));
+  return record;
 }
 
 // A block reference's clipping boundary: its points, plane, flags, clipping distances and the two matrices of

@@ -313,6 +313,49 @@ TEST_F(DwgFill, ClippingBoundariesFromBothFormats) {
   Kernel::TakeRecentLogLines();
 }
 
+// An XRECORD's data reads alike from a DWG file and its DXF twin: the same groups with the same numbers, and the
+// same text but where the two files name themselves (their own paths and identifiers). References are not held
+// alike: the twins number a few objects differently.
+TEST_F(DwgFill, XrecordDataFromBothFormats) {
+  int records = 0, texts = 0, sameTexts = 0;
+  for (const char* release : {"AC1015", "AC1032"}) {
+    SCOPED_TRACE(release);
+    const std::string stem = std::string("acadsharp/samples/sample_") + release;
+    OdDbDatabasePtr dxf = Read(stem + "_ascii.dxf"), dwg = Read(stem + ".dwg");
+    if (dxf.isNull() || dwg.isNull()) GTEST_SKIP() << "corpus not present";
+    for (OdUInt64 h = 1; h < dxf->handseed().value(); ++h) {
+      const OdDbXrecordPtr a = OdDbXrecord::cast(dxf->getOdDbObjectId(OdDbHandle(h)).openObject().get());
+      const OdDbXrecordPtr b = OdDbXrecord::cast(dwg->getOdDbObjectId(OdDbHandle(h)).openObject().get());
+      if (a.isNull() || b.isNull()) continue;
+      SCOPED_TRACE(h);
+      ++records;
+      OdResBufPtr x = a->rbChain(), y = b->rbChain();
+      for (; !x.isNull() && !y.isNull(); x = x->next(), y = y->next()) {
+        ASSERT_EQ(x->restype(), y->restype());
+        switch (OdDxfCode::_getType(x->restype())) {
+          case OdDxfCode::Name:
+          case OdDxfCode::String:
+          case OdDxfCode::BinaryChunk:
+            ++texts;
+            sameTexts += x->getString() == y->getString();
+            break;
+          case OdDxfCode::Point:
+          case OdDxfCode::Double: EXPECT_NEAR(x->getDouble(), y->getDouble(), 1e-9); break;
+          case OdDxfCode::SoftPointerId:
+          case OdDxfCode::HardPointerId:
+          case OdDxfCode::SoftOwnershipId:
+          case OdDxfCode::HardOwnershipId: break; // the twins number a few objects differently
+          default: EXPECT_EQ(x->getInt64(), y->getInt64()) << x->restype(); break;
+        }
+      }
+      EXPECT_TRUE(x.isNull() && y.isNull()) << "as many groups";
+    }
+  }
+  EXPECT_GT(records, 100);
+  EXPECT_GE(sameTexts, texts - 16);
+  Kernel::TakeRecentLogLines();
+}
+
 TEST_F(DwgFill, EncryptedFilesFailWithAReason) {
   Kernel::TakeRecentLogLines();
   std::vector<OdUInt8> encrypted(0x400, 0);
