@@ -5,7 +5,8 @@
 // Drawings: those in PEER_READ_FILES (separated by ':'), else the generated drawing of mixed entities (bench/dxfread)
 // of PEER_READ_MB megabytes (default 10) and every ASCII DXF of at least 100 KB under the corpus (CAD_CORPUS_DIR, else
 // ../shared/corpus beside the project). Reported per drawing: ours_ms and dxflib_ms (processor milliseconds a read,
-// the median of the iterations) and dxflib_over_ours (above 1: our read takes less processor time).
+// the median of PEER_READ_RUNS reads each, default 11) and dxflib_over_ours (above 1: our read takes less processor
+// time).
 
 #include <benchmark/benchmark.h>
 
@@ -108,11 +109,13 @@ std::vector<std::string> drawings(std::string& generated) {
 
 int main(int argc, char** argv) {
   odInitialize(nullptr);
+  const char* runs = std::getenv("PEER_READ_RUNS");
+  const long iterations = std::max(1l, runs ? std::strtol(runs, nullptr, 10) : 11l);
   std::string generated;
   for (const std::string& path : drawings(generated)) {
     const std::string name = path == generated ? "generated" : std::filesystem::path(path).filename().string();
     benchmark::RegisterBenchmark(("read/" + name).c_str(), [path](benchmark::State& s) { readBoth(s, path); })
-        ->Iterations(5)
+        ->Iterations(iterations)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
