@@ -12,6 +12,9 @@ namespace {
 
 // Clip boundaries are drawn outlines: a thousandth of a page pixel is finer than anything shows.
 constexpr double kCommonMaskResolution = 0.001;
+// Boundary points a node's clip tests may walk before they are paid for: rectangles and simple polygons, nested
+// a few deep.
+constexpr std::uint64_t kFreeClipEdges = 32;
 
 } // namespace
 
@@ -74,11 +77,12 @@ bool DOMBuilder::ClipToViewport(Kernel::NonCounted<Node> node) {
     if (m_explodeGroups.empty()) return m_viewportClipper->ApplyClip(node);
     return m_viewportClipper->DetermineClipType(node) != ViewportClipper::Outside;
   }
-  // Each test walks the boundaries' edges: paid for as drawn segments are, so that boundaries of very many points
-  // cannot multiply the work of a block's entities past the budget.
+  // Each test walks the boundaries' edges. A few cost no more than the visit itself, as a viewport's outline does;
+  // more are paid for as drawn segments are, so that boundaries of very many points cannot multiply the work of a
+  // block's entities past the budget.
   std::uint64_t edges = 0;
   for (const auto& clipper : m_referenceClippers) edges += clipper->GetBoundary()->GetNodeCount();
-  if (!m_budget.Pay(ImportBudget::Work::Segments, edges)) {
+  if (edges > kFreeClipEdges && !m_budget.Pay(ImportBudget::Work::Segments, edges)) {
     m_budget.LeaveOut(ImportBudget::Cut::Entities);
     return false;
   }

@@ -119,6 +119,7 @@ TEST(HostileDrawing, WorkPastTheBudgetOrALimitImportsWithTheCutNamed) {
        "sidecar_pngbomb_8192sq.png: 8192 x 8192 pixels, more than the import's budget "
        "allows"},
       {"h17_nested_100_levels.dxf", "1 block reference(s) nested deeper than 64 levels"},
+      {"h18_xclip_20000_points.dxf", "The drawing asks for more work than a file of its size may (422976 bytes"},
   };
   for (const auto& [name, expected] : cases) {
     SCOPED_TRACE(name);
