@@ -1,5 +1,6 @@
 #include "DxfReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cwctype>
@@ -94,7 +95,7 @@ std::wstring UpperKey(const OdString& s) {
 // ---- reader ----------------------------------------------------------------------------------------------
 
 Reader::Reader(OdDbDatabaseFiller& fill, const std::uint8_t* data, std::size_t size)
-    : m_fill(fill), m_groups(data, size) {}
+    : m_fill(fill), m_data(data), m_size(size), m_groups(data, size) {}
 
 void Reader::Note(std::string_view message) {
   if (m_rejected++ < kMaxLoggedRejects) Kernel::Log().WriteLine("DXF: %1", std::string(message));
@@ -146,6 +147,17 @@ OdDbObjectId Reader::AddObject(OdDbObject* obj, std::uint64_t handle, const OdDb
   return m_fill.add(obj, OdDbHandle(), owner);
 }
 
+void Reader::SeedAboveFileHandles() {
+  m_seeded = true;
+  GroupReader scan(m_data, m_size);
+  Group g;
+  std::uint64_t highest = 0;
+  while (scan.Next(g))
+    if (g.code == 5 || g.code == 105) highest = std::max(highest, g.ToHandle());
+  // A handle past what a drawing can hold leaves the seed as it is (setHandseed ignores it).
+  if (highest != 0 && highest < ~std::uint64_t(0)) m_fill.setHandseed(OdDbHandle(highest + 1));
+}
+
 void Reader::Read() {
   NextGroup();
   bool anySection = false, sawEof = false;
@@ -168,6 +180,7 @@ void Reader::Read() {
     if (m_cur.code != 2) continue;
     std::string_view name = Trimmed(m_cur.raw);
     NextGroup();
+    if (!m_seeded && !SameName(name, "HEADER")) SeedAboveFileHandles();
     if (SameName(name, "HEADER"))
       ReadHeader();
     else if (SameName(name, "TABLES"))
@@ -293,6 +306,7 @@ void Reader::ReadHeader() {
       m_fill.setVersion(DwgVersionOf(n), head->getString());
     } else if (SameName(rawName, "HANDSEED")) {
       m_fill.setHandseed(head->getHandle());
+      m_seeded = m_seeded || head->getHandle() != 0;
     } else if (SameName(rawName, "DWGCODEPAGE")) {
       m_text.SetCodePage(head->getString().toUtf8());
     }

@@ -67,6 +67,10 @@ private:
   bool NextRecord(Record& r);
   void SkipToEndSec();
   void ReadHeader();
+  // Without a seed in the header, the kit's own objects are numbered above every handle the file gives its
+  // objects (groups 5 and 105): a handle the kit took first would otherwise hold references the file meant for
+  // its own object.
+  void SeedAboveFileHandles();
   void ReadTables();
   void ReadTable(const Record& tableRecord);
   void ReadBlocks();
@@ -84,12 +88,16 @@ private:
   OdDbObjectId BeginBlock(const Record& r);
 
   OdDbDatabaseFiller& m_fill;
+  const std::uint8_t* m_data;
+  std::size_t m_size;
   GroupReader m_groups;
   TextDecoder m_text;
   Group m_cur;
   bool m_have = false;
   bool m_r12 = true;
   bool m_tablesDone = false;
+  // The header gave $HANDSEED, or the file's handles were scanned for the next free one.
+  bool m_seeded = false;
   int m_rejected = 0;
 
   std::unordered_map<std::string, OdDbObjectId> m_layersRaw;

@@ -1157,3 +1157,83 @@ TEST_F(Kit, LayerKeepsTheLinetypeItNamesInTheTables) {
 }
 
 } // namespace
+
+namespace {
+
+// A file with handles and no $HANDSEED whose handles are ones the kit gives the objects it makes itself (the
+// tables, layer "0", the layout blocks, made before the entities): a reference the file makes before its object
+// is read still reaches the file's object. Here a line's extension dictionary holds a clipping boundary, as a
+// clipped block reference's does; the kit's objects take handles above the file's.
+TEST_F(Kit, ReferencesReachTheFileObjectWhereTheKitWouldTakeItsHandle) {
+  const Groups groups = {{0, "SECTION"},
+                         {2, "HEADER"},
+                         {9, "$ACADVER"},
+                         {1, "AC1015"},
+                         {0, "ENDSEC"},
+                         {0, "SECTION"},
+                         {2, "ENTITIES"},
+                         {0, "LINE"},
+                         {5, "30"},
+                         {102, "{ACAD_XDICTIONARY"},
+                         {360, "3"},
+                         {102, "}"},
+                         {100, "AcDbEntity"},
+                         {8, "0"},
+                         {100, "AcDbLine"},
+                         {10, "0"},
+                         {20, "0"},
+                         {30, "0"},
+                         {11, "10"},
+                         {21, "0"},
+                         {31, "0"},
+                         {0, "ENDSEC"},
+                         {0, "SECTION"},
+                         {2, "OBJECTS"},
+                         {0, "DICTIONARY"},
+                         {5, "C"},
+                         {100, "AcDbDictionary"},
+                         {0, "DICTIONARY"},
+                         {5, "3"},
+                         {330, "30"},
+                         {100, "AcDbDictionary"},
+                         {3, "ACAD_FILTER"},
+                         {360, "4"},
+                         {0, "DICTIONARY"},
+                         {5, "4"},
+                         {330, "3"},
+                         {100, "AcDbDictionary"},
+                         {3, "SPATIAL"},
+                         {360, "2"},
+                         {0, "SPATIAL_FILTER"},
+                         {5, "2"},
+                         {330, "4"},
+                         {100, "AcDbFilter"},
+                         {100, "AcDbSpatialFilter"},
+                         {70, "2"},
+                         {10, "1"},
+                         {20, "-1"},
+                         {10, "5"},
+                         {20, "1"},
+                         {0, "ENDSEC"},
+                         {0, "EOF"}};
+  for (const bool asBinary : {false, true}) {
+    SCOPED_TRACE(asBinary ? "binary" : "ascii");
+    OdDbDatabasePtr db = read(asBinary ? binary(groups, false) : ascii(groups));
+    auto lines = entitiesOf<OdDbLine>(db.get(), db->getModelSpaceId());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->getDbHandle(), OdDbHandle(0x30));
+    OdDbDictionaryPtr xdict = OdDbDictionaryPtr(lines[0]->extensionDictionary().openObject());
+    ASSERT_FALSE(xdict.isNull());
+    EXPECT_EQ(xdict->getDbHandle(), OdDbHandle(0x3));
+    OdDbDictionaryPtr filters = OdDbDictionaryPtr(xdict->getAt("ACAD_FILTER").openObject());
+    ASSERT_FALSE(filters.isNull());
+    OdDbObjectPtr clip = filters->getAt("SPATIAL").openObject();
+    ASSERT_FALSE(clip.isNull());
+    ASSERT_TRUE(clip->isKindOf(OdDbSpatialFilter::desc()));
+    EXPECT_EQ(static_cast<OdDbSpatialFilter*>(clip.get())->boundary().length(), 2u);
+    for (const OdDbObjectId& kitMade : {db->getLayerZeroId(), db->getModelSpaceId(), db->getLayerTableId()})
+      EXPECT_GT(kitMade.getHandle().value(), 0x30u);
+  }
+}
+
+} // namespace
