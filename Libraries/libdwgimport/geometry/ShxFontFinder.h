@@ -27,6 +27,14 @@ public:
   // is not an SHX font.
   Kernel::Font Find(const Kernel::StringUtf8& fontFile, const Kernel::StringUtf8& bigFontFile);
 
+  // The fonts Find made since the folders were set, in no particular order.
+  std::vector<Kernel::Font> GetFound() const {
+    std::vector<Kernel::Font> fonts;
+    for (const auto& [key, font] : m_found)
+      if (!font.IsEmpty()) fonts.push_back(font);
+    return fonts;
+  }
+
   // Files found that could not be read, each with the reason, in the order met.
   const std::vector<std::pair<std::string, std::string>>& GetUnreadable() const { return m_unreadable; }
 

@@ -8,6 +8,7 @@
 
 #include "Kernel/LocalisedString.h"
 #include "Kernel/Log.h"
+#include "Renderer/FontFace.h"
 #include "Tessary/Application.h"
 #include "pipeline/ColourFactory.h"
 #include "pipeline/DOMBuilder.h"
@@ -363,6 +364,15 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   for (const auto& [file, reason] : builder.GetUnreadableShxFiles())
     notification.AddWarning(Kernel::StringUtf8("SHX font file " + LogSafe(file) + " could not be read (" + reason +
                                                "): its texts are drawn with the look-alike fonts"));
+  for (const Kernel::Font& font : builder.GetShxFonts()) {
+    const auto face = Renderer::FontFace::ForFont(font);
+    if (const std::size_t refused = face ? face->GetShxCharactersRefused() : 0)
+      notification.AddWarning(Kernel::StringUtf8(
+          "SHX font file " + LogSafe(face->GetFamilyName().Bytes()) + ": " + std::to_string(refused) +
+          " characters are drawn with the look-alike fonts, for the shapes drawn from SHX files reached their "
+          "bound of " +
+          std::to_string(Renderer::FontFace::kMaxShxPoints) + " points"));
+  }
   for (const Kernel::StringUtf8& line : LeftOutText(builder.GetLeftOut(), builder.GetBudget()))
     notification.AddWarning(line);
   for (const DOMBuilder::BlankPage& blank : builder.GetBlankPages())

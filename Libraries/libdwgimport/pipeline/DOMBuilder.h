@@ -108,6 +108,8 @@ public:
   const std::vector<std::pair<std::string, std::string>>& GetUnreadableShxFiles() const {
     return m_fontCache.GetShxFinder().GetUnreadable();
   }
+  // The SHX fonts found for the drawing's texts.
+  std::vector<Kernel::Font> GetShxFonts() const { return m_fontCache.GetShxFinder().GetFound(); }
 
   // The font files of texts drawn with the alternate font because they were not found.
   const std::set<Kernel::StringUtf8, CaseInsensitivePred>& GetAlternatedFonts() const {

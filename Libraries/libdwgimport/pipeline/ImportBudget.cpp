@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Aspecta/Nodes.h"
+#include "Renderer/FontFace.h"
 
 namespace DwgImport {
 
@@ -120,7 +121,19 @@ void AddWork(const Node& node, ImportBudget::NodeWork& work) {
       work.segments = SaturatingAdd(work.segments, ImportBudget::Segments(*polyCurve));
   } else if (const auto* text = dynamic_cast<const ArtTextNode*>(&node)) {
     if (const auto& story = text->GetStory())
-      for (const auto& run : story->GetRuns()) work.glyphs = SaturatingAdd(work.glyphs, run.chars.size());
+      for (const auto& run : story->GetRuns()) {
+        work.glyphs = SaturatingAdd(work.glyphs, run.chars.size());
+        // A single-stroke glyph drawn from a font file may hold thousands of points: those past what a real
+        // font's glyphs hold are paid as drawn segments.
+        const auto face = run.atts ? Renderer::FontFace::ForFont(run.atts->GetDesiredFont()) : nullptr;
+        if (!face || !face->IsSingleStroke()) continue;
+        for (const char32_t ch : run.chars)
+          if (const Renderer::Glyph* glyph = face->FindGlyph(ch); glyph && glyph->face == face.Get()) {
+            const std::uint64_t segments = ImportBudget::Segments(*glyph->outline);
+            if (segments > ImportBudget::kSegmentsInAGlyph)
+              work.segments = SaturatingAdd(work.segments, segments - ImportBudget::kSegmentsInAGlyph);
+          }
+      }
   }
   // Nodes nest as deep as the blocks and explosions that made them, both bounded.
   for (int list = 0; list < StructureInterface::kChildListCount; ++list)

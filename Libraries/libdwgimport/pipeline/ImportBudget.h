@@ -54,6 +54,10 @@ public:
   // drawing's bytes do, and decodes in time that grows with its pixels alone.
   static constexpr std::uint64_t kPictureUnitsPerByte = 8;
 
+  // The drawn segments a glyph's price covers: single-stroke glyphs of font files pay for the segments they draw
+  // past this as segments (real fonts draw a few dozen a glyph).
+  static constexpr std::uint64_t kSegmentsInAGlyph = 1000;
+
   // The budget of a file of inputBytes bytes from which the reader made `objects` objects (counting the points
   // they hold: a spline of a million control points is a million objects).
   ImportBudget(std::uint64_t inputBytes, std::uint64_t objects);

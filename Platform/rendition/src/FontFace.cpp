@@ -9,6 +9,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 namespace Renderer {
@@ -100,7 +101,30 @@ struct FontFace::Fallback {
   Kernel::Counted<const FontFace> face;
 };
 
+namespace {
+
+std::atomic<std::size_t> g_shxPointsHeld{0};
+
+// Takes points from the bound shared by every SHX face: false, taking none, when they do not fit.
+bool TakeShxPoints(std::size_t points) {
+  std::size_t held = g_shxPointsHeld.load();
+  do {
+    if (points > FontFace::kMaxShxPoints - held) return false;
+  } while (!g_shxPointsHeld.compare_exchange_weak(held, held + points));
+  return true;
+}
+
+} // namespace
+
+std::size_t FontFace::GetShxPointsHeld() { return g_shxPointsHeld.load(); }
+
+std::size_t FontFace::GetShxCharactersRefused() const {
+  std::lock_guard lock(m_mutex);
+  return m_shxRefused;
+}
+
 FontFace::~FontFace() {
+  g_shxPointsHeld -= m_shxPoints;
   if (m_impl && m_impl->face) {
     std::lock_guard lock(TheLibrary().mutex);
     FT_Done_Face(m_impl->face);
@@ -250,6 +274,13 @@ Glyph FontFace::LoadShxGlyph(char32_t ch) const {
   if (!FindShxShape(ch, font, shape)) return glyph;
   Kernel::ShxFont::Outline drawn;
   if (!font->Draw(shape, drawn)) return glyph;
+  std::size_t points = 0;
+  for (const auto& stroke : drawn.strokes) points += stroke.size() + kShxPointsPerStroke;
+  if (!TakeShxPoints(points)) {
+    ++m_shxRefused;
+    return glyph;
+  }
+  m_shxPoints += points;
   glyph.found = true;
   glyph.index = static_cast<unsigned>(ch);
   glyph.face = this;

@@ -50,3 +50,62 @@ TEST(FontFace, GlyphOutlinesAreShared) {
   EXPECT_EQ(face->GetGlyph(U'M').outline.Get(), face->GetGlyph(U'M').outline.Get());
   EXPECT_LT(face->GetGlyph(U'i').advance, face->GetGlyph(U'M').advance);
 }
+
+// A hostile Unicode SHX font whose every character draws as many points as a shape may: the glyphs kept for all
+// faces stop at the bound, the characters past it fall back like characters the font lacks, and a face that goes
+// gives its points back.
+TEST(FontFace, ShxGlyphsKeptStopAtTheirBound) {
+  const auto u16 = [](std::string& out, unsigned v) {
+    out += char(v & 0xFF);
+    out += char((v >> 8) & 0xFF);
+  };
+  // Shape 1: a thousand unit vectors, back and forth; every character calls it ten times.
+  std::string zigzag(1, '\0');
+  for (int i = 0; i < 500; ++i) zigzag += "\x10\x18";
+  zigzag += '\0';
+  std::string calls(1, '\0');
+  for (int i = 0; i < 10; ++i) calls += std::string("\x07\x00\x01", 3);
+  calls += '\0';
+  constexpr unsigned kFirst = 0x4E00, kCharacters = 300;
+  std::vector<std::pair<unsigned, std::string>> shapes{{1, zigzag}};
+  for (unsigned c = kFirst; c < kFirst + kCharacters; ++c) shapes.emplace_back(c, calls);
+  const std::string info("HOSTILE\0\x0A\x03\x02\x00\x00\x00", 14);
+  std::string bytes = "AutoCAD-86 unifont 1.0\r\n\x1A";
+  u16(bytes, static_cast<unsigned>(shapes.size() + 1));
+  u16(bytes, 0);
+  u16(bytes, static_cast<unsigned>(info.size()));
+  bytes += info;
+  for (const auto& [number, definition] : shapes) {
+    u16(bytes, number);
+    u16(bytes, static_cast<unsigned>(definition.size()));
+    bytes += definition;
+  }
+  std::string reason;
+  auto files = std::make_shared<Kernel::ShxFontFiles>();
+  files->font = Kernel::ShxFont::Parse(bytes, reason);
+  ASSERT_TRUE(files->font) << reason;
+  files->name = "hostile.shx";
+
+  const std::size_t before = FontFace::GetShxPointsHeld();
+  {
+    const auto face = FontFace::FromShx(files);
+    ASSERT_TRUE(face);
+    std::size_t own = 0;
+    for (unsigned c = kFirst; c < kFirst + kCharacters; ++c) {
+      const Glyph g = face->GetGlyph(c);
+      if (g.face == face.Get()) {
+        ++own;
+        EXPECT_GT(g.outline->Curves().front()->GetNodeCount(), 5000u);
+      }
+    }
+    EXPECT_LE(FontFace::GetShxPointsHeld(), FontFace::kMaxShxPoints);
+    EXPECT_GT(FontFace::GetShxPointsHeld(), FontFace::kMaxShxPoints - 20000);
+    EXPECT_GT(own, 100u);
+    EXPECT_LT(own, kCharacters);
+    EXPECT_EQ(face->GetShxCharactersRefused(), kCharacters - own);
+    // A refused character stays refused; a kept one stays the face's own.
+    EXPECT_NE(face->GetGlyph(kFirst + kCharacters - 1).face, face.Get());
+    EXPECT_EQ(face->GetGlyph(kFirst).face, face.Get());
+  }
+  EXPECT_EQ(FontFace::GetShxPointsHeld(), before);
+}

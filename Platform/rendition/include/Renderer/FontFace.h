@@ -7,6 +7,7 @@
 // lines, drawn with a pen. A single-stroke face is scaled so that its capital height is 3/4 of its size, near
 // what outline faces have, so that the glyphs it lacks, taken from outline faces, come at a matching size.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -47,6 +48,19 @@ public:
   static Kernel::Counted<const FontFace> FromShx(std::shared_ptr<const Kernel::ShxFontFiles> files);
 
   ~FontFace() override;
+
+  // The points the glyphs drawn from SHX files may hold in all faces together, each stroke counting as
+  // kShxPointsPerStroke points more for its own keeping (about 100 MB at the bound). Glyphs are kept as long as
+  // their face, for the process's life, and a font file's shape may draw thousands of points: without a bound,
+  // a drawing using many characters of a hostile font would hold them all. Real fonts draw a few dozen points a
+  // character, so only a font that draws far more meets it.
+  static constexpr std::size_t kMaxShxPoints = std::size_t(1) << 21;
+  static constexpr std::size_t kShxPointsPerStroke = 4;
+  // The points that SHX glyphs hold now, in all faces together.
+  static std::size_t GetShxPointsHeld();
+  // Characters of an SHX face not drawn from its shapes because the bound was reached: they are drawn as
+  // characters the face lacks are.
+  std::size_t GetShxCharactersRefused() const;
 
   // Capital height, ascent (positive, above the baseline) and descent (positive, below) at size 1.
   double GetCapHeight() const { return m_capHeight; }
@@ -95,6 +109,8 @@ private:
   double m_strokeUnit = 1.0;                         // size 1 in the set's units
   int m_monospacedWidth = 0;                         // in the set's units; 0 unless monospaced
   std::shared_ptr<const Kernel::ShxFontFiles> m_shx; // set for a face of SHX files
+  mutable std::size_t m_shxPoints = 0;               // what its glyphs hold of kMaxShxPoints; under m_mutex
+  mutable std::size_t m_shxRefused = 0;              // under m_mutex
   struct Fallback;
   mutable std::mutex m_fallbackMutex;
   mutable std::unique_ptr<std::vector<Fallback>> m_fallbacks; // listed on the first missing character
