@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 #include "Aspecta/DocumentRenderer.h"
@@ -644,12 +646,16 @@ TEST(SpreadPainter, APartHasThePixelsOfTheWholePicture) {
   }
 }
 
-// Measuring and drawing a spread of many nodes give up once asked to stop.
+// Measuring and drawing a spread of many nodes give up once asked to stop. Each measuring thread asks only now
+// and then, so the spread holds enough nodes that at least one thread reaches its first question however the
+// threads share them.
 TEST(SpreadPainter, StopsWhenAsked) {
   auto spread = MakeCounted<SpreadNode>(RectT<double>(0, 0, 100, 100));
-  for (int i = 0; i < 3000; ++i)
-    spread->AddChildBack(
-        0, Shape(RectCurves(i % 100, i / 30, i % 100 + 1, i / 30 + 1), FillDescriptor::CreateSolid(kRed)));
+  const int nodes = 2048 * int(std::max(std::thread::hardware_concurrency(), 1u));
+  for (int i = 0; i < nodes; ++i) {
+    const int x = i % 100, y = (i / 100) % 100;
+    spread->AddChildBack(0, Shape(RectCurves(x, y, x + 1, y + 1), FillDescriptor::CreateSolid(kRed)));
+  }
   const auto never = [] { return false; };
   const auto now = [] { return true; };
   EXPECT_FALSE(SpreadPainter(spread, now).IsReady());
