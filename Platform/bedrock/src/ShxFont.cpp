@@ -58,7 +58,7 @@ int Signed(unsigned char b) { return b < 128 ? int(b) : int(b) - 256; }
 
 } // namespace
 
-// Runs the specification bytes of a shape and the subshapes it calls, collecting the pen's lines.
+// Runs a shape's bytes and those of the subshapes it calls, collecting the pen's lines.
 class ShxShapeRunner {
 public:
   ShxShapeRunner(const ShxFont& font, bool vertical, ShxFont::Outline& out)
@@ -384,7 +384,7 @@ std::shared_ptr<const ShxFont> ShxFont::Parse(std::string_view bytes, std::strin
   font->m_bytes.assign(bytes);
   const std::string_view all(font->m_bytes);
   ByteReader r(all, end + 1);
-  // Records a shape whose definition (its name, a NUL, then its specification bytes) lies at [offset, +length).
+  // Records a shape whose definition (its name, a NUL, then its shape bytes) lies at [offset, +length).
   auto add = [&](unsigned number, std::size_t offset, std::size_t length) {
     if (length == 0 || offset > all.size() || all.size() - offset < length) return false;
     const std::string_view definition = all.substr(offset, length);

@@ -1,5 +1,5 @@
 // SHX font files built byte by byte from the documented layouts: a shape font whose characters each exercise
-// one kind of specification byte, a Unicode font and a big font; then every damaged prefix and many damaged
+// one kind of shape byte, a Unicode font and a big font; then every damaged prefix and many damaged
 // copies of them, which must read or fail without harm.
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ void U32(std::string& out, std::uint32_t v) {
   U16(out, v & 0xFFFF);
   U16(out, v >> 16);
 }
-// A definition: the shape's name, its NUL, its specification bytes.
+// A definition: the shape's name, its NUL, its shape bytes.
 std::string Definition(const std::string& name, const Bytes& spec) {
   std::string d = name + '\0';
   d.append(spec.begin(), spec.end());

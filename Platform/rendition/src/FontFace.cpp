@@ -56,6 +56,27 @@ struct OutlineBuilder {
   }
 };
 
+// Gives a single-stroke glyph its outline: each stroke an open polyline of corners, its points placed by `map`
+// (from the font's units to text space at size 1).
+template <class Strokes, class Map>
+void SetStrokeOutline(Glyph& glyph, const Strokes& strokes, Map map) {
+  auto outline = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+  for (const auto& stroke : strokes) {
+    auto curve = Kernel::MakeCounted<Geometry::CurveDbl>();
+    for (const auto& p : stroke) {
+      Geometry::CurveDbl::CurveNode n;
+      const Point q = map(p);
+      n.x = q.x;
+      n.y = q.y;
+      n.kind = Geometry::CurveDbl::Corner;
+      curve->AddNode(n);
+    }
+    outline->AddCurve(curve);
+  }
+  if (!outline->IsEmpty()) glyph.bounds = outline->GetExactBBox();
+  glyph.outline = outline;
+}
+
 int MoveTo(const FT_Vector* to, void* user) {
   auto* b = static_cast<OutlineBuilder*>(user);
   b->Close();
@@ -287,20 +308,7 @@ Glyph FontFace::LoadShxGlyph(char32_t ch) const {
   // A big font's characters stand at the text height too.
   const double unit = kStrokeCapPerSize / font->GetAbove();
   glyph.advance = std::max(0.0, drawn.advance.x * unit);
-  auto outline = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
-  for (const auto& stroke : drawn.strokes) {
-    auto curve = Kernel::MakeCounted<Geometry::CurveDbl>();
-    for (const auto& p : stroke) {
-      Geometry::CurveDbl::CurveNode n;
-      n.x = p.x * unit;
-      n.y = -p.y * unit;
-      n.kind = Geometry::CurveDbl::Corner;
-      curve->AddNode(n);
-    }
-    outline->AddCurve(curve);
-  }
-  if (!outline->IsEmpty()) glyph.bounds = outline->GetExactBBox();
-  glyph.outline = outline;
+  SetStrokeOutline(glyph, drawn.strokes, [unit](const auto& p) { return Point{p.x * unit, -p.y * unit}; });
   return glyph;
 }
 
@@ -365,20 +373,10 @@ Glyph FontFace::LoadStrokeGlyph(char32_t ch) const {
   // A monospaced face centres each glyph in its cell.
   const double shift = m_monospacedWidth > 0 ? (m_monospacedWidth - width) / 2.0 : 0.0;
   glyph.advance = (m_monospacedWidth > 0 ? m_monospacedWidth : width) * m_strokeUnit;
-  auto outline = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
-  for (const auto& stroke : source->strokes) {
-    auto curve = Kernel::MakeCounted<Geometry::CurveDbl>();
-    for (const auto& p : stroke) {
-      Geometry::CurveDbl::CurveNode n;
-      n.x = (p.x - source->left + shift) * m_strokeUnit;
-      n.y = (p.y - kStrokeBaseline) * m_strokeUnit;
-      n.kind = Geometry::CurveDbl::Corner;
-      curve->AddNode(n);
-    }
-    outline->AddCurve(curve);
-  }
-  if (!outline->IsEmpty()) glyph.bounds = outline->GetExactBBox();
-  glyph.outline = outline;
+  const double unit = m_strokeUnit, left = source->left;
+  SetStrokeOutline(glyph, source->strokes, [unit, left, shift](const auto& p) {
+    return Point{(p.x - left + shift) * unit, (p.y - kStrokeBaseline) * unit};
+  });
   return glyph;
 }
 

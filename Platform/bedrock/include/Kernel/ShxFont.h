@@ -1,7 +1,7 @@
 #pragma once
 // SHX font files, the drawing program's own compiled vector fonts: shape fonts (a shape per character code),
 // big fonts (shapes for the two-byte codes of East Asian code pages) and Unicode fonts (a shape per code
-// point). Each shape is a program of specification bytes: vectors of a length and one of 16 directions, and
+// point). Each shape is a program of shape bytes: vectors of a length and one of 16 directions, and
 // special codes that lift and lower the pen, scale, push and pop the pen's place, call other shapes, move by
 // displacements and draw arcs. Draw runs such a program into centre lines.
 //
@@ -72,7 +72,7 @@ public:
 private:
   ShxFont() = default;
   struct Definition {
-    std::size_t offset = 0; // of the first specification byte, past the shape's name
+    std::size_t offset = 0; // of the first shape byte, past the shape's name
     std::size_t length = 0;
   };
   std::string_view SpecBytes(const Definition& d) const { return std::string_view(m_bytes).substr(d.offset, d.length); }

@@ -6,24 +6,15 @@
 
 #include "CorpusFiles.h"
 #include "DrawingKit.h"
+#include "KitReading.h"
 #include "Kernel/Log.h"
 
 namespace {
 
 using Counts = std::map<std::string, int>;
 
-class DwgFill : public ::testing::Test {
+class DwgFill : public DwgTest::KitReading {
 protected:
-  static void SetUpTestSuite() { odInitialize(nullptr); }
-  static void TearDownTestSuite() { odUninitialize(); }
-
-  // Null (and the test skipped) when the corpus file is absent.
-  OdDbDatabasePtr Read(const std::string& relative) {
-    const auto path = DwgTest::CorpusDir() / relative;
-    if (!std::filesystem::exists(path)) return OdDbDatabasePtr();
-    return m_host.readFile(OdString(path.string()));
-  }
-
   // Entities per class in every layout's block, keyed "layout/class".
   static Counts LayoutCounts(OdDbDatabase* db, int* total = nullptr) {
     Counts counts;
@@ -44,8 +35,6 @@ protected:
     if (total) *total = sum;
     return counts;
   }
-
-  OdStaticRxObject<OdDbHostAppServices> m_host;
 };
 
 #define READ_OR_SKIP(db, rel)     \

@@ -9,6 +9,7 @@
 
 #include "CorpusFiles.h"
 #include "DrawingKit.h"
+#include "KitReading.h"
 #include "Kernel/Log.h"
 #include "prer13/Release.h"
 
@@ -16,17 +17,8 @@ namespace {
 
 using Counts = std::map<std::string, int>;
 
-class PreR13 : public ::testing::Test {
+class PreR13 : public DwgTest::KitReading {
 protected:
-  static void SetUpTestSuite() { odInitialize(nullptr); }
-  static void TearDownTestSuite() { odUninitialize(); }
-
-  OdDbDatabasePtr Read(const std::string& relative) {
-    const auto path = DwgTest::CorpusDir() / relative;
-    if (!std::filesystem::exists(path)) return OdDbDatabasePtr();
-    return m_host.readFile(OdString(path.string()));
-  }
-
   // Entities per class and layer in each block (model and paper space, block definitions), keyed
   // "block/class/layer": names of anonymous blocks are numbered alike in both readers.
   static Counts Contents(OdDbDatabase* db) {
@@ -46,8 +38,6 @@ protected:
     }
     return counts;
   }
-
-  OdStaticRxObject<OdDbHostAppServices> m_host;
 };
 
 // Each pre-R13 drawing beside the DXF file written from it: the same entities of the same classes on the same
