@@ -7,6 +7,12 @@ namespace DxfBench {
 
 namespace {
 
+// Vertices of each light-weight polyline. The rest of the mix costs the import more work per byte than the budget
+// of a file of its size pays for (the budget prices each stroke at no less than 1024 pixels of length, however
+// short); polylines of this many vertices bring the whole to about three quarters of it, so that what is timed
+// draws every entity.
+constexpr int kPolylineVertices = 24;
+
 class Writer {
 public:
   explicit Writer(std::FILE* f) : m_f(f) {}
@@ -134,10 +140,10 @@ std::uint64_t WriteMixedDxf(const std::string& path, std::uint64_t minBytes) {
         w.g(100, "AcDbEntity");
         w.g(8, layer);
         w.g(100, "AcDbPolyline");
-        w.g(90, 6);
+        w.g(90, kPolylineVertices);
         w.g(70, 1);
         w.g(43, 0.0);
-        for (int k = 0; k < 6; ++k) {
+        for (int k = 0; k < kPolylineVertices; ++k) {
           w.g(10, x + k * 2.0);
           w.g(20, y + (k % 2) * 3.0);
           if (k == 2) w.g(42, 0.4);
