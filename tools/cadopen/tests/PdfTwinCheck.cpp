@@ -7,11 +7,13 @@
 //            pixel for pixel, since both pictures lie on one page (a share of each family in each picture, as the
 //            fidelity check counts them, flips when a family's thin lines sit at the share that counts).
 // pdftwin/floors.txt gives each drawing's floors (CorpusCheck.h says how they are read and judged); it holds the
-// drawings of the fidelity check, no more and no fewer.
+// drawings of the fidelity check, no more and no fewer, each as its model, and some of their paper-space layouts
+// (DRAWING@LAYOUT), whose viewports clip.
 //
 //   cadopen_pdftwin FLOORS DRAWING_KEY...         check these rows (exit 0 pass, 1 fail, 77 skipped: no corpus or
 //                                                 no pdftoppm)
-//   cadopen_pdftwin FLOORS --coverage OTHER_FLOORS  fail unless both tables hold the same drawings
+//   cadopen_pdftwin FLOORS --coverage OTHER_FLOORS  fail unless both tables hold the same drawings (this one may
+//                                                   hold layouts of them too)
 // PDFTWIN_DUMP=FILE.png writes where the ink of one drawing differs: the PNG's in red, the PDF's in blue, both in
 // black.
 
@@ -26,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "CorpusCheck.h"
@@ -64,8 +67,16 @@ double ColourAgreement(const Picture& a, const Picture& b) {
 }
 
 // 0 pass, 1 fail, kSkipped.
+// A row's key is the drawing (its model) or DRAWING@LAYOUT (that paper-space layout of it).
+std::pair<std::string, std::string> DrawingAndLayout(const std::string& key) {
+  const size_t at = key.rfind('@');
+  if (at == std::string::npos) return {key, ""};
+  return {key.substr(0, at), key.substr(at + 1)};
+}
+
 int Check(const Row& row, const fs::path& pdftoppm) {
-  const fs::path drawing = DrawingPath(row.key);
+  const auto [key, layout] = DrawingAndLayout(row.key);
+  const fs::path drawing = DrawingPath(key);
   if (!fs::exists(drawing)) {
     std::printf("%s: skipped, %s is absent\n", row.key.c_str(), drawing.c_str());
     return kSkipped;
@@ -75,7 +86,9 @@ int Check(const Row& row, const fs::path& pdftoppm) {
   const fs::path png = work / "drawn.png", pdf = work / "drawn.pdf", raster = work / "raster";
   std::string failure;
   for (const fs::path& out : {png, pdf}) {
-    const auto run = RunProcess(CADOPEN_PATH, {drawing.string(), "-q", "--dpi", kDpi, "-o", out.string()});
+    std::vector<std::string> args = {drawing.string(), "-q", "--dpi", kDpi, "-o", out.string()};
+    if (!layout.empty()) args.insert(args.end(), {"--layout", layout});
+    const auto run = RunProcess(CADOPEN_PATH, args);
     // 3: written, with content left out to keep within the import's limits; both outputs leave out the same.
     if (run.exitCode != 0 && run.exitCode != 3)
       failure +=
@@ -135,8 +148,8 @@ int main(int argc, char** argv) {
         result = 1;
       }
     for (const auto& [key, row] : rows)
-      if (others.count(key) == 0) {
-        std::printf("%s has a row in %s but is not in %s\n", key.c_str(), argv[1], argv[3]);
+      if (others.count(DrawingAndLayout(key).first) == 0) {
+        std::printf("%s has a row in %s but its drawing is not in %s\n", key.c_str(), argv[1], argv[3]);
         result = 1;
       }
     return result;
