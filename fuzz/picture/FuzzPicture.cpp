@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <span>
 
 #include "Aspecta/ImageImporter.h"
@@ -15,6 +17,17 @@ namespace {
 constexpr long long kAcceptedPixels = 1 << 20;
 
 } // namespace
+
+// The JPEG, TIFF and GIF decoders are a module loaded by the first such picture; loaded before the first input,
+// its code counts for coverage from the start.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const std::string problem = ImageImporter::DecoderModuleProblem();
+  if (!problem.empty()) {
+    std::fprintf(stderr, "fuzz_picture: %s\n", problem.c_str());
+    std::abort();
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   int offeredWidth = 0, offeredHeight = 0;

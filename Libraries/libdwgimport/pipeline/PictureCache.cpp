@@ -52,6 +52,10 @@ const PictureCache::Picture& PictureCache::Get(const Kernel::StringUtf8& path, I
       case ImageImporter::Refusal::Unreadable:
         problem = "not a PNG, JPEG, BMP, TIFF or GIF picture that can be read";
         break;
+      case ImageImporter::Refusal::NoDecoder:
+        problem = "a JPEG, TIFF or GIF picture, whose decoders cannot be loaded (" +
+                  ImageImporter::DecoderModuleProblem() + ")";
+        break;
       case ImageImporter::Refusal::TooManyPixels:
         problem = "more than " + std::to_string(ImageImporter::kMaxPixels >> 20) + " megapixels";
         break;

@@ -1,6 +1,9 @@
 #include "Aspecta/ImageImporter.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
+#include <filesystem>
 
 #include "Kernel/Log.h"
 #include "PictureDecoders.h"
@@ -13,7 +16,32 @@ using namespace PictureDecoders;
 // Enough of a file's first bytes to tell its kind.
 constexpr std::size_t kSignatureBytes = 8;
 
-using Decoder = Refusal (*)(Bytes, const Accept&, Decoded&);
+struct Module {
+  const ModuleDecoders* decoders = nullptr;
+  std::string problem;
+};
+
+// The module beside this library, loaded on first use and kept for the process.
+const Module& LoadedModule() {
+  static const Module module = [] {
+    Module loaded;
+    Dl_info info{};
+    if (!::dladdr(reinterpret_cast<void*>(&LoadedModule), &info) || !info.dli_fname) {
+      loaded.problem = "the folder of the aspecta library is not known";
+    } else {
+      loaded.decoders = OpenModule(std::filesystem::path(info.dli_fname).parent_path().string(), loaded.problem);
+    }
+    if (!loaded.decoders) Kernel::Log().WriteLine("Image: no JPEG, TIFF or GIF decoders: %1", loaded.problem);
+    return loaded;
+  }();
+  return module;
+}
+
+template <Decoder ModuleDecoders::*kDecoder>
+Refusal InModule(Bytes bytes, const Accept& accept, Decoded& out) {
+  const Module& module = LoadedModule();
+  return module.decoders ? (module.decoders->*kDecoder)(bytes, accept, out) : Refusal::NoDecoder;
+}
 
 // The decoder of the picture kind the first bytes announce; null for anything else.
 Decoder DecoderFor(Bytes head) {
@@ -21,29 +49,18 @@ Decoder DecoderFor(Bytes head) {
     return head.size() >= n && std::memcmp(head.data(), signature, n) == 0;
   };
   if (starts("\x89PNG\r\n\x1A\n", 8)) return &DecodePng;
-  if (starts("\xFF\xD8", 2)) return &DecodeJpeg;
+  if (starts("\xFF\xD8", 2)) return &InModule<&ModuleDecoders::jpeg>;
   if (starts("BM", 2)) return &DecodeBmp;
   // Little- and big-endian TIFF, and the same of BigTIFF.
-  if (starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4)) return &DecodeTiff;
-  if (starts("GIF87a", 6) || starts("GIF89a", 6)) return &DecodeGif;
+  if (starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4))
+    return &InModule<&ModuleDecoders::tiff>;
+  if (starts("GIF87a", 6) || starts("GIF89a", 6)) return &InModule<&ModuleDecoders::gif>;
   return nullptr;
 }
 
 } // namespace
 
-namespace PictureDecoders {
-
-Refusal CheckSize(long long width, long long height, const Accept& accept) {
-  if (width <= 0 || height <= 0) return Refusal::Unreadable;
-  // Each side is bounded first so that the product cannot overflow.
-  if (width > ImageImporter::kMaxPixels || height > ImageImporter::kMaxPixels ||
-      width * height > ImageImporter::kMaxPixels)
-    return Refusal::TooManyPixels;
-  if (accept && !accept(static_cast<int>(width), static_cast<int>(height))) return Refusal::Declined;
-  return Refusal::None;
-}
-
-} // namespace PictureDecoders
+std::string ImageImporter::DecoderModuleProblem() { return LoadedModule().problem; }
 
 Kernel::Counted<Raster::DynamicBitmap> ImageImporter::DecodeBytes(std::span<const std::byte> bytes,
                                                                   const std::function<bool(int, int)>& accept,

@@ -11,6 +11,7 @@
 #include "Aspecta/DocumentRenderer.h"
 #include "Aspecta/ImageImporter.h"
 #include "Kernel/Bounds.h"
+#include "PictureDecoders.h"
 
 using namespace Renderer;
 
@@ -209,6 +210,16 @@ TEST(ImageImporter, StatedSizesAreWeighedBeforeDecoding) {
         FixtureBytes(name), [](int, int) { return false; }, &why));
     EXPECT_EQ(why, ImageImporter::Refusal::Declined) << name;
   }
+}
+
+// JPEG, TIFF and GIF decoders are a module beside the library, loaded by the first such picture: found in the
+// build as it is installed; a folder without it is refused with the path tried and the loader's reason.
+TEST(ImageImporter, DecoderModuleLoadsOrSaysWhyNot) {
+  EXPECT_EQ(ImageImporter::DecoderModuleProblem(), "");
+  std::string problem;
+  EXPECT_FALSE(PictureDecoders::OpenModule("/no/such/folder", problem));
+  EXPECT_NE(problem.find("/no/such/folder/libpicturedecoders.so"), std::string::npos) << problem;
+  EXPECT_NE(problem.find("No such file"), std::string::npos) << problem;
 }
 
 TEST(ImageNode, BitmapsOfOtherFormatsHaveNoPixels) {

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "Aspecta/Nodes.h"
+#include "Aspecta/PictureLimits.h"
 
 enum ConvertToDefaultProfile_t : int { ConvertToDefaultProfileNo = 0, ConvertToDefaultProfileYes = 1 };
 
@@ -20,14 +22,7 @@ public:
   Kernel::Counted<ImageNode> CreateNodeFromDataSource(const Kernel::Counted<Kernel::DataSource>& source) const;
 
   // Why a source gives no bitmap.
-  enum class Refusal {
-    None,
-    NoSource,      // no source (a path that names no regular file)
-    FileTooLarge,  // more than kMaxFileBytes
-    Unreadable,    // not a picture of a kind read here, or a damaged one
-    TooManyPixels, // more than kMaxPixels
-    Declined,      // the caller's accept declined the size
-  };
+  using Refusal = PictureRefusal;
   // The source's picture as an 8-bit RGBA bitmap, or null with the refusal in why (when given). accept, when
   // given, sees the picture's width and height before any pixel is decoded and may decline it.
   Kernel::Counted<Raster::DynamicBitmap> DecodeBitmap(const Kernel::Counted<Kernel::DataSource>& source,
@@ -40,8 +35,12 @@ public:
                                                             const std::function<bool(int, int)>& accept,
                                                             Refusal* why = nullptr);
 
-  static constexpr long long kMaxPixels = 1LL << 26;
-  static constexpr std::size_t kMaxFileBytes = std::size_t(1) << 28;
+  static constexpr long long kMaxPixels = kMaxPicturePixels;
+  static constexpr std::size_t kMaxFileBytes = kMaxPictureFileBytes;
+
+  // Why the decoders of JPEG, TIFF and GIF pictures (a module loaded on the first such picture, or now) cannot be
+  // loaded; empty when they load.
+  static std::string DecoderModuleProblem();
 
 private:
   ConvertToDefaultProfile_t m_convert;

@@ -61,7 +61,7 @@ Refusal DecodeTiff(Bytes bytes, const Accept& accept, Decoded& out) {
   TIFFOpenOptionsSetErrorHandlerExtR(options, &Quiet, nullptr);
   TIFFOpenOptionsSetWarningHandlerExtR(options, &Quiet, nullptr);
   // No single allocation of libtiff's own may exceed what the largest picture takes decoded.
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(ImageImporter::kMaxPixels * 4));
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxPicturePixels * 4));
   // "m": never map; the bytes are already in memory.
   TIFF* tiff = TIFFClientOpenExt("picture", "rm", &file, &ReadProc, &WriteProc, &SeekProc, &CloseProc, &SizeProc,
                                  &MapProc, &UnmapProc, options);
