@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <atomic>
 #include <map>
+#include <system_error>
+#include <thread>
 
 #include <fontconfig/fontconfig.h>
 
@@ -20,11 +23,31 @@ StringUtf8 GetString(FcPattern* p, const char* object) {
   return StringUtf8(reinterpret_cast<const char*>(value));
 }
 
-// fontconfig keeps its configuration until FcFini; releasing it at exit keeps leak checkers quiet.
+// The thread FontCache::PrepareInBackground started, if any; never destroyed before it is joined.
+std::thread* g_preparation = nullptr;
+std::atomic<bool> g_fontconfigUp{false};
+
+// fontconfig keeps its configuration until FcFini; releasing it at exit keeps leak checkers quiet. A preparation
+// still running uses fontconfig: the release waits for it first.
+void ReleaseFontconfigAtExit() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::atexit([] {
+      if (g_preparation) {
+        g_preparation->join();
+        delete g_preparation;
+        g_preparation = nullptr;
+      }
+      if (g_fontconfigUp) FcFini();
+    });
+  });
+}
+
 bool InitFontconfig() {
   static const bool ok = [] {
+    ReleaseFontconfigAtExit();
     if (!FcInit()) return false;
-    std::atexit([] { FcFini(); });
+    g_fontconfigUp = true;
     return true;
   }();
   return ok;
@@ -134,6 +157,25 @@ FontCache::FontCache() : m_fonts(ListInstalledFonts()) {}
 FontCache& FontCache::GetInstance() {
   static FontCache cache;
   return cache;
+}
+
+void FontCache::PrepareInBackground() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Exit handlers run in the reverse order of their registration: what the preparation reads besides what it
+    // makes itself is made here, before the handler that waits for it, so that none of it is destroyed while it
+    // runs. Once the cache is made (its destruction registered after the handler) the thread touches nothing.
+    GetStrokeFamilies();
+    ReleaseFontconfigAtExit();
+    try {
+      g_preparation = new std::thread([] {
+        GenericListStarts();
+        GetInstance();
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: the first use does the work, as without a preparation.
+    }
+  });
 }
 
 StringUtf8 FontCache::GetFamilyFromFullFontName(const StringUtf8& fullName) const {

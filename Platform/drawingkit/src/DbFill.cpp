@@ -7,12 +7,15 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "DbBlockReference.h"
 #include "DbCurves.h"
+#include "DbDimension.h"
 #include "DbDictionary.h"
 #include "DbEntities.h"
 #include "DbLayout.h"
 #include "DbMlineStyle.h"
 #include "DbText.h"
+#include "Kernel/Font.h"
 #include "Kernel/Log.h"
 
 OdDbDatabaseFiller::OdDbDatabaseFiller(OdDbDatabase* db) : m_db(db) {}
@@ -145,6 +148,13 @@ std::uint64_t PointsHeld(const OdDbObject& object) {
   return points > 0 ? points - 1 : 0;
 }
 
+// Entities whose translation looks fonts up. A guess that leaves out rarer ones only costs their drawings the wait.
+bool ShowsText(const OdDbObject& object) {
+  return object.isKindOf(OdDbText::desc()) || object.isKindOf(OdDbMText::desc()) ||
+         object.isKindOf(OdDbDimension::desc()) || object.isKindOf(OdDbMLeader::desc()) ||
+         object.isKindOf(OdDbTable::desc());
+}
+
 } // namespace
 
 OdDbObjectId OdDbDatabaseFiller::add(OdDbObject* object, OdDbHandle handle, const OdDbObjectId& owner) {
@@ -154,6 +164,10 @@ OdDbObjectId OdDbDatabaseFiller::add(OdDbObject* object, OdDbHandle handle, cons
       Kernel::Log().WriteLine("Drawing kit: more than %1 entities in a file of %2 bytes; the rest are left out",
                               std::to_string(m_maxEntities), std::to_string(m_sourceSize));
     return OdDbObjectId();
+  }
+  if (!m_textMet && ShowsText(*object)) {
+    m_textMet = true;
+    Kernel::FontCache::PrepareInBackground();
   }
   const bool automatic = handle.isNull();
   OdDbHandle h = automatic ? OdDbHandle(m_db->m_nextHandle) : handle;
