@@ -196,7 +196,7 @@ TEST(DocumentRenderer, WritesPngPdfAndSvg) {
   EXPECT_EQ(pdfText.substr(0, 5), "%PDF-");
   EXPECT_NE(pdfText.find("/Count 2"), std::string::npos) << "one page per spread";
   // Filled text is text of an embedded font, with the characters it shows (searchable, selectable).
-  EXPECT_NE(pdfText.find("/FontFile"), std::string::npos);
+  EXPECT_NE(pdfText.find("/Type3"), std::string::npos);
   EXPECT_NE(pdfText.find("/ToUnicode"), std::string::npos);
   const std::string svgText = ReadFile(svg.path);
   EXPECT_NE(svgText.find("<svg"), std::string::npos);
@@ -327,7 +327,7 @@ TEST(DocumentRenderer, OutlinedTextStaysPaths) {
   spread->AddChildBack(0, MakeCounted<ArtTextNode>(story, Kernel::PointT<double>{10, 60}));
   TempPath pdf("pdf");
   ASSERT_TRUE(DocumentRenderer::WritePdf(*spread, pdf.path, RenderOptions{}));
-  EXPECT_EQ(ReadFile(pdf.path).find("/FontFile"), std::string::npos);
+  EXPECT_EQ(ReadFile(pdf.path).find("/Type3"), std::string::npos);
   auto image = DocumentRenderer::RenderSpread(*spread, RenderOptions{});
   const RectT<double> box = spread->GetChildren(0)[0]->GetBoundingBox();
   ASSERT_FALSE(Kernel::IsEmptyRectValue(box));

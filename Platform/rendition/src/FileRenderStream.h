@@ -9,16 +9,17 @@
 #include <cairo.h>
 
 #include "Kernel/FileReplacement.h"
-#include "Renderer/FileRenderTarget.h"
 
 namespace Renderer {
 
 // Passes cairo's bytes to the file. A stream given a mark test also puts tags in place of the lines the test
 // takes for marks (SVG groups); lines are looked at only while they could still be a mark: the rest passes as it
 // comes.
-class FileRenderTarget::Stream {
+class FileRenderStream {
 public:
-  Stream(Kernel::FileReplacement& file, MarkTest isMark) : m_file(file), m_isMark(isMark) {}
+  // Takes the lines of a file that stand for something else.
+  using MarkTest = bool (*)(std::string_view line);
+  FileRenderStream(Kernel::FileReplacement& file, MarkTest isMark) : m_file(file), m_isMark(isMark) {}
 
   static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length);
 
@@ -29,7 +30,7 @@ public:
   bool Finish() { return (m_line.empty() || Put(m_line.data(), m_line.size())) && Flush(); }
 
 private:
-  // cairo hands over a PDF a few dozen bytes at a time: they reach the file in large pieces.
+  // cairo hands over a file a few dozen bytes at a time: they reach the file in large pieces.
   static constexpr std::size_t kHeld = 1 << 16;
   // Longer lines are no mark, and pass unread.
   static constexpr std::size_t kMarkLineMax = 200;

@@ -10,7 +10,7 @@
 
 namespace Renderer {
 
-ImageRenderTarget::ImageRenderTarget(int width, int height) : RenderTarget(nullptr) { Resize(width, height); }
+ImageRenderTarget::ImageRenderTarget(int width, int height) : CairoRenderTarget(nullptr) { Resize(width, height); }
 
 void ImageRenderTarget::Resize(int width, int height) {
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {

@@ -43,12 +43,32 @@ std::string XmlEscaped(const std::string& text) {
 } // namespace
 
 SvgRenderTarget::SvgRenderTarget(const Kernel::StringUtf8& path, double width, double height)
-    : FileRenderTarget(path, IsMarkLine) {
+    : CairoRenderTarget(nullptr),
+      FileRenderTarget(path),
+      m_stream(std::make_unique<FileRenderStream>(File(), IsMarkLine)) {
   if (!CanWrite()) return;
-  Reset(cairo_svg_surface_create_for_stream(Stream::Write, &GetStream(), std::max(width, 1.0), std::max(height, 1.0)));
+  Reset(cairo_svg_surface_create_for_stream(FileRenderStream::Write, m_stream.get(), std::max(width, 1.0),
+                                            std::max(height, 1.0)));
 }
 
-SvgRenderTarget::~SvgRenderTarget() = default;
+// The surface writes into the stream when it is destroyed, so it goes before the stream and the file do.
+SvgRenderTarget::~SvgRenderTarget() { Reset(nullptr); }
+
+void SvgRenderTarget::Close() {
+  // The file's own reason when writing failed, otherwise cairo's.
+  auto note = [this](cairo_status_t status) {
+    if (status != CAIRO_STATUS_SUCCESS) File().Fail(cairo_status_to_string(status));
+  };
+  if (!Surface()) {
+    File().Fail("the drawing surface could not be made");
+    return;
+  }
+  // A drawing step that failed leaves its status in the context only.
+  note(cairo_status(Context()));
+  cairo_surface_finish(Surface());
+  note(cairo_surface_status(Surface()));
+  if (!m_stream->Finish()) note(CAIRO_STATUS_WRITE_ERROR);
+}
 
 void SvgRenderTarget::BeginGroup(const std::string& name) {
   // An id is an XML name: what the group's name holds besides letters, digits, '-', '_' and '.' becomes '_'.
@@ -63,7 +83,7 @@ void SvgRenderTarget::EndGroup() { Mark("</g>"); }
 
 void SvgRenderTarget::Mark(std::string tag) {
   if (!IsValid()) return;
-  GetStream().AddTag(std::move(tag));
+  m_stream->AddTag(std::move(tag));
   cairo_t* cr = Context();
   cairo_save(cr);
   cairo_reset_clip(cr);

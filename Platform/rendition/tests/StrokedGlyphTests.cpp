@@ -285,32 +285,30 @@ TEST(StrokedGlyphs, SingleStrokeTextKeepsItsCharactersInAPdf) {
   EXPECT_NE(content.find("20 0 0 -20 10 30 Tm"), std::string::npos) << content;
 }
 
-// A PDF holds a font for each size of single-stroke text written as text: text of ever new sizes stops being
-// written as text past some hundreds of fonts, so that the file does not grow several times over for it.
-TEST(StrokedGlyphs, SingleStrokeTextOfEveryOtherSizeAddsFontsUpToALimit) {
+// Single-stroke text of every size and slant is written as text of one font: the font is scale-free, so text
+// of ever new sizes costs no font of its own and none of it is left out.
+TEST(StrokedGlyphs, SingleStrokeTextOfEverySizeSharesOneFont) {
   auto face = FontFace::FromStrokeSet("rowmans");
   if (!face) GTEST_SKIP() << "no single-stroke glyph set built in";
-  auto fonts = [&](bool sizesDiffer) {
-    TempPath file;
-    {
-      PdfRenderTarget pdf(file.path, 400, 400);
-      pdf.SetTransform(Params(1, 0, 0, 0, 1, 0));
-      for (int i = 0; i < 2000; ++i) {
-        const double size = sizesDiffer ? 4 + 0.01 * i : 4;
-        GlyphRun label = Words(*face, Params(size, 0, 0, 0, size, 0), U"A", 1, 1, 0, 0);
-        label.Translate(0.1 * (i % 300), 0.1 * (i / 300));
-        pdf.StrokeGlyphs(label, *Style(0.2, LineCapRound, LineJoinRound), *FillDescriptor::CreateSolid(kBlack));
-      }
-      EXPECT_TRUE(pdf.Finish());
+  TempPath file;
+  {
+    PdfRenderTarget pdf(file.path, 400, 400);
+    pdf.SetTransform(Params(1, 0, 0, 0, 1, 0));
+    for (int i = 0; i < 2000; ++i) {
+      const double size = 4 + 0.01 * i;
+      GlyphRun label = Words(*face, Params(size, 0.001 * i, 0, 0, size, 0), U"A", 1, 1, 0, 0);
+      label.Translate(0.1 * (i % 300), 0.1 * (i / 300));
+      pdf.StrokeGlyphs(label, *Style(0.2, LineCapRound, LineJoinRound), *FillDescriptor::CreateSolid(kBlack));
     }
-    std::ifstream in(file.path, std::ios::binary);
-    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int count = 0;
-    for (std::size_t at = pdf.find("/Type3"); at != std::string::npos; at = pdf.find("/Type3", at + 1)) ++count;
-    return count;
-  };
-  EXPECT_EQ(fonts(false), 1);
-  const int differing = fonts(true);
-  EXPECT_GE(differing, 100);
-  EXPECT_LE(differing, 1000);
+    ASSERT_TRUE(pdf.Finish());
+  }
+  std::ifstream in(file.path, std::ios::binary);
+  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int fonts = 0, shown = 0;
+  for (std::size_t at = pdf.find("/Type3"); at != std::string::npos; at = pdf.find("/Type3", at + 1)) ++fonts;
+  for (const std::string& s : PdfStreams(file.path))
+    if (s.find("TJ") != std::string::npos)
+      for (std::size_t at = s.find("<00>"); at != std::string::npos; at = s.find("<00>", at + 1)) ++shown;
+  EXPECT_EQ(fonts, 1);
+  EXPECT_EQ(shown, 2000);
 }

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "Renderer/RenderTarget.h"
+#include "Renderer/CairoRenderTarget.h"
 
 namespace Renderer {
 
 // An ARGB image in memory, written out as PNG.
-class ImageRenderTarget : public RenderTarget {
+class ImageRenderTarget : public CairoRenderTarget {
 public:
   // cairo's own limit for image surfaces.
   static constexpr int kMaxSide = 32767;

@@ -1,4 +1,4 @@
-#include "CairoPathSink.h"
+#include "MergingPathSink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,38 +17,35 @@ double Normalised(double a) {
 
 } // namespace
 
-CairoPathSink::CairoPathSink(cairo_t* cr, double pixelsPerDeviceUnit) : m_cr(cr) {
+MergingPathSink::MergingPathSink(double pixelsPerDeviceUnit) {
   if (pixelsPerDeviceUnit > 0.0 && std::isfinite(pixelsPerDeviceUnit))
     m_tolerance = kMergedPixels / pixelsPerDeviceUnit;
 }
 
-CairoPathSink::~CairoPathSink() { Flush(); }
-
-CairoPathSink::Device CairoPathSink::ToDevice(Kernel::PointT<double> p) const {
-  Device d{p.x, p.y};
-  cairo_user_to_device(m_cr, &d.x, &d.y);
-  return d;
+void MergingPathSink::Line(Kernel::PointT<double> p) {
+  AddLine(p);
+  m_current = p;
 }
 
-void CairoPathSink::Anchor(Device d) {
+void MergingPathSink::Anchor(Device d) {
   m_anchor = d;
   m_aimed = false;
   m_farthest = 0.0;
   m_held = false;
 }
 
-void CairoPathSink::Flush() {
+void MergingPathSink::Flush() {
   if (!m_held) return;
-  cairo_line_to(m_cr, m_heldPoint.x, m_heldPoint.y);
+  Line(m_heldPoint);
   Anchor(m_heldDevice);
 }
 
-void CairoPathSink::Take(Kernel::PointT<double> p, Device d) {
+void MergingPathSink::Take(Kernel::PointT<double> p, Device d) {
   const double dx = d.x - m_anchor.x, dy = d.y - m_anchor.y;
   const double distance = std::hypot(dx, dy);
-  if (!std::isfinite(distance)) { // cairo's to refuse, as it was given
+  if (!std::isfinite(distance)) { // the target's to refuse, as it was given
     Flush();
-    cairo_line_to(m_cr, p.x, p.y);
+    Line(p);
     Anchor(d);
     return;
   }
@@ -82,44 +79,43 @@ void CairoPathSink::Take(Kernel::PointT<double> p, Device d) {
   m_heldDevice = d;
 }
 
-void CairoPathSink::MoveTo(Kernel::PointT<double> p) {
+void MergingPathSink::MoveTo(Kernel::PointT<double> p) {
   Flush();
-  cairo_move_to(m_cr, p.x, p.y);
+  AddMove(p);
+  m_current = m_figureStart = p;
   m_open = m_tolerance > 0.0;
   if (m_open) Anchor(ToDevice(p));
 }
 
-void CairoPathSink::LineTo(Kernel::PointT<double> p) {
+void MergingPathSink::LineTo(Kernel::PointT<double> p) {
   if (!m_open) {
-    cairo_line_to(m_cr, p.x, p.y);
+    Line(p);
     return;
   }
   Take(p, ToDevice(p));
 }
 
-void CairoPathSink::CurveTo(Kernel::PointT<double> a, Kernel::PointT<double> b, Kernel::PointT<double> p) {
+void MergingPathSink::CurveTo(Kernel::PointT<double> a, Kernel::PointT<double> b, Kernel::PointT<double> p) {
   if (!m_open) {
-    cairo_curve_to(m_cr, a.x, a.y, b.x, b.y, p.x, p.y);
+    AddCurve(a, b, p);
+    m_current = p;
     return;
   }
   // A piece lies within its control points' hull. One that small is walked as a few of its points, which the
-  // merging takes or leaves as it takes lines; a larger one is cairo's to flatten at its own tolerance.
+  // merging takes or leaves as it takes lines; a larger one is the target's to flatten at its own tolerance.
   const Device start = m_held ? m_heldDevice : m_anchor;
   const Device da = ToDevice(a), db = ToDevice(b), dp = ToDevice(p);
   const double reach = kFlattenedPixels / kMergedPixels * m_tolerance;
   auto near = [&](Device d) { return std::hypot(d.x - start.x, d.y - start.y) < reach; }; // false for NaN
   if (!near(da) || !near(db) || !near(dp)) {
     Flush();
-    cairo_curve_to(m_cr, a.x, a.y, b.x, b.y, p.x, p.y);
+    AddCurve(a, b, p);
+    m_current = p;
     Anchor(dp);
     return;
   }
-  double x0 = 0.0, y0 = 0.0;
-  if (m_held) {
-    x0 = m_heldPoint.x, y0 = m_heldPoint.y;
-  } else {
-    cairo_get_current_point(m_cr, &x0, &y0);
-  }
+  const Kernel::PointT<double> from = m_held ? m_heldPoint : m_current;
+  const double x0 = from.x, y0 = from.y;
   for (int i = 1; i < kFlattenedPieces; ++i) {
     const double t = double(i) / kFlattenedPieces, u = 1.0 - t;
     const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
@@ -129,14 +125,13 @@ void CairoPathSink::CurveTo(Kernel::PointT<double> a, Kernel::PointT<double> b, 
   Take(p, dp);
 }
 
-void CairoPathSink::ClosePath() {
+void MergingPathSink::ClosePath() {
   Flush();
-  cairo_close_path(m_cr);
-  // Closing returns to the figure's start, which cairo keeps as its current point.
+  AddClose();
+  // Closing returns to the figure's start.
+  m_current = m_figureStart;
   if (!m_open) return;
-  Kernel::PointT<double> start;
-  cairo_get_current_point(m_cr, &start.x, &start.y);
-  Anchor(ToDevice(start));
+  Anchor(ToDevice(m_figureStart));
 }
 
 } // namespace Renderer

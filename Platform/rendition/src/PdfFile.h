@@ -1,0 +1,67 @@
+#pragma once
+// The file structure of a PDF: numbered objects written in any order, each one's place kept for the cross-reference
+// table, and Flate-compressed streams. Numbers are written with std::to_chars (no locale), to a fixed number of
+// decimals with the trailing zeros left off.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <zlib.h>
+
+#include "Kernel/FileReplacement.h"
+
+namespace Renderer {
+
+// Appends v with at most `decimals` decimals; values beyond what readers take (and non-finite ones) are held in.
+void AppendPdfNumber(std::string& out, double v, int decimals = 3);
+
+// Compresses what it is given, appending the compressed bytes to a string.
+class PdfDeflater {
+public:
+  // zlib's level (1 fastest, 9 smallest). On the generated 10 MB drawing's 3.9 MB of page content, level 6
+  // takes 0.19 s for 1.10 MB, 4 takes 0.05 s for 1.16 MB, 1 takes 0.03 s for 1.25 MB.
+  static constexpr int kLevel = 4;
+  PdfDeflater();
+  ~PdfDeflater();
+  PdfDeflater(const PdfDeflater&) = delete;
+  PdfDeflater& operator=(const PdfDeflater&) = delete;
+  // False when zlib failed (out of memory); the output is then incomplete.
+  bool Add(std::string_view data, std::string& out) { return Run(data, Z_NO_FLUSH, out); }
+  // Ends the compressed data; the deflater starts over afterwards.
+  bool Finish(std::string& out);
+
+private:
+  bool Run(std::string_view data, int flush, std::string& out);
+  z_stream m_z{};
+  bool m_ready = false;
+};
+
+class PdfFile {
+public:
+  explicit PdfFile(Kernel::FileReplacement& file);
+  // A new object number, its object to be written later.
+  int Reserve();
+  // Starts object n ("n 0 obj"); End closes it.
+  void Begin(int object);
+  void End();
+  void Write(std::string_view text);
+  // Object n: the dictionary entries, then the stream of the compressed bytes (the length and filter added).
+  void WriteStream(int object, std::string_view entries, std::string_view compressed);
+  // The same for bytes to be compressed (short ones are written as they are).
+  void WriteCompressed(int object, std::string_view entries, std::string_view data);
+  // The cross-reference table and trailer; every reserved object must have been written.
+  void Close(int catalog, int info);
+  // False once a write failed; the file's reason is then in the replacement.
+  bool IsOk() const { return m_file.IsOk(); }
+
+private:
+  void Flush();
+  Kernel::FileReplacement& m_file;
+  std::string m_buffer;
+  std::uint64_t m_written = 0;          // bytes passed to the file
+  std::vector<std::uint64_t> m_offsets; // by object number - 1; 0 until written
+};
+
+} // namespace Renderer
