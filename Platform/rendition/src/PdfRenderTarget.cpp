@@ -890,9 +890,10 @@ void PdfRenderTarget::ShowText(const GlyphRun& run, bool blank) {
     }
     if (!inArray) Put("[");
     inArray = true;
-    // A move from where the pen is, in thousandths of the text's unit (positive moves left).
+    // A move from where the pen is, in thousandths of the text's unit (positive moves left). Moves below half a
+    // thousandth are left to the next glyph's: the pen is never farther than that from where the glyph lies.
     const double shift = std::round((cursor - x) * 10000.0) / 10.0;
-    if (shift != 0.0 && std::isfinite(shift)) {
+    if (std::abs(shift) >= 0.5 && std::isfinite(shift)) {
       AppendPdfNumber(m_content, shift, 1);
       cursor -= shift / 1000.0;
     }
