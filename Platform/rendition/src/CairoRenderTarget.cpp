@@ -370,29 +370,9 @@ void CairoRenderTarget::ClipToCurves(const Geometry::PolyCurveDbl& curves, FillR
 
 void CairoRenderTarget::ClipToUnion(const std::vector<Kernel::Counted<const Geometry::PolyCurveDbl>>& areas) {
   if (!m_cr) return;
-  // Each area is added as its own sub-paths under the non-zero rule; areas wound in opposite directions could
-  // cancel, so each curve is taken with positive winding.
   cairo_new_path(m_cr);
   CairoPathSink sink(m_cr, PixelsPerDeviceUnit());
-  for (const auto& area : areas) {
-    if (!area) continue;
-    for (const auto& curve : *area) {
-      const auto& nodes = curve->Nodes();
-      double twiceArea = 0;
-      for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const auto& p = nodes[i];
-        const auto& q = nodes[(i + 1) % nodes.size()];
-        twiceArea += p.x * q.y - q.x * p.y;
-      }
-      if (twiceArea < 0) {
-        auto reversed = curve->Clone();
-        reversed->Reverse();
-        reversed->Walk(sink);
-      } else {
-        curve->Walk(sink);
-      }
-    }
-  }
+  PositivelyWound(areas).Walk(sink);
   sink.Flush();
   cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
   cairo_clip(m_cr);

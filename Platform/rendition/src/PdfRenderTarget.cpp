@@ -505,28 +505,7 @@ void PdfRenderTarget::ClipToCurves(const Geometry::PolyCurveDbl& curves, FillRul
 void PdfRenderTarget::ClipToUnion(const std::vector<Kernel::Counted<const Geometry::PolyCurveDbl>>& areas) {
   if (!IsValid() || m_state.clippedOut) return;
   Guarded([&] {
-    // Each area is added as its own sub-paths under the non-zero rule; areas wound in opposite directions could
-    // cancel, so each curve is taken with positive winding.
-    Geometry::PolyCurveDbl all;
-    for (const auto& area : areas) {
-      if (!area) continue;
-      for (const auto& curve : *area) {
-        const auto& nodes = curve->Nodes();
-        double twiceArea = 0;
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-          const auto& p = nodes[i];
-          const auto& q = nodes[(i + 1) % nodes.size()];
-          twiceArea += p.x * q.y - q.x * p.y;
-        }
-        if (twiceArea < 0) {
-          auto reversed = curve->Clone();
-          reversed->Reverse();
-          all.AddCurve(reversed);
-        } else {
-          all.AddCurve(curve);
-        }
-      }
-    }
+    const Geometry::PolyCurveDbl all = PositivelyWound(areas);
     if (m_state.collapsed || all.IsEmpty()) {
       m_state.clippedOut = true;
       return;

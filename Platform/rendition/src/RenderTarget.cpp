@@ -12,6 +12,31 @@ bool RenderTarget::CanRunStrokes(const LineStyleDescriptor& lineStyle, const Fil
          pen.GetSolidPixel(p) && PixelAlpha(p) == 255;
 }
 
+Geometry::PolyCurveDbl RenderTarget::PositivelyWound(
+    const std::vector<Kernel::Counted<const Geometry::PolyCurveDbl>>& areas) {
+  Geometry::PolyCurveDbl all;
+  for (const auto& area : areas) {
+    if (!area) continue;
+    for (const auto& curve : *area) {
+      const auto& nodes = curve->Nodes();
+      double twiceArea = 0;
+      for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const auto& p = nodes[i];
+        const auto& q = nodes[(i + 1) % nodes.size()];
+        twiceArea += p.x * q.y - q.x * p.y;
+      }
+      if (twiceArea < 0) {
+        auto reversed = curve->Clone();
+        reversed->Reverse();
+        all.AddCurve(reversed);
+      } else {
+        all.AddCurve(curve);
+      }
+    }
+  }
+  return all;
+}
+
 void RenderTarget::DrawRectangle(const Kernel::RectT<double>& rect, const FillDescriptor& fill,
                                  const FillDescriptor& pen, const LineStyleDescriptor& lineStyle, double opacity) {
   Geometry::PolyCurveDbl curves;

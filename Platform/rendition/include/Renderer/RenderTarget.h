@@ -98,6 +98,10 @@ public:
 
 protected:
   RenderTarget() = default;
+  // The areas' curves as one path for a union under the non-zero rule: areas wound in opposite directions would
+  // cancel, so each curve is taken with positive winding.
+  static Geometry::PolyCurveDbl PositivelyWound(
+      const std::vector<Kernel::Counted<const Geometry::PolyCurveDbl>>& areas);
 };
 
 } // namespace Renderer
