@@ -7,10 +7,8 @@ namespace DxfBench {
 
 namespace {
 
-// Vertices of each light-weight polyline. The rest of the mix costs the import more work per byte than the budget
-// of a file of its size pays for (the budget prices each stroke at no less than 1024 pixels of length, however
-// short); polylines of this many vertices bring the whole to about three quarters of it, so that what is timed
-// draws every entity.
+// Vertices of each light-weight polyline: polylines of this many vertices make a third of the file's bytes, so
+// that what is timed holds long polylines beside the many small entities.
 constexpr int kPolylineVertices = 24;
 
 class Writer {

@@ -383,11 +383,11 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   const ImportBudget& budget = builder.GetBudget();
   Kernel::Log().WriteLine(
       "DWG: the import's work came to %1 of its %2 units (%3 entities, %4 segments, %5 glyphs, "
-      "%6 pixels; drawing %7 Ki pixels covered, %8 dashes)",
+      "%6 pixels; drawing %7 Ki pixels covered, %8 Ki pixels of strokes, %9 dashes)",
       budget.SpentUnits(), budget.LimitUnits(), budget.Spent(ImportBudget::Work::Entities),
       budget.Spent(ImportBudget::Work::Segments), budget.Spent(ImportBudget::Work::Glyphs),
       budget.Spent(ImportBudget::Work::Pixels), budget.Spent(ImportBudget::Work::CoveredKilopixels),
-      budget.Spent(ImportBudget::Work::Dashes));
+      budget.Spent(ImportBudget::Work::StrokedKilopixels), budget.Spent(ImportBudget::Work::Dashes));
 
   auto document = Kernel::MakeCounted<DocumentNode>();
   if (artboards.size() == 1 || PrefersMultipleSpreads()) {

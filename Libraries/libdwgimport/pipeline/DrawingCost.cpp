@@ -49,6 +49,9 @@ std::uint64_t Count(double v) {
   return v >= 1.8e19 ? ~std::uint64_t(0) : static_cast<std::uint64_t>(std::ceil(v));
 }
 
+// The whole pieces a cost adds to a sum already paid for: the sum's rounding, not each cost's, is paid.
+std::uint64_t Added(double paid, double cost) { return cost > 0.0 ? Count(paid + cost) - Count(paid) : 0; }
+
 // The dashes a stroke of this length makes; none for a solid stroke or a pattern below a pixel.
 double Dashes(const Renderer::LineStyle& style, double length) {
   if (style.GetDashKind() != Renderer::DashKindDashed || style.GetDashes().empty()) return 0.0;
@@ -87,7 +90,7 @@ public:
     const DrawingCost::Cost cost = DrawingCost::Of(node, toPage, m_page);
     if (!Pay(cost)) {
       auto* styled = dynamic_cast<LineStyleInterface*>(&node);
-      if (cost.dashes != 0 && styled && Pay({cost.kilopixels, cost.strokedKilopixels, 0})) {
+      if (cost.dashes > 0.0 && styled && Pay({cost.kilopixels, cost.strokedKilopixels, 0.0})) {
         styled->SetLineStyleDescriptor(Solid(*styled->GetLineStyleDescriptor()));
         m_budget.LeaveOut(ImportBudget::Cut::Linetypes);
       } else {
@@ -113,13 +116,20 @@ public:
 
 private:
   bool Pay(const DrawingCost::Cost& cost) {
-    return m_budget.Pay({{ImportBudget::Work::CoveredKilopixels, cost.kilopixels},
-                         {ImportBudget::Work::StrokedKilopixels, cost.strokedKilopixels},
-                         {ImportBudget::Work::Dashes, cost.dashes}});
+    if (!m_budget.Pay({{ImportBudget::Work::CoveredKilopixels, Added(m_paid.kilopixels, cost.kilopixels)},
+                       {ImportBudget::Work::StrokedKilopixels, Added(m_paid.strokedKilopixels, cost.strokedKilopixels)},
+                       {ImportBudget::Work::Dashes, Added(m_paid.dashes, cost.dashes)}}))
+      return false;
+    if (cost.kilopixels > 0.0) m_paid.kilopixels += cost.kilopixels;
+    if (cost.strokedKilopixels > 0.0) m_paid.strokedKilopixels += cost.strokedKilopixels;
+    if (cost.dashes > 0.0) m_paid.dashes += cost.dashes;
+    return true;
   }
 
   Kernel::RectT<double> m_page;
   ImportBudget& m_budget;
+  // The unrounded sum of what the nodes drawn so far cost.
+  DrawingCost::Cost m_paid;
   std::vector<std::pair<Node*, Node*>> m_removed;
 };
 
@@ -153,7 +163,7 @@ DrawingCost::Cost DrawingCost::Of(const Node& node, const Params& toPage, const 
       }
     }
   }
-  return {Count(pixels / 1024.0), Count(stroked / 1024.0), Count(dashes)};
+  return {pixels / 1024.0, stroked / 1024.0, dashes};
 }
 
 void DrawingCost::PayForLayout(Node& root, const Kernel::RectT<double>& page, ImportBudget& budget) {

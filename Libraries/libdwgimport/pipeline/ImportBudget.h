@@ -42,11 +42,16 @@ public:
   // makes a node, which costs six times that in time and nine in memory; a glyph is laid out and written with its
   // outline, twice a segment's time; a pixel is decoded, held and drawn. Drawing an image covers pixels at about
   // a quarter of a nanosecond each (a unit buys 4 Ki of them), strokes a thin line at about 30 nanoseconds a pixel
-  // of its length (a Ki pixel of length is 32 units), and a dash of a dashed line in about eight units' time.
+  // of its length (a Ki pixel of length is 32 units), and a dash of a dashed line in about eight units' time. What
+  // a stroke costs besides its length (its node, its segments) is paid by the entity's visit: a short stroke pays
+  // only the pixels it is long (see DrawingCost).
   static constexpr std::array<std::uint64_t, kWorkKinds> kSixteenthsPerPiece = {96, 16, 32, 1, 4, 512, 128};
   // Every import may spend this much whatever its size (about half a second and 40 MB at the weights above),
-  // and more for what its file holds: kUnitsPerObject for each object the reader made of it, but never more than
-  // kUnitsPerByte for each byte, which keeps the whole within 0.3 s a megabyte.
+  // and more for what its file holds: kUnitsPerObject for each object the reader made of it and for each point or
+  // character an object holds past its first (a short label of eight characters earns eight times a line's
+  // allowance, as it costs eight glyphs), but never more than kUnitsPerByte for each byte, which keeps the whole
+  // within 0.3 s a megabyte. Dense real drawings (floor plans of short lines and labels) spend about a tenth of a
+  // unit a byte.
   static constexpr std::uint64_t kFloorUnits = 200'000;
   static constexpr std::uint64_t kUnitsPerObject = 16;
   static constexpr double kUnitsPerByte = 0.25;
@@ -59,7 +64,8 @@ public:
   static constexpr std::uint64_t kSegmentsInAGlyph = 1000;
 
   // The budget of a file of inputBytes bytes from which the reader made `objects` objects (counting the points
-  // they hold: a spline of a million control points is a million objects).
+  // and characters they hold: a spline of a million control points is a million objects, a text of twelve
+  // characters twelve).
   ImportBudget(std::uint64_t inputBytes, std::uint64_t objects);
   // A budget of exactly limitUnits units (tests reach it with small drawings).
   static ImportBudget WithLimit(std::uint64_t limitUnits);

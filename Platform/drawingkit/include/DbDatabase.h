@@ -43,9 +43,10 @@ public:
   OdDbObjectId addOdDbObject(OdDbObject* obj, const OdDbObjectId& ownerId = OdDbObjectId(),
                              const OdDbHandle& handle = OdDbHandle());
   size_t numObjects() const { return m_objectCount; }
-  // The points that objects a reader added hold past one each: a spline's control and fit points, a lightweight
-  // polyline's vertices. With numObjects, what the file's bytes hold rather than their number.
-  std::uint64_t numPointsHeld() const { return m_pointsHeld; }
+  // The parts that objects a reader added hold past one each: a spline's control and fit points, a lightweight
+  // polyline's vertices, the characters of a text, an MTEXT or an attribute. With numObjects, what the file's
+  // bytes hold rather than their number.
+  std::uint64_t numPartsHeld() const { return m_partsHeld; }
 
   // Standard objects (present in every database a reader produced).
   OdDbObjectId getBlockTableId() const { return m_blockTable; }
@@ -173,7 +174,7 @@ private:
   std::deque<OdDbStub, OdDbObjectHeap::Allocator<OdDbStub>> m_stubs;
   OdUInt64 m_nextHandle = 1;
   size_t m_objectCount = 0;
-  std::uint64_t m_pointsHeld = 0;
+  std::uint64_t m_partsHeld = 0;
 
   OdDbObjectId m_blockTable, m_layerTable, m_textStyleTable, m_linetypeTable, m_viewTable, m_viewportTable,
       m_dimStyleTable, m_regAppTable, m_ucsTable, m_namedObjects, m_modelSpace, m_paperSpace, m_layerZero, m_ltByBlock,

@@ -138,14 +138,26 @@ void OdDbDatabaseFiller::readSourceAhead(size_t from, size_t upTo) {
 
 namespace {
 
-// The points an object holds past its first (see numPointsHeld).
-std::uint64_t PointsHeld(const OdDbObject& object) {
-  std::uint64_t points = 0;
+std::uint64_t Length(const OdString& text) { return std::uint64_t(std::max(text.getLength(), 0)); }
+std::uint64_t Length(const OdDbMTextPtr& mtext) { return mtext.isNull() ? 0 : Length(mtext->contents()); }
+
+// The parts an object holds past its first (see numPartsHeld): points, or a text's characters (an attribute of
+// several lines keeps them in an MTEXT of its own as well).
+std::uint64_t PartsHeld(const OdDbObject& object) {
+  std::uint64_t parts = 0;
   if (const auto* spline = dynamic_cast<const OdDbSpline*>(&object))
-    points = std::uint64_t(spline->numControlPoints()) + std::uint64_t(spline->numFitPoints());
+    parts = std::uint64_t(spline->numControlPoints()) + std::uint64_t(spline->numFitPoints());
   else if (const auto* polyline = dynamic_cast<const OdDbPolyline*>(&object))
-    points = polyline->numVerts();
-  return points > 0 ? points - 1 : 0;
+    parts = polyline->numVerts();
+  else if (const auto* mtext = dynamic_cast<const OdDbMText*>(&object))
+    parts = Length(mtext->contents());
+  else if (const auto* attribute = dynamic_cast<const OdDbAttribute*>(&object))
+    parts = Length(attribute->textString()) + Length(attribute->getMTextAttribute());
+  else if (const auto* definition = dynamic_cast<const OdDbAttributeDefinition*>(&object))
+    parts = Length(definition->textString()) + Length(definition->getMTextAttributeDefinition());
+  else if (const auto* text = dynamic_cast<const OdDbText*>(&object))
+    parts = Length(text->textString());
+  return parts > 0 ? parts - 1 : 0;
 }
 
 // Entities whose translation looks fonts up. A guess that leaves out rarer ones only costs their drawings the wait.
@@ -188,7 +200,7 @@ OdDbObjectId OdDbDatabaseFiller::add(OdDbObject* object, OdDbHandle handle, cons
   m_db->bindObject(stub, object);
   stub->autoHandle = automatic;
   object->setOwnerId(owner);
-  m_db->m_pointsHeld += PointsHeld(*object);
+  m_db->m_partsHeld += PartsHeld(*object);
   return OdDbObjectId(stub);
 }
 

@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <set>
 
+#include "PlanGenerator.h"
 #include "RunProcess.h"
 
 namespace {
@@ -103,6 +105,32 @@ TEST(ImportBudget, EveryHostileDrawingEndsInTimeAndMemoryWithADocumentOrAReason)
                   run.peakRssKb / 1024);
     }
     if (drawing != file) fs::remove(drawing);
+  }
+  fs::remove_all(dir);
+}
+
+// A dense floor plan, as real ones are drawn (2 MB of tens of short lines a room, short labels, dimensions, doors
+// and tags with attributes, hatched rooms, furniture of a few vertices), imports whole as PNG and as PDF: exit 0,
+// no warning, and the work leaves most of its budget unspent. Short strokes and the characters of short texts are
+// what such drawings hold by the ten thousand; a budget that charged a stroke more than its length, or gave a
+// text's characters no allowance, cut this one.
+TEST(PlanBudget, ADenseFloorPlanImportsWholeWithinHalfItsBudget) {
+  const fs::path dir = fs::temp_directory_path() / ("cadopen-plan-budget-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path drawing = dir / "plan.dxf";
+  ASSERT_GE(DxfBench::WritePlanDxf(drawing.string(), 2u << 20), 2u << 20);
+  const std::regex spent("the import's work came to (\\d+) of its (\\d+) units");
+  for (const char* format : {"png", "pdf"}) {
+    SCOPED_TRACE(format);
+    const fs::path output = dir / (std::string("out.") + format);
+    const auto run = RunProcess("/usr/bin/env", {"CAD_LOG=1", CADOPEN_PATH, drawing.string(), "-o", output.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("left out"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("simplified"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(output));
+    std::smatch units;
+    ASSERT_TRUE(std::regex_search(run.err, units, spent)) << run.err;
+    EXPECT_LE(std::stoull(units[1]), std::stoull(units[2]) / 2) << units[0];
   }
   fs::remove_all(dir);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Aspecta/Nodes.h"
+#include "pipeline/DrawingCost.h"
 #include "pipeline/ImportBudget.h"
 
 namespace DwgImport {
@@ -116,6 +117,35 @@ TEST(ImportBudget, MeasuresEverythingANodeHolds) {
   ImportBudget budget = ImportBudget::WithLimit(10);
   EXPECT_FALSE(budget.PayFor(work)) << "all of it or nothing";
   EXPECT_EQ(budget.SpentUnits(), 0u);
+}
+
+// A layout of 3,000 solid strokes three pixels long: drawing them pays the rounding of their summed length and
+// cover (9,000 pixels: 9 Ki pixels of each), not a Ki pixel for each stroke; a budget that covers one Ki pixel of
+// each draws the strokes whose sum stays within it (341 of them, 1,023 pixels) and leaves the rest out.
+TEST(ImportBudget, ShortStrokesPayTheirSummedLength) {
+  struct Case {
+    std::uint64_t limitUnits, stroked, covered, leftOut;
+  } const cases[] = {{1'000'000, 9, 9, 0}, {33, 1, 1, 3000 - 341}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limitUnits);
+    auto root = Kernel::MakeCounted<GroupNode>();
+    for (int i = 0; i < 3000; ++i) {
+      auto curves = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+      const double x = 10 + i % 300, y = 10 + i / 10;
+      curves->AddLine({x, y}, {x + 3, y});
+      auto line = Kernel::MakeCounted<PolyCurveNode>();
+      line->SetPolyCurve(curves);
+      line->SetLineStyleDescriptor(Kernel::MakeCounted<Renderer::LineStyleDescriptor>(
+          Kernel::ConsolidateObjectSacrifice(Kernel::MakeCounted<Renderer::LineStyle>(1.0, false))));
+      root->AddChildBack(StructureInterface::ChildListChildren, line, nullptr, false, false);
+    }
+    ImportBudget budget = ImportBudget::WithLimit(c.limitUnits);
+    DrawingCost::PayForLayout(*root, {0, 0, 1000, 1000}, budget);
+    EXPECT_EQ(budget.Spent(ImportBudget::Work::StrokedKilopixels), c.stroked);
+    EXPECT_EQ(budget.Spent(ImportBudget::Work::CoveredKilopixels), c.covered);
+    EXPECT_EQ(budget.LeftOut(ImportBudget::Cut::Drawn), c.leftOut);
+    EXPECT_EQ(root->GetChildren(StructureInterface::ChildListChildren).size(), 3000 - c.leftOut);
+  }
 }
 
 } // namespace

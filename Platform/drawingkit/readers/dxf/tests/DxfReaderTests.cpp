@@ -141,9 +141,9 @@ TEST_F(Kit, PolylineVerticesTakeTheDefaultWidthsTheyDoNotState) {
   EXPECT_EQ(widths, (std::vector<std::pair<double, double>>{{3, 1}, {2, 1}, {0, 0}}));
 }
 
-// The points a spline and a lightweight polyline hold past their first are counted: what a file holds, for the
-// import's budget, is more than its number of objects.
-TEST_F(Kit, PointsHeldByObjectsAreCounted) {
+// The points a spline and a lightweight polyline hold past their first are counted, and so are the characters of
+// texts: what a file holds, for the import's budget, is more than its number of objects.
+TEST_F(Kit, PartsHeldByObjectsAreCounted) {
   Groups g = {{0, "SECTION"},      {2, "ENTITIES"}, {0, "SPLINE"}, {8, "0"},  {100, "AcDbEntity"},
               {100, "AcDbSpline"}, {70, "8"},       {71, "1"},     {72, "7"}, {73, "5"}};
   for (const char* knot : {"0", "0", "1", "2", "3", "4", "4"}) g.push_back({40, knot});
@@ -152,15 +152,22 @@ TEST_F(Kit, PointsHeldByObjectsAreCounted) {
     g.push_back({20, std::to_string(i % 2)});
     g.push_back({30, "0"});
   }
-  Groups polyline = {{0, "LWPOLYLINE"}, {8, "0"},      {100, "AcDbEntity"}, {100, "AcDbPolyline"},
-                     {90, "3"},         {10, "0"},     {20, "0"},           {10, "1"},
-                     {20, "0"},         {10, "1"},     {20, "1"},           {0, "LINE"},
-                     {8, "0"},          {10, "0"},     {20, "0"},           {11, "1"},
-                     {21, "1"},         {0, "ENDSEC"}, {0, "EOF"}};
+  Groups polyline = {{0, "LWPOLYLINE"}, {8, "0"},  {100, "AcDbEntity"}, {100, "AcDbPolyline"},
+                     {90, "3"},         {10, "0"}, {20, "0"},           {10, "1"},
+                     {20, "0"},         {10, "1"}, {20, "1"},           {0, "LINE"},
+                     {8, "0"},          {10, "0"}, {20, "0"},           {11, "1"},
+                     {21, "1"}};
+  Groups texts = {{0, "TEXT"}, {8, "0"},     {10, "0"},      {20, "0"},     {40, "1"},
+                  {1, "R101"}, {0, "MTEXT"}, {8, "0"},       {10, "0"},     {20, "0"},
+                  {40, "1"},   {3, "Store"}, {1, "\\Proom"}, {0, "ENDSEC"}, {0, "EOF"}};
   g.insert(g.end(), polyline.begin(), polyline.end());
+  g.insert(g.end(), texts.begin(), texts.end());
   OdDbDatabasePtr db = read(ascii(g));
   ASSERT_EQ(entitiesOf<OdDbSpline>(db.get(), db->getModelSpaceId()).size(), 1u);
-  EXPECT_EQ(db->numPointsHeld(), 4u + 2u) << "five control points and three vertices, past the first of each";
+  ASSERT_EQ(entitiesOf<OdDbMText>(db.get(), db->getModelSpaceId()).size(), 1u);
+  EXPECT_EQ(db->numPartsHeld(), 4u + 2u + 3u + 10u)
+      << "five control points, three vertices, four characters of the text and eleven of the MTEXT's two chunks, "
+         "past the first of each";
 }
 
 // An MPOLYGON's loops are stored relative to its offset (group 11 after the loops, not an edge's end point).
