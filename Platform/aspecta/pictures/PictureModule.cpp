@@ -2,7 +2,7 @@
 
 #include "PictureDecoders.h"
 
-extern "C" const PictureDecoders::ModuleDecoders* cad_picture_decoders() {
+extern "C" const void* cad_picture_decoders() {
   static const PictureDecoders::ModuleDecoders decoders{
       PictureDecoders::kModuleVersion, sizeof(PictureDecoders::ModuleDecoders), &PictureDecoders::DecodeJpeg,
       &PictureDecoders::DecodeTiff, &PictureDecoders::DecodeGif};

@@ -1,11 +1,9 @@
 #include "Aspecta/ImageImporter.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
-#include <filesystem>
 
 #include "Kernel/Log.h"
+#include "Kernel/PrivateModule.h"
 #include "PictureDecoders.h"
 
 namespace {
@@ -25,12 +23,8 @@ struct Module {
 const Module& LoadedModule() {
   static const Module module = [] {
     Module loaded;
-    Dl_info info{};
-    if (!::dladdr(reinterpret_cast<void*>(&LoadedModule), &info) || !info.dli_fname) {
-      loaded.problem = "the folder of the aspecta library is not known";
-    } else {
-      loaded.decoders = OpenModule(std::filesystem::path(info.dli_fname).parent_path().string(), loaded.problem);
-    }
+    loaded.decoders =
+        OpenModule(Kernel::FolderOfLibraryHolding(reinterpret_cast<const void*>(&LoadedModule)), loaded.problem);
     if (!loaded.decoders) Kernel::Log().WriteLine("Image: no JPEG, TIFF or GIF decoders: %1", loaded.problem);
     return loaded;
   }();

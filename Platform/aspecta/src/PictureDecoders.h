@@ -59,7 +59,7 @@ struct ModuleDecoders {
 };
 inline constexpr int kModuleVersion = 1;
 inline constexpr const char* kModuleFile = "libpicturedecoders.so";
-// extern "C" const ModuleDecoders* cad_picture_decoders(void), the module's one entry.
+// extern "C" const void* cad_picture_decoders(void), the module's one entry: the ModuleDecoders.
 inline constexpr const char* kModuleEntry = "cad_picture_decoders";
 
 // The decoders of the module in `folder`, which stays loaded for the process; null with the reason in `problem`

@@ -11,6 +11,7 @@
 #include "Aspecta/DocumentRenderer.h"
 #include "Aspecta/ImageImporter.h"
 #include "Kernel/Bounds.h"
+#include "Kernel/PrivateModule.h"
 #include "PictureDecoders.h"
 
 using namespace Renderer;
@@ -220,6 +221,14 @@ TEST(ImageImporter, DecoderModuleLoadsOrSaysWhyNot) {
   EXPECT_FALSE(PictureDecoders::OpenModule("/no/such/folder", problem));
   EXPECT_NE(problem.find("/no/such/folder/libpicturedecoders.so"), std::string::npos) << problem;
   EXPECT_NE(problem.find("No such file"), std::string::npos) << problem;
+  // The module of another build (here: one whose table has another version) is refused too.
+  const std::string folder = Kernel::FolderOfLibraryHolding(reinterpret_cast<const void*>(&ImageImporter::DecodeBytes));
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(PictureDecoders::OpenModule(folder, problem));
+  EXPECT_FALSE(Kernel::OpenPrivateModule(folder, PictureDecoders::kModuleFile, PictureDecoders::kModuleEntry,
+                                         PictureDecoders::kModuleVersion + 1, sizeof(PictureDecoders::ModuleDecoders),
+                                         problem));
+  EXPECT_NE(problem.find("not the module of this build"), std::string::npos) << problem;
 }
 
 TEST(ImageNode, BitmapsOfOtherFormatsHaveNoPixels) {

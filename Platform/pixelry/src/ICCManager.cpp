@@ -1,22 +1,29 @@
 #include "Raster/ICCManager.h"
 
-#include <lcms2.h>
-
 #include <stdexcept>
+#include <string>
+
+#include "Kernel/PrivateModule.h"
+#include "LabModule.h"
 
 namespace Raster {
 namespace {
 
-// Three colour channels plus one extra channel that the transform skips over. The extra channel is not copied
-// (no cmsFLAGS_COPY_ALPHA): the library would rescale it between 16-bit and float, which is not the callers'
-// alpha rule.
-constexpr cmsUInt32Number kLab16 = COLORSPACE_SH(PT_Lab) | CHANNELS_SH(3) | EXTRA_SH(1) | BYTES_SH(2);
-constexpr cmsUInt32Number kRgbFloat = FLOAT_SH(1) | COLORSPACE_SH(PT_RGB) | CHANNELS_SH(3) | EXTRA_SH(1) | BYTES_SH(4);
-
-// Without the cache a transform keeps no per-call state, so one transform serves all threads.
-constexpr cmsUInt32Number kFlags = cmsFLAGS_NOCACHE;
-
 float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+
+// The module beside this library, loaded at the first conversion and kept for the process. A failure throws, and
+// the next conversion tries again.
+const LabModule::Table& Module() {
+  static const LabModule::Table* const table = [] {
+    std::string problem;
+    const void* found = Kernel::OpenPrivateModule(
+        Kernel::FolderOfLibraryHolding(reinterpret_cast<const void*>(&Module)), LabModule::kFile, LabModule::kEntry,
+        LabModule::kVersion, sizeof(LabModule::Table), problem);
+    if (!found) throw std::runtime_error("colour management: no Lab transforms: " + problem);
+    return static_cast<const LabModule::Table*>(found);
+  }();
+  return *table;
+}
 
 } // namespace
 
@@ -24,27 +31,17 @@ float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 // things) costs more than a small drawing's whole import, and most imports convert no Lab pixel. A failure throws
 // and the next conversion tries again.
 struct ICCManager::Transforms {
-  Transforms() {
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHPROFILE rgb = cmsCreate_sRGBProfile();
-    if (lab && rgb) {
-      labToRgb = cmsCreateTransform(lab, kLab16, rgb, kRgbFloat, INTENT_PERCEPTUAL, kFlags);
-      rgbToLab = cmsCreateTransform(rgb, kRgbFloat, lab, kLab16, INTENT_PERCEPTUAL, kFlags);
-    }
-    if (lab) cmsCloseProfile(lab);
-    if (rgb) cmsCloseProfile(rgb);
-    if (!labToRgb || !rgbToLab) {
-      if (labToRgb) cmsDeleteTransform(labToRgb);
-      if (rgbToLab) cmsDeleteTransform(rgbToLab);
+  Transforms() : module(Module()) {
+    if (!module.create(&labToRgb, &rgbToLab))
       throw std::runtime_error("colour management: cannot create the Lab transforms");
-    }
   }
   ~Transforms() {
-    cmsDeleteTransform(labToRgb);
-    cmsDeleteTransform(rgbToLab);
+    module.destroy(labToRgb);
+    module.destroy(rgbToLab);
   }
-  cmsHTRANSFORM labToRgb = nullptr;
-  cmsHTRANSFORM rgbToLab = nullptr;
+  const LabModule::Table& module;
+  void* labToRgb = nullptr;
+  void* rgbToLab = nullptr;
 };
 
 const ICCManager::Transforms& ICCManager::GetTransforms() {
@@ -59,7 +56,8 @@ ICCManager* ICCManager::GetInstance() {
 
 void ICCManager::DoLABA16ToRGBAFTransform(unsigned char* src, unsigned char* dst, int count) {
   if (count <= 0) return;
-  cmsDoTransform(GetTransforms().labToRgb, src, dst, cmsUInt32Number(count));
+  const Transforms& transforms = GetTransforms();
+  transforms.module.transform(transforms.labToRgb, src, dst, unsigned(count));
   // The sRGB gamut is smaller than Lab's: out-of-gamut colours come back below 0 or above 1.
   auto* out = reinterpret_cast<float*>(dst);
   for (int i = 0; i < count; ++i)
@@ -68,7 +66,8 @@ void ICCManager::DoLABA16ToRGBAFTransform(unsigned char* src, unsigned char* dst
 
 void ICCManager::DoRGBAFToLABA16Transform(unsigned char* src, unsigned char* dst, int count) {
   if (count <= 0) return;
-  cmsDoTransform(GetTransforms().rgbToLab, src, dst, cmsUInt32Number(count));
+  const Transforms& transforms = GetTransforms();
+  transforms.module.transform(transforms.rgbToLab, src, dst, unsigned(count));
 }
 
 } // namespace Raster
