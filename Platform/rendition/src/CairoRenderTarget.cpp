@@ -409,10 +409,12 @@ bool CairoRenderTarget::SetSource(const FillDescriptor& fill, double opacity) {
 
 void CairoRenderTarget::FillCurves(const Geometry::PolyCurveDbl& curves, const FillDescriptor& fill, double opacity,
                                    FillRule rule) {
+  BeforeDrawing();
   FillPath({&curves, nullptr}, fill, opacity, rule);
 }
 
 void CairoRenderTarget::FillGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity) {
+  BeforeDrawing();
   if (!m_cr || fill.IsNone() || opacity <= 0.0 || run.glyphs.empty()) return;
   if (KeepsText() && ShowGlyphs(run, fill, opacity)) return;
   FillPath({nullptr, &run}, fill, opacity, FillRule::NonZero);
@@ -420,6 +422,7 @@ void CairoRenderTarget::FillGlyphs(const GlyphRun& run, const FillDescriptor& fi
 
 void CairoRenderTarget::StrokeGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle,
                                      const FillDescriptor& pen, double opacity) {
+  BeforeDrawing();
   if (run.glyphs.empty()) return;
   GlyphRun rest;
   if (!KeepsText() || !StampGlyphs(run, lineStyle, pen, opacity, rest)) {
@@ -580,6 +583,7 @@ void CairoRenderTarget::FillPath(const PathSource& source, const FillDescriptor&
 
 void CairoRenderTarget::StrokeCurves(const Geometry::PolyCurveDbl& curves, const LineStyleDescriptor& lineStyle,
                                      const FillDescriptor& pen, double opacity) {
+  BeforeDrawing();
   StrokePath({&curves, nullptr}, lineStyle, pen, opacity);
 }
 
@@ -622,6 +626,7 @@ void CairoRenderTarget::StrokePath(const PathSource& curves, const LineStyleDesc
 
 void CairoRenderTarget::StrokeCurvesRun(const std::vector<StrokePart>& parts, const LineStyleDescriptor& lineStyle,
                                         const FillDescriptor& pen) {
+  BeforeDrawing();
   if (!m_cr || parts.empty()) return;
   // An image gains nothing: its strokes are drawn as they come, each only over its own small area, and one path
   // across the whole picture costs the rasteriser more time and memory than the separate ones.
@@ -660,6 +665,7 @@ void CairoRenderTarget::StrokeCurvesRun(const std::vector<StrokePart>& parts, co
 }
 
 void CairoRenderTarget::DrawImage(const ImagePixels& pixels, double opacity) {
+  BeforeDrawing();
   if (!m_cr || opacity <= 0.0) return;
   cairo_surface_t* image = MakeImageSurface(pixels);
   if (!image) return;
@@ -668,6 +674,7 @@ void CairoRenderTarget::DrawImage(const ImagePixels& pixels, double opacity) {
 }
 
 void CairoRenderTarget::DrawImage(const Kernel::Counted<const ImagePixels>& pixels, double opacity) {
+  BeforeDrawing();
   if (!pixels || !m_cr || opacity <= 0.0) return;
   auto found = m_images.find(pixels->Source());
   if (found == m_images.end()) {
@@ -710,6 +717,7 @@ void CairoRenderTarget::PaintImage(cairo_surface_t* image, int width, int height
 }
 
 void CairoRenderTarget::Clear(Pixel pixel) {
+  BeforeDrawing();
   if (!m_cr) return;
   cairo_save(m_cr);
   cairo_identity_matrix(m_cr);
@@ -721,6 +729,7 @@ void CairoRenderTarget::Clear(Pixel pixel) {
 }
 
 void CairoRenderTarget::FillBackground(const Kernel::RectT<double>& page, Pixel colour) {
+  BeforeDrawing();
   if (!m_cr) return;
   auto plain = [&] {
     Geometry::PolyCurveDbl rect;

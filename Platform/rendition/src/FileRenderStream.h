@@ -23,7 +23,7 @@ public:
 
   static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length);
 
-  // The tag that the next mark stands for.
+  // What the next mark stands for: a tag, or several, one a line.
   void AddTag(std::string tag) { m_tags.push_back(std::move(tag)); }
 
   // Writes a last line that did not end, and what is still held.

@@ -63,6 +63,7 @@ void SvgRenderTarget::Close() {
     File().Fail("the drawing surface could not be made");
     return;
   }
+  Mark();
   // A drawing step that failed leaves its status in the context only.
   note(cairo_status(Context()));
   cairo_surface_finish(Surface());
@@ -76,14 +77,24 @@ void SvgRenderTarget::BeginGroup(const std::string& name) {
   for (char c : name) id += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ? c : '_';
   const std::string base = id;
   for (int n = 2; !m_groupIds.insert(id).second; ++n) id = base + "-" + std::to_string(n);
-  Mark("<g id=\"" + id + "\" class=\"layer\"><title>" + XmlEscaped(name) + "</title>");
+  AddTag("<g id=\"" + id + "\" class=\"layer\"><title>" + XmlEscaped(name) + "</title>");
 }
 
-void SvgRenderTarget::EndGroup() { Mark("</g>"); }
+void SvgRenderTarget::EndGroup() { AddTag("</g>"); }
 
-void SvgRenderTarget::Mark(std::string tag) {
+void SvgRenderTarget::AddTag(std::string_view tag) {
+  if (!m_pendingTags.empty()) m_pendingTags += '\n';
+  m_pendingTags += tag;
+}
+
+void SvgRenderTarget::BeforeDrawing() { Mark(); }
+
+void SvgRenderTarget::Mark() {
+  if (m_pendingTags.empty()) return;
+  std::string tags = std::move(m_pendingTags);
+  m_pendingTags.clear();
   if (!IsValid()) return;
-  m_stream->AddTag(std::move(tag));
+  m_stream->AddTag(std::move(tags));
   cairo_t* cr = Context();
   cairo_save(cr);
   cairo_reset_clip(cr);

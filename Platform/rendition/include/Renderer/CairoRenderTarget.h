@@ -45,6 +45,8 @@ protected:
   explicit CairoRenderTarget(cairo_surface_t* surface);
   // True for surfaces that keep filled text as text of an embedded font.
   virtual bool KeepsText() const { return false; }
+  // Called before each drawing operation, while nothing of it has reached the surface yet.
+  virtual void BeforeDrawing() {}
   void Reset(cairo_surface_t* surface);
   cairo_surface_t* Surface() const { return m_surface; }
   cairo_t* Context() const { return m_cr; }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "Renderer/CairoRenderTarget.h"
 #include "Renderer/FileRenderTarget.h"
@@ -25,11 +26,17 @@ protected:
   bool KeepsText() const override { return true; }
   double FilePixelsPerUnit() const override { return GetResolution(); }
   void Close() override;
+  void BeforeDrawing() override;
 
 private:
-  // Draws the mark that the stream replaces with the group's tag.
-  void Mark(std::string tag);
+  // Holds a tag back until the next mark.
+  void AddTag(std::string_view tag);
+  // Draws the mark that the stream replaces with the tags held back, when there are any.
+  void Mark();
   std::set<std::string> m_groupIds;
+  // The tags of the groups begun and ended since the last drawing, one a line: they share one mark, drawn only
+  // before the next drawing or at the end (a mark costs cairo far more than the drawing of a layer's line).
+  std::string m_pendingTags;
   // Where cairo's bytes go on their way to the file.
   std::unique_ptr<FileRenderStream> m_stream;
 };
