@@ -1,6 +1,8 @@
 // SVG files of many layer groups, each timed beside the same strokes written without groups in the same run. The
 // counter vs_plain is plain time / grouped time: 1.0 means the groups cost nothing, 0.5 that they double the time.
-// Drawings of thousands of layers hold mostly empty ones, or one short line a layer.
+// Drawings of thousands of layers hold mostly empty ones, or one short line a layer. The page has a background, as
+// cadopen's pages do: without one, cairo's replay of such a page costs several times more, and dozens of times more
+// with groups.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -29,6 +31,7 @@ double WriteSvg(const Drawing& drawing) {
   static const auto pen = FillDescriptor::CreateSolid(MakePixel(0, 0, 0, 255));
   SvgRenderTarget svg(path, 1000, 1000);
   svg.SetTransform(Raster::AffineTransform::Params(1, 0, 0, 0, 1, 0));
+  svg.FillBackground(Kernel::RectT<double>(0, 0, 1000, 1000), MakePixel(255, 255, 255, 255));
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < (drawing.grouped ? kLayers : drawing.strokes); ++i) {
     if (drawing.grouped) svg.BeginGroup(std::to_string(i));
