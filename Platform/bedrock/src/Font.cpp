@@ -168,10 +168,7 @@ void FontCache::PrepareInBackground() {
     GetStrokeFamilies();
     ReleaseFontconfigAtExit();
     try {
-      g_preparation = new std::thread([] {
-        GenericListStarts();
-        GetInstance();
-      });
+      g_preparation = new std::thread([] { GetInstance(); });
     } catch (const std::system_error&) {
       // No thread to spare: the first use does the work, as without a preparation.
     }

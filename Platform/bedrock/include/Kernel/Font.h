@@ -105,10 +105,10 @@ public:
   static constexpr int kNoMatch = INT_MAX;
 
   static FontCache& GetInstance();
-  // Starts making the cache, and what the first lookups of a family need of fontconfig's configuration, on a
-  // thread of its own (once a process), for a caller that knows fonts will be asked for soon: fontconfig reads
-  // its configuration files as it starts, which takes milliseconds. GetInstance waits for it rather than doing
-  // the work again; a process that ends first waits for it as it exits.
+  // Starts making the cache on a thread of its own (once a process), for a caller that knows fonts will be asked
+  // for soon: fontconfig reads its configuration files as it starts, which takes milliseconds. Only what the
+  // first lookup does anyway: GetInstance waits for it rather than doing the work again; a process that ends
+  // first waits for it as it exits.
   static void PrepareInBackground();
 
   // The family of a full font name: the family of the installed font with that full name, else an installed
