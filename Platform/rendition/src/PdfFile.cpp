@@ -26,7 +26,9 @@ void AppendPdfNumber(std::string& out, double v, int decimals) {
   out.append(buffer, end);
 }
 
-PdfDeflater::PdfDeflater() { m_ready = deflateInit(&m_z, kLevel) == Z_OK; }
+PdfDeflater::PdfDeflater(int windowBits, int memoryLevel) {
+  m_ready = deflateInit2(&m_z, kLevel, Z_DEFLATED, windowBits, memoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+}
 
 PdfDeflater::~PdfDeflater() {
   if (m_ready) deflateEnd(&m_z);
@@ -113,7 +115,7 @@ void PdfFile::WriteCompressed(int object, std::string_view entries, std::string_
     End();
     return;
   }
-  PdfDeflater deflater;
+  PdfDeflater& deflater = data.size() <= kShort ? m_shortDeflater : m_deflater;
   std::string compressed;
   if (!deflater.Add(data, compressed) || !deflater.Finish(compressed)) throw std::bad_alloc();
   WriteStream(object, entries, compressed);

@@ -23,7 +23,8 @@ public:
   // zlib's level (1 fastest, 9 smallest). On the generated 10 MB drawing's 3.9 MB of page content, level 6
   // takes 0.19 s for 1.10 MB, 4 takes 0.05 s for 1.16 MB, 1 takes 0.03 s for 1.25 MB.
   static constexpr int kLevel = 4;
-  PdfDeflater();
+  // zlib's defaults: a window of 32 KiB (bits 15) and a hash of 32 Ki entries (memory level 8).
+  explicit PdfDeflater(int windowBits = 15, int memoryLevel = 8);
   ~PdfDeflater();
   PdfDeflater(const PdfDeflater&) = delete;
   PdfDeflater& operator=(const PdfDeflater&) = delete;
@@ -62,6 +63,12 @@ private:
   std::string m_buffer;
   std::uint64_t m_written = 0;          // bytes passed to the file
   std::vector<std::uint64_t> m_offsets; // by object number - 1; 0 until written
+  // Kept for every stream WriteCompressed writes: a deflater made for each of hundreds of glyph procedures
+  // would take and give back its quarter megabyte of tables each time (the heap grown and trimmed, pages
+  // faulted in anew). Short streams use a small window and hash, which also clear faster between streams.
+  static constexpr std::size_t kShort = 4096;
+  PdfDeflater m_shortDeflater{12, 3};
+  PdfDeflater m_deflater;
 };
 
 } // namespace Renderer
