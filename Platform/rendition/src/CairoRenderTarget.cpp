@@ -15,6 +15,7 @@
 #include <fontconfig/fontconfig.h>
 #include <cairo.h>
 
+#include "BoxSink.h"
 #include "CairoPathSink.h"
 #include "GlyphStampKey.h"
 #include "Renderer/ImageRenderTarget.h"
@@ -148,34 +149,6 @@ void ApplyStrokeStyle(cairo_t* cr, const LineStyle& style, double width, double 
   if (std::any_of(dashes.begin(), dashes.end(), [](double d) { return d > 0.0; }))
     cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0.0);
 }
-
-// The box of every point a walk gives, mapped by `map` (curve control points included, so it holds the curves).
-class BoxSink : public Geometry::PathSink {
-public:
-  explicit BoxSink(const cairo_matrix_t& map) : m_map(map) {}
-  void MoveTo(Kernel::PointT<double> p) override { Add(p); }
-  void LineTo(Kernel::PointT<double> p) override { Add(p); }
-  void CurveTo(Kernel::PointT<double> a, Kernel::PointT<double> b, Kernel::PointT<double> p) override {
-    Add(a);
-    Add(b);
-    Add(p);
-  }
-  void ClosePath() override {}
-  // The box widened by `reach` on every side.
-  cairo_rectangle_t Widened(double reach) const {
-    if (m_x0 > m_x1) return {0, 0, 0, 0};
-    return {m_x0 - reach, m_y0 - reach, m_x1 - m_x0 + 2 * reach, m_y1 - m_y0 + 2 * reach};
-  }
-
-private:
-  void Add(Kernel::PointT<double> p) {
-    double x = p.x, y = p.y;
-    cairo_matrix_transform_point(&m_map, &x, &y);
-    m_x0 = std::min(m_x0, x), m_y0 = std::min(m_y0, y), m_x1 = std::max(m_x1, x), m_y1 = std::max(m_y1, y);
-  }
-  cairo_matrix_t m_map;
-  double m_x0 = HUGE_VAL, m_y0 = HUGE_VAL, m_x1 = -HUGE_VAL, m_y1 = -HUGE_VAL;
-};
 
 } // namespace
 
@@ -484,11 +457,15 @@ bool CairoRenderTarget::StampGlyphs(const GlyphRun& run, const LineStyleDescript
       // Recordings are given their extents: the stroke's box, widened by the farthest a square cap or a miter
       // reaches, and a unit for the edge. (cairo keeps a recording of unknown extents alive once it has measured
       // its ink for a PDF.)
-      BoxSink box(linear);
+      BoxSink box(Raster::AffineTransform::Params(linear.xx, linear.xy, linear.x0, linear.yx, linear.yy, linear.y0));
       g.glyph->outline->Walk(box);
       const double halfWidth = 0.5 * style.GetWidth() *
                                std::max(std::hypot(penMatrix.xx, penMatrix.yx), std::hypot(penMatrix.xy, penMatrix.yy));
-      const cairo_rectangle_t reach = box.Widened(halfWidth * std::max(1.5, style.GetMiterLimit()) + 1.0);
+      const double by = halfWidth * std::max(1.5, style.GetMiterLimit()) + 1.0;
+      const double* b = box.box;
+      const cairo_rectangle_t reach =
+          b[0] > b[2] ? cairo_rectangle_t{0, 0, 0, 0}
+                      : cairo_rectangle_t{b[0] - by, b[1] - by, b[2] - b[0] + 2 * by, b[3] - b[1] + 2 * by};
       const cairo_rectangle_t extents{0, 0, reach.width, reach.height};
       stamp.recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
       stamp.cornerX = reach.x;

@@ -9,6 +9,7 @@
 #include <new>
 #include <numeric>
 
+#include "BoxSink.h"
 #include "GlyphStampKey.h"
 #include "MergingPathSink.h"
 #include "PdfFile.h"
@@ -908,33 +909,6 @@ struct PdfRenderTarget::GlyphStamps {
   std::size_t placedAlone = 0;
   std::map<std::vector<std::int64_t>, int> runs;
 };
-
-namespace {
-
-// The box of every point a walk gives, mapped (curve control points included, so it holds the curves).
-class BoxSink : public Geometry::PathSink {
-public:
-  explicit BoxSink(const Params& map) : m_map(map) {}
-  void MoveTo(Kernel::PointT<double> p) override { Add(p); }
-  void LineTo(Kernel::PointT<double> p) override { Add(p); }
-  void CurveTo(Kernel::PointT<double> a, Kernel::PointT<double> b, Kernel::PointT<double> p) override {
-    Add(a);
-    Add(b);
-    Add(p);
-  }
-  void ClosePath() override {}
-  double box[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-
-private:
-  void Add(Kernel::PointT<double> p) {
-    const Kernel::PointT<double> q = m_map.Apply(p);
-    box[0] = std::min(box[0], q.x), box[1] = std::min(box[1], q.y);
-    box[2] = std::max(box[2], q.x), box[3] = std::max(box[3], q.y);
-  }
-  Params m_map;
-};
-
-} // namespace
 
 int PdfRenderTarget::WriteForm(const std::string& content, const double (&box)[4], bool sharedResources) {
   std::string entries = " /Type /XObject /Subtype /Form /BBox [";
