@@ -17,16 +17,47 @@ function(cad_install_program name)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
-# cad_platform_library(<name> [DEPS <targets...>])
-#   A stand-in for one outside library: every .cpp under src/ (globbed), public headers under include/.
-#   Built shared so that process-wide singletons exist once, as they would in the real frameworks.
+# Our stand-ins for outside libraries are linked into one shared library, cadplatform: each library a program
+# loads costs every start its mapping, its relocations and a search along the run path, and one library shared by
+# every program and library of the process keeps each process-wide singleton single, as the real frameworks do.
+# It loads only the system's libraries, found where the system keeps them: no run path, which the loader would
+# search first for each of them.
+add_library(cadplatform SHARED)
+install(TARGETS cadplatform LIBRARY DESTINATION ${CAD_PRIVATE_LIBDIR})
+
+# cad_platform_library(<name> [OWN] [DEPS <targets...>])
+#   A stand-in for one outside library: every .cpp under src/ (globbed) built as the object library
+#   <name>_objects, which cadplatform links; public headers under include/. <name> is what others link: the
+#   headers, the shared library and the outside libraries the stand-in's headers and callers need. A stand-in
+#   named in DEPS must be defined before, so that its objects come first in cadplatform, whose static
+#   initialisers run in that order. OWN builds <name> as a shared library of its own instead, for a stand-in
+#   that only some programs load and whose outside libraries the others should not load.
 function(cad_platform_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
-  add_library(${name} SHARED ${srcs})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  cad_install_private_library(${name})
+  if(ARG_OWN)
+    add_library(${name} SHARED ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    cad_install_private_library(${name})
+    return()
+  endif()
+  add_library(${name}_objects OBJECT ${srcs})
+  target_include_directories(${name}_objects PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  set(object_deps "")
+  foreach(dep IN LISTS ARG_DEPS)
+    if(TARGET ${dep}_objects)
+      list(APPEND object_deps ${dep}_objects)
+    else()
+      list(APPEND object_deps ${dep})
+    endif()
+  endforeach()
+  target_link_libraries(${name}_objects PUBLIC ${object_deps})
+  target_link_libraries(cadplatform PRIVATE ${name}_objects)
+
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_link_libraries(${name} INTERFACE cadplatform ${ARG_DEPS})
 endfunction()
 
 # cad_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [ENVIRONMENT <VAR=value>])
