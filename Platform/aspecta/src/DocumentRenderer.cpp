@@ -367,7 +367,8 @@ bool DocumentRenderer::WritePng(const Node& node, const Kernel::StringUtf8& path
                 double(image->GetWidth()) * image->GetHeight() * 4 / (1 << 20));
   if (const std::string memory = MemoryFailure(*image, what, outOfMemory); !memory.empty())
     return Failed(error, memory);
-  if (!image->IsValid()) return Failed(error, "the image could not be made");
+  if (!image->IsValid())
+    return Failed(error, image->GetLoadProblem().empty() ? "the image could not be made" : image->GetLoadProblem());
   return image->WritePng(path, error, options.outputDpi);
 }
 

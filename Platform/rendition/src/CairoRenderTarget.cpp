@@ -1,760 +1,126 @@
 #include "Renderer/CairoRenderTarget.h"
 
-#include <algorithm>
-#include <numeric>
-#include <array>
 #include <cmath>
 
-#include <cstdint>
-#include <cstring>
-#include <map>
-#include <mutex>
-#include <unordered_map>
-
-#include <cairo-ft.h>
-#include <fontconfig/fontconfig.h>
-#include <cairo.h>
-
-#include "BoxSink.h"
-#include "CairoPathSink.h"
-#include "GlyphStampKey.h"
-#include "Renderer/ImageRenderTarget.h"
-#include "Renderer/FontFace.h"
+#include "CairoModule.h"
+#include "Kernel/PrivateModule.h"
 
 namespace Renderer {
 namespace {
 
-cairo_matrix_t ToCairo(const Raster::AffineTransform::Params& m) {
-  cairo_matrix_t c;
-  cairo_matrix_init(&c, m.a, m.c, m.b, m.d, m.tx, m.ty);
-  return c;
-}
+struct Loaded {
+  const CairoModule::Table* table = nullptr;
+  std::string problem;
+};
 
-bool IsFiniteMatrix(const Raster::AffineTransform::Params& m) {
-  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) && std::isfinite(m.tx) &&
-         std::isfinite(m.ty);
-}
-
-double Channel(std::uint8_t v) { return v / 255.0; }
-
-// A gradient as a cairo pattern in gradient space; stops whose midpoint bends the blend are sampled.
-cairo_pattern_t* MakeGradientPattern(const FillGradient& fill) {
-  cairo_pattern_t* pattern = fill.GetType() == FillGradient::Linear ? cairo_pattern_create_linear(-1, 0, 1, 0)
-                                                                    : cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  const Gradient* gradient = fill.GetGradient().Get();
-  if (!gradient || gradient->GetStops().empty()) return pattern;
-  const auto& stops = gradient->GetStops();
-  const bool bent = std::any_of(stops.begin(), stops.end(), [](const ColourPosition& s) { return s.midpoint != 0.5; });
-  auto add = [pattern](double t, Pixel p) {
-    cairo_pattern_add_color_stop_rgba(pattern, std::clamp(t, 0.0, 1.0), Channel(PixelRed(p)), Channel(PixelGreen(p)),
-                                      Channel(PixelBlue(p)), Channel(PixelAlpha(p)));
-  };
-  if (!bent) {
-    for (const ColourPosition& s : stops) add(s.position, s.colour ? s.colour->GetRGBA8() : Pixel(0));
-    return pattern;
-  }
-  constexpr int kSamples = 64;
-  for (int i = 0; i <= kSamples; ++i) add(double(i) / kSamples, gradient->ColourAt(double(i) / kSamples));
-  return pattern;
-}
-
-cairo_surface_t* MakeImageSurface(const ImagePixels& pixels) {
-  const int w = pixels.GetWidth(), h = pixels.GetHeight();
-  if (w <= 0 || h <= 0 || w > ImageRenderTarget::kMaxSide || h > ImageRenderTarget::kMaxSide) return nullptr;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return nullptr;
-  }
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
-  for (int y = 0; y < h; ++y) {
-    pixels.ReadRow(y, row.data());
-    auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t a = row[4 * x + 3];
-      auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      out[x] = (a << 24) | (pre(row[4 * x]) << 16) | (pre(row[4 * x + 1]) << 8) | pre(row[4 * x + 2]);
-    }
-  }
-  cairo_surface_mark_dirty(surface);
-  return surface;
-}
-
-// One cairo font face per face read, opened by cairo from the same file, kept for the process.
-cairo_font_face_t* CairoFace(const FontFace& face) {
-  static std::mutex mutex;
-  static auto* faces = new std::map<const FontFace*, cairo_font_face_t*>;
-  std::lock_guard lock(mutex);
-  auto it = faces->find(&face);
-  if (it != faces->end()) return it->second;
-  cairo_font_face_t* result = nullptr;
-  // A single-stroke face has no font file to embed.
-  if (face.IsSingleStroke()) return nullptr;
-  if (FcPattern* pattern = FcPatternCreate()) {
-    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(face.GetFilePath().CStr()));
-    FcPatternAddInteger(pattern, FC_INDEX, face.GetFaceIndex());
-    FcPatternAddBool(pattern, FC_HINTING, FcFalse);
-    result = cairo_ft_font_face_create_for_pattern(pattern);
-    FcPatternDestroy(pattern);
-    if (result && cairo_font_face_status(result) != CAIRO_STATUS_SUCCESS) {
-      cairo_font_face_destroy(result);
-      result = nullptr;
-    }
-  }
-  (*faces)[&face] = result;
-  return result;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// The stroke's width, caps, joins and dashes (dash lengths are in units of the style's width). A dash pattern
-// that is all zero or holds a bad value is drawn solid, and so is one whose whole period is shorter than a pixel
-// where pixelsPerUnit (the pixels one unit of the pen's space spans, 0 when unknown) says so: its dashes and gaps
-// would blend into an even line, and there can be millions of them.
-void ApplyStrokeStyle(cairo_t* cr, const LineStyle& style, double width, double pixelsPerUnit = 0.0) {
-  cairo_set_line_width(cr, width);
-  static constexpr cairo_line_cap_t kCaps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_SQUARE, CAIRO_LINE_CAP_ROUND};
-  static constexpr cairo_line_join_t kJoins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_BEVEL, CAIRO_LINE_JOIN_ROUND};
-  const int cap = style.GetCap(), join = style.GetJoin();
-  cairo_set_line_cap(cr, cap >= 0 && cap <= 2 ? kCaps[cap] : CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(cr, join >= 0 && join <= 2 ? kJoins[join] : CAIRO_LINE_JOIN_MITER);
-  cairo_set_miter_limit(cr, std::max(1.0, style.GetMiterLimit()));
-  if (style.GetDashKind() != DashKindDashed || style.GetDashes().empty()) return;
-  std::vector<double> dashes;
-  for (double d : style.GetDashes()) {
-    if (!std::isfinite(d) || d < 0.0) return;
-    dashes.push_back(d * style.GetWidth());
-  }
-  if (pixelsPerUnit > 0.0 && std::accumulate(dashes.begin(), dashes.end(), 0.0) * pixelsPerUnit < 1.0) return;
-  if (std::any_of(dashes.begin(), dashes.end(), [](double d) { return d > 0.0; }))
-    cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0.0);
+// The module beside this library, loaded once for the process: a module missing at the first target stays
+// missing, and every target made after it says why.
+const Loaded& Load() {
+  static const Loaded loaded = [] {
+    Loaded result;
+    result.table = static_cast<const CairoModule::Table*>(Kernel::OpenPrivateModule(
+        Kernel::FolderOfLibraryHolding(reinterpret_cast<const void*>(&Load)), CairoModule::kFile, CairoModule::kEntry,
+        CairoModule::kVersion, sizeof(CairoModule::Table), result.problem));
+    if (!result.table) result.problem = "the PNG and SVG drawing module cannot be loaded: " + result.problem;
+    return result;
+  }();
+  return loaded;
 }
 
 } // namespace
 
-struct CairoRenderTarget::GlyphStamps {
-  struct Stamp {
-    std::size_t uses = 0;
-    std::size_t nodes = 0;                                 // of the outline
-    Kernel::Counted<const Geometry::PolyCurveDbl> outline; // keeps the key's outline address unique
-    cairo_surface_t* recording = nullptr;
-    double cornerX = 0, cornerY = 0; // where the recording's (0, 0) lies from the glyph's origin
-  };
-  static constexpr std::size_t kNodesWrittenBeforeSharing = 300;
-  std::unordered_map<StampKey, Stamp, StampKeyHash> stamps;
-  // Each placed recording is analysed and written on its own by the vector surfaces (and, on a page without a
-  // background, in time that grows with the recordings placed before it: see FillBackground). Past the first
-  // few thousand glyphs placed one by one, the recorded glyphs of a run are recorded again as one, placed
-  // relative to its first glyph; runs that recur, such as labels and dimension values, are then written once
-  // (the generated 10 MB drawing: a PDF of 2.5 MB instead of 4.1, a quarter less time). Keyed by each glyph's
-  // recording and its offset in 1/4096 device units.
-  static constexpr std::size_t kGlyphsPlacedAlone = 4000;
-  std::size_t placedAlone = 0;
-  // Recordings start at (0, 0): the SVG surface clips a recording to the rectangle from there to its extents.
-  struct RunAt {
-    cairo_surface_t* recording = nullptr;
-    double cornerX = 0, cornerY = 0; // where the recording's (0, 0) lies from the run's first glyph
-  };
-  std::map<std::vector<std::int64_t>, RunAt> runs;
-  ~GlyphStamps() {
-    for (auto& [key, stamp] : stamps)
-      if (stamp.recording) cairo_surface_destroy(stamp.recording);
-    for (auto& [key, run] : runs) cairo_surface_destroy(run.recording);
-  }
-  // Places the recorded glyphs (recording and device position each) as one recorded run.
-  void PlaceRun(cairo_t* cr, const std::vector<std::pair<cairo_surface_t*, Kernel::PointT<double>>>& placed);
-};
+CairoRenderTarget::CairoRenderTarget() = default;
 
-void CairoRenderTarget::GlyphStamps::PlaceRun(
-    cairo_t* cr, const std::vector<std::pair<cairo_surface_t*, Kernel::PointT<double>>>& placed) {
-  constexpr double kSteps = 4096;
-  const Kernel::PointT<double> origin = placed.front().second;
-  std::vector<std::int64_t> key;
-  bool nearby = true;
-  for (const auto& [recording, at] : placed) {
-    const double dx = (at.x - origin.x) * kSteps, dy = (at.y - origin.y) * kSteps;
-    nearby = nearby && std::abs(dx) < 1e15 && std::abs(dy) < 1e15;
-    key.insert(key.end(), {static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(recording)),
-                           nearby ? std::llround(dx) : 0, nearby ? std::llround(dy) : 0});
-  }
-  if (placed.size() < 2 || !nearby || placedAlone + placed.size() <= kGlyphsPlacedAlone) {
-    placedAlone += placed.size();
-    for (const auto& [recording, at] : placed) {
-      cairo_set_source_surface(cr, recording, at.x, at.y);
-      cairo_paint(cr);
-    }
-    return;
-  }
-  RunAt& run = runs[key];
-  if (!run.recording) {
-    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-      cairo_rectangle_t glyph;
-      cairo_recording_surface_get_extents(placed[i].first, &glyph);
-      const double dx = key[3 * i + 1] / kSteps, dy = key[3 * i + 2] / kSteps;
-      x0 = std::min(x0, glyph.x + dx), y0 = std::min(y0, glyph.y + dy);
-      x1 = std::max(x1, glyph.x + glyph.width + dx), y1 = std::max(y1, glyph.y + glyph.height + dy);
-    }
-    const cairo_rectangle_t extents{0, 0, x1 - x0, y1 - y0};
-    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-    cairo_t* rc = cairo_create(recording);
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-      cairo_set_source_surface(rc, placed[i].first, key[3 * i + 1] / kSteps - x0, key[3 * i + 2] / kSteps - y0);
-      cairo_paint(rc);
-    }
-    cairo_destroy(rc);
-    run = RunAt{recording, x0, y0};
-  }
-  cairo_set_source_surface(cr, run.recording, origin.x + run.cornerX, origin.y + run.cornerY);
-  cairo_paint(cr);
+CairoRenderTarget::~CairoRenderTarget() = default;
+
+const CairoModule::Table* CairoRenderTarget::LoadModule() {
+  if (m_module) return m_module;
+  const Loaded& loaded = Load();
+  m_module = loaded.table;
+  m_loadProblem = loaded.problem;
+  return m_module;
 }
 
-CairoRenderTarget::CairoRenderTarget(cairo_surface_t* surface) { Reset(surface); }
+void CairoRenderTarget::Reset(RenderTarget* drawing) { m_drawing.reset(drawing); }
 
-void CairoRenderTarget::Reset(cairo_surface_t* surface) {
-  m_stamps.reset();
-  if (m_cr) cairo_destroy(m_cr);
-  // After the context, which may still refer to them; the document surface keeps what it needs of them.
-  for (auto& [key, image] : m_images) cairo_surface_destroy(image.surface);
-  m_images.clear();
-  if (m_surface) cairo_surface_destroy(m_surface);
-  m_surface = surface;
-  m_cr = surface ? cairo_create(surface) : nullptr;
-}
+bool CairoRenderTarget::IsValid() const { return m_drawing && m_drawing->IsValid(); }
 
-CairoRenderTarget::~CairoRenderTarget() { Reset(nullptr); }
-
-bool CairoRenderTarget::IsValid() const {
-  return m_cr && cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS && cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
-}
-
-bool CairoRenderTarget::RanOutOfMemory() const {
-  return (m_surface && cairo_surface_status(m_surface) == CAIRO_STATUS_NO_MEMORY) ||
-         (m_cr && cairo_status(m_cr) == CAIRO_STATUS_NO_MEMORY);
-}
+bool CairoRenderTarget::RanOutOfMemory() const { return m_drawing && m_drawing->RanOutOfMemory(); }
 
 void CairoRenderTarget::Save() {
-  if (m_cr) cairo_save(m_cr);
+  if (m_drawing) m_drawing->Save();
 }
 
 void CairoRenderTarget::Restore() {
-  if (m_cr) cairo_restore(m_cr);
+  if (m_drawing) m_drawing->Restore();
 }
-
-namespace {
-
-// A node's transform as cairo takes it. A singular or non-finite transform would put cairo into a permanent error
-// state; such a node draws nothing visible anyway, so the transform collapses everything to a point instead.
-cairo_matrix_t NodeMatrix(const Raster::AffineTransform::Params& m) {
-  if (!IsFiniteMatrix(m) || m.Determinant() == 0.0)
-    return ToCairo(Raster::AffineTransform::Params::Scale(1e-12, 1e-12));
-  return ToCairo(m);
-}
-
-// The pen matrix (xx, yx, xy, yy, x0, y0) as cairo takes it.
-cairo_matrix_t PenMatrix(const double (&m)[6]) { return cairo_matrix_t{m[0], m[1], m[2], m[3], m[4], m[5]}; }
-
-} // namespace
 
 void CairoRenderTarget::Transform(const Raster::AffineTransform::Params& m) {
-  if (!m_cr) return;
-  const cairo_matrix_t c = NodeMatrix(m);
-  cairo_transform(m_cr, &c);
+  if (m_drawing) m_drawing->Transform(m);
 }
 
 void CairoRenderTarget::SetTransform(const Raster::AffineTransform::Params& m) {
-  if (!m_cr) return;
-  cairo_identity_matrix(m_cr);
-  Transform(m);
-  cairo_matrix_t pen;
-  cairo_get_matrix(m_cr, &pen);
-  const double values[6] = {pen.xx, pen.yx, pen.xy, pen.yy, pen.x0, pen.y0};
-  std::copy(values, values + 6, m_penMatrix);
-  m_hasPenMatrix = true;
+  if (m_drawing) m_drawing->SetTransform(m);
 }
 
 double CairoRenderTarget::GetPenLength(Kernel::PointT<double> v) const {
-  if (!m_cr) return std::hypot(v.x, v.y);
-  cairo_matrix_t ctm;
-  cairo_get_matrix(m_cr, &ctm);
-  double x = v.x, y = v.y;
-  cairo_matrix_transform_distance(&ctm, &x, &y);
-  if (m_hasPenMatrix) {
-    cairo_matrix_t pen;
-    cairo_matrix_init(&pen, m_penMatrix[0], m_penMatrix[1], m_penMatrix[2], m_penMatrix[3], 0, 0);
-    if (cairo_matrix_invert(&pen) == CAIRO_STATUS_SUCCESS) cairo_matrix_transform_distance(&pen, &x, &y);
-  }
-  return std::hypot(x, y);
-}
-
-void CairoRenderTarget::AddPath(const Geometry::PolyCurveDbl& curves) {
-  cairo_new_path(m_cr);
-  CairoPathSink sink(m_cr, PixelsPerDeviceUnit());
-  curves.Walk(sink);
-}
-
-void CairoRenderTarget::AddPath(const PathSource& source) {
-  if (source.curves) {
-    AddPath(*source.curves);
-    return;
-  }
-  cairo_new_path(m_cr);
-  if (!source.glyphs) return;
-  // The path is kept in device space, so each glyph's outline is added under its own placement.
-  cairo_matrix_t saved;
-  cairo_get_matrix(m_cr, &saved);
-  CairoPathSink sink(m_cr);
-  for (const PlacedGlyph& g : source.glyphs->glyphs) {
-    const Raster::AffineTransform::Params place = source.glyphs->Placement(g);
-    if (g.glyph->outline->IsEmpty() || !IsFiniteMatrix(place) || place.Determinant() == 0.0) continue;
-    cairo_matrix_t m = ToCairo(place);
-    cairo_transform(m_cr, &m);
-    g.glyph->outline->Walk(sink);
-    cairo_set_matrix(m_cr, &saved);
-  }
+  return m_drawing ? m_drawing->GetPenLength(v) : std::hypot(v.x, v.y);
 }
 
 void CairoRenderTarget::ClipToCurves(const Geometry::PolyCurveDbl& curves, FillRule rule) {
-  if (!m_cr) return;
-  AddPath(curves);
-  cairo_set_fill_rule(m_cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-  cairo_clip(m_cr);
+  if (m_drawing) m_drawing->ClipToCurves(curves, rule);
 }
 
 void CairoRenderTarget::ClipToUnion(const std::vector<Kernel::Counted<const Geometry::PolyCurveDbl>>& areas) {
-  if (!m_cr) return;
-  cairo_new_path(m_cr);
-  CairoPathSink sink(m_cr, PixelsPerDeviceUnit());
-  PositivelyWound(areas).Walk(sink);
-  sink.Flush();
-  cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
-  cairo_clip(m_cr);
-}
-
-bool CairoRenderTarget::SetSource(const FillDescriptor& fill, double opacity) {
-  const Fill* f = fill.GetFill().Get();
-  if (!f) return false;
-  if (const auto* solid = dynamic_cast<const FillSolid*>(f)) {
-    const Pixel p = solid->GetPixel();
-    cairo_set_source_rgba(m_cr, Channel(PixelRed(p)), Channel(PixelGreen(p)), Channel(PixelBlue(p)),
-                          Channel(PixelAlpha(p)) * opacity);
-    return true;
-  }
-  const auto* gradient = dynamic_cast<const FillGradient*>(f);
-  if (!gradient) return false;
-  cairo_pattern_t* pattern = MakeGradientPattern(*gradient);
-  cairo_matrix_t m = ToCairo(fill.GetTransform());
-  // The pattern matrix maps user space to gradient space: the inverse of the placement. A placement that cannot
-  // be inverted shows the gradient's first colour.
-  if (!IsFiniteMatrix(fill.GetTransform()) || cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) {
-    cairo_pattern_destroy(pattern);
-    const auto& stops = gradient->GetGradient() ? gradient->GetGradient()->GetStops() : std::vector<ColourPosition>{};
-    const Pixel p = stops.empty() || !stops.front().colour ? Pixel(0) : stops.front().colour->GetRGBA8();
-    cairo_set_source_rgba(m_cr, Channel(PixelRed(p)), Channel(PixelGreen(p)), Channel(PixelBlue(p)),
-                          Channel(PixelAlpha(p)) * opacity);
-    return true;
-  }
-  cairo_pattern_set_matrix(pattern, &m);
-  cairo_set_source(m_cr, pattern);
-  cairo_pattern_destroy(pattern);
-  return true;
+  if (m_drawing) m_drawing->ClipToUnion(areas);
 }
 
 void CairoRenderTarget::FillCurves(const Geometry::PolyCurveDbl& curves, const FillDescriptor& fill, double opacity,
                                    FillRule rule) {
-  BeforeDrawing();
-  FillPath({&curves, nullptr}, fill, opacity, rule);
-}
-
-void CairoRenderTarget::FillGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity) {
-  BeforeDrawing();
-  if (!m_cr || fill.IsNone() || opacity <= 0.0 || run.glyphs.empty()) return;
-  if (KeepsText() && ShowGlyphs(run, fill, opacity)) return;
-  FillPath({nullptr, &run}, fill, opacity, FillRule::NonZero);
-}
-
-void CairoRenderTarget::StrokeGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle,
-                                     const FillDescriptor& pen, double opacity) {
-  BeforeDrawing();
-  if (run.glyphs.empty()) return;
-  GlyphRun rest;
-  if (!KeepsText() || !StampGlyphs(run, lineStyle, pen, opacity, rest)) {
-    StrokePath({nullptr, &run}, lineStyle, pen, opacity);
-  } else if (!rest.glyphs.empty()) {
-    StrokePath({nullptr, &rest}, lineStyle, pen, opacity);
-  }
-}
-
-bool CairoRenderTarget::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle,
-                                    const FillDescriptor& pen, double opacity, GlyphRun& rest) {
-  // Overlapping glyphs of a translucent pen would show their overlaps darker than one stroke of the whole run.
-  const auto* solid = dynamic_cast<const FillSolid*>(pen.GetFill().Get());
-  if (!m_cr || !solid || PixelAlpha(solid->GetPixel()) != 255 || opacity < 1.0 || lineStyle.IsNone() ||
-      lineStyle.GetStrokeAlignment() != LineStyleDescriptor::StrokeCentre)
-    return false;
-  const LineStyle& style = *lineStyle.GetLineStyle();
-  if (!std::isfinite(style.GetWidth()) || style.GetWidth() <= 0.0) return false;
-  if (!m_stamps) m_stamps = std::make_unique<GlyphStamps>();
-  cairo_matrix_t ctm;
-  cairo_get_matrix(m_cr, &ctm);
-  const cairo_matrix_t penMatrix =
-      m_hasPenMatrix ? cairo_matrix_t{m_penMatrix[0], m_penMatrix[1], m_penMatrix[2], m_penMatrix[3], 0, 0} : ctm;
-  StampKey key{nullptr,
-               {},
-               {penMatrix.xx, penMatrix.yx, penMatrix.xy, penMatrix.yy},
-               style.GetWidth(),
-               style.GetCap(),
-               style.GetJoin(),
-               style.GetMiterLimit(),
-               style.GetDashKind() == DashKindDashed ? style.GetDashes() : std::vector<double>{},
-               solid->GetPixel()};
-  rest.matrix = run.matrix;
-  std::vector<std::pair<cairo_surface_t*, Kernel::PointT<double>>> placed;
-  cairo_save(m_cr);
-  cairo_identity_matrix(m_cr);
-  for (const PlacedGlyph& g : run.glyphs) {
-    const Raster::AffineTransform::Params place = run.Placement(g);
-    if (g.glyph->outline->IsEmpty() || !IsFiniteMatrix(place) || place.Determinant() == 0.0) continue;
-    cairo_matrix_t m = ToCairo(place);
-    cairo_matrix_multiply(&m, &m, &ctm); // glyph to device
-    key.outline = g.glyph->outline.Get();
-    const double map[4] = {m.xx, m.yx, m.xy, m.yy};
-    std::copy(map, map + 4, key.map);
-    GlyphStamps::Stamp& stamp = m_stamps->stamps[key];
-    // A shared recording costs about as much as a few hundred outline nodes written out, so a glyph is shared
-    // once its earlier uses have written that much.
-    if (stamp.uses++ == 0) {
-      stamp.outline = g.glyph->outline;
-      for (const auto& curve : *g.glyph->outline) stamp.nodes += curve->Nodes().size();
-    }
-    if (!stamp.recording && (stamp.uses - 1) * stamp.nodes < GlyphStamps::kNodesWrittenBeforeSharing) {
-      rest.glyphs.push_back(g);
-      continue;
-    }
-    if (!stamp.recording) {
-      cairo_matrix_t linear = m;
-      linear.x0 = linear.y0 = 0;
-      // Recordings are given their extents: the stroke's box, widened by the farthest a square cap or a miter
-      // reaches, and a unit for the edge. (cairo keeps a recording of unknown extents alive once it has measured
-      // its ink for a PDF.)
-      BoxSink box(Raster::AffineTransform::Params(linear.xx, linear.xy, linear.x0, linear.yx, linear.yy, linear.y0));
-      g.glyph->outline->Walk(box);
-      const double halfWidth = 0.5 * style.GetWidth() *
-                               std::max(std::hypot(penMatrix.xx, penMatrix.yx), std::hypot(penMatrix.xy, penMatrix.yy));
-      const double by = halfWidth * std::max(1.5, style.GetMiterLimit()) + 1.0;
-      const double* b = box.box;
-      const cairo_rectangle_t reach =
-          b[0] > b[2] ? cairo_rectangle_t{0, 0, 0, 0}
-                      : cairo_rectangle_t{b[0] - by, b[1] - by, b[2] - b[0] + 2 * by, b[3] - b[1] + 2 * by};
-      const cairo_rectangle_t extents{0, 0, reach.width, reach.height};
-      stamp.recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-      stamp.cornerX = reach.x;
-      stamp.cornerY = reach.y;
-      cairo_t* cr = cairo_create(stamp.recording);
-      cairo_matrix_t shifted = linear;
-      shifted.x0 = -reach.x;
-      shifted.y0 = -reach.y;
-      cairo_set_matrix(cr, &shifted);
-      CairoPathSink sink(cr);
-      g.glyph->outline->Walk(sink);
-      ApplyStrokeStyle(cr, style, style.GetWidth(), PixelsPerPenUnit());
-      cairo_set_matrix(cr, &penMatrix);
-      const Pixel p = solid->GetPixel();
-      cairo_set_source_rgb(cr, Channel(PixelRed(p)), Channel(PixelGreen(p)), Channel(PixelBlue(p)));
-      cairo_stroke(cr);
-      cairo_destroy(cr);
-    }
-    placed.push_back({stamp.recording, {m.x0 + stamp.cornerX, m.y0 + stamp.cornerY}});
-  }
-  if (!placed.empty()) m_stamps->PlaceRun(m_cr, placed);
-  cairo_restore(m_cr);
-  return true;
-}
-
-bool CairoRenderTarget::ShowGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity) {
-  if (!dynamic_cast<const FillSolid*>(fill.GetFill().Get())) return false;
-  return ShowText(run, &fill, opacity, CairoFace);
-}
-
-bool CairoRenderTarget::ShowText(const GlyphRun& run, const FillDescriptor* fill, double opacity,
-                                 cairo_font_face_t* (*faceOf)(const FontFace&)) {
-  if (!m_cr || run.glyphs.empty()) return true;
-  const Raster::AffineTransform::Params& m = run.matrix;
-  if (!IsFiniteMatrix(m) || m.Determinant() == 0.0) return true; // collapsed: nothing to see
-  for (const PlacedGlyph& g : run.glyphs)
-    if (!g.glyph->face || !faceOf(*g.glyph->face)) return false;
-  cairo_save(m_cr);
-  // Text that shows nothing still needs a source that is not clear, or cairo leaves it out.
-  if (fill)
-    SetSource(*fill, opacity);
-  else
-    cairo_set_source_rgb(m_cr, 0, 0, 0);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(m_cr, options);
-  cairo_font_options_destroy(options);
-  cairo_matrix_t fontMatrix;
-  cairo_matrix_init(&fontMatrix, m.a, m.c, m.b, m.d, 0, 0);
-  std::vector<cairo_glyph_t> glyphs;
-  std::vector<cairo_text_cluster_t> clusters;
-  std::string utf8;
-  // One call per face: each glyph one cluster of its character, so the text can be searched and copied.
-  for (std::size_t i = 0; i < run.glyphs.size();) {
-    const FontFace* face = run.glyphs[i].glyph->face;
-    glyphs.clear();
-    clusters.clear();
-    utf8.clear();
-    for (; i < run.glyphs.size() && run.glyphs[i].glyph->face == face; ++i) {
-      const PlacedGlyph& g = run.glyphs[i];
-      glyphs.push_back({g.glyph->index, g.origin.x, g.origin.y});
-      const std::size_t before = utf8.size();
-      AppendUtf8(utf8, g.character);
-      clusters.push_back({static_cast<int>(utf8.size() - before), 1});
-    }
-    cairo_set_font_face(m_cr, faceOf(*face));
-    cairo_set_font_matrix(m_cr, &fontMatrix);
-    cairo_show_text_glyphs(m_cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
-                           static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
-                           static_cast<cairo_text_cluster_flags_t>(0));
-  }
-  cairo_restore(m_cr);
-  return true;
-}
-
-void CairoRenderTarget::FillPath(const PathSource& source, const FillDescriptor& fill, double opacity, FillRule rule) {
-  if (!m_cr || fill.IsNone() || opacity <= 0.0) return;
-  cairo_save(m_cr);
-  AddPath(source);
-  cairo_set_fill_rule(m_cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-  const bool gradientWithOpacity = opacity < 1.0 && !dynamic_cast<const FillSolid*>(fill.GetFill().Get());
-  if (gradientWithOpacity) {
-    cairo_clip(m_cr);
-    SetSource(fill, 1.0);
-    cairo_paint_with_alpha(m_cr, opacity);
-  } else if (SetSource(fill, opacity)) {
-    cairo_fill(m_cr);
-  }
-  cairo_restore(m_cr);
+  if (m_drawing) m_drawing->FillCurves(curves, fill, opacity, rule);
 }
 
 void CairoRenderTarget::StrokeCurves(const Geometry::PolyCurveDbl& curves, const LineStyleDescriptor& lineStyle,
                                      const FillDescriptor& pen, double opacity) {
-  BeforeDrawing();
-  StrokePath({&curves, nullptr}, lineStyle, pen, opacity);
-}
-
-void CairoRenderTarget::StrokePath(const PathSource& curves, const LineStyleDescriptor& lineStyle,
-                                   const FillDescriptor& pen, double opacity) {
-  if (!m_cr || lineStyle.IsNone() || pen.IsNone() || opacity <= 0.0) return;
-  const LineStyle& style = *lineStyle.GetLineStyle();
-  double width = style.GetWidth();
-  if (!std::isfinite(width) || width <= 0.0) return;
-  const auto alignment = lineStyle.GetStrokeAlignment();
-  cairo_save(m_cr);
-  if (alignment != LineStyleDescriptor::StrokeCentre) {
-    // Half of a double-width stroke lies on the wanted side of the outline.
-    width *= 2.0;
-    if (alignment == LineStyleDescriptor::StrokeInside) {
-      AddPath(curves);
-      cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
-    } else {
-      double x0, y0, x1, y1;
-      cairo_clip_extents(m_cr, &x0, &y0, &x1, &y1);
-      AddPath(curves);
-      cairo_rectangle(m_cr, x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2);
-      cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
-    }
-    cairo_clip(m_cr);
-  }
-  ApplyStrokeStyle(m_cr, style, width, PixelsPerPenUnit());
-  AddPath(curves);
-  // The path and the pen's source are fixed in the node's space; width and dashes are read in the matrix current
-  // at the stroke.
-  if (SetSource(pen, opacity)) {
-    if (m_hasPenMatrix) {
-      const cairo_matrix_t pen = PenMatrix(m_penMatrix);
-      cairo_set_matrix(m_cr, &pen);
-    }
-    cairo_stroke(m_cr);
-  }
-  cairo_restore(m_cr);
+  if (m_drawing) m_drawing->StrokeCurves(curves, lineStyle, pen, opacity);
 }
 
 void CairoRenderTarget::StrokeCurvesRun(const std::vector<StrokePart>& parts, const LineStyleDescriptor& lineStyle,
                                         const FillDescriptor& pen) {
-  BeforeDrawing();
-  if (!m_cr || parts.empty()) return;
-  // An image gains nothing: its strokes are drawn as they come, each only over its own small area, and one path
-  // across the whole picture costs the rasteriser more time and memory than the separate ones.
-  if (!m_hasPenMatrix || !CanRunStrokes(lineStyle, pen) || DrawsPixels()) {
-    for (const StrokePart& part : parts) {
-      cairo_save(m_cr);
-      Transform(part.transform);
-      StrokeCurves(*part.curves, lineStyle, pen);
-      cairo_restore(m_cr);
-    }
-    return;
-  }
-  const LineStyle& style = *lineStyle.GetLineStyle();
-  const double width = style.GetWidth();
-  if (!std::isfinite(width) || width <= 0.0) return;
-  cairo_save(m_cr);
-  ApplyStrokeStyle(m_cr, style, width, PixelsPerPenUnit());
-  cairo_matrix_t base;
-  cairo_get_matrix(m_cr, &base);
-  // The path is kept in device space: each part's curves are added under their own placement.
-  cairo_new_path(m_cr);
-  CairoPathSink sink(m_cr, PixelsPerDeviceUnit());
-  for (const StrokePart& part : parts) {
-    cairo_matrix_t placed;
-    const cairo_matrix_t own = NodeMatrix(part.transform);
-    cairo_matrix_multiply(&placed, &own, &base);
-    cairo_set_matrix(m_cr, &placed);
-    part.curves->Walk(sink);
-    sink.Flush(); // in the part's own space
-  }
-  SetSource(pen, 1.0);
-  const cairo_matrix_t penMatrix = PenMatrix(m_penMatrix);
-  cairo_set_matrix(m_cr, &penMatrix);
-  cairo_stroke(m_cr);
-  cairo_restore(m_cr);
+  if (m_drawing) m_drawing->StrokeCurvesRun(parts, lineStyle, pen);
+}
+
+void CairoRenderTarget::FillGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity) {
+  if (m_drawing) m_drawing->FillGlyphs(run, fill, opacity);
+}
+
+void CairoRenderTarget::StrokeGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle,
+                                     const FillDescriptor& pen, double opacity) {
+  if (m_drawing) m_drawing->StrokeGlyphs(run, lineStyle, pen, opacity);
 }
 
 void CairoRenderTarget::DrawImage(const ImagePixels& pixels, double opacity) {
-  BeforeDrawing();
-  if (!m_cr || opacity <= 0.0) return;
-  cairo_surface_t* image = MakeImageSurface(pixels);
-  if (!image) return;
-  PaintImage(image, pixels.GetWidth(), pixels.GetHeight(), opacity);
-  cairo_surface_destroy(image);
+  if (m_drawing) m_drawing->DrawImage(pixels, opacity);
 }
 
 void CairoRenderTarget::DrawImage(const Kernel::Counted<const ImagePixels>& pixels, double opacity) {
-  BeforeDrawing();
-  if (!pixels || !m_cr || opacity <= 0.0) return;
-  auto found = m_images.find(pixels->Source());
-  if (found == m_images.end()) {
-    cairo_surface_t* surface = MakeImageSurface(*pixels);
-    if (!surface) return;
-    found = m_images.emplace(pixels->Source(), SharedImage{pixels, surface}).first;
-  }
-  PaintImage(found->second.surface, pixels->GetWidth(), pixels->GetHeight(), opacity);
-}
-
-bool CairoRenderTarget::DrawsPixels() const { return cairo_surface_get_type(m_surface) == CAIRO_SURFACE_TYPE_IMAGE; }
-
-double CairoRenderTarget::PixelsPerDeviceUnit() const {
-  if (!m_cr) return 0.0;
-  return DrawsPixels() ? 1.0 : FilePixelsPerUnit();
-}
-
-double CairoRenderTarget::PixelsPerPenUnit() const {
-  const double pixelsPerDeviceUnit = PixelsPerDeviceUnit();
-  if (!(pixelsPerDeviceUnit > 0.0)) return 0.0;
-  cairo_matrix_t m;
-  if (m_hasPenMatrix)
-    m = PenMatrix(m_penMatrix);
-  else
-    cairo_get_matrix(m_cr, &m);
-  // The longer axis: a pattern too fine in one direction may still show along the other.
-  return pixelsPerDeviceUnit * std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
-}
-
-void CairoRenderTarget::PaintImage(cairo_surface_t* image, int width, int height, double opacity) {
-  cairo_save(m_cr);
-  cairo_set_source_surface(m_cr, image, 0, 0);
-  // Padding keeps the edge pixels opaque when the picture is scaled; the clip below ends it at its border. A PDF
-  // or SVG reader scales the picture itself, where cairo would write a padded copy of it for every placement.
-  if (DrawsPixels()) cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
-  cairo_rectangle(m_cr, 0, 0, width, height);
-  cairo_clip(m_cr);
-  cairo_paint_with_alpha(m_cr, std::min(opacity, 1.0));
-  cairo_restore(m_cr);
+  if (m_drawing) m_drawing->DrawImage(pixels, opacity);
 }
 
 void CairoRenderTarget::Clear(Pixel pixel) {
-  BeforeDrawing();
-  if (!m_cr) return;
-  cairo_save(m_cr);
-  cairo_identity_matrix(m_cr);
-  cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(m_cr, Channel(PixelRed(pixel)), Channel(PixelGreen(pixel)), Channel(PixelBlue(pixel)),
-                        Channel(PixelAlpha(pixel)));
-  cairo_paint(m_cr);
-  cairo_restore(m_cr);
+  if (m_drawing) m_drawing->Clear(pixel);
 }
 
 void CairoRenderTarget::FillBackground(const Kernel::RectT<double>& page, Pixel colour) {
-  BeforeDrawing();
-  if (!m_cr) return;
-  auto plain = [&] {
-    Geometry::PolyCurveDbl rect;
-    rect.AddRectangle(page);
-    FillCurves(rect, *FillDescriptor::CreateSolid(colour));
-  };
-  // Before a PDF or SVG surface writes a page, it replays the page to find what it can write as vector drawing,
-  // keeping the union of the areas drawn as rectangles. A recording placed on the page has its area moved by
-  // its placement a second time there, out to twice its distance from the surface's corner: every recording at a
-  // new spot adds rectangles outside the page, and with them the time each further one takes (the square of the
-  // number of labels and symbols on a page). A background that covers those areas keeps the union one
-  // rectangle. It is recorded, a third of its size, and placed three times larger, over (x0 - w, y0 - h) to
-  // (x0 + 2w, y0 + 2h) in that union: it shows as the page's fill.
-  if (DrawsPixels() || PixelAlpha(colour) == 0) return plain();
-  cairo_matrix_t ctm;
-  cairo_get_matrix(m_cr, &ctm);
-  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-  for (const auto& [px, py] :
-       {std::pair{page.left, page.top}, {page.right, page.top}, {page.left, page.bottom}, {page.right, page.bottom}}) {
-    double x = px, y = py;
-    cairo_matrix_transform_point(&ctm, &x, &y);
-    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-  }
-  const double w = x1 - x0, h = y1 - y0;
-  // A rotated page, or one far up or left of the surface's corner, is filled as it is.
-  if (!(w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h)) || ctm.xy != 0 || ctm.yx != 0 || 2 * x0 + w < 0 ||
-      2 * y0 + h < 0)
-    return plain();
-  // Pattern space to the surface: p -> 3p - (x0 + w, y0 + h); the page is (2 x0 + w, 2 y0 + h) / 3 in it.
-  const cairo_rectangle_t extents{0, 0, (2 * x0 + 2 * w) / 3, (2 * y0 + 2 * h) / 3};
-  cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-  cairo_t* rc = cairo_create(recording);
-  cairo_rectangle(rc, (2 * x0 + w) / 3, (2 * y0 + h) / 3, w / 3, h / 3);
-  cairo_set_source_rgba(rc, Channel(PixelRed(colour)), Channel(PixelGreen(colour)), Channel(PixelBlue(colour)),
-                        Channel(PixelAlpha(colour)));
-  cairo_fill(rc);
-  cairo_destroy(rc);
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(recording);
-  cairo_surface_destroy(recording);
-  cairo_matrix_t toPattern;
-  cairo_matrix_init(&toPattern, 1.0 / 3, 0, 0, 1.0 / 3, (x0 + w) / 3, (y0 + h) / 3);
-  cairo_pattern_set_matrix(pattern, &toPattern);
-  cairo_save(m_cr);
-  cairo_identity_matrix(m_cr);
-  cairo_set_source(m_cr, pattern);
-  cairo_paint(m_cr);
-  cairo_restore(m_cr);
-  cairo_pattern_destroy(pattern);
+  if (m_drawing) m_drawing->FillBackground(page, colour);
+}
+
+void CairoRenderTarget::BeginGroup(const std::string& name) {
+  if (m_drawing) m_drawing->BeginGroup(name);
+}
+
+void CairoRenderTarget::EndGroup() {
+  if (m_drawing) m_drawing->EndGroup();
 }
 
 } // namespace Renderer

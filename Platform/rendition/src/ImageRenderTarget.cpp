@@ -1,64 +1,39 @@
 #include "Renderer/ImageRenderTarget.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include <cairo.h>
-
-#include "PngFile.h"
+#include "CairoModule.h"
 
 namespace Renderer {
 
-ImageRenderTarget::ImageRenderTarget(int width, int height) : CairoRenderTarget(nullptr) { Resize(width, height); }
+ImageRenderTarget::ImageRenderTarget(int width, int height) { Resize(width, height); }
 
 void ImageRenderTarget::Resize(int width, int height) {
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
-    Reset(nullptr);
-    m_width = m_height = 0;
-    return;
-  }
-  Reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  Reset(nullptr);
+  m_width = m_height = 0;
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return;
+  const CairoModule::Table* module = LoadModule();
+  if (!module) return;
+  Reset(module->makeImage(width, height));
   m_width = width;
   m_height = height;
 }
 
-Pixel ImageRenderTarget::GetPixel(int x, int y) const {
-  if (!Surface() || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
-  cairo_surface_flush(Surface());
-  const unsigned char* data = cairo_image_surface_get_data(Surface());
-  const int stride = cairo_image_surface_get_stride(Surface());
-  const std::uint32_t v = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
-  const std::uint32_t a = v >> 24;
-  if (a == 0) return 0;
-  auto un = [a](std::uint32_t c) {
-    return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
-  };
-  return MakePixel(un((v >> 16) & 0xFF), un((v >> 8) & 0xFF), un(v & 0xFF), static_cast<std::uint8_t>(a));
-}
+Pixel ImageRenderTarget::GetPixel(int x, int y) const { return Drawing() ? Module()->getPixel(*Drawing(), x, y) : 0; }
 
 std::vector<std::uint8_t> ImageRenderTarget::GetRGBA8() const {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(m_width) * m_height * 4);
-  for (int y = 0; y < m_height; ++y)
-    for (int x = 0; x < m_width; ++x) {
-      const Pixel p = GetPixel(x, y);
-      std::uint8_t* o = &out[(static_cast<std::size_t>(y) * m_width + x) * 4];
-      o[0] = PixelRed(p);
-      o[1] = PixelGreen(p);
-      o[2] = PixelBlue(p);
-      o[3] = PixelAlpha(p);
-    }
-  return out;
+  return Drawing() ? Module()->getRGBA8(*Drawing()) : std::vector<std::uint8_t>{};
 }
 
 bool ImageRenderTarget::WritePng(const Kernel::StringUtf8& path, std::string* error, double dpi) const {
   Kernel::FileReplacement file(path);
-  // A drawing step that failed (out of memory) leaves the image without it: no such image is written.
-  if (Context() && cairo_status(Context()) != CAIRO_STATUS_SUCCESS)
-    file.Fail(cairo_status_to_string(cairo_status(Context())));
   const double pixelsPerMetre = std::round(dpi / 0.0254);
   const bool recorded = pixelsPerMetre >= 1 && pixelsPerMetre <= 0x7FFFFFFF;
-  WritePngFile(Surface(), recorded ? static_cast<std::uint32_t>(pixelsPerMetre) : 0, file);
+  if (!Drawing())
+    file.Fail(GetLoadProblem().empty() ? "there is no image to write" : GetLoadProblem());
+  else
+    Module()->writePng(*Drawing(), recorded ? static_cast<std::uint32_t>(pixelsPerMetre) : 0, file);
   const bool written = file.Commit();
   if (!written && error) *error = file.Error();
   return written;

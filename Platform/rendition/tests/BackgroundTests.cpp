@@ -2,7 +2,7 @@
 
 #include <cairo.h>
 
-#include "Renderer/CairoRenderTarget.h"
+#include "CairoDrawing.h"
 
 using namespace Renderer;
 using Params = Raster::AffineTransform::Params;
@@ -13,9 +13,9 @@ constexpr Pixel kRed = MakePixel(255, 0, 0, 255);
 
 // A target that draws as the SVG file does (not as an image: the surface records), replayed onto an image
 // to be looked at.
-class RecordingTarget : public CairoRenderTarget {
+class RecordingTarget : public CairoDrawing {
 public:
-  RecordingTarget() : CairoRenderTarget(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr)) {}
+  RecordingTarget() : CairoDrawing(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr)) {}
 
   // The red channel of what was drawn, at pixel (x, y) of a 200 x 200 image; -1 outside it.
   int RedAt(int x, int y) const {

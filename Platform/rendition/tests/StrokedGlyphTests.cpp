@@ -11,6 +11,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "CairoImage.h"
 #include "PdfStreams.h"
 #include "Renderer/FontFace.h"
 #include "Renderer/ImageRenderTarget.h"
@@ -62,9 +63,9 @@ Kernel::Counted<const LineStyleDescriptor> Style(double width, int cap, int join
 
 // An image that takes the path of the surfaces that keep text (PDF, SVG), so that what those write can be
 // compared pixel by pixel with what the image draws directly.
-class VectorPathImage : public ImageRenderTarget {
+class VectorPathImage : public CairoImage {
 public:
-  using ImageRenderTarget::ImageRenderTarget;
+  using CairoImage::CairoImage;
 
 protected:
   bool KeepsText() const override { return true; }

@@ -406,6 +406,41 @@ TEST_F(Cadopen, RunningOutOfMemoryWhileDrawingSaysWhatRanOut) {
   EXPECT_EQ(Slurp(In("old.png")), "the old content");
 }
 
+// Images and SVG are drawn by a module that brings cairo and a dozen libraries with it; a PDF needs none of them.
+TEST_F(Cadopen, OnlyImagesAndSvgLoadCairo) {
+  for (const char* name : {"plan.pdf", "plan.png", "plan.svg"}) {
+    SCOPED_TRACE(name);
+    const auto run = RunProcess("/usr/bin/env", {"LD_DEBUG=libs", CADOPEN_PATH, kSample, "-q", "-o", In(name)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const bool pdf = std::string(name).ends_with(".pdf");
+    EXPECT_EQ(run.err.find("libcairo.so") == std::string::npos, pdf);
+  }
+}
+
+// Without the module, images and SVG fail with the module's path and the loader's reason, and write nothing; a PDF
+// is made as ever. The libraries are run from a copy of their folder that lacks it.
+TEST_F(Cadopen, WithoutTheCairoModuleImagesAndSvgFailAndSayWhy) {
+  const fs::path module = CAIRO_MODULE_PATH;
+  const fs::path libraries = dir / "libraries";
+  fs::create_directories(libraries);
+  for (const auto& entry : fs::directory_iterator(module.parent_path()))
+    if (entry.path().extension() == ".so" && entry.path().filename() != module.filename())
+      fs::copy_file(entry.path(), libraries / entry.path().filename());
+  const std::string libraryPath = "LD_LIBRARY_PATH=" + libraries.string();
+  for (const char* name : {"plan.png", "plan.svg"}) {
+    SCOPED_TRACE(name);
+    const auto run = RunProcess("/usr/bin/env", {libraryPath, CADOPEN_PATH, kSample, "-o", In(name)});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find((libraries / module.filename()).string() + ": cannot open shared object file"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(In(name)));
+  }
+  const auto run = RunProcess("/usr/bin/env", {libraryPath, CADOPEN_PATH, kSample, "-o", In("plan.pdf")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Slurp(In("plan.pdf")).rfind("%PDF-", 0), 0u);
+}
+
 TEST_F(Cadopen, ASuccessfulWriteReplacesTheOldFile) {
   std::ofstream(In("plan.pdf")) << "the old content";
   const auto run = RunProcess(CADOPEN_PATH, {kSample, "--layout", "Layout1", "-o", In("plan.pdf")});
