@@ -1,11 +1,13 @@
 // Decodes arbitrary bytes as a picture a drawing references: PNG, JPEG, BMP, TIFF or GIF, told by its signature.
 // The result is null or a bitmap of the size its header stated, every pixel of which can be read; nothing may
-// read outside the bytes, and no picture larger than the caller accepts is decoded.
+// read outside the bytes, and no picture larger than the caller accepts is decoded. A file kept to stand for the
+// pixels is the input itself, of the bitmap's size.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <span>
 
@@ -40,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!bitmap) return 0;
   const Raster::BitmapBase* pixels = bitmap->GetBitmap();
   if (!pixels || pixels->Width() != offeredWidth || pixels->Height() != offeredHeight) std::abort();
+  if (const auto file = pixels->GetEncodedPicture();
+      file && (file->Width() != offeredWidth || file->Height() != offeredHeight || file->Bytes().size() != size ||
+               std::memcmp(file->Bytes().data(), data, size) != 0))
+    std::abort();
   unsigned sum = 0;
   for (int y = 0; y < pixels->Height(); ++y)
     for (int x = 0; x < pixels->Width(); ++x) sum += pixels->ReadSample<std::uint8_t>(3, x, y);

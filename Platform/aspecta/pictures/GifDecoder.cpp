@@ -101,9 +101,8 @@ Refusal DecodeGif(Bytes bytes, const Accept& accept, Decoded& out) {
     // The image's own rows are decoded whether they show or not: their number is bounded as a picture's is.
     if (const Refusal size = CheckSize(image.Width, image.Height, nullptr); size != Refusal::None) return size;
     if (const Refusal size = CheckSize(width, height, accept); size != Refusal::None) return size;
-    out.width = static_cast<int>(width);
-    out.height = static_cast<int>(height);
-    out.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    // The screen starts clear: the image need not cover it.
+    out.Allocate(static_cast<int>(width), static_cast<int>(height), true);
     return ReadImage(gif.get(), transparent, out) ? Refusal::None : Refusal::Unreadable;
   }
 }

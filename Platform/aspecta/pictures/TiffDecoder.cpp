@@ -2,6 +2,7 @@
 // takes (strips or tiles, any compression it was built with, palette, grey, RGB, CMYK, YCbCr).
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -74,18 +75,20 @@ Refusal DecodeTiff(Bytes bytes, const Accept& accept, Decoded& out) {
       TIFFRGBAImageOK(tiff, message))
     refusal = CheckSize(width, height, accept);
   if (refusal == Refusal::None) {
-    std::vector<std::uint32_t> raster(std::size_t(width) * height);
-    if (TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 1) != 1) {
+    // libtiff's pixels are words whose bytes, lowest first, are R, G, B, A: on a little-endian machine the RGBA
+    // bytes themselves, read straight into the picture.
+    std::uint8_t* rgba = out.Allocate(static_cast<int>(width), static_cast<int>(height), true);
+    if (TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<std::uint32_t*>(rgba), ORIENTATION_TOPLEFT,
+                                  1) != 1) {
       refusal = Refusal::Unreadable;
-    } else {
-      out.width = static_cast<int>(width);
-      out.height = static_cast<int>(height);
-      out.rgba.resize(raster.size() * 4);
-      for (std::size_t i = 0; i < raster.size(); ++i) {
-        out.rgba[4 * i] = static_cast<std::uint8_t>(TIFFGetR(raster[i]));
-        out.rgba[4 * i + 1] = static_cast<std::uint8_t>(TIFFGetG(raster[i]));
-        out.rgba[4 * i + 2] = static_cast<std::uint8_t>(TIFFGetB(raster[i]));
-        out.rgba[4 * i + 3] = static_cast<std::uint8_t>(TIFFGetA(raster[i]));
+    } else if constexpr (std::endian::native != std::endian::little) {
+      for (std::size_t i = 0, n = std::size_t(width) * height; i < n; ++i) {
+        std::uint32_t word;
+        std::memcpy(&word, rgba + 4 * i, 4);
+        rgba[4 * i] = static_cast<std::uint8_t>(TIFFGetR(word));
+        rgba[4 * i + 1] = static_cast<std::uint8_t>(TIFFGetG(word));
+        rgba[4 * i + 2] = static_cast<std::uint8_t>(TIFFGetB(word));
+        rgba[4 * i + 3] = static_cast<std::uint8_t>(TIFFGetA(word));
       }
     }
   }

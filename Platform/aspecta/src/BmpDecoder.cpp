@@ -27,13 +27,11 @@ Refusal DecodeBmp(Bytes bytes, const Accept& accept, Decoded& out) {
   const Kernel::Counted<Raster::DynamicBMP> bmp = Raster::DynamicBMP::CreateFromStream(stream);
   const Raster::BMPBase* pixels = bmp ? bmp->GetBMP() : nullptr;
   if (!pixels || pixels->Width() <= 0 || pixels->Height() <= 0) return Refusal::Unreadable;
-  out.width = pixels->Width();
-  out.height = pixels->Height();
-  out.rgba.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
+  std::uint8_t* rgba = out.Allocate(pixels->Width(), pixels->Height(), false);
   // The reader keeps blue, green, red; every pixel of a BMP it reads is opaque.
   for (int y = 0; y < out.height; ++y) {
     const std::uint8_t* row = pixels->Data() + std::size_t(y) * std::size_t(pixels->Stride()) * 4;
-    std::uint8_t* target = out.rgba.data() + std::size_t(y) * std::size_t(out.width) * 4;
+    std::uint8_t* target = rgba + std::size_t(y) * std::size_t(out.width) * 4;
     for (int x = 0; x < out.width; ++x) {
       target[4 * x] = row[4 * x + 2];
       target[4 * x + 1] = row[4 * x + 1];

@@ -56,16 +56,16 @@ Decoder DecoderFor(Bytes head) {
 
 std::string ImageImporter::DecoderModuleProblem() { return LoadedModule().problem; }
 
-Kernel::Counted<Raster::DynamicBitmap> ImageImporter::DecodeBytes(std::span<const std::byte> bytes,
-                                                                  const std::function<bool(int, int)>& accept,
-                                                                  Refusal* why) {
-  Refusal ignored = Refusal::None;
-  Refusal& refusal = why ? *why : ignored;
+namespace {
+
+// The picture of `bytes` as a bitmap, or null with the refusal. A file that may stand for its pixels is kept with
+// the bitmap: `file` (the same bytes, when the caller holds them in a vector it gives up) or a copy.
+Kernel::Counted<Raster::DynamicBitmap> Decode(Bytes bytes, const Accept& accept, Refusal& refusal,
+                                              std::vector<std::byte>* file) {
   const Decoder decode = DecoderFor(bytes);
   Decoded decoded;
   refusal = decode ? decode(bytes, accept, decoded) : Refusal::Unreadable;
-  if (refusal == Refusal::None && (decoded.width <= 0 || decoded.height <= 0 ||
-                                   decoded.rgba.size() != std::size_t(decoded.width) * std::size_t(decoded.height) * 4))
+  if (refusal == Refusal::None && (decoded.width <= 0 || decoded.height <= 0 || !decoded.rgba))
     refusal = Refusal::Unreadable;
   if (refusal != Refusal::None) return nullptr;
   auto bitmap = Raster::DynamicBitmap::Create(decoded.width, decoded.height, Raster::Format::RGBA8,
@@ -75,12 +75,24 @@ Kernel::Counted<Raster::DynamicBitmap> ImageImporter::DecodeBytes(std::span<cons
     return nullptr;
   }
   Raster::BitmapBase* target = bitmap->GetBitmap();
+  const std::size_t rowBytes = std::size_t(decoded.width) * 4;
   for (int y = 0; y < decoded.height; ++y)
-    for (int x = 0; x < decoded.width; ++x)
-      for (int c = 0; c < 4; ++c)
-        target->WriteSample<std::uint8_t>(c, x, y,
-                                          decoded.rgba[(static_cast<std::size_t>(y) * decoded.width + x) * 4 + c]);
+    target->WriteInterleavedRow(y, decoded.rgba.get() + std::size_t(y) * rowBytes);
+  if (decoded.jpegComponents) {
+    std::vector<std::byte> kept = file ? std::move(*file) : std::vector<std::byte>(bytes.begin(), bytes.end());
+    target->SetEncodedPicture(Kernel::MakeCounted<Raster::EncodedPicture>(
+        Raster::EncodedPicture::Kind::Jpeg, decoded.width, decoded.height, decoded.jpegComponents, std::move(kept)));
+  }
   return bitmap;
+}
+
+} // namespace
+
+Kernel::Counted<Raster::DynamicBitmap> ImageImporter::DecodeBytes(std::span<const std::byte> bytes,
+                                                                  const std::function<bool(int, int)>& accept,
+                                                                  Refusal* why) {
+  Refusal ignored = Refusal::None;
+  return Decode(bytes, accept, why ? *why : ignored, nullptr);
 }
 
 Kernel::Counted<Raster::DynamicBitmap> ImageImporter::DecodeBitmap(const Kernel::Counted<Kernel::DataSource>& source,
@@ -101,7 +113,10 @@ Kernel::Counted<Raster::DynamicBitmap> ImageImporter::DecodeBitmap(const Kernel:
   // A file that is no picture is read no further than its first bytes.
   Kernel::Counted<Raster::DynamicBitmap> bitmap;
   refusal = Refusal::Unreadable;
-  if (DecoderFor(source->Read(kSignatureBytes))) bitmap = DecodeBytes(source->Read(kMaxFileBytes), accept, &refusal);
+  if (DecoderFor(source->Read(kSignatureBytes))) {
+    std::vector<std::byte> file = source->Read(kMaxFileBytes);
+    bitmap = Decode(file, accept, refusal, &file);
+  }
   if (refusal == Refusal::Unreadable) Kernel::Log().WriteLine("Image: cannot read %1", source->Path().string());
   return bitmap;
 }

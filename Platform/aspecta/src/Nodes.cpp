@@ -69,6 +69,11 @@ public:
   }
   // Every node placing one bitmap is drawn from one copy of it.
   const void* Source() const override { return m_bitmap.Get(); }
+  Kernel::Counted<const Raster::EncodedPicture> Encoded() const override {
+    const Raster::BitmapBase* bitmap = m_bitmap->GetBitmap();
+    // A delayed load has yet to write the pixels.
+    return bitmap->IsPendingDelayLoad() ? nullptr : bitmap->GetEncodedPicture();
+  }
 
 private:
   Kernel::Counted<Raster::DynamicBitmap> m_bitmap;

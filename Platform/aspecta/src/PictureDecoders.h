@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,7 +23,21 @@ namespace PictureDecoders {
 struct Decoded {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgba;
+  // width × height × 4 bytes, rows top first.
+  std::unique_ptr<std::uint8_t[]> rgba;
+  // 1 or 3 when the file may stand for the pixels (Raster::EncodedPicture: a JPEG read without a warning, of grey
+  // or YCbCr samples); 0 otherwise.
+  int jpegComponents = 0;
+
+  // Sizes the picture and makes room for its pixels, zeroed when `cleared`. A decoder that writes every byte or
+  // refuses the picture leaves the zeroing out: a pass over every pixel for nothing.
+  std::uint8_t* Allocate(int w, int h, bool cleared) {
+    width = w;
+    height = h;
+    const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
+    rgba.reset(cleared ? new std::uint8_t[bytes]() : new std::uint8_t[bytes]);
+    return rgba.get();
+  }
 };
 
 using Refusal = PictureRefusal;
@@ -57,7 +72,7 @@ struct ModuleDecoders {
   Decoder tiff;
   Decoder gif;
 };
-inline constexpr int kModuleVersion = 1;
+inline constexpr int kModuleVersion = 2;
 inline constexpr const char* kModuleFile = "libpicturedecoders.so";
 // extern "C" const void* cad_picture_decoders(void), the module's one entry: the ModuleDecoders.
 inline constexpr const char* kModuleEntry = "cad_picture_decoders";

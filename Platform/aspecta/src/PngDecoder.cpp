@@ -18,10 +18,9 @@ Refusal DecodePng(Bytes bytes, const Accept& accept, Decoded& out) {
     return size;
   }
   image.format = PNG_FORMAT_RGBA;
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  out.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+  // A read that stops part way is refused, so the rows it never reached are never shown.
+  std::uint8_t* rows = out.Allocate(static_cast<int>(image.width), static_cast<int>(image.height), false);
+  if (!png_image_finish_read(&image, nullptr, rows, 0, nullptr)) {
     png_image_free(&image);
     return Refusal::Unreadable;
   }

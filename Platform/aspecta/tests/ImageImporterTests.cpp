@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <unistd.h>
+
+#include <jpeglib.h>
 
 #include "Aspecta/DocumentRenderer.h"
 #include "Aspecta/ImageImporter.h"
@@ -259,4 +263,262 @@ TEST(ImageNode, PixelRowsAreTheBitmapsSamples) {
       for (int c = 0; c < 4; ++c)
         ASSERT_EQ(row[std::size_t(4 * x + c)], value(c, x, y)) << "row " << y << " column " << x << " channel " << c;
   }
+}
+
+// Rows written whole land in every tile they cross, and only in their row: widths about the tile width (256).
+TEST(ImageNode, RowsWrittenWholeAreTheBitmapsSamples) {
+  auto value = [](int c, int x, int y) { return std::uint8_t((x * 7 + y * 13 + c * 61 + 1) & 0xFF); };
+  for (int width : {1, 255, 256, 257, 513}) {
+    SCOPED_TRACE(width);
+    constexpr int kHeight = 258;
+    auto bitmap = Raster::DynamicBitmap::Create(width, kHeight, Raster::Format::RGBA8, Raster::kNoMipmaps,
+                                                Raster::kDefaultCachePolicy);
+    Raster::BitmapBase* samples = bitmap->GetBitmap();
+    std::vector<std::uint8_t> row(std::size_t(width) * 4);
+    for (int y : {0, 255, 257}) {
+      for (int x = 0; x < width; ++x)
+        for (int c = 0; c < 4; ++c) row[std::size_t(4 * x + c)] = value(c, x, y);
+      samples->WriteInterleavedRow(y, row.data());
+    }
+    for (int y : {0, 1, 254, 255, 256, 257})
+      for (int x = 0; x < width; ++x)
+        for (int c = 0; c < 4; ++c) {
+          const bool written = y == 0 || y == 255 || y == 257;
+          ASSERT_EQ(samples->ReadSample<std::uint8_t>(c, x, y), written ? value(c, x, y) : 0)
+              << "row " << y << " column " << x << " channel " << c;
+        }
+  }
+}
+
+namespace {
+
+// How a test JPEG is written, and how many components its file stands for when decoded (0: it does not).
+struct JpegCase {
+  const char* name;
+  J_COLOR_SPACE input;  // JCS_RGB or JCS_GRAYSCALE
+  J_COLOR_SPACE stored; // what the file holds
+  bool progressive = false;
+  bool arithmetic = false;
+  bool cut = false; // the file ends half way through its coded picture
+  int standsFor = 0;
+};
+
+// A w × h picture, pixel (x, y) = (4x, 5y, 128) (grey: 4x), as a JPEG file.
+std::vector<std::byte> EncodeJpeg(const JpegCase& c, int w, int h) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  const int components = c.input == JCS_GRAYSCALE ? 1 : 3;
+  info.image_width = JDIMENSION(w);
+  info.image_height = JDIMENSION(h);
+  info.input_components = components;
+  info.in_color_space = c.input;
+  jpeg_set_defaults(&info);
+  jpeg_set_colorspace(&info, c.stored);
+  jpeg_set_quality(&info, 95, TRUE);
+  if (c.progressive) jpeg_simple_progression(&info);
+  info.arith_code = c.arithmetic ? TRUE : FALSE;
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(std::size_t(w) * std::size_t(components));
+  while (info.next_scanline < info.image_height) {
+    const int y = int(info.next_scanline);
+    for (int x = 0; x < w; ++x) {
+      unsigned char* p = &row[std::size_t(x * components)];
+      p[0] = static_cast<unsigned char>(4 * x);
+      if (components == 3) p[1] = static_cast<unsigned char>(5 * y), p[2] = 128;
+    }
+    JSAMPROW rows = row.data();
+    jpeg_write_scanlines(&info, &rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::size_t kept = size;
+  if (c.cut) {
+    // The coded picture follows the (last) start-of-scan marker.
+    std::size_t scan = size - 2;
+    while (scan > 0 && !(buffer[scan] == 0xFF && buffer[scan + 1] == 0xDA)) --scan;
+    kept = scan + (size - scan) / 2;
+  }
+  std::vector<std::byte> bytes(kept);
+  std::memcpy(bytes.data(), buffer, kept);
+  std::free(buffer);
+  return bytes;
+}
+
+const JpegCase kBaseline{"baseline YCbCr", JCS_RGB, JCS_YCbCr, false, false, false, 3};
+
+} // namespace
+
+// A JPEG file stands for its pixels (an output may carry it in their place) only when every reader decodes it
+// to the pixels ours gives: 8-bit Huffman-coded grey or YCbCr samples, read without a warning.
+TEST(ImageImporter, JpegFilesStandForTheirPixelsWhenReadersDecodeThemAlike) {
+  const JpegCase cases[] = {
+      kBaseline,
+      {"grey", JCS_GRAYSCALE, JCS_GRAYSCALE, false, false, false, 1},
+      {"progressive", JCS_RGB, JCS_YCbCr, true, false, false, 3},
+      {"arithmetic-coded", JCS_RGB, JCS_YCbCr, false, true, false, 0},
+      {"RGB samples (no colour transform)", JCS_RGB, JCS_RGB, false, false, false, 0},
+      {"ending half way", JCS_RGB, JCS_YCbCr, false, false, true, 0},
+  };
+  constexpr int kWidth = 40, kHeight = 30;
+  for (const JpegCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::byte> file = EncodeJpeg(c, kWidth, kHeight);
+    const auto bitmap = ImageImporter::DecodeBytes(file, nullptr);
+    ASSERT_TRUE(bitmap);
+    const Raster::BitmapBase& pixels = *bitmap->GetBitmap();
+    ASSERT_EQ(pixels.Width(), kWidth);
+    ASSERT_EQ(pixels.Height(), kHeight);
+    // Every row is written, those a damaged file lacks too; the rows it holds have the picture's colours.
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        ASSERT_EQ(pixels.ReadSample<std::uint8_t>(3, x, y), 255) << x << "," << y;
+        if (c.cut) continue;
+        const bool grey = c.input == JCS_GRAYSCALE;
+        EXPECT_NEAR(pixels.ReadSample<std::uint8_t>(0, x, y), 4 * x, 6) << x << "," << y;
+        EXPECT_NEAR(pixels.ReadSample<std::uint8_t>(1, x, y), grey ? 4 * x : 5 * y, 6) << x << "," << y;
+        EXPECT_NEAR(pixels.ReadSample<std::uint8_t>(2, x, y), grey ? 4 * x : 128, 6) << x << "," << y;
+      }
+    const auto encoded = pixels.GetEncodedPicture();
+    if (!c.standsFor) {
+      EXPECT_FALSE(encoded);
+      continue;
+    }
+    ASSERT_TRUE(encoded);
+    EXPECT_EQ(encoded->GetKind(), Raster::EncodedPicture::Kind::Jpeg);
+    EXPECT_EQ(encoded->Components(), c.standsFor);
+    EXPECT_EQ(encoded->Width(), kWidth);
+    EXPECT_EQ(encoded->Height(), kHeight);
+    EXPECT_TRUE(std::ranges::equal(encoded->Bytes(), file));
+  }
+  // Pictures of other kinds have no file to stand for them.
+  for (const char* name : {"rgb24.bmp", "rgb.tif", "plain.gif"}) {
+    const auto bitmap = ImageImporter::DecodeBytes(FixtureBytes(name), nullptr);
+    ASSERT_TRUE(bitmap) << name;
+    EXPECT_FALSE(bitmap->GetBitmap()->GetEncodedPicture()) << name;
+  }
+}
+
+// Pixels written after decoding (a picture adjusted, drawn on, copied into) no longer stand for the file; reading
+// them changes nothing.
+TEST(ImageNode, PixelsWrittenAfterDecodingNoLongerStandForTheFile) {
+  using RGBA8Bitmap = Raster::BitmapOf<Raster::Format::RGBA8>;
+  const std::pair<const char*, std::function<void(Raster::DynamicBitmap&)>> writers[] = {
+      {"a sample", [](Raster::DynamicBitmap& b) { b.GetBitmap()->WriteSample<std::uint8_t>(0, 1, 1, 7); }},
+      {"every byte", [](Raster::DynamicBitmap& b) { b.GetBitmap()->FillBytes(0); }},
+      {"a row",
+       [](Raster::DynamicBitmap& b) {
+         std::vector<std::uint8_t> row(std::size_t(b.GetBitmap()->Width()) * 4, 9);
+         b.GetBitmap()->WriteInterleavedRow(0, row.data());
+       }},
+      {"a copy's host sync for writing",
+       [](Raster::DynamicBitmap& b) {
+         Kernel::RectT<int> all(0, 0, 4, 4);
+         b.GetBitmap()->SyncHostCache(&all, true, nullptr);
+       }},
+      {"a copy's tiles taken for writing",
+       [](Raster::DynamicBitmap& b) {
+         RGBA8Bitmap::HomogenousChannelAccessor<> accessor(b.Get<Raster::Format::RGBA8>());
+         accessor.PlaceAt(0, 0);
+       }},
+      {"a copy's hardware invalidation",
+       [](Raster::DynamicBitmap& b) { b.GetBitmap()->InvalidateHardwareCache(Kernel::RectT<int>(0, 0, 4, 4)); }},
+  };
+  const std::vector<std::byte> file = EncodeJpeg(kBaseline, 8, 8);
+  for (const auto& [what, write] : writers) {
+    SCOPED_TRACE(what);
+    const auto bitmap = ImageImporter::DecodeBytes(file, nullptr);
+    ASSERT_TRUE(bitmap);
+    Raster::BitmapBase& pixels = *bitmap->GetBitmap();
+    std::vector<std::uint8_t> row(8 * 4);
+    pixels.ReadInterleavedRow(3, row.data());
+    (void)pixels.ReadSample<std::uint8_t>(2, 5, 5);
+    Kernel::RectT<int> all(0, 0, 8, 8);
+    pixels.SyncHostCache(&all, false, nullptr);
+    ASSERT_TRUE(pixels.GetEncodedPicture()) << "after reads";
+    write(*bitmap);
+    EXPECT_FALSE(pixels.GetEncodedPicture());
+  }
+}
+
+namespace {
+
+bool HasPdftoppm() { return access("/usr/bin/pdftoppm", X_OK) == 0; }
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// How far a PDF's page, rasterised by pdftoppm at 72 dpi, is from the picture drawn for the PNG output (over
+// white, as the page shows it): the mean difference of a sample; -1 when pdftoppm fails. The two resample a
+// picture apart, by about 2 on a smooth one; samples read wrongly (YCbCr taken for RGB) differ by tens.
+double MeanDifferenceFromPng(const std::string& pdf, const Node& spread) {
+  TempFile ppm("ppm");
+  const std::string base = ppm.path.substr(0, ppm.path.size() - 4);
+  if (std::system(("pdftoppm -r 72 -singlefile " + pdf + " " + base + " 2>/dev/null").c_str()) != 0) return -1;
+  const std::string data = Slurp(ppm.path);
+  const auto png = DocumentRenderer::RenderSpread(static_cast<const SpreadNode&>(spread), RenderOptions{});
+  int width = 0, height = 0, max = 0, used = 0;
+  if (!png || std::sscanf(data.c_str(), "P6 %d %d %d%n", &width, &height, &max, &used) != 3 ||
+      width != png->GetWidth() || height != png->GetHeight() ||
+      data.size() < std::size_t(used) + 1 + std::size_t(width * height * 3))
+    return -1;
+  const auto* shown = reinterpret_cast<const unsigned char*>(data.data()) + used + 1;
+  double total = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const Pixel p = png->GetPixel(x, y);
+      const int a = PixelAlpha(p), drawn[] = {PixelRed(p), PixelGreen(p), PixelBlue(p)};
+      for (int k = 0; k < 3; ++k)
+        total += std::abs((drawn[k] * a + 255 * (255 - a) + 127) / 255 - shown[(y * width + x) * 3 + k]);
+    }
+  return total / (width * height * 3);
+}
+
+} // namespace
+
+// A JPEG picture reaches the PDF as its own bytes, which its reader shows as the PNG output shows the picture;
+// once its pixels were adjusted (faded halfway to white) the PDF holds those instead.
+TEST(ImageImporter, JpegPicturesReachThePdfAsTheirOwnBytes) {
+  if (!HasPdftoppm()) GTEST_SKIP() << "pdftoppm is not installed";
+  constexpr int kWidth = 60, kHeight = 48;
+  TempFile jpeg("jpg");
+  const std::vector<std::byte> file = EncodeJpeg(kBaseline, kWidth, kHeight);
+  std::ofstream(jpeg.path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  const auto node = Import(jpeg.path);
+  ASSERT_TRUE(node);
+  auto spread = Kernel::MakeCounted<SpreadNode>(Kernel::RectT<double>(0, 0, kWidth, kHeight));
+  spread->AddChildBack(0, node);
+  const std::string fileBytes(reinterpret_cast<const char*>(file.data()), file.size());
+
+  TempFile pdf("pdf");
+  ASSERT_TRUE(DocumentRenderer::WritePdf(*spread, pdf.path, RenderOptions{}));
+  std::string written = Slurp(pdf.path);
+  EXPECT_NE(written.find("/Filter /DCTDecode"), std::string::npos);
+  EXPECT_NE(written.find(fileBytes), std::string::npos);
+  const double asIs = MeanDifferenceFromPng(pdf.path, *spread);
+  EXPECT_GE(asIs, 0.0);
+  EXPECT_LT(asIs, 3.0);
+
+  Raster::BitmapBase& pixels = *node->GetBitmap()->GetBitmap();
+  std::vector<std::uint8_t> row(kWidth * 4);
+  for (int y = 0; y < kHeight; ++y) {
+    pixels.ReadInterleavedRow(y, row.data());
+    for (int x = 0; x < kWidth; ++x)
+      for (int c = 0; c < 3; ++c) row[std::size_t(4 * x + c)] = std::uint8_t((row[std::size_t(4 * x + c)] + 255) / 2);
+    pixels.WriteInterleavedRow(y, row.data());
+  }
+  ASSERT_TRUE(DocumentRenderer::WritePdf(*spread, pdf.path, RenderOptions{}));
+  written = Slurp(pdf.path);
+  EXPECT_EQ(written.find("/DCTDecode"), std::string::npos);
+  EXPECT_EQ(written.find(fileBytes), std::string::npos);
+  const double faded = MeanDifferenceFromPng(pdf.path, *spread);
+  EXPECT_GE(faded, 0.0);
+  EXPECT_LT(faded, 3.0);
 }

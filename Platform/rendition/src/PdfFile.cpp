@@ -92,15 +92,17 @@ void PdfFile::Flush() {
   m_buffer.clear();
 }
 
-void PdfFile::WriteStream(int object, std::string_view entries, std::string_view compressed) {
+void PdfFile::WriteStream(int object, std::string_view entries, std::string_view encoded, std::string_view filter) {
   Begin(object);
   std::string head = "<<";
   head += entries;
-  head += " /Filter /FlateDecode /Length ";
-  head += std::to_string(compressed.size());
+  head += " /Filter ";
+  head += filter;
+  head += " /Length ";
+  head += std::to_string(encoded.size());
   head += " >>\nstream\n";
   Write(head);
-  Write(compressed);
+  Write(encoded);
   Write("\nendstream");
   End();
 }

@@ -48,8 +48,9 @@ public:
   void Begin(int object);
   void End();
   void Write(std::string_view text);
-  // Object n: the dictionary entries, then the stream of the compressed bytes (the length and filter added).
-  void WriteStream(int object, std::string_view entries, std::string_view compressed);
+  // Object n: the dictionary entries, then the stream of the encoded bytes (the length and filter added).
+  void WriteStream(int object, std::string_view entries, std::string_view encoded,
+                   std::string_view filter = "/FlateDecode");
   // The same for bytes to be compressed (short ones are written as they are).
   void WriteCompressed(int object, std::string_view entries, std::string_view data);
   // The cross-reference table and trailer; every reserved object must have been written.

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <new>
 #include <numeric>
+#include <span>
 
 #include "BoxSink.h"
 #include "GlyphStampKey.h"
@@ -1068,11 +1069,14 @@ void PdfRenderTarget::PlaceStamps(const std::vector<std::pair<int, Kernel::Point
 
 int PdfRenderTarget::WriteImage(const ImagePixels& pixels) {
   const int w = pixels.GetWidth(), h = pixels.GetHeight();
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
+  if (const Kernel::Counted<const Raster::EncodedPicture> file = pixels.Encoded())
+    if (const int index = WriteEncodedImage(*file, w, h); index >= 0) return index;
+  const std::size_t width = static_cast<std::size_t>(w);
+  std::vector<std::uint8_t> row(width * 4);
   bool translucent = false;
   for (int y = 0; y < h && !translucent; ++y) {
     pixels.ReadRow(y, row.data());
-    for (int x = 0; x < w && !translucent; ++x) translucent = row[4 * x + 3] != 255;
+    for (std::size_t x = 0; x < width; ++x) translucent |= row[4 * x + 3] != 255;
   }
   const int image = m_file->Reserve(), mask = translucent ? m_file->Reserve() : 0;
   // The rows' colour (3 bytes a pixel) or alpha (1), compressed as they are read.
@@ -1116,6 +1120,27 @@ int PdfRenderTarget::WriteImage(const ImagePixels& pixels) {
   if (mask) write(mask, true, 0);
   m_xobjects.push_back(image);
   return static_cast<int>(m_xobjects.size()) - 1;
+}
+
+int PdfRenderTarget::WriteEncodedImage(const Raster::EncodedPicture& file, int width, int height) {
+  if (file.Width() != width || file.Height() != height) return -1;
+  switch (file.GetKind()) {
+    case Raster::EncodedPicture::Kind::Jpeg: {
+      // Grey or YCbCr samples: the reader turns YCbCr into RGB as the decoder did. A JPEG has no alpha.
+      if (file.Components() != 1 && file.Components() != 3) return -1;
+      const int image = m_file->Reserve();
+      const std::string entries = " /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+                                  std::to_string(height) +
+                                  (file.Components() == 1 ? " /ColorSpace /DeviceGray" : " /ColorSpace /DeviceRGB") +
+                                  " /BitsPerComponent 8 /Interpolate true";
+      const std::span<const std::byte> bytes = file.Bytes();
+      m_file->WriteStream(image, entries, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                          "/DCTDecode");
+      m_xobjects.push_back(image);
+      return static_cast<int>(m_xobjects.size()) - 1;
+    }
+  }
+  return -1;
 }
 
 void PdfRenderTarget::PaintImage(int index, int width, int height, double opacity) {

@@ -7,6 +7,7 @@
 // turn into negative tile indices.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "Kernel/Counted.h"
 #include "Kernel/Interlocked.h"
 #include "Kernel/Rect.h"
+#include "Raster/EncodedPicture.h"
 #include "Raster/Format.h"
 #include "Raster/HardwareImage.h"
 #include "Raster/PixelMemory.h"
@@ -104,10 +106,13 @@ public:
   void WriteSample(int channel, int x, int y, T v) {
     if (IsHostCopyStale()) SyncHostCopy();
     InvalidateDeviceCopy();
+    MarkPixelsWritten();
     std::memcpy(const_cast<std::byte*>(SampleAddress(channel, x, y)), &v, sizeof(T));
   }
   // Row y (0 <= y < height) of a bitmap of one-byte samples, its channels interleaved: width × channel count bytes.
   void ReadInterleavedRow(int y, std::uint8_t* out) const;
+  // The same into the bitmap: row y from width × channel count bytes, channels interleaved.
+  void WriteInterleavedRow(int y, const std::uint8_t* in);
   // Fills every sample of every channel with one byte value.
   void FillBytes(std::uint8_t value);
 
@@ -115,9 +120,22 @@ public:
   std::size_t ChunkBytes() const override { return kTileBytes; }
   std::byte* ChunkData(std::size_t index) const override;
 
+  // The picture file the pixels were decoded from (EncodedPicture.h), given by the decoder once it has written
+  // them and before the bitmap is shared. It is answered only while the pixels are still the decoder's: after any
+  // later write (WriteSample,
+  // FillBytes, WriteInterleavedRow, a writer's accessor or SyncHostCache for writing, a device kernel's result, a
+  // delayed load) the bitmap answers null for good.
+  void SetEncodedPicture(Kernel::Counted<const EncodedPicture> picture);
+  Kernel::Counted<const EncodedPicture> GetEncodedPicture() const;
+
 protected:
   BitmapBase(Format format, int width, int height, int channels, int sampleBytes, int tileWidth, MipmapMode mode,
              HardwareCachePolicy policy);
+  // Writers may run on several threads at once: a flag, never the picture itself, records that one did. It is
+  // stored only while clear, so that writers of different tiles do not pass its cache line between them.
+  void MarkPixelsWritten() const {
+    if (!m_pixelsWritten.load(std::memory_order_relaxed)) m_pixelsWritten.store(true, std::memory_order_relaxed);
+  }
 
 private:
   const std::byte* SampleAddress(int channel, int x, int y) const;
@@ -137,6 +155,8 @@ private:
   mutable CacheCalls m_cacheCalls;
   void* m_device = nullptr;
   int m_writeQueue = 0;
+  Kernel::Counted<const EncodedPicture> m_encoded;
+  mutable std::atomic<bool> m_pixelsWritten{false};
 };
 
 template <class C1, class C2, class C3, class C4, class C5>
@@ -167,6 +187,7 @@ public:
     void _FullLookup(int x, int y) {
       m_x = x;
       m_y = y;
+      m_bitmap->MarkPixelsWritten();
       const TileGrid& first = m_bitmap->Grid(0);
       const std::size_t column = std::size_t(x / kTileWidth);
       const std::size_t row = std::size_t(y / kTileRows);

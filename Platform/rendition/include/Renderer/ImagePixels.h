@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Kernel/Counted.h"
+#include "Raster/EncodedPicture.h"
 
 namespace Renderer {
 
@@ -18,6 +19,9 @@ public:
   // What the pixels are read from. Wrappers of one picture answer the same, so that a target converts and writes
   // a picture placed many times once.
   virtual const void* Source() const { return this; }
+  // The picture file these pixels are exactly the decoded pixels of, when a target may write the file in their
+  // place (Raster/EncodedPicture.h); null when there is none or the pixels were changed since.
+  virtual Kernel::Counted<const Raster::EncodedPicture> Encoded() const { return nullptr; }
 
 protected:
   ~ImagePixels() override = default;

@@ -115,6 +115,9 @@ private:
   void ShowText(const GlyphRun& run, bool blank);
   // Writes a picture; its index among the XObjects.
   int WriteImage(const ImagePixels& pixels);
+  // Writes the file the picture's pixels were decoded from, as it is, when a PDF can hold it so and its size is
+  // the pixels'; its index among the XObjects, or -1.
+  int WriteEncodedImage(const Raster::EncodedPicture& file, int width, int height);
   void PaintImage(int index, int width, int height, double opacity);
   std::string Name(char kind, int index) const;
 
