@@ -26,8 +26,8 @@ void AppendPdfNumber(std::string& out, double v, int decimals) {
   out.append(buffer, end);
 }
 
-PdfDeflater::PdfDeflater(int windowBits, int memoryLevel) {
-  m_ready = deflateInit2(&m_z, kLevel, Z_DEFLATED, windowBits, memoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+PdfDeflater::PdfDeflater(int windowBits, int memoryLevel, int level) {
+  m_ready = deflateInit2(&m_z, level, Z_DEFLATED, windowBits, memoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
 }
 
 PdfDeflater::~PdfDeflater() {

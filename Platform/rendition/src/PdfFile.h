@@ -24,7 +24,7 @@ public:
   // takes 0.19 s for 1.10 MB, 4 takes 0.05 s for 1.16 MB, 1 takes 0.03 s for 1.25 MB.
   static constexpr int kLevel = 4;
   // zlib's defaults: a window of 32 KiB (bits 15) and a hash of 32 Ki entries (memory level 8).
-  explicit PdfDeflater(int windowBits = 15, int memoryLevel = 8);
+  explicit PdfDeflater(int windowBits = 15, int memoryLevel = 8, int level = kLevel);
   ~PdfDeflater();
   PdfDeflater(const PdfDeflater&) = delete;
   PdfDeflater& operator=(const PdfDeflater&) = delete;

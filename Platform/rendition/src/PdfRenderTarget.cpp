@@ -25,6 +25,11 @@ using Params = Raster::AffineTransform::Params;
 
 // Content is compressed in pieces of this size as it is written.
 constexpr std::size_t kContentPiece = 1 << 16;
+// zlib's level for the pixels of pictures, predicted. On a 1000 x 700 RGBA picture (2.1 MB of colour) level 1
+// takes 7.9 ms for 178 KB, 2 takes 9.5 ms for 171 KB, 4 takes 14.7 ms for 144 KB; on a 994 x 965 photo (2.9 MB)
+// 21.5 ms for 788 KB, 23.2 ms for 776 KB and 33.7 ms for 736 KB. Unpredicted, level 4 took 16.8 ms for 285 KB
+// and 34.6 ms for 810 KB.
+constexpr int kImageLevel = 1;
 
 bool IsFinite(const Params& m) {
   return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) && std::isfinite(m.tx) &&
@@ -1079,28 +1084,43 @@ int PdfRenderTarget::WriteImage(const ImagePixels& pixels) {
     for (std::size_t x = 0; x < width; ++x) translucent |= row[4 * x + 3] != 255;
   }
   const int image = m_file->Reserve(), mask = translucent ? m_file->Reserve() : 0;
-  // The rows' colour (3 bytes a pixel) or alpha (1), compressed as they are read.
+  // The rows' colour (3 bytes a pixel) or alpha (1), compressed as they are read. Each row is written as PNG's
+  // "up" prediction (a tag byte 2, then each byte less the one above it): flat and vertically repeating areas turn
+  // into runs of zeros, which the fastest level of deflate packs tighter than a slower level packs the samples.
   auto write = [&](int object, bool alpha, int smask) {
     const int length = m_file->Reserve();
-    std::string head = " 0 obj\n<< /Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " +
-                       std::to_string(h) + (alpha ? " /ColorSpace /DeviceGray" : " /ColorSpace /DeviceRGB") +
-                       " /BitsPerComponent 8 /Interpolate true /Filter /FlateDecode /Length " + std::to_string(length) +
-                       " 0 R";
+    const std::size_t channels = alpha ? 1 : 3, rowBytes = width * channels;
+    std::string head = " /Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " + std::to_string(h) +
+                       (alpha ? " /ColorSpace /DeviceGray" : " /ColorSpace /DeviceRGB") +
+                       " /BitsPerComponent 8 /Interpolate true /Filter /FlateDecode /DecodeParms << /Predictor 12 "
+                       "/Colors " +
+                       std::to_string(channels) + " /BitsPerComponent 8 /Columns " + std::to_string(w) +
+                       " >> /Length " + std::to_string(length) + " 0 R";
     if (smask) head += " /SMask " + std::to_string(smask) + " 0 R";
     m_file->Begin(object);
-    m_file->Write(head.substr(7) + " >>\nstream\n");
-    PdfDeflater deflater;
+    m_file->Write("<<" + head + " >>\nstream\n");
+    PdfDeflater deflater(15, 8, kImageLevel);
+    std::vector<std::uint8_t> line(rowBytes), above(rowBytes, 0);
     std::string packed, compressed;
+    packed.reserve(kContentPiece + rowBytes + 1);
     std::size_t total = 0;
     for (int y = 0; y < h; ++y) {
       pixels.ReadRow(y, row.data());
-      for (int x = 0; x < w; ++x) {
-        if (alpha) {
-          packed += static_cast<char>(row[4 * x + 3]);
-        } else {
-          packed.append(reinterpret_cast<const char*>(&row[4 * x]), 3);
+      if (alpha) {
+        for (std::size_t x = 0; x < width; ++x) line[x] = row[4 * x + 3];
+      } else {
+        for (std::size_t x = 0; x < width; ++x) {
+          line[3 * x] = row[4 * x];
+          line[3 * x + 1] = row[4 * x + 1];
+          line[3 * x + 2] = row[4 * x + 2];
         }
       }
+      const std::size_t used = packed.size();
+      packed.resize(used + 1 + rowBytes);
+      auto* to = reinterpret_cast<std::uint8_t*>(packed.data() + used);
+      to[0] = 2;
+      for (std::size_t i = 0; i < rowBytes; ++i) to[1 + i] = static_cast<std::uint8_t>(line[i] - above[i]);
+      line.swap(above);
       if (packed.size() >= kContentPiece || y + 1 == h) {
         if (!deflater.Add(packed, compressed)) throw std::bad_alloc();
         packed.clear();
