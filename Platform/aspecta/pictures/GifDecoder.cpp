@@ -102,7 +102,7 @@ Refusal DecodeGif(Bytes bytes, const Accept& accept, Decoded& out) {
     if (const Refusal size = CheckSize(image.Width, image.Height, nullptr); size != Refusal::None) return size;
     if (const Refusal size = CheckSize(width, height, accept); size != Refusal::None) return size;
     // The screen starts clear: the image need not cover it.
-    out.Allocate(static_cast<int>(width), static_cast<int>(height), true);
+    out.Allocate(static_cast<int>(width), static_cast<int>(height));
     return ReadImage(gif.get(), transparent, out) ? Refusal::None : Refusal::Unreadable;
   }
 }

@@ -68,7 +68,7 @@ Refusal DecodeJpegInto(Bytes bytes, const Accept& accept, jpeg_decompress_struct
   if (info.output_components != 3) return Refusal::Unreadable;
   const int width = static_cast<int>(info.output_width);
   // Every row is written: libjpeg makes up the rows of a file that ends early (with a warning) or jumps out.
-  std::uint8_t* rgba = out.Allocate(width, static_cast<int>(info.output_height), false);
+  std::uint8_t* rgba = out.Allocate(width, static_cast<int>(info.output_height));
   while (info.output_scanline < info.output_height) {
     std::uint8_t* row = rgba + static_cast<std::size_t>(info.output_scanline) * width * 4;
     JSAMPROW rgb = row;

@@ -77,7 +77,7 @@ Refusal DecodeTiff(Bytes bytes, const Accept& accept, Decoded& out) {
   if (refusal == Refusal::None) {
     // libtiff's pixels are words whose bytes, lowest first, are R, G, B, A: on a little-endian machine the RGBA
     // bytes themselves, read straight into the picture.
-    std::uint8_t* rgba = out.Allocate(static_cast<int>(width), static_cast<int>(height), true);
+    std::uint8_t* rgba = out.Allocate(static_cast<int>(width), static_cast<int>(height));
     if (TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<std::uint32_t*>(rgba), ORIENTATION_TOPLEFT,
                                   1) != 1) {
       refusal = Refusal::Unreadable;

@@ -27,7 +27,7 @@ Refusal DecodeBmp(Bytes bytes, const Accept& accept, Decoded& out) {
   const Kernel::Counted<Raster::DynamicBMP> bmp = Raster::DynamicBMP::CreateFromStream(stream);
   const Raster::BMPBase* pixels = bmp ? bmp->GetBMP() : nullptr;
   if (!pixels || pixels->Width() <= 0 || pixels->Height() <= 0) return Refusal::Unreadable;
-  std::uint8_t* rgba = out.Allocate(pixels->Width(), pixels->Height(), false);
+  std::uint8_t* rgba = out.Allocate(pixels->Width(), pixels->Height());
   // The reader keeps blue, green, red; every pixel of a BMP it reads is opaque.
   for (int y = 0; y < out.height; ++y) {
     const std::uint8_t* row = pixels->Data() + std::size_t(y) * std::size_t(pixels->Stride()) * 4;

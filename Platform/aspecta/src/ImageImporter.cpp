@@ -4,6 +4,7 @@
 
 #include "Kernel/Log.h"
 #include "Kernel/PrivateModule.h"
+#include "Raster/PixelMemory.h"
 #include "PictureDecoders.h"
 
 namespace {
@@ -58,12 +59,28 @@ std::string ImageImporter::DecoderModuleProblem() { return LoadedModule().proble
 
 namespace {
 
+// Decoded pixels in the memory a bitmap's tiles take: a large picture's zero pages come from the system, with no
+// pass to clear them, and in huge pages where it offers them (a page fault each 2 MiB instead of each 4 KiB).
+class DecodedPixels final : public Decoded {
+public:
+  std::uint8_t* Allocate(int w, int h) override {
+    width = w;
+    height = h;
+    m_memory = Raster::PixelMemory(std::size_t(w) * std::size_t(h) * 4);
+    rgba = reinterpret_cast<std::uint8_t*>(m_memory.Data());
+    return rgba;
+  }
+
+private:
+  Raster::PixelMemory m_memory;
+};
+
 // The picture of `bytes` as a bitmap, or null with the refusal. A file that may stand for its pixels is kept with
 // the bitmap: `file` (the same bytes, when the caller holds them in a vector it gives up) or a copy.
 Kernel::Counted<Raster::DynamicBitmap> Decode(Bytes bytes, const Accept& accept, Refusal& refusal,
                                               std::vector<std::byte>* file) {
   const Decoder decode = DecoderFor(bytes);
-  Decoded decoded;
+  DecodedPixels decoded;
   refusal = decode ? decode(bytes, accept, decoded) : Refusal::Unreadable;
   if (refusal == Refusal::None && (decoded.width <= 0 || decoded.height <= 0 || !decoded.rgba))
     refusal = Refusal::Unreadable;
@@ -76,8 +93,7 @@ Kernel::Counted<Raster::DynamicBitmap> Decode(Bytes bytes, const Accept& accept,
   }
   Raster::BitmapBase* target = bitmap->GetBitmap();
   const std::size_t rowBytes = std::size_t(decoded.width) * 4;
-  for (int y = 0; y < decoded.height; ++y)
-    target->WriteInterleavedRow(y, decoded.rgba.get() + std::size_t(y) * rowBytes);
+  for (int y = 0; y < decoded.height; ++y) target->WriteInterleavedRow(y, decoded.rgba + std::size_t(y) * rowBytes);
   if (decoded.jpegComponents) {
     std::vector<std::byte> kept = file ? std::move(*file) : std::vector<std::byte>(bytes.begin(), bytes.end());
     target->SetEncodedPicture(Kernel::MakeCounted<Raster::EncodedPicture>(

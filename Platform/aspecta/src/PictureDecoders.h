@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,24 +19,23 @@
 
 namespace PictureDecoders {
 
-struct Decoded {
+// What a decoder fills: the picture's size and its pixels, in room the caller makes for them.
+class Decoded {
+public:
   int width = 0;
   int height = 0;
-  // width × height × 4 bytes, rows top first.
-  std::unique_ptr<std::uint8_t[]> rgba;
+  // width × height × 4 bytes, rows top first, once Allocate has made room.
+  std::uint8_t* rgba = nullptr;
   // 1 or 3 when the file may stand for the pixels (Raster::EncodedPicture: a JPEG read without a warning, of grey
   // or YCbCr samples); 0 otherwise.
   int jpegComponents = 0;
 
-  // Sizes the picture and makes room for its pixels, zeroed when `cleared`. A decoder that writes every byte or
-  // refuses the picture leaves the zeroing out: a pass over every pixel for nothing.
-  std::uint8_t* Allocate(int w, int h, bool cleared) {
-    width = w;
-    height = h;
-    const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
-    rgba.reset(cleared ? new std::uint8_t[bytes]() : new std::uint8_t[bytes]);
-    return rgba.get();
-  }
+  // Sizes the picture and makes room for its pixels, zeroed; rgba then points at it. Throws std::bad_alloc when
+  // there is no room.
+  virtual std::uint8_t* Allocate(int w, int h) = 0;
+
+protected:
+  ~Decoded() = default;
 };
 
 using Refusal = PictureRefusal;
@@ -72,7 +70,7 @@ struct ModuleDecoders {
   Decoder tiff;
   Decoder gif;
 };
-inline constexpr int kModuleVersion = 2;
+inline constexpr int kModuleVersion = 3;
 inline constexpr const char* kModuleFile = "libpicturedecoders.so";
 // extern "C" const void* cad_picture_decoders(void), the module's one entry: the ModuleDecoders.
 inline constexpr const char* kModuleEntry = "cad_picture_decoders";

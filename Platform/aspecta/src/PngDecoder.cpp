@@ -19,7 +19,7 @@ Refusal DecodePng(Bytes bytes, const Accept& accept, Decoded& out) {
   }
   image.format = PNG_FORMAT_RGBA;
   // A read that stops part way is refused, so the rows it never reached are never shown.
-  std::uint8_t* rows = out.Allocate(static_cast<int>(image.width), static_cast<int>(image.height), false);
+  std::uint8_t* rows = out.Allocate(static_cast<int>(image.width), static_cast<int>(image.height));
   if (!png_image_finish_read(&image, nullptr, rows, 0, nullptr)) {
     png_image_free(&image);
     return Refusal::Unreadable;
