@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <new>
 
 namespace Renderer {
@@ -13,8 +14,34 @@ void AppendPdfNumber(std::string& out, double v, int decimals) {
   if (!std::isfinite(v)) v = 0.0;
   v = std::clamp(v, -kMax, kMax);
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
-  char* end = result.ptr;
+  char* end = nullptr;
+  static constexpr double kScales[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  if (decimals >= 0 && decimals < static_cast<int>(std::size(kScales))) {
+    // A whole number of the last decimal's units, written as an integer with the point put in: far cheaper than
+    // to_chars with a precision, which a page's every coordinate goes through. At most 1e15 units: exact in a
+    // double and in a long long.
+    const long long units = std::llround(v * kScales[decimals]);
+    const unsigned long long magnitude = units < 0 ? 0ull - static_cast<unsigned long long>(units) : units;
+    char digits[24];
+    char* digitsEnd = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    const int count = static_cast<int>(digitsEnd - digits);
+    end = buffer;
+    if (units < 0) *end++ = '-';
+    if (count <= decimals) {
+      *end++ = '0';
+      *end++ = '.';
+      end = std::fill_n(end, decimals - count, '0');
+      end = std::copy(digits, digitsEnd, end);
+    } else {
+      end = std::copy(digits, digitsEnd - decimals, end);
+      if (decimals > 0) {
+        *end++ = '.';
+        end = std::copy(digitsEnd - decimals, digitsEnd, end);
+      }
+    }
+  } else {
+    end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr;
+  }
   if (decimals > 0) {
     while (end[-1] == '0') --end;
     if (end[-1] == '.') --end;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "PdfFile.h"
 #include "Renderer/FontFace.h"
 #include "Renderer/ImageRenderTarget.h"
 #include "Renderer/PdfRenderTarget.h"
@@ -122,6 +123,39 @@ GlyphRun Text(const FontFace& face, const char32_t* text, double size, double x,
 }
 
 } // namespace
+
+TEST(PdfOutput, NumbersAreShortestFixedDecimals) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  } const cases[] = {
+      {0.0, 3, "0"},
+      {-0.0, 3, "0"},
+      {-0.0004, 3, "0"},
+      {0.0005, 3, "0.001"},
+      {1.5, 3, "1.5"},
+      {-1.5, 3, "-1.5"},
+      {12.25, 1, "12.3"},
+      {0.0625, 4, "0.0625"},
+      {0.01, 3, "0.01"},
+      {-0.001, 3, "-0.001"},
+      {123456.789, 3, "123456.789"},
+      {2.5, 0, "3"},
+      {100.0, 3, "100"},
+      {1e12, 3, "1000000000"},
+      {-1e12, 6, "-1000000000"},
+      {0.1234567, 6, "0.123457"},
+      {0.1234567, 8, "0.1234567"},
+      {NAN, 3, "0"},
+      {INFINITY, 3, "0"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendPdfNumber(out, c.value, c.decimals);
+    EXPECT_EQ(out, c.text) << c.value << " to " << c.decimals << " decimals";
+  }
+}
 
 TEST(PdfOutput, ShowsWhatTheImageShows) {
   if (!HasPoppler()) GTEST_SKIP() << "poppler-utils (pdftoppm) is not installed";
