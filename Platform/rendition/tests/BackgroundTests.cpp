@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include "CairoDrawing.h"
+#include "Renderer/ImageRenderTarget.h"
 
 using namespace Renderer;
 using Params = Raster::AffineTransform::Params;
@@ -81,4 +82,27 @@ TEST(Background, FillsThePageExactly) {
         EXPECT_LE(red, 5) << c.what << " at (" << p.x << ", " << p.y << ")";
     }
   }
+}
+
+// The whole image read at once gives every pixel as it is read alone: opaque, translucent (its colour brought
+// back from cairo's premultiplied form) and bare.
+TEST(Background, ImageRowsAgreeWithItsPixels) {
+  ImageRenderTarget image(6, 4);
+  ASSERT_TRUE(image.IsValid());
+  image.Clear(MakePixel(200, 100, 50, 128));
+  image.FillBackground({0, 0, 3, 2}, kRed);
+  const std::vector<std::uint8_t> rgba = image.GetRGBA8();
+  ASSERT_EQ(rgba.size(), 6u * 4u * 4u);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const Pixel p = image.GetPixel(x, y);
+      const std::uint8_t* o = &rgba[(static_cast<std::size_t>(y) * 6 + x) * 4];
+      EXPECT_EQ(MakePixel(o[0], o[1], o[2], o[3]), p) << x << "," << y;
+    }
+  EXPECT_EQ(image.GetPixel(1, 1), kRed);
+  const Pixel translucent = image.GetPixel(5, 3);
+  EXPECT_EQ(PixelAlpha(translucent), 128);
+  EXPECT_NEAR(PixelRed(translucent), 200, 1);
+  EXPECT_NEAR(PixelGreen(translucent), 100, 1);
+  EXPECT_NEAR(PixelBlue(translucent), 50, 1);
 }
