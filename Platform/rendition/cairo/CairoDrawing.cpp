@@ -153,14 +153,10 @@ void ApplyStrokeStyle(cairo_t* cr, const LineStyle& style, double width, double 
 } // namespace
 
 struct CairoDrawing::GlyphStamps {
-  struct Stamp {
-    std::size_t uses = 0;
-    std::size_t nodes = 0;                                 // of the outline
-    Kernel::Counted<const Geometry::PolyCurveDbl> outline; // keeps the key's outline address unique
+  struct Stamp : StampUses {
     cairo_surface_t* recording = nullptr;
     double cornerX = 0, cornerY = 0; // where the recording's (0, 0) lies from the glyph's origin
   };
-  static constexpr std::size_t kNodesWrittenBeforeSharing = 300;
   std::unordered_map<StampKey, Stamp, StampKeyHash> stamps;
   // Each placed recording is analysed and written on its own by the vector surfaces (and, on a page without a
   // background, in time that grows with the recordings placed before it: see FillBackground). Past the first
@@ -441,13 +437,7 @@ bool CairoDrawing::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& l
     const double map[4] = {m.xx, m.yx, m.xy, m.yy};
     std::copy(map, map + 4, key.map);
     GlyphStamps::Stamp& stamp = m_stamps->stamps[key];
-    // A shared recording costs about as much as a few hundred outline nodes written out, so a glyph is shared
-    // once its earlier uses have written that much.
-    if (stamp.uses++ == 0) {
-      stamp.outline = g.glyph->outline;
-      for (const auto& curve : *g.glyph->outline) stamp.nodes += curve->Nodes().size();
-    }
-    if (!stamp.recording && (stamp.uses - 1) * stamp.nodes < GlyphStamps::kNodesWrittenBeforeSharing) {
+    if (!stamp.CountUse(g.glyph->outline, stamp.recording != nullptr)) {
       rest.glyphs.push_back(g);
       continue;
     }

@@ -2,6 +2,7 @@
 // The identity of a glyph outline stroked under a given device map and pen: a vector file writes it once as a
 // shared object and places it by a translation wherever the same glyph is stroked alike again.
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -35,6 +36,24 @@ struct StampKeyHash {
     for (double v : k.pen) mix(v);
     mix(k.width);
     return h ^ k.colour;
+  }
+};
+
+// How often one glyph has been stroked alike. A shared object costs about as much as a few hundred outline nodes
+// written out, so a glyph is shared once its earlier uses have written that much.
+struct StampUses {
+  std::size_t uses = 0;
+  std::size_t nodes = 0;                                 // of the outline
+  Kernel::Counted<const Geometry::PolyCurveDbl> outline; // keeps the key's outline address unique
+  static constexpr std::size_t kNodesWrittenBeforeSharing = 300;
+
+  // Counts one more use of `glyph`; true when it is to be drawn shared (always once it already is).
+  bool CountUse(const Kernel::Counted<const Geometry::PolyCurveDbl>& glyph, bool shared) {
+    if (uses++ == 0) {
+      outline = glyph;
+      for (const auto& curve : *glyph) nodes += curve->Nodes().size();
+    }
+    return shared || (uses - 1) * nodes >= kNodesWrittenBeforeSharing;
   }
 };
 

@@ -895,16 +895,10 @@ void PdfRenderTarget::ShowText(const GlyphRun& run, bool blank) {
 // Stroked glyphs written once.
 
 struct PdfRenderTarget::GlyphStamps {
-  struct Stamp {
-    std::size_t uses = 0;
-    std::size_t nodes = 0;                                 // of the outline
-    Kernel::Counted<const Geometry::PolyCurveDbl> outline; // keeps the key's outline address unique
+  struct Stamp : StampUses {
     int form = -1;
     double box[4] = {0, 0, 0, 0}; // the form's box
   };
-  // A form costs about as much as a few hundred outline nodes written out, so a glyph is shared once its earlier
-  // uses have written that much.
-  static constexpr std::size_t kNodesWrittenBeforeSharing = 300;
   std::unordered_map<StampKey, Stamp, StampKeyHash> stamps;
   std::vector<const Stamp*> byForm; // the stamp of each glyph form, by XObject index (null for other XObjects)
   // Past the first few thousand glyphs placed one by one, the glyphs of a run are written again as one form,
@@ -962,11 +956,7 @@ bool PdfRenderTarget::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor
     const double map[4] = {m.a, m.b, m.c, m.d};
     std::copy(map, map + 4, key.map);
     GlyphStamps::Stamp& stamp = m_stamps->stamps[key];
-    if (stamp.uses++ == 0) {
-      stamp.outline = g.glyph->outline;
-      for (const auto& curve : *g.glyph->outline) stamp.nodes += curve->Nodes().size();
-    }
-    if (stamp.form < 0 && (stamp.uses - 1) * stamp.nodes < GlyphStamps::kNodesWrittenBeforeSharing) {
+    if (!stamp.CountUse(g.glyph->outline, stamp.form >= 0)) {
       rest.glyphs.push_back(g);
       continue;
     }
