@@ -148,8 +148,10 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
     info.PlotScale = (info.PlotUnit >= 0 && info.PlotUnit <= 2)
                          ? oddbGetUnitsConversion(m_database->getINSUNITS(), KitUnitOfPlotUnit(info.PlotUnit))
                          : 1.0;
+    // Dashes are as long as the view draws drawing units: the plot scale carries the drawing's units into the
+    // plot unit here, as it does in the view transform.
     m_viewTransforms.push_back(info.GetViewToPaperXf(dpi));
-    m_linetypeScales.push_back(ltscale * info.PixelsPerPlotUnit(dpi));
+    m_linetypeScales.push_back(ltscale * info.PixelsPerPlotUnit(dpi) * info.PlotScale);
   } else if (infoValid) {
     m_viewTransforms.push_back(info.GetViewToPaperXf(dpi));
     m_linetypeScales.push_back(ltscale * info.PixelsPerPlotUnit(dpi) * info.PlotScale);

@@ -489,6 +489,51 @@ TEST_F(Translator, LineWeightsAndOverrides) {
   EXPECT_NEAR(builder.CreateLineStyleDescriptor(line, false, false)->GetLineStyle()->GetWidth(), 300.0 / 720, 1e-9);
 }
 
+// A model plotted in another unit than the drawing's draws its dashes at the drawing's scale: a line 100 units
+// long in a pattern of 10 on, 10 off shows five dashes, each a tenth of the line, whatever the two units.
+TEST_F(Translator, ModelDashesFollowTheDrawingUnitsIntoThePlotUnit) {
+  OdSmartPtr<OdDbLinetypeTableRecord> dashed = OdDbLinetypeTableRecord::createObject();
+  dashed->setName(OdString("DASHED"));
+  for (double length : {10.0, -10.0}) {
+    OdDbLinetypeTableRecord::Dash dash;
+    dash.length = length;
+    dashed->appendDash(dash);
+  }
+  const OdDbObjectId table = d.db->getLinetypeTableId();
+  const OdDbObjectId dashedId = d.fill.add(dashed.get(), OdDbHandle(), table);
+  OdSmartPtr<OdDbLinetypeTable>(table.openObject())->add(dashedId);
+  OdSmartPtr<OdDbEntity>(Line({0, 0, 0}, {100, 0, 0}).openObject())->setLinetype(dashedId);
+  struct Case {
+    int insunits; // millimetres, metres, inches
+    OdDbPlotSettings::PlotPaperUnits plotUnit;
+  } cases[] = {{4, OdDbPlotSettings::kMillimeters},
+               {4, OdDbPlotSettings::kInches},
+               {6, OdDbPlotSettings::kMillimeters},
+               {1, OdDbPlotSettings::kMillimeters},
+               {1, OdDbPlotSettings::kInches}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("INSUNITS " + std::to_string(c.insunits) + ", plot unit " + std::to_string(int(c.plotUnit)));
+    d.fill.setSysVar("INSUNITS", OdResBuf::newRb(70, c.insunits));
+    OdSmartPtr<OdDbLayout>(LayoutId("Model").openObject())->setPlotPaperUnits(c.plotUnit);
+    for (const bool fit : {true, false}) {
+      auto options = Options();
+      options->AutofitModel = fit;
+      Result r = Build("Model", options);
+      ASSERT_TRUE(r.ok);
+      ASSERT_EQ(Children(r.parent).size(), 1u);
+      const Node& group = *Children(r.parent)[0];
+      ASSERT_EQ(group.GetChildren(0).size(), 1u);
+      const auto* line = dynamic_cast<const PolyCurveNode*>(group.GetChildren(0)[0].Get());
+      ASSERT_NE(line, nullptr);
+      const auto style = line->GetLineStyleDescriptor()->GetLineStyle();
+      ASSERT_EQ(style->GetDashes().size(), 2u);
+      // Dashes are in line widths; the fit has scaled them as it scaled the group holding the line.
+      const double dash = style->GetDashes()[0] * style->GetWidth();
+      EXPECT_NEAR(dash, group.GetBoundingBox().Width() / 10, 1e-6 * dash);
+    }
+  }
+}
+
 TEST_F(Translator, OverrideColourRecolours) {
   OdDbObjectId id = Line({0, 0, 0}, {10, 0, 0});
   OdSmartPtr<OdDbEntity> line = id.openObject();
