@@ -758,6 +758,31 @@ TEST_F(QtWindow, LayersAreShownAndHiddenFromTheLayerPanel) {
   EXPECT_EQ(drawn(blue), blueShown);
 }
 
+// A PNG or an SVG holds one sheet: a document of several is exported to a file per sheet, numbered in their order.
+TEST_F(QtWindow, ExportWritesEverySheet) {
+  const std::string drawing =
+      std::string(CAD_SOURCE_DIR) + "/Libraries/libdwgimport/pipeline/tests/data/two_sheets.dxf";
+  MacShellQt::SetImportDialogHook([](MacShellQt::ReflectedDialog& dialog) {
+    auto* selection = qobject_cast<QComboBox*>(dialog.controlForTag(Kernel::FourCC("LyTp")));
+    if (selection) {
+      selection->setCurrentIndex(selection->findText("All Pages"));
+      emit selection->activated(selection->currentIndex());
+    }
+    dialog.accept();
+    return dialog.result();
+  });
+  ASSERT_NE(OpenDrawing(*window, controller(), drawing), nullptr);
+  QTemporaryDir folder;
+  ASSERT_TRUE(MacShellQt::ExportCurrentDocument((folder.path() + "/plan.svg").toStdString()));
+  ASSERT_TRUE(WaitFor([] { return !MacShellQt::ExportRunning(); }));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"plan-1.svg", "plan-2.svg"}));
+  QFile second(folder.path() + "/plan-2.svg");
+  ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(second.read(512).contains("width=\"566")) << "Sheet2, 200 mm wide";
+  EXPECT_TRUE(window->statusBar()->currentMessage().endsWith("plan-2.svg (2 sheets)"))
+      << window->statusBar()->currentMessage().toStdString();
+}
+
 TEST_F(QtWindow, FileOpenRunsThePanelsAndImportsTheChosenDrawing) {
   auto panels = std::make_unique<MacShell::HeadlessPanelPresenter>();
   panels->scriptAnswers({{MacShell::NSModalResponseOK, SampleDrawing()}});

@@ -23,8 +23,9 @@ struct ImportCommandLine {
   // the format written to standard output.
   std::string outputFolder;
   std::string format = "pdf";
-  // Zero-based spread for PNG and SVG output.
-  std::size_t spread = 0;
+  // The zero-based spread that PNG and SVG output holds (--spread); without it, every spread goes to a file of
+  // its own.
+  std::optional<std::size_t> spread;
   // Each layout on its own spread (true), or all of them on one spread in a grid.
   bool multipleSpreads = true;
   // Any warning of the import fails the drawing.

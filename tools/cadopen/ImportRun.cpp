@@ -214,7 +214,6 @@ private:
       std::fputs(DumpNodeTree(*document).c_str(), stdout);
       return done;
     }
-    m_progress.Show(m_line.WritesToStandardOutput() ? std::string("writing") : "writing " + output);
     RenderOptions options;
     options.documentDpi = DwgImport::ImportOptions::ResolvedDpi(m_line.options->GetDpi());
     options.outputDpi = options.documentDpi;
@@ -224,29 +223,54 @@ private:
     const ExportFormat format =
         DocumentRenderer::FormatOfName(m_line.WritesToStandardOutput() ? "-." + m_line.format : output)
             .value_or(ExportFormat::Pdf);
-    const Node* written = document.Get();
-    if (format != ExportFormat::Pdf) {
-      // PNG and SVG show one spread.
-      const auto& spreads = document->GetChildren(StructureInterface::ChildListChildren);
-      if (m_line.spread >= spreads.size())
-        return Fail(drawing,
-                    "--spread " + std::to_string(m_line.spread + 1) + ": the document has " +
-                        std::to_string(spreads.size()) + " spread(s)",
-                    ExitUsage);
-      written = spreads[m_line.spread].Get();
-    }
+    const std::vector<DocumentRenderer::Sheet> sheets = Sheets(format, *document, output);
+    if (sheets.empty())
+      return Fail(drawing,
+                  "--spread " + std::to_string(*m_line.spread + 1) + ": the document has " +
+                      std::to_string(document->GetChildren(StructureInterface::ChildListChildren).size()) +
+                      " spread(s)",
+                  ExitUsage);
     std::string error;
     bool outOfMemory = false;
     if (m_line.WritesToStandardOutput()) {
-      if (!WriteToStandardOutput(format, *written, options, error, &outOfMemory))
+      // Refused before anything is written: standard output takes one file, and a PNG or an SVG holds one sheet.
+      if (sheets.size() > 1) {
+        const std::string ext = m_line.format;
+        return Fail(drawing,
+                    "the document has " + std::to_string(sheets.size()) + " sheets and standard output takes one " +
+                        (format == ExportFormat::Png ? "PNG" : "SVG") + ": choose one with --spread N, or write to a " +
+                        "file (-o plan." + ext + " writes plan-1." + ext + ", plan-2." + ext + ", ...)",
+                    ExitUsage);
+      }
+      m_progress.Show("writing");
+      if (!WriteToStandardOutput(format, *sheets.front().node, options, error, &outOfMemory))
         return outOfMemory ? Fail(drawing, error + ": nothing written to standard output", ExitImportFailed)
                            : Fail(drawing, "cannot write to standard output: " + error, ExitNotWritten);
       return done;
     }
-    if (!DocumentRenderer::Write(format, *written, output, options, &error, &outOfMemory))
-      return outOfMemory ? Fail(drawing, error + ": " + output + " not written", ExitImportFailed)
-                         : Fail(drawing, "cannot write " + output + ": " + error, ExitNotWritten);
+    // The sheets' files are this drawing's outputs too: checked against the others of the run before any is written.
+    for (const DocumentRenderer::Sheet& sheet : sheets)
+      if (const auto earlier = m_outputs.find(sheet.path); earlier != m_outputs.end() && earlier->second != drawing)
+        return Fail(drawing, "cannot write " + sheet.path + ": it is the output of " + earlier->second + " in this run",
+                    ExitNotWritten);
+    for (const DocumentRenderer::Sheet& sheet : sheets) {
+      m_outputs.emplace(sheet.path, drawing);
+      m_progress.Show("writing " + sheet.path);
+      if (!DocumentRenderer::Write(format, *sheet.node, sheet.path, options, &error, &outOfMemory))
+        return outOfMemory ? Fail(drawing, error + ": " + sheet.path + " not written", ExitImportFailed)
+                           : Fail(drawing, "cannot write " + sheet.path + ": " + error, ExitNotWritten);
+    }
     return done;
+  }
+
+  // What goes to which file: the spread --spread names to the output, else every sheet to a file of its own;
+  // empty when there is no such spread.
+  std::vector<DocumentRenderer::Sheet> Sheets(ExportFormat format, const DocumentNode& document,
+                                              const std::string& output) const {
+    if (format == ExportFormat::Pdf || !m_line.spread) return DocumentRenderer::SheetFiles(format, document, output);
+    const auto& spreads = document.GetChildren(StructureInterface::ChildListChildren);
+    if (*m_line.spread >= spreads.size()) return {};
+    return {{spreads[*m_line.spread].Get(), output}};
   }
 
   // The renderers write files whole or not at all: the document is written to a file of its own, which then goes

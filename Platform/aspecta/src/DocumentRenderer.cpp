@@ -437,6 +437,24 @@ std::optional<ExportFormat> DocumentRenderer::FormatOfName(const std::string& pa
   return std::nullopt;
 }
 
+std::vector<DocumentRenderer::Sheet> DocumentRenderer::SheetFiles(ExportFormat format, const Node& node,
+                                                                  const std::string& path) {
+  const std::vector<const SpreadNode*> spreads = SpreadsOf(node);
+  if (format == ExportFormat::Pdf || spreads.size() < 2) return {{&node, path}};
+  std::vector<Sheet> sheets;
+  for (std::size_t i = 0; i < spreads.size(); ++i) sheets.push_back({spreads[i], NumberedFileName(path, i + 1)});
+  return sheets;
+}
+
+std::string DocumentRenderer::NumberedFileName(const std::string& path, std::size_t number) {
+  const auto slash = path.find_last_of('/');
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  auto dot = path.find_last_of('.');
+  // A name whose only dot begins it (".png") has no extension.
+  if (dot == std::string::npos || dot <= name) dot = path.size();
+  return path.substr(0, dot) + "-" + std::to_string(number) + path.substr(dot);
+}
+
 namespace {
 
 bool IsFinite(const RectT<double>& r) {

@@ -235,6 +235,60 @@ TEST_F(Cadopen, CommandLinesGiveTheirCodeAndSayWhy) {
   EXPECT_TRUE(fs::exists(In("twins/plan.dxf.pdf")));
 }
 
+// A PNG's width and height, from its header; zero when the file is no PNG.
+std::pair<unsigned, unsigned> PngSize(const std::string& path) {
+  const std::string png = Slurp(path);
+  if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+  auto be = [&png](std::size_t at) {
+    unsigned v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(png[at + i]);
+    return v;
+  };
+  return {be(16), be(20)};
+}
+
+// A PNG or an SVG holds one sheet: each sheet goes to a file of its own, numbered in the order of the sheets;
+// standard output, which takes one file, refuses several before anything is written.
+TEST_F(Cadopen, EverySheetGoesToAFileOfItsOwn) {
+  // The sample with a second paper layout, Sheet2, of 200 x 100 mm: a line across it.
+  fs::copy_file(std::string(CAD_SOURCE_DIR) + "/Libraries/libdwgimport/pipeline/tests/data/two_sheets.dxf",
+                In("two.dxf"));
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {In("two.dxf"), "-q", "--dpi", "25.4"}); // a pixel a millimetre
+    return RunProcess(CADOPEN_PATH, args);
+  };
+  const std::pair<unsigned, unsigned> layout1{297, 210}, sheet2{200, 100};
+
+  EXPECT_EQ(run({"--pages", "-o", In("plan.png")}).exitCode, 0);
+  EXPECT_EQ(PngSize(In("plan-1.png")), layout1);
+  EXPECT_EQ(PngSize(In("plan-2.png")), sheet2);
+  EXPECT_FALSE(fs::exists(In("plan.png")));
+
+  EXPECT_EQ(run({"--pages", "-o", In("plan.svg")}).exitCode, 0);
+  EXPECT_NE(Slurp(In("plan-1.svg")).find("width=\"841"), std::string::npos) << "297 mm in points";
+  EXPECT_NE(Slurp(In("plan-2.svg")).find("width=\"566"), std::string::npos) << "200 mm in points";
+
+  EXPECT_EQ(run({"--pages", "-O", In("out"), "--format", "png"}).exitCode, 0);
+  EXPECT_EQ(PngSize(In("out/two-1.png")), layout1);
+  EXPECT_EQ(PngSize(In("out/two-2.png")), sheet2);
+
+  EXPECT_EQ(run({"--pages", "--spread", "2", "-o", In("second.png")}).exitCode, 0);
+  EXPECT_EQ(PngSize(In("second.png")), sheet2) << "--spread writes its sheet alone, under the name given";
+  EXPECT_EQ(run({"--grid", "-o", In("grid.png")}).exitCode, 0);
+  EXPECT_GT(PngSize(In("grid.png")).first, 297u + 200u) << "the grid is one sheet of both";
+  EXPECT_EQ(RunProcess(CADOPEN_PATH, {kSample, "--pages", "-o", In("one.png")}).exitCode, 0);
+  EXPECT_TRUE(fs::exists(In("one.png"))) << "a document of one sheet keeps the name";
+
+  for (const char* format : {"png", "svg"}) {
+    const auto refused = run({"--pages", "-o", "-", "--format", format});
+    EXPECT_EQ(refused.exitCode, 2) << format;
+    EXPECT_EQ(refused.out, "") << format;
+    EXPECT_NE(refused.err.find("the document has 2 sheets and standard output takes one"), std::string::npos)
+        << refused.err;
+  }
+  EXPECT_EQ(run({"--pages", "-o", "-"}).out.rfind("%PDF-", 0), 0u) << "a PDF holds them all";
+}
+
 // What a file or the statistics carry for a viewer: each run, then the file (empty: standard output) and the
 // pieces it must hold.
 TEST_F(Cadopen, OutputCarriesWhatAViewerNeeds) {

@@ -54,7 +54,7 @@ TEST(ImportCommandLine, EveryImportOption) {
   const auto& o = *line->options;
   EXPECT_EQ(line->drawings, std::vector<std::string>{"a.dwg"});
   EXPECT_EQ(line->output, "out.pdf");
-  EXPECT_EQ(line->spread, 1u);
+  EXPECT_EQ(line->spread, std::optional<std::size_t>(1));
   EXPECT_EQ(o.LayoutSelectionType, DwgImport::SinglePage);
   EXPECT_EQ(o.LayoutName.Bytes(), "Sheet 1");
   EXPECT_FALSE(o.AutofitModel);

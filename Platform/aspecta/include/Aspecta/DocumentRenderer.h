@@ -52,6 +52,18 @@ public:
                     const RenderOptions& options, std::string* error = nullptr, bool* outOfMemory = nullptr);
   // The format a file name's extension names (any case): png, pdf or svg; empty for any other.
   static std::optional<ExportFormat> FormatOfName(const std::string& path);
+
+  // A PDF holds every spread, a page each; a PNG or an SVG holds one sheet (spread). The files a document goes to
+  // in the format, each with the node written to it, in the order of the spreads: the path itself with the whole
+  // node for a PDF and for one spread, else the path with the sheet's number before its extension with each
+  // spread ("plan.png": plan-1.png, plan-2.png, ...).
+  struct Sheet {
+    const Node* node;
+    std::string path;
+  };
+  static std::vector<Sheet> SheetFiles(ExportFormat format, const Node& documentOrSpread, const std::string& path);
+  // The path with the number before its extension ("plan.png", 2: "plan-2.png"; "plan", 2: "plan-2").
+  static std::string NumberedFileName(const std::string& path, std::size_t number);
 };
 
 // A spread made ready to draw any part of its page at any scale, as often as wanted and from several threads at

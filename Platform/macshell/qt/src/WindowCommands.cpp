@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "Aspecta/DocumentController.h"
 #include "Aspecta/DocumentRenderer.h"
@@ -264,6 +266,8 @@ private:
 struct ExportResult {
   bool written = false;
   std::string error;
+  // The files written, or the one that could not be.
+  std::vector<std::string> paths;
 };
 
 } // namespace
@@ -296,16 +300,25 @@ bool ExportCurrentDocument(const std::string& path, double pngResolution) {
     watcher->deleteLater();
     --g_exportsRunning;
     if (result.written) {
-      Say("Exported to " + Decoded(path));
+      Say("Exported to " + Decoded(result.paths.front()) +
+          (result.paths.size() > 1 ? QString::fromUtf8(" … ") + QFileInfo(Decoded(result.paths.back())).fileName() +
+                                         QString(" (%1 sheets)").arg(result.paths.size())
+                                   : QString()));
       return;
     }
     MacShell::RunAlertPanel("The document could not be exported.", "%@\n\n%@", "OK", "", "",
-                            {Decoded(path).toStdString(), result.error});
+                            {Decoded(result.paths.empty() ? path : result.paths.back()).toStdString(), result.error});
   });
-  // The writer holds its own reference: the document stays whole while it is written, even if it is closed.
+  // The writer holds its own reference: the document stays whole while it is written, even if it is closed. A PNG
+  // or an SVG holds one sheet: each goes to a file of its own, numbered (plan-1.png, plan-2.png, ...).
   watcher->setFuture(QtConcurrent::run([controller, path, options, format] {
     ExportResult result;
-    result.written = DocumentRenderer::Write(*format, *controller->GetDocument(), path, options, &result.error);
+    for (const DocumentRenderer::Sheet& sheet :
+         DocumentRenderer::SheetFiles(*format, *controller->GetDocument(), path)) {
+      result.paths.push_back(sheet.path);
+      result.written = DocumentRenderer::Write(*format, *sheet.node, sheet.path, options, &result.error);
+      if (!result.written) break;
+    }
     return result;
   }));
   return true;
