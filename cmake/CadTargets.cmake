@@ -96,13 +96,14 @@ endfunction()
 
 # cad_fuzz_target(<name> SOURCES <files...> LIBS <targets...>)
 #   A libFuzzer target, built by the fuzz preset only; scripts/fuzz-smoke runs every fuzz_<name> briefly,
-#   seeded from fuzz/corpus/fuzz_<name>/ when that folder exists.
+#   seeded from fuzz/corpus/fuzz_<name>/ when that folder exists. Each target gets the leak suppressions of
+#   fuzz/common/LeakSuppressions.cpp.
 function(cad_fuzz_target name)
   if(NOT CAD_BUILD_FUZZ)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(fuzz_${name} ${ARG_SOURCES})
+  add_executable(fuzz_${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/common/LeakSuppressions.cpp)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)

@@ -59,12 +59,6 @@ void Draw(const DocumentNode& document, double documentDpi) {
 
 } // namespace
 
-// fontconfig (2.14) loses 288 bytes of its configuration parse for good the first time the fonts are listed (the
-// first drawing with text): two objects that its XML parse makes and neither keeps nor frees, unreachable once
-// the parse ends. It happens once per process, inside the library, whatever the drawing holds, so it is no leak
-// of the import; the leak checker reported it as one and stopped the run.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static MemoryFile file;
   static const LoadDocumentFunction load = [] {
