@@ -158,6 +158,12 @@ private:
     return code;
   }
 
+  // Said once: the failure is cleared, so that the end of the run does not report it again.
+  int StandardOutputFailed(const std::string& drawing, const std::string& reason) {
+    std::clearerr(stdout);
+    return Fail(drawing, "cannot write to standard output: " + reason, ExitNotWritten);
+  }
+
   // One drawing; whatever it throws fails that drawing only.
   int Guarded(const std::string& drawing, const std::string& output) {
     try {
@@ -211,8 +217,8 @@ private:
     const int done = notification.IsContentLeftOut() ? ExitContentLeftOut : ExitDone;
 
     if (!render) {
-      std::fputs(DumpNodeTree(*document).c_str(), stdout);
-      return done;
+      if (std::fputs(DumpNodeTree(*document).c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return done;
+      return StandardOutputFailed(drawing, std::strerror(errno));
     }
     RenderOptions options;
     options.documentDpi = DwgImport::ImportOptions::ResolvedDpi(m_line.options->GetDpi());
@@ -245,7 +251,7 @@ private:
       m_progress.Show("writing");
       if (!WriteToStandardOutput(format, *sheets.front().node, options, error, &outOfMemory))
         return outOfMemory ? Fail(drawing, error + ": nothing written to standard output", ExitImportFailed)
-                           : Fail(drawing, "cannot write to standard output: " + error, ExitNotWritten);
+                           : StandardOutputFailed(drawing, error);
       return done;
     }
     // The sheets' files are this drawing's outputs too: checked against the others of the run before any is written.

@@ -289,6 +289,26 @@ TEST_F(Cadopen, EverySheetGoesToAFileOfItsOwn) {
   EXPECT_EQ(run({"--pages", "-o", "-"}).out.rfind("%PDF-", 0), 0u) << "a PDF holds them all";
 }
 
+// Whatever goes to standard output, a reader that has gone (cadopen ... -o - | head -c 100) ends the run with one
+// line and the code of an output not written, not with the signal of a broken pipe.
+TEST_F(Cadopen, AReaderThatHasGoneEndsTheRunWithOneLine) {
+  ProcessLimits gone;
+  gone.outputReaderGone = true;
+  const std::vector<std::vector<std::string>> runs = {
+      {kSample, "-o", "-"}, {kSample, "-o", "-", "--format", "png"},
+      {kSample, "--tree"},  {kSample, "--stats"},
+      {"--help"},           {kSample, "-O", In("out")},
+  };
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args.back());
+    const auto run = RunProcess(CADOPEN_PATH, args, gone);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("cannot write to standard output: Broken pipe\n"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
 // What a file or the statistics carry for a viewer: each run, then the file (empty: standard output) and the
 // pieces it must hold.
 TEST_F(Cadopen, OutputCarriesWhatAViewerNeeds) {

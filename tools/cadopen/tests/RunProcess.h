@@ -31,6 +31,8 @@ struct ProcessLimits {
   double seconds = 60;                 // killed after this long
   unsigned long long addressBytes = 0; // RLIMIT_AS when non-zero (a safety net, not the measurement)
   unsigned long long fileBytes = 0;    // RLIMIT_FSIZE when non-zero; writes past it fail with EFBIG
+  // Standard output a pipe whose reader has gone: every write to it fails (out is then empty).
+  bool outputReaderGone = false;
 };
 
 inline std::string Slurp(const std::string& path) {
@@ -50,6 +52,13 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(outFd, 1);
+    if (limits.outputReaderGone) {
+      int ends[2];
+      if (::pipe(ends) != 0) ::_exit(127);
+      ::close(ends[0]);
+      ::dup2(ends[1], 1);
+      ::close(ends[1]);
+    }
     ::dup2(errFd, 2);
     if (limits.addressBytes) {
       rlimit r{limits.addressBytes, limits.addressBytes};
