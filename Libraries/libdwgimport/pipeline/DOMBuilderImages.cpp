@@ -3,6 +3,7 @@
 // pixel-to-world transform. A picture that cannot be read becomes a placeholder of the same pixel size: a red
 // frame with a red question mark.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -32,6 +33,8 @@ namespace {
 // the largest picture the importer would read is not drawn.
 constexpr double kMaxPlaceholderSide = 32767.0;
 constexpr double kMaxPlaceholderPixels = static_cast<double>(ImageImporter::kMaxPixels);
+// The most pixels a side a placeholder is drawn with: a frame and a question mark need no more.
+constexpr double kMaxPlaceholderDrawn = 512.0;
 
 // Halves away from zero, as the placeholder's size and frame width are taken.
 double RoundHalfAway(double v) { return std::round(v); }
@@ -163,7 +166,11 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbRasterImage> const& image) {
       node->SetDataSource(picture.source, false);
       FitPictureToPixelSize(*node, size);
     } else {
-      const int w = static_cast<int>(RoundHalfAway(size.x)), h = static_cast<int>(RoundHalfAway(size.y));
+      // A frame and a sign: drawn at most kMaxPlaceholderDrawn pixels a side and stretched over the picture's
+      // place, so that it costs what a frame does however many pixels the drawing says the picture has.
+      const double shrink = std::min(1.0, kMaxPlaceholderDrawn / std::max(size.x, size.y));
+      const int w = static_cast<int>(std::max(1.0, RoundHalfAway(size.x * shrink)));
+      const int h = static_cast<int>(std::max(1.0, RoundHalfAway(size.y * shrink)));
       const Kernel::Counted<Raster::DynamicBitmap> placeholder =
           m_pictures.GetPlaceholder(w, h, m_budget, [w, h] { return DrawPlaceholder(w, h); });
       if (!placeholder) return;
@@ -171,6 +178,7 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbRasterImage> const& image) {
       node->SetIsPlaceholder(true);
       node->SetDataSource(picture.source, false);
       node->SetBitmap(placeholder);
+      if (shrink < 1.0) FitPictureToPixelSize(*node, size);
     }
 
     if (image->isClipped()) {

@@ -209,8 +209,7 @@ TEST_F(ImageVisits, MissingPictureGivesARedFramedQuestionMarkOfItsPixelSize) {
     int w, h;
     int frame; // pixels of the frame from the edge: width 1 + round(0.002 h) / 2 drawn inside
   };
-  for (const Case& c :
-       {Case{{640, 480}, 640, 480, 2}, Case{{99.5, 10.4}, 100, 10, 1}, Case{{100, 1000}, 100, 1000, 2}}) {
+  for (const Case& c : {Case{{500, 400}, 500, 400, 2}, Case{{99.5, 10.4}, 100, 10, 1}, Case{{50, 500}, 50, 500, 2}}) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
     NewDrawing();
     Image("images/missing.png", c.size);
@@ -241,6 +240,27 @@ TEST_F(ImageVisits, MissingPictureGivesARedFramedQuestionMarkOfItsPixelSize) {
       }
       EXPECT_GT(redInMiddle, c.w * c.h / 200);
     }
+  }
+}
+
+// A missing picture the drawing says is of millions of pixels is still shown, at its place and size: its
+// placeholder is drawn small and stretched over the picture's place, costing a frame, not the pixels declared.
+TEST_F(ImageVisits, AMissingPictureOfAnyDeclaredSizeCostsAFrame) {
+  for (const OdGeVector2d size : {OdGeVector2d(8000, 6000), OdGeVector2d(300, 7000)}) {
+    SCOPED_TRACE(size.x);
+    NewDrawing();
+    Image("images/missing.png", size, {10, 20, 0}, {0.01, 0, 0}, {0, 0.01, 0});
+    Outline({{10, 20}, {10 + size.x / 100, 20}, {10 + size.x / 100, 20 + size.y / 100}, {10, 20 + size.y / 100}});
+    bool exceeded = true;
+    const auto nodes = Build(nullptr, 40'000, &exceeded);
+    EXPECT_FALSE(exceeded);
+    ASSERT_EQ(nodes.count("IMAGE"), 1u);
+    ImageNode* image = AsImage(nodes.find("IMAGE")->second);
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->IsPlaceholder());
+    ASSERT_TRUE(image->GetImagePixels());
+    EXPECT_LE(std::max(image->GetImagePixels()->GetWidth(), image->GetImagePixels()->GetHeight()), 512);
+    ExpectSameBox(image->GetBoundingBox(true), nodes.find("LWPOLYLINE")->second->GetBoundingBox(true));
   }
 }
 
