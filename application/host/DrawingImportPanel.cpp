@@ -47,6 +47,7 @@ void ApplyImportPreferences(const MacShell::UserDefaults& defaults, DwgImport::I
   options.PictureFolders.clear();
   if (options.ConfinePictures) options.PictureFolders = FolderList(defaults.stringForKey(kPictureFoldersKey));
   options.ShxFontFolders = FolderList(defaults.stringForKey(kShxFontFoldersKey));
+  options.Unlimited = defaults.boolForKey(kUnlimitedImportKey);
 }
 
 Kernel::Counted<const LoadDocumentOptions> DrawingImportPanel::options() const {

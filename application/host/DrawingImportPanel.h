@@ -16,8 +16,10 @@ inline constexpr const char* kPictureFoldersKey = "com.corvanehq.Preferences.Pic
 // The folders where the user keeps SHX font files (separated by ':'): a drawing's fonts are looked for there
 // after the drawing's own folder.
 inline constexpr const char* kShxFontFoldersKey = "com.corvanehq.Preferences.ShxFontFolders";
+// Drawings the user trusts import without the limits on work and memory that keep hostile files in check.
+inline constexpr const char* kUnlimitedImportKey = "com.corvanehq.Preferences.UnlimitedImport";
 
-// The picture and font folder preferences in defaults, set on options.
+// The picture and font folder preferences and the lifting of the limits in defaults, set on options.
 void ApplyImportPreferences(const MacShell::UserDefaults& defaults, DwgImport::ImportOptions& options);
 
 class DrawingImportPanel : public MacShellQt::ImportPanel {

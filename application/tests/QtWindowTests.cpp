@@ -233,7 +233,9 @@ TEST_F(QtWindow, FolderPreferencesReachTheImportOptions) {
   ApplyImportPreferences(defaults, options);
   EXPECT_FALSE(options.ConfinePictures);
   EXPECT_TRUE(options.ShxFontFolders.empty());
+  EXPECT_FALSE(options.Unlimited);
   defaults.setBool(true, kLocalPicturesKey);
+  defaults.setBool(true, kUnlimitedImportKey);
   defaults.setString("/srv/logos::/srv/maps", kPictureFoldersKey);
   defaults.setString("/opt/fonts::/home/me/shx:", kShxFontFoldersKey);
   ApplyImportPreferences(defaults, options);
@@ -244,6 +246,7 @@ TEST_F(QtWindow, FolderPreferencesReachTheImportOptions) {
   ASSERT_EQ(options.ShxFontFolders.size(), 2u);
   EXPECT_EQ(options.ShxFontFolders[0].Bytes(), "/opt/fonts");
   EXPECT_EQ(options.ShxFontFolders[1].Bytes(), "/home/me/shx");
+  EXPECT_TRUE(options.Unlimited);
 
   // Through the panel, from the application's own settings.
   auto& settings = MacShell::UserDefaults::standardUserDefaults();

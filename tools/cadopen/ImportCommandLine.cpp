@@ -208,6 +208,11 @@ const Option kOptions[] = {
        p.Import().PictureFolders.emplace_back(v);
        return true;
      }},
+    {"unlimited", '\0', nullptr, "lift the import's limits on work and memory (drawings you trust)",
+     [](Parsing& p, const std::string&) {
+       p.Import().Unlimited = true;
+       return true;
+     }},
     {"shx-folder", '\0', "FOLDER", "look there for SHX font files after the drawing's folder (repeatable)",
      [](Parsing& p, const std::string& v) {
        if (v.empty()) return p.Fail("--shx-folder needs a folder");

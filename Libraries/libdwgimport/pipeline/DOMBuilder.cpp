@@ -111,6 +111,8 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   LayoutPlotInfo info;
   wrapper.GetPlotInfo(info);
 
+  if (options->Unlimited && !m_budget.IsUnlimited()) m_budget = ImportBudget::Unlimited();
+  m_budget.StartSheet();
   m_resolver.Reset();
   m_background = options->BackgroundColour ? OdConv(*options->BackgroundColour) : 0xFFFFFFFFu;
   m_resolver.SetPalette(m_background);

@@ -97,6 +97,8 @@ public:
   const std::vector<BlankPage>& GetBlankPages() const { return m_blankPages; }
   // The work spent so far and what the budget left out, over every layout built so far.
   const ImportBudget& GetBudget() const { return m_budget; }
+  // Entities of model space a viewport passed over, for they lie outside its window.
+  std::uint64_t GetCulled() const { return m_culled; }
   // Every picture that could not be shown, with the reason, in the order first met.
   const std::vector<std::pair<std::string, std::string>>& GetPictureProblems() const {
     return m_pictures.GetProblems();
@@ -124,6 +126,9 @@ public:
 
   // Entities without a translation of their own are tallied.
   void OnVisit(OdSmartPtr<OdDbEntity> const& entity) override;
+  // In a viewport's walk of model space, an entity whose extents lie outside the viewport's window is passed
+  // over before it costs anything but the test; one inside is paid for as it is admitted.
+  bool Admit(OdSmartPtr<OdDbEntity> const& entity) override;
 
   // Curves (DOMBuilderCurves.cpp).
   void OnVisit(OdSmartPtr<OdDbPoint> const& entity) override;
@@ -249,7 +254,12 @@ private:
   bool CanLayOutText(std::uint64_t characters);
   // Pays for visiting count entities (a block's, an explosion's pieces, a layout's); false, with the entities
   // tallied as left out and one log line per import, when the budget cannot.
-  bool PayForEntities(std::uint64_t count);
+  bool PayForEntities(std::uint64_t count, ImportBudget::Work kind = ImportBudget::Work::Entities);
+  // Whether an entity of a viewport's walk of model space may reach the viewport's window (true when its
+  // extents cannot tell).
+  bool MayReachWindow(const OdSmartPtr<OdDbEntity>& entity);
+  // The extents of a block's entities in its own coordinates; invalid when some entity's cannot be told.
+  OdGeExtents3d BlockExtents(const OdDbObjectId& blockId, int depth);
   // Pays for what a node holds before it is placed; false (the node tallied as left out) when the budget cannot.
   bool PayForNode(const Node& node);
   // Walks a block table record's entities after paying for them. A walk the nesting refuses (a block inside
@@ -342,6 +352,14 @@ private:
   Kernel::Counted<Geometry::PolyCurveDbl> m_commonMask;
   // Set while model space is walked for a viewport: a viewport met there is not walked again.
   bool m_inViewport = false;
+  // How deep the record walks nest, and the depth of a viewport's walk of model space, whose entities are held
+  // against the window (its outline's box on the page, widened a little) before they are walked; -1 outside one.
+  int m_walkDepth = 0;
+  int m_cullDepth = -1;
+  Kernel::RectT<double> m_cullWindow;
+  // The extents of blocks in their own coordinates, measured once an import (invalid extents: not measurable).
+  std::unordered_map<OdDbObjectId, OdGeExtents3d> m_blockExtents;
+  std::uint64_t m_culled = 0;
   UnsupportedEntityManager m_unsupportedEntities;
   std::vector<PolylineWithDotsNode> m_deferredWidePolylines;
   // Lasts from one layout to the next: the same entities are met again through other layouts' viewports.

@@ -15,8 +15,8 @@ std::uint64_t EntityCount(const OdDbBlockTableRecord& block) { return block.enti
 
 } // namespace
 
-bool DOMBuilder::PayForEntities(std::uint64_t count) {
-  if (m_budget.Pay(ImportBudget::Work::Entities, count)) return true;
+bool DOMBuilder::PayForEntities(std::uint64_t count, ImportBudget::Work kind) {
+  if (m_budget.Pay(kind, count)) return true;
   m_budget.LeaveOut(ImportBudget::Cut::Entities, count);
   if (!m_budgetLogged)
     Kernel::Log().WriteLine("DWG: *Error* the import's budget of %1 units is spent; entities past it are left out",
@@ -36,7 +36,16 @@ bool DOMBuilder::PayForNode(const Node& node) {
 }
 
 DOMBuilder::WalkResult DOMBuilder::WalkRecord(const OdDbBlockTableRecord* record) {
-  if (!record || !PayForEntities(EntityCount(*record))) return WalkResult::OverBudget;
+  // A viewport's walk of model space pays for testing each entity against its window here, and for visiting
+  // those inside as they are admitted.
+  const bool culling = m_walkDepth + 1 == m_cullDepth;
+  if (!record ||
+      !PayForEntities(EntityCount(*record), culling ? ImportBudget::Work::Tests : ImportBudget::Work::Entities))
+    return WalkResult::OverBudget;
+  struct Depth {
+    int& depth;
+    ~Depth() { --depth; }
+  } depth{++m_walkDepth};
   if (DrawOrderWalk::Walk(record, *this, DrawOrderWalk::IdOpening::Skip)) return WalkResult::Walked;
   m_leftOut.tooDeep = SaturatingAdd(m_leftOut.tooDeep, 1);
   return WalkResult::TooDeep;

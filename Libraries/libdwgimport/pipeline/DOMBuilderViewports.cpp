@@ -1,4 +1,7 @@
 // Paper-space viewports: model space walked again through the viewport's view and clipped to its outline.
+#include <algorithm>
+#include <cmath>
+
 #include "Geometry/ClipperHelper.h"
 #include "geometry/ClipResolution.h"
 #include "pipeline/DOMBuilder.h"
@@ -15,6 +18,11 @@ constexpr double kCommonMaskResolution = 0.001;
 // Boundary points a node's clip tests may walk before they are paid for: rectangles and simple polygons, nested
 // a few deep.
 constexpr std::uint64_t kFreeClipEdges = 32;
+// How far beyond a viewport's window an entity's extents may lie and still be walked: a tenth of the entity's own
+// size (a stroke's width, a block's attributes), a fiftieth of the window and a few page pixels (line weights).
+constexpr double kCullSlack = 0.1;
+constexpr double kCullMargin = 0.02;
+constexpr double kCullPixels = 64.0;
 
 } // namespace
 
@@ -48,6 +56,9 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbViewport> const& viewport) {
   const bool pushedScale = !m_paperSpaceLinetypeScaling;
   if (pushedScale) m_linetypeScales.push_back(m_linetypeScales.back() * viewport->customScale());
   m_inViewport = true;
+  const int savedCullDepth = m_cullDepth;
+  m_cullDepth = m_walkDepth + 1;
+  m_cullWindow = boundary.curve ? boundary.curve->GetExactBBox() : Kernel::RectT<double>();
 
   // Restores the translator even when a kit error leaves the walk, so that the layout's state stays sound for
   // whoever catches it.
@@ -55,8 +66,10 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbViewport> const& viewport) {
     DOMBuilder& self;
     bool pushedScale;
     Kernel::Counted<ViewportClipper> previousClipper;
+    int cullDepth;
     ~Restore() {
       self.m_inViewport = false;
+      self.m_cullDepth = cullDepth;
       if (pushedScale) self.m_linetypeScales.pop_back();
       self.m_blockTransforms.pop_back();
       self.UpdateMatrix();
@@ -64,11 +77,85 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbViewport> const& viewport) {
       self.m_resolver.PopViewport();
       if (!self.m_buildLayers) self.m_parents.pop_back();
     }
-  } restore{*this, pushedScale, previousClipper};
+  } restore{*this, pushedScale, previousClipper, savedCullDepth};
 
   OdDbObjectPtr model = m_database->getModelSpaceId().openObject(OdDb::kForRead);
   // Every viewport walks model space again: its entities are paid for on each walk.
   if (auto* record = dynamic_cast<OdDbBlockTableRecord*>(model.get())) WalkRecord(record);
+}
+
+bool DOMBuilder::Admit(OdSmartPtr<OdDbEntity> const& entity) {
+  if (m_walkDepth != m_cullDepth) return true;
+  if (!MayReachWindow(entity)) {
+    ++m_culled;
+    return false;
+  }
+  return PayForEntities(1);
+}
+
+OdGeExtents3d DOMBuilder::BlockExtents(const OdDbObjectId& blockId, int depth) {
+  auto [slot, fresh] = m_blockExtents.try_emplace(blockId);
+  // A block being measured (one that holds itself) or nested too deep has no extents to go by.
+  if (!fresh || depth >= DrawOrderWalk::kMaxDepth) return slot->second;
+  OdDbObjectPtr object = blockId.openObject(OdDb::kForRead);
+  auto* block = dynamic_cast<OdDbBlockTableRecord*>(object.get());
+  // Measured once an import, each entity paid as a test.
+  if (!block || !m_budget.Pay(ImportBudget::Work::Tests, block->entityIds().length())) return OdGeExtents3d();
+  OdGeExtents3d extents;
+  for (OdDbObjectIteratorPtr it = block->newIterator(true, true, false); !it->done(); it->step()) {
+    OdDbObjectPtr child = it->objectId().openObject(OdDb::kForRead);
+    const auto* entity = dynamic_cast<const OdDbEntity*>(child.get());
+    if (!entity || dynamic_cast<const OdDbAttributeDefinition*>(entity)) continue;
+    OdGeExtents3d part;
+    if (dynamic_cast<const OdDbMInsertBlock*>(entity)) return OdGeExtents3d();
+    if (const auto* inner = dynamic_cast<const OdDbBlockReference*>(entity)) {
+      part = BlockExtents(inner->blockTableRecord(), depth + 1);
+      if (!part.isValidExtents()) return OdGeExtents3d();
+      part.transformBy(inner->blockTransform());
+    } else if (entity->getGeomExtents(part) != eOk || !part.isValidExtents()) {
+      // Something without extents (an unknown kind, an empty text) may lie anywhere: the block is not culled.
+      return OdGeExtents3d();
+    }
+    extents.addExt(part);
+  }
+  m_blockExtents[blockId] = extents;
+  return extents;
+}
+
+bool DOMBuilder::MayReachWindow(const OdSmartPtr<OdDbEntity>& entity) {
+  const OdDbEntity* raw = entity.get();
+  if (Kernel::IsEmptyRectValue(m_cullWindow)) return true;
+  OdGeExtents3d extents;
+  // How much of its own size a box is widened by: a text's extents are estimated from its height alone.
+  double slack = kCullSlack;
+  if (dynamic_cast<const OdDbMInsertBlock*>(raw)) return true; // its extents are those of the first copy
+  if (const auto* reference = dynamic_cast<const OdDbBlockReference*>(raw)) {
+    extents = BlockExtents(reference->blockTableRecord(), 0);
+    if (!extents.isValidExtents()) return true;
+    extents.transformBy(reference->blockTransform());
+  } else if (dynamic_cast<const OdDbText*>(raw)) {
+    if (raw->getGeomExtents(extents) != eOk) return true;
+    slack = 1.0;
+  } else if (const auto* polyline = dynamic_cast<const OdDbPolyline*>(raw)) {
+    if (polyline->hasWidth() || polyline->thickness() != 0.0 || raw->getGeomExtents(extents) != eOk) return true;
+  } else if (dynamic_cast<const OdDbLine*>(raw) || dynamic_cast<const OdDbCircle*>(raw) ||
+             dynamic_cast<const OdDbArc*>(raw) || dynamic_cast<const OdDbEllipse*>(raw) ||
+             dynamic_cast<const OdDbSpline*>(raw) || dynamic_cast<const OdDbPoint*>(raw) ||
+             dynamic_cast<const OdDbHatch*>(raw)) {
+    if (raw->getGeomExtents(extents) != eOk) return true;
+  } else {
+    return true;
+  }
+  if (!extents.isValidExtents()) return true;
+  extents.transformBy(m_matrix);
+  const OdGePoint3d low = extents.minPoint(), high = extents.maxPoint();
+  if (!std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x) || !std::isfinite(high.y)) return true;
+  // Widened by a share of its size (strokes' widths, texts' glyphs) and by a margin of the window (line weights).
+  const double window = std::max(m_cullWindow.right - m_cullWindow.left, m_cullWindow.bottom - m_cullWindow.top);
+  const double margin = kCullMargin * window + kCullPixels;
+  const double dx = slack * (high.x - low.x) + margin, dy = slack * (high.y - low.y) + margin;
+  return low.x - dx <= m_cullWindow.right && high.x + dx >= m_cullWindow.left && low.y - dy <= m_cullWindow.bottom &&
+         high.y + dy >= m_cullWindow.top;
 }
 
 bool DOMBuilder::ClipToViewport(Kernel::NonCounted<Node> node) {

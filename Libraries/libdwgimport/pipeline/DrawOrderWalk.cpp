@@ -26,7 +26,9 @@ void VisitId(const OdDbObjectId& id, EntityVisitor& visitor, DrawOrderWalk::IdOp
   OdDbObjectPtr object =
       opening == DrawOrderWalk::IdOpening::Raise ? id.safeOpenObject(OdDb::kForRead) : id.openObject(OdDb::kForRead);
   if (object.isNull()) return;
-  DrawOrderWalk::Visit(OdSmartPtr<OdDbEntity>(object), visitor);
+  const OdSmartPtr<OdDbEntity> entity(object);
+  if (!entity.isNull() && !visitor.Admit(entity)) return;
+  DrawOrderWalk::Visit(entity, visitor);
 }
 
 } // namespace

@@ -10,6 +10,8 @@ namespace DwgImport {
 
 class EntityVisitor {
 public:
+  // Asked before a walk of a record hands an entity on: false passes it over unvisited.
+  virtual bool Admit(OdSmartPtr<OdDbEntity> const&) { return true; }
   virtual void OnVisit(OdSmartPtr<OdDbEntity> const&) {}
   virtual void OnVisit(OdSmartPtr<OdDbPoint> const&) {}
   virtual void OnVisit(OdSmartPtr<OdDbEllipse> const&) {}

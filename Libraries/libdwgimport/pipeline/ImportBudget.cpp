@@ -11,55 +11,91 @@ ImportBudget::ImportBudget(std::uint64_t inputBytes, std::uint64_t objects) : m_
   const std::uint64_t bySize = static_cast<std::uint64_t>(double(inputBytes) * kUnitsPerByte);
   const std::uint64_t byContent = SaturatingMultiply(objects, kUnitsPerObject);
   m_limit = SaturatingMultiply(SaturatingAdd(kFloorUnits, std::min(bySize, byContent)), 16);
+  const std::uint64_t memory = SaturatingAdd(kMemoryFloorBytes, SaturatingMultiply(inputBytes, kMemoryBytesPerByte));
+  const std::uint64_t reader = SaturatingMultiply(objects, kReaderBytesPerObject);
+  // A reader that kept more than the rule allows has stopped with its own note; the nodes still get a little.
+  m_memoryLimit = std::max(memory > reader ? memory - reader : 0, kMemoryFloorBytes / 4);
 }
 
-ImportBudget ImportBudget::WithLimit(std::uint64_t limitUnits) {
+ImportBudget ImportBudget::WithLimit(std::uint64_t limitUnits, std::uint64_t memoryBytes) {
   ImportBudget budget;
   budget.m_limit = SaturatingMultiply(limitUnits, 16);
+  budget.m_memoryLimit = memoryBytes;
   return budget;
+}
+
+ImportBudget ImportBudget::Unlimited() {
+  ImportBudget budget;
+  budget.m_limit = ~std::uint64_t(0);
+  budget.m_unlimited = true;
+  return budget;
+}
+
+void ImportBudget::StartSheet() {
+  m_mostSpent = std::max(m_mostSpent, m_spent);
+  m_spent = 0;
 }
 
 std::uint64_t ImportBudget::Cost(Work kind, std::uint64_t count) {
   return SaturatingMultiply(count, kSixteenthsPerPiece[static_cast<std::size_t>(kind)]);
 }
 
-bool ImportBudget::CanPay(Work kind, std::uint64_t count) const { return Cost(kind, count) <= m_limit - m_spent; }
+std::uint64_t ImportBudget::Bytes(Work kind, std::uint64_t count) {
+  return SaturatingMultiply(count, kBytesPerPiece[static_cast<std::size_t>(kind)]);
+}
+
+bool ImportBudget::Covers(std::uint64_t sixteenths, std::uint64_t bytes) const {
+  if (m_unlimited) return true;
+  return sixteenths <= m_limit - m_spent && bytes <= m_memoryLimit - m_memorySpent;
+}
+
+void ImportBudget::Charge(std::uint64_t sixteenths, std::uint64_t bytes) {
+  m_spent = SaturatingAdd(m_spent, sixteenths);
+  m_memorySpent = SaturatingAdd(m_memorySpent, bytes);
+}
+
+bool ImportBudget::CanPay(Work kind, std::uint64_t count) const {
+  return Covers(Cost(kind, count), Bytes(kind, count));
+}
 
 bool ImportBudget::Pay(Work kind, std::uint64_t count) {
   if (!CanPay(kind, count)) return false;
-  m_spent += Cost(kind, count);
+  Charge(Cost(kind, count), Bytes(kind, count));
   Count(kind, count);
   return true;
 }
 
 bool ImportBudget::Pay(std::initializer_list<std::pair<Work, std::uint64_t>> work) {
-  std::uint64_t cost = 0;
-  for (const auto& [kind, count] : work) cost = SaturatingAdd(cost, Cost(kind, count));
-  if (cost > m_limit - m_spent) return false;
-  m_spent += cost;
+  std::uint64_t cost = 0, bytes = 0;
+  for (const auto& [kind, count] : work) {
+    cost = SaturatingAdd(cost, Cost(kind, count));
+    bytes = SaturatingAdd(bytes, Bytes(kind, count));
+  }
+  if (!Covers(cost, bytes)) return false;
+  Charge(cost, bytes);
   for (const auto& [kind, count] : work) Count(kind, count);
   return true;
 }
 
 std::uint64_t ImportBudget::Affordable(Work kind) const {
-  return (m_limit - m_spent) / kSixteenthsPerPiece[static_cast<std::size_t>(kind)];
+  if (m_unlimited) return ~std::uint64_t(0);
+  const std::size_t k = static_cast<std::size_t>(kind);
+  std::uint64_t pieces = (m_limit - m_spent) / kSixteenthsPerPiece[k];
+  if (kBytesPerPiece[k] != 0) pieces = std::min(pieces, (m_memoryLimit - m_memorySpent) / kBytesPerPiece[k]);
+  return pieces;
 }
 
 bool ImportBudget::PayFor(const NodeWork& work) {
-  const std::uint64_t cost = SaturatingAdd(Cost(Work::Segments, work.segments), Cost(Work::Glyphs, work.glyphs));
-  if (cost > m_limit - m_spent) return false;
-  m_spent += cost;
-  Count(Work::Segments, work.segments);
-  Count(Work::Glyphs, work.glyphs);
-  return true;
+  return Pay({{Work::Segments, work.segments}, {Work::Glyphs, work.glyphs}});
 }
 
 bool ImportBudget::PayForPicture(std::uint64_t pixels, std::uint64_t fileBytes) {
+  // The picture's file pays for the time of decoding it; the pixels it leaves held are the import's memory.
   const std::uint64_t cost = Cost(Work::Pixels, pixels);
   const std::uint64_t share = SaturatingMultiply(SaturatingMultiply(fileBytes, kPictureUnitsPerByte), 16);
   const std::uint64_t rest = cost > share ? cost - share : 0;
-  if (rest > m_limit - m_spent) return false;
-  m_spent += rest;
+  if (!Covers(rest, Bytes(Work::Pixels, pixels))) return false;
+  Charge(rest, Bytes(Work::Pixels, pixels));
   Count(Work::Pixels, pixels);
   return true;
 }
@@ -106,10 +142,15 @@ std::string ImportBudget::Describe() const {
     list += std::to_string(count) + " " + (count == 1 ? kNames[kind].one : kNames[kind].many);
   }
   std::string text = "The drawing asks for more work than a file of its size may (" + std::to_string(m_inputBytes) +
-                     " bytes, a budget of " + std::to_string(LimitUnits()) + " units): ";
+                     " bytes, a budget of " + std::to_string(LimitUnits()) + " units a sheet";
+  if (m_memoryLimit != ~std::uint64_t(0)) text += " and " + std::to_string(m_memoryLimit >> 20) + " MB for all";
+  text += "): ";
   if (!parts[0].empty()) text += "left out " + parts[0];
   if (!parts[0].empty() && !parts[1].empty()) text += "; ";
   if (!parts[1].empty()) text += "simplified " + parts[1];
+  text +=
+      ". A drawing you trust imports whole with the limits lifted: cadopen --unlimited, or in Folian the "
+      "preference com.corvanehq.Preferences.UnlimitedImport";
   return text;
 }
 

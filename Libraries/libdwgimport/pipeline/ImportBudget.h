@@ -1,17 +1,22 @@
 #pragma once
 // The work one import may do, bounded by what its file holds. Every piece of work the translation makes is paid
-// for from one account that spans the whole import (every layout, every viewport's walk of model space, every copy a
-// block reference or an array makes): entities visited, drawn segments (pattern lines, dashes, curve pieces),
-// glyphs, picture pixels, polygon clipping by its vertices and crossings, and drawing the page (pixels covered,
-// dashes stroked), each weighed by what it costs. The account holds a floor that any small drawing may use plus an
-// allowance for what the file holds (its objects: entities, vertices, records), never more than its size allows,
-// so that a real drawing never meets it while a file of a few hundred bytes, or one padded to look large, cannot
-// ask for millions of dashes.
+// for before it is done: entities visited (every viewport's walk of model space, every copy a block reference or an
+// array makes), drawn segments (pattern lines, dashes, curve pieces), glyphs, picture pixels, polygon clipping by
+// its vertices and crossings, and drawing the page (pixels covered, dashes stroked), each weighed by what it costs.
+//
+// Time is counted per sheet: each layout the import builds has its own allowance, so that a document of six sheets
+// may take what six imports of one sheet each would. The allowance holds a floor that any small drawing may use
+// plus an allowance for what the file holds (its objects: entities, vertices, records), never more than its size
+// allows, so that a real drawing never meets it while a file of a few hundred bytes, or one padded to look large,
+// cannot ask for millions of dashes. Memory is counted apart, in bytes, over the whole import, since every sheet is
+// held until the document is written: what the nodes of all sheets hold stays within a floor plus a multiple of the
+// file's size, less what the reader keeps of it.
 //
 // Work is paid before it is done where its size is known beforehand (a block's entities before its walk, a text's
 // characters before its layout, a picture's pixels before it is decoded); what the budget cannot pay for is left
 // out and tallied by kind for the import's warning. Counts saturate rather than wrap.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -27,8 +32,18 @@ namespace DwgImport {
 
 class ImportBudget {
 public:
-  enum class Work : std::size_t { Entities, Segments, Glyphs, Pixels, CoveredKilopixels, StrokedKilopixels, Dashes };
-  static constexpr std::size_t kWorkKinds = 7;
+  // Tests: an entity's extents held against a viewport's window before it is walked.
+  enum class Work : std::size_t {
+    Entities,
+    Segments,
+    Glyphs,
+    Pixels,
+    CoveredKilopixels,
+    StrokedKilopixels,
+    Dashes,
+    Tests
+  };
+  static constexpr std::size_t kWorkKinds = 8;
 
   // What the translation leaves out or draws more simply when the budget cannot pay for it, as the warning names
   // it: entities, hatch patterns, texts, pictures and hatch fills (whose boundaries' clipping it cannot pay for)
@@ -45,7 +60,8 @@ public:
   // of its length (a Ki pixel of length is 32 units), and a dash of a dashed line in about eight units' time. What
   // a stroke costs besides its length (its node, its segments) is paid by the entity's visit: a short stroke pays
   // only the pixels it is long (see DrawingCost).
-  static constexpr std::array<std::uint64_t, kWorkKinds> kSixteenthsPerPiece = {96, 16, 32, 1, 4, 512, 128};
+  // A window test reads an entity's extents: about a segment's time.
+  static constexpr std::array<std::uint64_t, kWorkKinds> kSixteenthsPerPiece = {96, 16, 32, 1, 4, 512, 128, 16};
   // Every import may spend this much whatever its size (about half a second and 40 MB at the weights above),
   // and more for what its file holds: kUnitsPerObject for each object the reader made of it and for each point or
   // character an object holds past its first (a short label of eight characters earns eight times a line's
@@ -63,12 +79,27 @@ public:
   // past this as segments (real fonts draw a few dozen a glyph).
   static constexpr std::uint64_t kSegmentsInAGlyph = 1000;
 
+  // What the import's nodes may hold, in bytes: a floor (what the rule allows any drawing, less what the program
+  // holds before it reads) plus kMemoryBytesPerByte for each byte of the file, less what the reader keeps of it
+  // (about kReaderBytesPerObject for each object). The bytes each piece of work leaves held until the document is
+  // written: a node of an entity visited, a point of a segment, a glyph's place and outline, a picture's pixel in
+  // its decoded copy and its copy for the output. Drawing leaves nothing held.
+  static constexpr std::uint64_t kMemoryFloorBytes = 150ull << 20;
+  static constexpr std::uint64_t kMemoryBytesPerByte = 15;
+  static constexpr std::uint64_t kReaderBytesPerObject = 150;
+  static constexpr std::array<std::uint64_t, kWorkKinds> kBytesPerPiece = {600, 48, 160, 8, 0, 0, 0, 0};
+
   // The budget of a file of inputBytes bytes from which the reader made `objects` objects (counting the points
   // and characters they hold: a spline of a million control points is a million objects, a text of twelve
   // characters twelve).
   ImportBudget(std::uint64_t inputBytes, std::uint64_t objects);
-  // A budget of exactly limitUnits units (tests reach it with small drawings).
-  static ImportBudget WithLimit(std::uint64_t limitUnits);
+  // A budget of exactly limitUnits units a sheet and memoryBytes bytes (tests reach it with small drawings).
+  static ImportBudget WithLimit(std::uint64_t limitUnits, std::uint64_t memoryBytes = ~std::uint64_t(0));
+  // A budget that never refuses (drawings the user trusts); the work is still counted.
+  static ImportBudget Unlimited();
+
+  // Starts the next sheet: its time is counted afresh, the memory its nodes hold adds to what earlier sheets hold.
+  void StartSheet();
 
   // Pays for count pieces of work: true when the rest of the budget covers them, else false and nothing is spent.
   bool Pay(Work kind, std::uint64_t count);
@@ -85,8 +116,12 @@ public:
   // True once anything was left out for want of budget.
   bool WasExceeded() const;
 
+  // A sheet's allowance, and the most any sheet spent of it so far.
   std::uint64_t LimitUnits() const { return m_limit / 16; }
-  std::uint64_t SpentUnits() const { return m_spent / 16; }
+  std::uint64_t SpentUnits() const { return std::max(m_spent, m_mostSpent) / 16; }
+  std::uint64_t MemoryLimitBytes() const { return m_memoryLimit; }
+  std::uint64_t MemorySpentBytes() const { return m_memorySpent; }
+  bool IsUnlimited() const { return m_unlimited; }
   std::uint64_t InputBytes() const { return m_inputBytes; }
   std::uint64_t Spent(Work kind) const { return m_pieces[static_cast<std::size_t>(kind)]; }
 
@@ -113,12 +148,20 @@ public:
 private:
   ImportBudget() = default;
   static std::uint64_t Cost(Work kind, std::uint64_t count);
+  static std::uint64_t Bytes(Work kind, std::uint64_t count);
+  // True when the rest of the sheet's time and of the import's memory cover both.
+  bool Covers(std::uint64_t sixteenths, std::uint64_t bytes) const;
+  void Charge(std::uint64_t sixteenths, std::uint64_t bytes);
   void Count(Work kind, std::uint64_t count);
 
   std::uint64_t m_inputBytes = 0;
-  // In sixteenths of a unit.
+  // In sixteenths of a unit: a sheet's allowance, what this sheet spent, the most an earlier sheet spent.
   std::uint64_t m_limit = 0;
   std::uint64_t m_spent = 0;
+  std::uint64_t m_mostSpent = 0;
+  std::uint64_t m_memoryLimit = ~std::uint64_t(0);
+  std::uint64_t m_memorySpent = 0;
+  bool m_unlimited = false;
   std::array<std::uint64_t, kWorkKinds> m_pieces{};
   std::array<std::uint64_t, kCutKinds> m_leftOut{};
 };

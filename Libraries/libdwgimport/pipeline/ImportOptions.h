@@ -56,6 +56,9 @@ public:
   // Folders where SHX font files are looked for after the drawing's own folder, in order. A setting of the
   // host, not of the panel: it is neither saved nor compared with the options.
   std::vector<Kernel::StringUtf8> ShxFontFolders;
+  // Lifts the import's budget (drawings the user trusts): nothing is left out for what it would cost. A setting
+  // of the host, like the two above.
+  bool Unlimited = false;
 };
 
 } // namespace DwgImport

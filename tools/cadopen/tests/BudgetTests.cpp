@@ -136,8 +136,12 @@ TEST(PlanBudget, ADenseFloorPlanImportsWholeWithinHalfItsBudget) {
 }
 
 // Every real drawing of the corpus, as a user converts it: the model and every layout, to PNG and to PDF, each run
-// within 2 s plus 0.3 s per MB of processor time and the same memory as a hostile file. CAD_BUDGET_SHARD=i/n
-// takes every n-th drawing from the i-th, so that the corpus spreads over tests run side by side.
+// within 2 s plus 0.3 s per MB of processor time and the same memory as a hostile file,
+// and none cut to keep within the import's limits (exit 3): the budget is there for hostile files, and a real
+// drawing never meets it, whatever it holds (entities without a translation and empty paper space are no cut).
+// Every layout has an allowance of its own, so that all layouts at once are cut only where one alone would be.
+// CAD_BUDGET_SHARD=i/n takes every n-th drawing from the i-th, so that the corpus spreads over tests run side by
+// side.
 fs::path CorpusDir() {
   if (const char* env = std::getenv("CAD_CORPUS_DIR")) return env;
   return fs::path(CAD_SOURCE_DIR) / ".." / "shared" / "corpus";
@@ -161,6 +165,7 @@ TEST(CorpusBudget, EveryDrawingConvertsInTimeAndMemory) {
   const std::vector<std::vector<std::string>> runs = {{"--model", "-o", "out.png"},
                                                       {"--model", "-o", "out.pdf"},
                                                       {"--grid", "-o", "out.png"},
+                                                      {"--pages", "-o", "out.png"},
                                                       {"--pages", "-o", "out.pdf"}};
   for (size_t i = shard; i < files.size(); i += std::max(1u, shards)) {
     const fs::path& file = files[i];
@@ -178,8 +183,9 @@ TEST(CorpusBudget, EveryDrawingConvertsInTimeAndMemory) {
       EXPECT_EQ(result.signal, 0) << result.err;
       EXPECT_LE(result.cpuSeconds, cpuSeconds) << "processor time";
       EXPECT_LE(result.peakRssKb, maxPeakKb) << "peak resident size";
-      // Written (3: with content left out), or refused with one line that says why.
-      if (result.exitCode != 0 && result.exitCode != 3) {
+      // Written whole, or refused with one line that says why; never cut.
+      EXPECT_NE(result.exitCode, 3) << "a real drawing cut to keep within the import's limits";
+      if (result.exitCode != 0) {
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
       }
       std::printf("%-56s %-8s %s exit %d  %.2f s  %ld MB\n", fs::relative(file, corpus).c_str(), run[0].c_str(),

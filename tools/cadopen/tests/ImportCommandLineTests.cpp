@@ -49,7 +49,8 @@ TEST(ImportCommandLine, EveryImportOption) {
                      "2",
                      "--shx-folder",
                      "fonts",
-                     "--shx-folder=/opt/shx"});
+                     "--shx-folder=/opt/shx",
+                     "--unlimited"});
   ASSERT_TRUE(line);
   const auto& o = *line->options;
   EXPECT_EQ(line->drawings, std::vector<std::string>{"a.dwg"});
@@ -69,6 +70,7 @@ TEST(ImportCommandLine, EveryImportOption) {
   ASSERT_EQ(o.ShxFontFolders.size(), 2u);
   EXPECT_EQ(o.ShxFontFolders[0].Bytes(), "fonts");
   EXPECT_EQ(o.ShxFontFolders[1].Bytes(), "/opt/shx");
+  EXPECT_TRUE(o.Unlimited);
 
   auto thumbnail = Parse({"a.dwg", "--thumbnail", "preview.png"});
   ASSERT_TRUE(thumbnail);

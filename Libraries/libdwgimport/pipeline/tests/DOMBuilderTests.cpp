@@ -20,6 +20,7 @@ class LineBuilder : public DOMBuilder {
 public:
   using DOMBuilder::DOMBuilder;
   using DOMBuilder::OnVisit;
+  using DOMBuilder::SetBudget;
   bool withStyles = true;
   void OnVisit(OdSmartPtr<OdDbLine> const& line) override {
     if (ShouldRemoveInvisible(line)) return;
@@ -440,6 +441,52 @@ TEST_F(Translator, ViewportsShowModelSpaceClippedToTheirOutline) {
   const auto box = group->GetChildren()[0]->GetBoundingBox();
   EXPECT_NEAR(box.left, 20 * k, 1e-6);
   EXPECT_NEAR(box.bottom, (kA4H - 20) * k, 1e-6);
+}
+
+// A viewport walks only what may reach its window: the rest of model space is tested against the window and passed
+// over, paying the test but not the visit. The budget here covers testing everything and visiting the three
+// entities inside, not visiting the thousands outside; a block whose extents lie outside goes the same way, one
+// that reaches in (however far its other lines lie) is walked, and one whose extents cannot be told is walked.
+TEST_F(Translator, AViewportVisitsAndPaysOnlyWhatMayReachItsWindow) {
+  Line({10, 10, 0}, {20, 20, 0});
+  Line({50, 40, 0}, {150, 40, 0}); // across the window's edge
+  for (int i = 0; i < 5000; ++i) Line({300.0 + i, 500, 0}, {301.0 + i, 510, 0});
+  const OdDbObjectId far = d.NewBlock("FAR");
+  for (int i = 0; i < 100; ++i) Line({1000.0 + i, 1000, 0}, {1001.0 + i, 1000, 0}, "0", far);
+  const auto insert = [&](OdDbObjectId block) {
+    OdSmartPtr<OdDbBlockReference> reference = d.Insert(block).openObject();
+    reference->setLayer(d.db->getLayerZeroId());
+  };
+  for (int i = 0; i < 50; ++i) insert(far);
+  const OdDbObjectId across = d.NewBlock("ACROSS");
+  Line({30, 30, 0}, {1200, 1200, 0}, "0", across);
+  insert(across);
+  const OdDbObjectId unknown = d.NewBlock("UNKNOWN");
+  Line({1000, 1000, 0}, {1001, 1000, 0}, "0", unknown);
+  OdSmartPtr<OdDbRay> ray = OdDbRay::createObject(); // no extents to go by
+  ray->setLayer(d.db->getLayerZeroId());
+  d.Add(ray.get(), unknown);
+  insert(unknown);
+  Viewport({kA4W / 2, kA4H / 2, 0}, kA4W, kA4H, kA4H, {kA4W / 2, kA4H / 2}, 1); // the sheet itself
+  Viewport({60, 50, 0}, 100, 80, 80, {50, 40}, 2);
+  auto options = Options();
+  options->BuildLayers = false;
+
+  const std::uint64_t entitiesOutside = 5000 + 50;
+  const std::uint64_t tests = 5000 + 2 + 50 + 2 + 100 + 1 + 2;
+  const std::uint64_t visits = 2 + 2 + 1 + 1 + 2; // the viewports; the two lines, two blocks and their entities
+  const std::uint64_t units =
+      (tests * ImportBudget::kSixteenthsPerPiece[7] + visits * ImportBudget::kSixteenthsPerPiece[0]) / 16;
+  LineBuilder builder(d.db);
+  builder.SetBudget(ImportBudget::WithLimit(units + 1000)); // and the drawing of what shows
+  Result r = Build(builder, "Layout1", options);
+  ASSERT_TRUE(r.ok);
+  EXPECT_FALSE(builder.GetBudget().WasExceeded()) << builder.GetBudget().Describe();
+  EXPECT_EQ(builder.GetCulled(), entitiesOutside);
+  ASSERT_EQ(Children(r.parent).size(), 1u);
+  const auto& group = Children(r.parent)[0];
+  // The two lines, and the groups of the two blocks walked.
+  EXPECT_EQ(group->GetChildCount(), 4u);
 }
 
 TEST_F(Translator, AViewportInModelSpaceIsNotWalkedAgain) {

@@ -48,6 +48,40 @@ TEST(ImportBudget, PaysWhatTheRestCoversAndRefusesTheRestWithoutSpending) {
   }
 }
 
+// Each sheet may spend the whole allowance of time; the memory its nodes hold adds up over every sheet, as every
+// sheet is held until the document is written. An unlimited budget refuses nothing but still counts.
+TEST(ImportBudget, EachSheetHasItsOwnTimeWhileMemoryCountsForAllSheets) {
+  const std::uint64_t segmentBytes = ImportBudget::kBytesPerPiece[1];
+  ImportBudget budget = ImportBudget::WithLimit(100, 250 * segmentBytes);
+  EXPECT_TRUE(budget.Pay(ImportBudget::Work::Segments, 100));
+  EXPECT_FALSE(budget.Pay(ImportBudget::Work::Segments, 1)) << "the first sheet's time is spent";
+  budget.StartSheet();
+  EXPECT_TRUE(budget.Pay(ImportBudget::Work::Segments, 100)) << "the second sheet has its own";
+  EXPECT_EQ(budget.SpentUnits(), 100u) << "the most a sheet spent";
+  budget.StartSheet();
+  EXPECT_EQ(budget.Affordable(ImportBudget::Work::Segments), 50u) << "memory for 50 more segments is left";
+  EXPECT_FALSE(budget.Pay(ImportBudget::Work::Segments, 51));
+  EXPECT_TRUE(budget.Pay(ImportBudget::Work::Segments, 50));
+  EXPECT_EQ(budget.MemorySpentBytes(), 250 * segmentBytes);
+  EXPECT_TRUE(budget.Pay(ImportBudget::Work::Dashes, 6)) << "drawing holds no memory";
+  EXPECT_FALSE(budget.PayForPicture(1, 1'000'000)) << "a picture's pixels are held whoever pays their time";
+
+  ImportBudget unlimited = ImportBudget::Unlimited();
+  EXPECT_TRUE(unlimited.Pay(ImportBudget::Work::Segments, kMax / 2));
+  EXPECT_TRUE(unlimited.PayForPicture(kMax / 2, 0));
+  EXPECT_EQ(unlimited.Spent(ImportBudget::Work::Segments), kMax / 2);
+  EXPECT_FALSE(unlimited.WasExceeded());
+}
+
+// The memory the nodes may hold: the floor and 15 times the file, less what the reader keeps of its objects.
+TEST(ImportBudget, MemoryFollowsTheFileLessWhatTheReaderKeeps) {
+  const std::uint64_t floor = ImportBudget::kMemoryFloorBytes;
+  EXPECT_EQ(ImportBudget(0, 0).MemoryLimitBytes(), floor);
+  EXPECT_EQ(ImportBudget(1'000'000, 1000).MemoryLimitBytes(),
+            floor + 15'000'000 - 1000 * ImportBudget::kReaderBytesPerObject);
+  EXPECT_EQ(ImportBudget(1000, kMax / 2).MemoryLimitBytes(), floor / 4) << "a reader past the rule leaves a little";
+}
+
 TEST(ImportBudget, LeftOutCountsSaturateAndTheWarningNamesEachKind) {
   ImportBudget budget = ImportBudget::WithLimit(10);
   EXPECT_FALSE(budget.WasExceeded());
@@ -62,6 +96,7 @@ TEST(ImportBudget, LeftOutCountsSaturateAndTheWarningNamesEachKind) {
   EXPECT_NE(text.find(std::to_string(kMax) + " entities"), std::string::npos) << text;
   EXPECT_NE(text.find("1 picture"), std::string::npos) << text;
   EXPECT_EQ(text.find("hatch"), std::string::npos) << text;
+  EXPECT_NE(text.find("cadopen --unlimited"), std::string::npos) << "the warning says how to lift the limits";
 }
 
 TEST(ImportBudget, APictureIsPaidFirstByItsOwnFile) {
