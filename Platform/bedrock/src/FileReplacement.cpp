@@ -50,6 +50,13 @@ std::string FollowLinks(std::string path, int& error) {
   }
 }
 
+// An unnamed file in the folder (O_TMPFILE): it leaves nothing behind when the process ends before it is given a
+// name. -1 where the file system cannot make one (EOPNOTSUPP; EISDIR on kernels without them), and on any error
+// that making a named file there would meet too.
+int OpenUnnamed(const std::string& folder) {
+  return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
+
 bool WriteAll(int fd, const char* p, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, p, size);
@@ -65,6 +72,18 @@ bool WriteAll(int fd, const char* p, std::size_t size) {
 
 // Flushes to the disk; devices and pipes that cannot be flushed are not a failure.
 bool Sync(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP; }
+
+// The bytes of `from` from its start written to `to` at its offset.
+bool CopyContent(int from, int to) {
+  if (::lseek(from, 0, SEEK_SET) != 0) return false;
+  std::vector<char> buffer(std::size_t(1) << 16);
+  for (;;) {
+    const ssize_t n = ::read(from, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
+    if (!WriteAll(to, buffer.data(), std::size_t(n))) return false;
+  }
+}
 
 // Allocates the blocks the file needs to hold size bytes, without changing its length or content. Where the file
 // system cannot allocate ahead, its free room is asked instead (another writer can still take it meanwhile).
@@ -114,6 +133,9 @@ FileReplacement::FileReplacement(const StringUtf8& path) : m_target(path.Bytes()
     m_gid = status.st_gid;
     if (status.st_nlink > 1) m_mode = Mode::InPlace;
   }
+  m_fd = OpenUnnamed(FolderOf(m_target));
+  if (m_fd >= 0) return;
+  // A named one instead, which also tells the reason when the folder cannot hold either.
   m_temp = TemporaryBeside(m_target);
   m_fd = ::open(m_temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (m_fd < 0) {
@@ -160,6 +182,8 @@ bool FileReplacement::Commit() {
     if (IsOk() && ::fchmod(m_fd, m_permissions) != 0) FailWithErrno();
   }
   if (IsOk() && m_mode == Mode::InPlace && !CopyTemporaryIntoTarget()) FailWithErrno();
+  // An unnamed temporary gets its name only now, to be renamed over the target at once.
+  if (IsOk() && m_mode == Mode::Rename && m_temp.empty() && !NameTemporary()) FailWithErrno();
   if (IsOk()) {
     const int fd = m_fd;
     m_fd = -1;
@@ -170,9 +194,34 @@ bool FileReplacement::Commit() {
     Discard();
     return false;
   }
-  if (m_mode == Mode::InPlace) ::unlink(m_temp.c_str());
+  if (m_mode == Mode::InPlace && !m_temp.empty()) ::unlink(m_temp.c_str());
   m_committed = true;
   return true;
+}
+
+// Links the finished unnamed temporary into the target's folder under a temporary name. Through /proc, as any
+// process may; else by the descriptor, as a process with the right to may; else (no /proc, no right) its bytes
+// are copied into a named temporary, which then takes its place.
+bool FileReplacement::NameTemporary() {
+  const std::string temp = TemporaryBeside(m_target);
+  const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+      ::linkat(m_fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0) {
+    m_temp = temp;
+    return true;
+  }
+  const int named = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (named < 0) return false;
+  m_temp = temp;
+  struct stat status {};
+  // The owner before the permissions, as in Commit.
+  const bool ok = ::fstat(m_fd, &status) == 0 && (!m_existed || ::fchown(named, m_uid, m_gid) == 0 || errno == EPERM) &&
+                  ::fchmod(named, status.st_mode & 07777) == 0 && CopyContent(m_fd, named) && Sync(named);
+  const int code = errno;
+  ::close(m_fd);
+  m_fd = named;
+  errno = code;
+  return ok;
 }
 
 // The finished temporary's bytes into the target itself. The room the new content needs beyond the target's own
@@ -180,21 +229,11 @@ bool FileReplacement::Commit() {
 // leaves every name as it was. Once reserved, the target is overwritten from its start and cut to the new length.
 bool FileReplacement::CopyTemporaryIntoTarget() {
   struct stat temporary {};
-  if (::fstat(m_fd, &temporary) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0) return false;
+  if (::fstat(m_fd, &temporary) != 0) return false;
   const int target = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   if (target < 0) return false;
-  bool ok = Reserve(target, temporary.st_size);
-  std::vector<char> buffer(std::size_t(1) << 16);
-  while (ok) {
-    const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    ok = WriteAll(target, buffer.data(), std::size_t(n));
-  }
-  ok = ok && ::ftruncate(target, temporary.st_size) == 0 && Sync(target);
+  const bool ok = Reserve(target, temporary.st_size) && CopyContent(m_fd, target) &&
+                  ::ftruncate(target, temporary.st_size) == 0 && Sync(target);
   const int code = errno;
   if (::close(target) != 0) return false;
   errno = code;

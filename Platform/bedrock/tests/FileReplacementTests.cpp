@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -222,6 +227,47 @@ TEST_F(FileReplacementTest, AFullDiskLeavesEveryNameOfAFileAsItWas) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no file system of its own could be mounted";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the step that failed";
+}
+
+// Makes every open of an unnamed file (O_TMPFILE) in this process fail with EOPNOTSUPP, as on a file system that
+// cannot make one.
+bool WithoutUnnamedFiles() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// While it is written, the new content has no name where the file system can make unnamed files: a process killed
+// then leaves nothing behind. Where it cannot (in a child process that is refused them), the temporary has a
+// hidden name from the start and the replacement works as ever.
+TEST_F(FileReplacementTest, TheTemporaryHasNoNameUntilItIsComplete) {
+  const int probe = ::open(dir.c_str(), O_TMPFILE | O_RDWR, 0600);
+  if (probe < 0) GTEST_SKIP() << "the file system of " << dir << " makes no unnamed files";
+  ::close(probe);
+  // 0 when the temporary was named while written (or not, as `named` says) and the file replaced; else the step.
+  const auto replace = [this](bool named) {
+    Put(dir / "plan.png", "old");
+    Kernel::FileReplacement file{Kernel::StringUtf8((dir / "plan.png").string())};
+    file.Write("new", 3);
+    if (TemporaryLeft() != named) return 1;
+    if (!file.Commit() || Slurp(dir / "plan.png") != "new") return 2;
+    return TemporaryLeft() || EntryCount() != 1 ? 3 : 0;
+  };
+  EXPECT_EQ(replace(false), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(WithoutUnnamedFiles() ? replace(true) : 77);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the step that failed without unnamed files (77: none refused)";
 }
 
 TEST_F(FileReplacementTest, ALinkThatLoopsIsRefusedWithTheReason) {

@@ -449,20 +449,27 @@ TEST_F(Cadopen, ADrawingIsRecognisedByItsContentWhateverItsName) {
 }
 
 // A write that fails part-way (here at a file-size limit, as on a full disk) leaves the old file as it was and no
-// temporary beside it, and says why.
-TEST_F(Cadopen, AFailedWriteKeepsTheOldFileAndSaysWhy) {
-  for (const char* name : {"old.pdf", "old.png", "old.svg"}) {
-    SCOPED_TRACE(name);
-    std::ofstream(In(name)) << "the old content";
-    ProcessLimits limits;
-    limits.fileBytes = 2048;
-    const auto run = RunProcess(CADOPEN_PATH, {kSample, "--layout", "Layout1", "-o", In(name)}, limits);
-    EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("cannot write " + In(name) + ": File too large"), std::string::npos) << run.err;
-    EXPECT_EQ(Slurp(In(name)), "the old content");
-    EXPECT_EQ(FileCount(), 1u) << "a temporary file was left behind";
-    fs::remove(In(name));
-  }
+// temporary beside it, and says why. So does a process killed while it writes (by the write past the limit): the
+// new content has no name until it is complete.
+TEST_F(Cadopen, AFailedOrKilledWriteKeepsTheOldFileAndLeavesNothing) {
+  for (const bool killed : {false, true})
+    for (const char* name : {"old.pdf", "old.png", "old.svg"}) {
+      SCOPED_TRACE(std::string(name) + (killed ? ", killed" : ""));
+      std::ofstream(In(name)) << "the old content";
+      ProcessLimits limits;
+      limits.fileBytes = 2048;
+      limits.killedAtFileLimit = killed;
+      const auto run = RunProcess(CADOPEN_PATH, {kSample, "--layout", "Layout1", "-o", In(name)}, limits);
+      if (killed) {
+        EXPECT_EQ(run.signal, SIGXFSZ) << run.err;
+      } else {
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("cannot write " + In(name) + ": File too large"), std::string::npos) << run.err;
+      }
+      EXPECT_EQ(Slurp(In(name)), "the old content");
+      EXPECT_EQ(FileCount(), 1u) << "a temporary file was left behind";
+      fs::remove(In(name));
+    }
 }
 
 // Memory that runs out while drawing is no failure to write: it has the import's code and says what ran out. Here

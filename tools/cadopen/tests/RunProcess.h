@@ -31,6 +31,8 @@ struct ProcessLimits {
   double seconds = 60;                 // killed after this long
   unsigned long long addressBytes = 0; // RLIMIT_AS when non-zero (a safety net, not the measurement)
   unsigned long long fileBytes = 0;    // RLIMIT_FSIZE when non-zero; writes past it fail with EFBIG
+  // With fileBytes: the write past the limit kills the process instead (SIGXFSZ), as a kill while writing would.
+  bool killedAtFileLimit = false;
   // Standard output a pipe whose reader has gone: every write to it fails (out is then empty).
   bool outputReaderGone = false;
 };
@@ -68,7 +70,7 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
       rlimit r{limits.fileBytes, limits.fileBytes};
       ::setrlimit(RLIMIT_FSIZE, &r);
       // Ignored, a write past the limit fails with EFBIG instead of ending the process.
-      std::signal(SIGXFSZ, SIG_IGN);
+      std::signal(SIGXFSZ, limits.killedAtFileLimit ? SIG_DFL : SIG_IGN);
     }
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

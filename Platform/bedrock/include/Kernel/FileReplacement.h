@@ -2,7 +2,10 @@
 // Writes a file whole or not at all. The bytes go to a temporary file in the target's folder; Commit checks that
 // every write, the flush to disk and the close succeeded and only then puts the temporary in the target's place.
 // On any failure (or when the object goes away uncommitted) the temporary is removed and the target is left as it
-// was; Error() gives the system's reason ("No space left on device").
+// was; Error() gives the system's reason ("No space left on device"). The temporary has no name (O_TMPFILE) where
+// the file system can make such a file: it is given a hidden name beside the target only when complete, and is
+// renamed over the target at once, so that a process killed while writing leaves nothing behind. Elsewhere it has
+// that name from the start.
 //
 // What is at the path decides how the target is replaced:
 // - a symbolic link is followed (also when it points nowhere yet): the file it names is written, the link stays;
@@ -48,8 +51,10 @@ private:
   void FailWithErrno();
   void Discard();
   bool CopyTemporaryIntoTarget();
+  bool NameTemporary();
 
   std::string m_target;
+  // The temporary's name; empty while it has none.
   std::string m_temp;
   int m_fd = -1;
   Mode m_mode = Mode::Rename;
