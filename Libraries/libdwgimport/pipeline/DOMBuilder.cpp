@@ -195,6 +195,7 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
     // A fit that is not a usable number (content of no size at all) would carry NaN into every node.
     if (Kernel::IsEmptyRectValue(content) || !NodeRange::IsUsable(fit)) {
       AddNodesToParent(parent);
+      RebuildDeferredWidePolylines({0.0, 0.0}, {1.0, 1.0}, *parent);
     } else {
       AddNodesToParent(parent, fit);
       Kernel::PointT<double> translation, scale;
@@ -203,7 +204,10 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
       RebuildDeferredWidePolylines(translation, scale, *parent);
     }
   } else {
+    // Not fitted: the page units of the walk are final, and the stand-ins are outlined with their dashes as they
+    // are (model space seen through a viewport among them).
     AddNodesToParent(parent);
+    RebuildDeferredWidePolylines({0.0, 0.0}, {1.0, 1.0}, *parent);
   }
 
   // Drawing the layout is paid for before anything is drawn, once its nodes are where the page shows them.
@@ -216,6 +220,7 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
 }
 
 // Wide polylines are outlined at their final size: dashes and mitres drawn before the fit would be scaled with it.
+// A layout that is not fitted passes the identity (no translation, scale 1).
 // The outline is in page coordinates; a node under layer or block groups reaches the page through its groups'
 // transforms as well as its own (the fit moves the root groups, not the nodes inside them).
 void DOMBuilder::RebuildDeferredWidePolylines(Kernel::PointT<double> translation, Kernel::PointT<double> scale,

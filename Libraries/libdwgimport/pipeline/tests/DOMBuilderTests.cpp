@@ -72,6 +72,21 @@ protected:
     return d.Add(line.get(), into);
   }
 
+  // A linetype of the drawing: dash lengths, gaps negative, dots 0.
+  OdDbObjectId Linetype(const char* name, std::initializer_list<double> lengths) {
+    OdSmartPtr<OdDbLinetypeTableRecord> linetype = OdDbLinetypeTableRecord::createObject();
+    linetype->setName(OdString(name));
+    for (double length : lengths) {
+      OdDbLinetypeTableRecord::Dash dash;
+      dash.length = length;
+      linetype->appendDash(dash);
+    }
+    const OdDbObjectId table = d.db->getLinetypeTableId();
+    const OdDbObjectId id = d.fill.add(linetype.get(), OdDbHandle(), table);
+    OdSmartPtr<OdDbLinetypeTable>(table.openObject())->add(id);
+    return id;
+  }
+
   OdDbObjectId Viewport(OdGePoint3d centre, double w, double h, double viewHeight, OdGePoint2d viewCentre, int number) {
     OdSmartPtr<OdDbViewport> vp = OdDbViewport::createObject();
     vp->setCenterPoint(centre);
@@ -539,16 +554,7 @@ TEST_F(Translator, LineWeightsAndOverrides) {
 // A model plotted in another unit than the drawing's draws its dashes at the drawing's scale: a line 100 units
 // long in a pattern of 10 on, 10 off shows five dashes, each a tenth of the line, whatever the two units.
 TEST_F(Translator, ModelDashesFollowTheDrawingUnitsIntoThePlotUnit) {
-  OdSmartPtr<OdDbLinetypeTableRecord> dashed = OdDbLinetypeTableRecord::createObject();
-  dashed->setName(OdString("DASHED"));
-  for (double length : {10.0, -10.0}) {
-    OdDbLinetypeTableRecord::Dash dash;
-    dash.length = length;
-    dashed->appendDash(dash);
-  }
-  const OdDbObjectId table = d.db->getLinetypeTableId();
-  const OdDbObjectId dashedId = d.fill.add(dashed.get(), OdDbHandle(), table);
-  OdSmartPtr<OdDbLinetypeTable>(table.openObject())->add(dashedId);
+  const OdDbObjectId dashedId = Linetype("DASHED", {10.0, -10.0});
   OdSmartPtr<OdDbEntity>(Line({0, 0, 0}, {100, 0, 0}).openObject())->setLinetype(dashedId);
   struct Case {
     int insunits; // millimetres, metres, inches
@@ -578,6 +584,65 @@ TEST_F(Translator, ModelDashesFollowTheDrawingUnitsIntoThePlotUnit) {
       const double dash = style->GetDashes()[0] * style->GetWidth();
       EXPECT_NEAR(dash, group.GetBoundingBox().Width() / 10, 1e-6 * dash);
     }
+  }
+}
+
+// A wide polyline in a dotted linetype stands as its solid outline until the layout's page units are final, then
+// takes its dashes: in the fitted model, and as well in a paper layout with valid plot settings, which is never
+// fitted, whether the polyline lies on the paper or in model space seen through a viewport at scale 1. A model
+// in metres shows the same dashes, the pattern being in drawing units. Each case cuts the polyline, 80 units long,
+// into the same pieces.
+TEST_F(Translator, WidePolylineDashesInEveryLayout) {
+  const OdDbObjectId dottedId = Linetype("DASHDOTTED", {2.0, -1.0, 0.0, -1.0});
+  const auto widePolyline = [&](OdDbObjectId into) {
+    OdSmartPtr<OdDbPolyline> pl = OdDbPolyline::createObject();
+    pl->addVertexAt(0, OdGePoint2d(10, 40));
+    pl->addVertexAt(1, OdGePoint2d(90, 40));
+    pl->setConstantWidth(1.0);
+    pl->setLayer(d.fill.layerIdFor(OdString("0")));
+    pl->setLinetype(dottedId);
+    return d.Add(pl.get(), into);
+  };
+  const auto pieces = [](const Node& root) {
+    std::size_t count = 0;
+    std::vector<const Node*> open{&root};
+    while (!open.empty()) {
+      const Node* node = open.back();
+      open.pop_back();
+      if (const auto* curves = dynamic_cast<const PolyCurveNode*>(node);
+          curves && node->GetUserDescription().Bytes() == "LWPOLYLINE")
+        count += curves->GetCurveCount();
+      for (const auto& child : node->GetChildren(0)) open.push_back(child.Get());
+    }
+    return count;
+  };
+  // 20 periods of a dash and a dot, the pattern centred so that the ends are dashes.
+  constexpr std::size_t kPieces = 41;
+
+  const OdDbObjectId inModel = widePolyline(OdDbObjectId());
+  for (const int insunits : {4, 6}) { // millimetres, metres
+    SCOPED_TRACE("model, INSUNITS " + std::to_string(insunits));
+    d.fill.setSysVar("INSUNITS", OdResBuf::newRb(70, insunits));
+    const Result r = Build("Model", Options());
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(pieces(*r.parent), kPieces);
+  }
+  d.fill.setSysVar("INSUNITS", OdResBuf::newRb(70, 4));
+  {
+    SCOPED_TRACE("model seen through a viewport");
+    Viewport({kA4W / 2, kA4H / 2, 0}, kA4W, kA4H, kA4H, {kA4W / 2, kA4H / 2}, 1); // the sheet itself
+    Viewport({150, 105, 0}, 200, 100, 100, {50, 40}, 2);
+    const Result r = Build("Layout1", Options());
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(pieces(*r.parent), kPieces);
+  }
+  {
+    SCOPED_TRACE("on the paper");
+    OdSmartPtr<OdDbEntity>(inModel.openObject(OdDb::kForWrite))->erase();
+    widePolyline(PaperId());
+    const Result r = Build("Layout1", Options());
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(pieces(*r.parent), kPieces);
   }
 }
 
