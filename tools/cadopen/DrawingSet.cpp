@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <system_error>
 
@@ -107,6 +108,18 @@ std::vector<std::string> OutputsIn(const std::string& folder, const std::string&
     outputs.push_back((fs::path(folder) / place.below / ((twin ? place.name : place.stem) + "." + format)).string());
   }
   return outputs;
+}
+
+std::vector<std::size_t> ShardOf(const std::vector<std::string>& drawings, std::size_t shard, std::size_t shards) {
+  std::vector<std::size_t> sorted(drawings.size());
+  std::iota(sorted.begin(), sorted.end(), std::size_t{0});
+  // std::string compares as unsigned bytes; a drawing given twice keeps its places in the order given.
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](std::size_t a, std::size_t b) { return drawings[a] < drawings[b]; });
+  std::vector<std::size_t> chosen;
+  for (std::size_t rank = shard; rank < sorted.size(); rank += shards) chosen.push_back(sorted[rank]);
+  std::sort(chosen.begin(), chosen.end());
+  return chosen;
 }
 
 } // namespace CadOpen

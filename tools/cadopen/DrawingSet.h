@@ -27,4 +27,9 @@ DrawingSet FindDrawings(const std::vector<std::string>& given);
 // Twins of one name in one folder (plan.dwg beside plan.dxf) keep their extensions: plan.dwg.pdf, plan.dxf.pdf.
 std::vector<std::string> OutputsIn(const std::string& folder, const std::string& format, const DrawingSet& set);
 
+// The places in `drawings` (in their order) of shard `shard` of `shards`: the drawings whose place in the list
+// sorted by the bytes of their paths is `shard` modulo `shards`. Every run given the same list makes the same
+// shards, wherever it runs, so that the shards of N runs together are the whole list, each drawing in one.
+std::vector<std::size_t> ShardOf(const std::vector<std::string>& drawings, std::size_t shard, std::size_t shards);
+
 } // namespace CadOpen

@@ -28,6 +28,17 @@ bool ParseColour(const std::string& text, Kernel::Consolidated<Renderer::Colour>
   return true;
 }
 
+// A whole number of decimal digits only (no sign, no spaces), at most `most`.
+bool ParseCount(const std::string& text, std::size_t most, std::size_t& value) {
+  if (text.empty() || text.size() > 9) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + std::size_t(c - '0');
+  }
+  return value <= most;
+}
+
 bool ParseNumber(const std::string& text, double& value) {
   char* end = nullptr;
   errno = 0;
@@ -229,6 +240,26 @@ const Option kOptions[] = {
        p.line.quiet = true;
        return true;
      }},
+    {"jobs", 'j', "N", "convert N drawings side by side (default: the processors cadopen may run on)",
+     [](Parsing& p, const std::string& v) {
+       std::size_t n = 0;
+       if (!ParseCount(v, 4096, n) || n == 0) return p.Fail(p.option + " needs a number from 1 to 4096");
+       p.line.jobs = unsigned(n);
+       return true;
+     }},
+    {"shard", '\0', "K/N", "only the drawings K, K+N, K+2N... of the run sorted by path (K from 0)",
+     [](Parsing& p, const std::string& v) {
+       const auto slash = v.find('/');
+       std::size_t k = 0, n = 0;
+       if (slash == std::string::npos || !ParseCount(v.substr(0, slash), 999999999, k) ||
+           !ParseCount(v.substr(slash + 1), 999999999, n) || n == 0 || k >= n)
+         return p.Fail(p.option + " needs K/N with N from 1 and K from 0 to N-1");
+       p.line.shard = k;
+       p.line.shards = n;
+       return true;
+     }},
+    {"report", '\0', "FILE", "append a line of JSON per drawing to FILE (what it wrote, its code, its costs)",
+     [](Parsing& p, const std::string& v) { return p.SetOutput(p.line.report, v); }},
 };
 
 const Option* FindLong(const std::string& name) {
@@ -294,7 +325,8 @@ std::string ImportCommandLine::Usage() {
       "       cadopen DRAWING --tree [import options]\n"
       "       cadopen DRAWING -o OUT.png|OUT.pdf|OUT.svg [--spread N] [import options]\n"
       "       cadopen DRAWING -o - [--format pdf|png|svg] [--spread N] [import options]  (to standard output)\n"
-      "       cadopen DRAWING|FOLDER... -O FOLDER [--format pdf|png|svg] [--spread N] [import options]\n"
+      "       cadopen DRAWING|FOLDER... -O FOLDER [--format pdf|png|svg] [--spread N] [-j N] [--shard K/N]\n"
+      "               [--report FILE] [import options]\n"
       "       cadopen DRAWING --thumbnail OUT.png  (the preview image stored in the drawing)\n"
       "       cadopen --version | --help\n"
       "A folder given as a drawing stands for every .dwg, .dxf and .dxb file under it. -O writes each drawing to\n"
@@ -305,7 +337,9 @@ std::string ImportCommandLine::Usage() {
       "file of its own, numbered in the order of the sheets (-o plan.png writes plan-1.png, plan-2.png, ...; -O\n"
       "the same for each drawing); a drawing of one sheet keeps the name, --spread N writes sheet N alone, and\n"
       "--grid draws every sheet on one. -o - takes one sheet: several as PNG or SVG are refused, nothing written.\n"
-      "A drawing that fails is reported and the others go on; a last line sums up the run.\n"
+      "A drawing that fails is reported and the others go on; a last line sums up the run. With -O the drawings\n"
+      "are converted side by side, each in a process of its own; what is printed and written is what one at a time\n"
+      "gives, in the order of the drawings. --shard K/N splits a run between N machines or jobs, numbered from 0.\n"
       "An option's value follows it (--dpi 150, -o out.pdf) or is joined to it (--dpi=150, -oout.pdf); after --\n"
       "every argument is a drawing. -o and -O are --output and --output-folder in full.\n"
       "import options:\n";
@@ -375,6 +409,10 @@ std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std:
   }
   if (line.drawings.size() > 1 && !line.WritesToFolder()) {
     error = "several drawings need -O FOLDER";
+    return std::nullopt;
+  }
+  if (!line.report.empty() && line.mode != Mode::Render && line.mode != Mode::Tree) {
+    error = "--report goes with -o, -O and --tree";
     return std::nullopt;
   }
   return line;

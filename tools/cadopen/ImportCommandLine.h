@@ -32,6 +32,14 @@ struct ImportCommandLine {
   bool strict = false;
   // No warnings and no progress on standard error.
   bool quiet = false;
+  // How many drawings of an -O run are converted side by side; 0 for as many as the processors this process may
+  // run on.
+  unsigned jobs = 0;
+  // Only the drawings whose place in the run's list sorted by the bytes of their paths is `shard` modulo `shards`.
+  std::size_t shard = 0;
+  std::size_t shards = 1;
+  // The file a line of JSON is appended to for each drawing, when not empty.
+  std::string report;
   Kernel::Counted<DwgImport::ImportOptions> options;
 
   // Empty with the message in error when the arguments are not understood.

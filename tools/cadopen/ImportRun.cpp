@@ -1,5 +1,6 @@
 #include "ImportRun.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <vector>
@@ -18,8 +20,11 @@
 #include "Aspecta/NodeTreeDump.h"
 #include "Aspecta/PluginManager.h"
 #include "Kernel/FileReplacement.h"
+#include "Kernel/Font.h"
 #include "DrawingSet.h"
 #include "ProgressLine.h"
+#include "RunReport.h"
+#include "WorkerPool.h"
 #include "Tessary/Application.h"
 #include "pipeline/BuildDocument.h"
 #include "pipeline/ImportProgress.h"
@@ -74,72 +79,213 @@ std::string WarningText(const std::string& drawing, const std::string& warning) 
   return text + "\n";
 }
 
+// The memory one drawing's conversion is counted to take when drawings are converted side by side: what the
+// import and a renderer take of their own, and what the document made of the file's content takes beside it.
+long long MemoryForDrawing(const std::string& drawing) {
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(drawing, error);
+  return (200ll << 20) + 15 * (error ? 0ll : static_cast<long long>(bytes));
+}
+
+// What a run came to: the drawings written and failed, and its exit code.
+struct Tally {
+  std::size_t written = 0, failed = 0, warned = 0;
+  bool cut = false;
+  int firstFailure = ExitDone;
+
+  void Add(int code, bool hadWarnings) {
+    if (code == ExitDone || code == ExitContentLeftOut) {
+      ++written;
+      if (hadWarnings) ++warned;
+      cut = cut || code == ExitContentLeftOut;
+    } else {
+      ++failed;
+      Failed(code);
+    }
+  }
+  void Failed(int code) {
+    if (firstFailure == ExitDone) firstFailure = code;
+  }
+  int ExitCode() const { return firstFailure != ExitDone ? firstFailure : cut ? ExitContentLeftOut : ExitDone; }
+};
+
+// What a worker sends back of its drawing besides its exit code: whether it warned, the warnings, the files
+// written; each text as its length, a colon and its bytes.
+std::string Encode(bool warned, const std::vector<std::string>& warnings, const std::vector<std::string>& written) {
+  std::string sent = warned ? "w" : "-";
+  for (const auto& [tag, texts] : {std::pair{'W', &warnings}, std::pair{'O', &written}})
+    for (const std::string& text : *texts) sent += tag + std::to_string(text.size()) + ':' + text;
+  return sent;
+}
+
+// The inverse of Encode; what follows a malformed piece is dropped.
+void Decode(const std::string& sent, bool& warned, std::vector<std::string>& warnings,
+            std::vector<std::string>& written) {
+  warned = !sent.empty() && sent[0] == 'w';
+  for (std::size_t at = 1; at < sent.size();) {
+    const char tag = sent[at];
+    const std::size_t colon = sent.find(':', at);
+    if ((tag != 'W' && tag != 'O') || colon == std::string::npos || colon == at + 1 || colon - at > 12) return;
+    std::size_t length = 0;
+    for (std::size_t i = at + 1; i < colon; ++i) {
+      if (sent[i] < '0' || sent[i] > '9') return;
+      length = length * 10 + std::size_t(sent[i] - '0');
+    }
+    if (length > sent.size() - colon - 1) return;
+    (tag == 'W' ? warnings : written).push_back(sent.substr(colon + 1, length));
+    at = colon + 1 + length;
+  }
+}
+
+bool WriteWhole(int fd, const std::string& bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += std::size_t(n);
+  }
+  return true;
+}
+
 class Run {
 public:
+  // A run into a folder starts workers with fork, so its progress line is redrawn by the run rather than by a
+  // thread of its own.
   explicit Run(const ImportCommandLine& line)
-      : m_line(line), m_progress(!line.quiet && ProgressLine::StandardErrorIsTerminal()) {}
+      : m_line(line),
+        m_progress(std::make_unique<ProgressLine>(!line.quiet && ProgressLine::StandardErrorIsTerminal(),
+                                                  !line.WritesToFolder())) {}
 
   int All() {
     const DrawingSet set = FindDrawings(m_line.drawings);
-    int firstFailure = ExitDone;
+    Tally tally;
     for (const auto& [folder, reason] : set.problems) {
-      m_progress.Print("cadopen: " + folder + ": " + reason + "\n");
-      firstFailure = ExitUnreadable;
+      m_progress->Print("cadopen: " + folder + ": " + reason + "\n");
+      tally.Failed(ExitUnreadable);
     }
     const std::vector<std::string>& drawings = set.drawings;
     if (drawings.size() > 1 && !m_line.WritesToFolder()) {
-      m_progress.Print("cadopen: the folders given hold " + std::to_string(drawings.size()) +
-                       " drawings: several drawings need -O FOLDER (see cadopen --help)\n");
+      m_progress->Print("cadopen: the folders given hold " + std::to_string(drawings.size()) +
+                        " drawings: several drawings need -O FOLDER (see cadopen --help)\n");
       return ExitUsage;
     }
     const std::vector<std::string> outputs = m_line.WritesToFolder()
                                                  ? OutputsIn(m_line.outputFolder, m_line.format, set)
                                                  : std::vector<std::string>(drawings.size(), m_line.output);
+    const std::vector<std::size_t> chosen = ShardOf(drawings, m_line.shard, m_line.shards);
+    if (!m_line.report.empty()) {
+      std::string error;
+      if (!m_report.Open(m_line.report, error)) {
+        m_progress->Print("cadopen: cannot write the report " + m_line.report + ": " + error + "\n");
+        return ExitNotWritten;
+      }
+    }
     DwgImport::RegisterDwgImportLoadProc();
     if (m_line.WritesToFolder() && !MakeOutputFolder()) return ExitNotWritten;
     Tessary::Application application(Tessary::Product{}, Tessary::UIParadigm{}, {});
     application.SetPrefersMultipleSpreads(m_line.multipleSpreads);
-    bool cut = false;
-    std::size_t written = 0, failed = 0, warned = 0;
-    for (std::size_t i = 0; i < drawings.size(); ++i) {
-      const std::string& drawing = drawings[i];
-      std::string prefix;
-      if (drawings.size() > 1) {
-        prefix += '[';
-        prefix += std::to_string(i + 1);
-        prefix += '/';
-        prefix += std::to_string(drawings.size());
-        prefix += "] ";
-      }
-      m_progress.Begin(prefix + drawing);
-      m_warned = false;
-      const int code = Guarded(drawing, outputs[i]);
-      m_progress.Clear();
-      if (code == ExitDone || code == ExitContentLeftOut) {
-        ++written;
-        if (m_warned) ++warned;
-        cut = cut || code == ExitContentLeftOut;
-      } else {
-        ++failed;
-        if (firstFailure == ExitDone) firstFailure = code;
-      }
-    }
     if (m_line.WritesToFolder()) {
-      std::printf("cadopen: %zu drawing(s): %zu written, %zu failed, %zu with warnings\n", drawings.size(), written,
-                  failed, warned);
+      SideBySide(drawings, outputs, chosen, tally);
+      std::printf("cadopen: %zu drawing(s): %zu written, %zu failed, %zu with warnings\n", chosen.size(), tally.written,
+                  tally.failed, tally.warned);
       std::fflush(stdout);
+    } else {
+      for (std::size_t i : chosen) {
+        m_progress->Begin(drawings[i]);
+        const int code = Guarded(drawings[i], outputs[i]);
+        m_progress->Clear();
+        tally.Add(code, m_warned);
+        // The process's own costs: its one drawing's.
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const double seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        Record({drawings[i], m_written, code, seconds, static_cast<long long>(usage.ru_maxrss) * 1024, m_warnings},
+               tally);
+      }
     }
-    return firstFailure != ExitDone ? firstFailure : cut ? ExitContentLeftOut : ExitDone;
+    return tally.ExitCode();
   }
 
 private:
+  // The drawings converted side by side, each in a worker process; what each prints and its line of the report
+  // come in the order of the drawings, as one at a time would give them.
+  void SideBySide(const std::vector<std::string>& drawings, const std::vector<std::string>& outputs,
+                  const std::vector<std::size_t>& chosen, Tally& tally) {
+    // A drawing given twice would be written twice to one file: the second fails, as one at a time it would.
+    std::vector<std::string> earlier(chosen.size());
+    std::map<std::string, std::string> writers;
+    for (std::size_t k = 0; k < chosen.size(); ++k)
+      if (const auto [writer, fresh] = writers.emplace(outputs[chosen[k]], drawings[chosen[k]]); !fresh)
+        earlier[k] = writer->second;
+
+    WorkerLimits limits;
+    limits.workers = m_line.jobs ? m_line.jobs : ProcessorsToRunOn();
+    limits.memory = MemoryForWork();
+    limits.cost = [&](std::size_t k) { return MemoryForDrawing(drawings[chosen[k]]); };
+    const auto work = [&](std::size_t k, int sendFd) {
+      // In the worker: its messages go to its standard error, which the run holds, and never to the progress
+      // line, whose copy here is left as it is.
+      (void)m_progress.release();
+      m_progress = std::make_unique<ProgressLine>(false);
+      const std::string& drawing = drawings[chosen[k]];
+      const std::string& output = outputs[chosen[k]];
+      const int code =
+          earlier[k].empty()
+              ? Guarded(drawing, output)
+              : Fail(drawing, "cannot write " + output + ": it is the output of " + earlier[k] + " in this run",
+                     ExitNotWritten);
+      WriteWhole(sendFd, Encode(m_warned, m_warnings, m_written));
+      return code;
+    };
+    const auto done = [&](std::size_t k, PieceResult&& result) {
+      const std::string& drawing = drawings[chosen[k]];
+      if (!result.messages.empty()) m_progress->Print(result.messages);
+      int code = result.exitCode;
+      if (!result.failure.empty()) {
+        m_progress->Print("cadopen: " + drawing + ": " + result.failure + "\n");
+        code = ExitImportFailed;
+      }
+      bool warned = false;
+      std::vector<std::string> warnings, written;
+      Decode(result.sent, warned, warnings, written);
+      tally.Add(code, warned);
+      Record({drawing, written, code, result.processorSeconds, result.peakMemoryBytes, warnings}, tally);
+    };
+    const auto watch = [&](std::size_t handedBack, std::size_t atWork, std::size_t first,
+                           std::chrono::steady_clock::time_point started) {
+      if (atWork == 0) return m_progress->Clear();
+      m_progress->Begin(
+          "[" + std::to_string(handedBack) + "/" + std::to_string(chosen.size()) + " done] " + drawings[chosen[first]],
+          started);
+      m_progress->Show(atWork > 1 ? "converting (" + std::to_string(atWork) + " at work)" : "converting");
+    };
+    if (chosen.size() > 1) Kernel::FontCache::GetInstance();
+    std::string error;
+    if (!RunPieces(chosen.size(), limits, work, done, watch, error)) {
+      m_progress->Print("cadopen: " + error + "\n");
+      tally.Failed(ExitImportFailed);
+    }
+    m_progress->Clear();
+  }
+
+  // The drawing's line in the report, when there is one.
+  void Record(const DrawingRecord& record, Tally& tally) {
+    if (!m_report.IsOpen()) return;
+    std::string error;
+    if (!m_report.Append(ReportLine(record), error)) {
+      m_progress->Print("cadopen: cannot write the report " + m_line.report + ": " + error + "\n");
+      tally.Failed(ExitNotWritten);
+    }
+  }
+
   bool MakeOutputFolder() {
     std::error_code error;
     std::filesystem::create_directories(m_line.outputFolder, error);
     if (!error && !std::filesystem::is_directory(m_line.outputFolder, error))
       error = std::make_error_code(std::errc::not_a_directory);
     if (error) {
-      m_progress.Print("cadopen: cannot make the folder " + m_line.outputFolder + ": " + error.message() + "\n");
+      m_progress->Print("cadopen: cannot make the folder " + m_line.outputFolder + ": " + error.message() + "\n");
       return false;
     }
     return true;
@@ -154,7 +300,7 @@ private:
   }
 
   int Fail(const std::string& drawing, const std::string& reason, int code) {
-    m_progress.Print("cadopen: " + drawing + ": " + reason + "\n");
+    m_progress->Print("cadopen: " + drawing + ": " + reason + "\n");
     return code;
   }
 
@@ -176,19 +322,18 @@ private:
   }
 
   int One(const std::string& drawing, const std::string& output) {
+    m_warned = false;
+    m_warnings.clear();
+    m_written.clear();
     const bool render = m_line.mode == ImportCommandLine::Mode::Render;
     if (render && !m_line.WritesToStandardOutput()) {
       // Before the import, which may take long: a run must not end in "cannot write".
-      if (const auto earlier = m_outputs.find(output); earlier != m_outputs.end())
-        return Fail(drawing, "cannot write " + output + ": it is the output of " + earlier->second + " in this run",
-                    ExitNotWritten);
       if (m_line.WritesToFolder()) {
         const std::string why = MakeFolderOf(output);
         if (!why.empty()) return Fail(drawing, "cannot write " + output + ": " + why, ExitNotWritten);
       }
       const std::string why = Kernel::FileReplacement::CheckWritable(Kernel::StringUtf8(output));
       if (!why.empty()) return Fail(drawing, "cannot write " + output + ": " + why, ExitNotWritten);
-      m_outputs.emplace(output, drawing);
     }
 
     const LoadDocumentFunction load = FindLoadFunction(drawing);
@@ -198,14 +343,16 @@ private:
     Kernel::Counted<DocumentNode> document;
     {
       const DwgImport::ImportProgressScope scope(
-          [this](const DwgImport::ImportStep& step) { m_progress.Show(StepText(step)); });
+          [this](const DwgImport::ImportStep& step) { m_progress->Show(StepText(step)); });
       document = load(controller, drawing, m_line.options, notification);
     }
     // The tree goes to standard output, which may be the same terminal: no line is redrawn over it.
-    m_progress.Clear();
+    m_progress->Clear();
     m_warned = !notification.GetWarnings().empty();
-    if (!m_line.quiet)
-      for (const auto& warning : notification.GetWarnings()) m_progress.Print(WarningText(drawing, warning.Bytes()));
+    for (const auto& warning : notification.GetWarnings()) {
+      m_warnings.push_back(warning.Bytes());
+      if (!m_line.quiet) m_progress->Print(WarningText(drawing, warning.Bytes()));
+    }
     if (!document) {
       const std::string& reason = notification.GetFailureReason().Bytes();
       return Fail(drawing, reason.empty() ? "the import gave no reason" : reason,
@@ -248,10 +395,11 @@ private:
                         "file (-o plan." + ext + " writes plan-1." + ext + ", plan-2." + ext + ", ...)",
                     ExitUsage);
       }
-      m_progress.Show("writing");
+      m_progress->Show("writing");
       if (!WriteToStandardOutput(format, *sheets.front().node, options, error, &outOfMemory))
         return outOfMemory ? Fail(drawing, error + ": nothing written to standard output", ExitImportFailed)
                            : StandardOutputFailed(drawing, error);
+      m_written.push_back("-");
       return done;
     }
     // The sheets' files are this drawing's outputs too: checked against the others of the run before any is written.
@@ -261,10 +409,11 @@ private:
                     ExitNotWritten);
     for (const DocumentRenderer::Sheet& sheet : sheets) {
       m_outputs.emplace(sheet.path, drawing);
-      m_progress.Show("writing " + sheet.path);
+      m_progress->Show("writing " + sheet.path);
       if (!DocumentRenderer::Write(format, *sheet.node, sheet.path, options, &error, &outOfMemory))
         return outOfMemory ? Fail(drawing, error + ": " + sheet.path + " not written", ExitImportFailed)
                            : Fail(drawing, "cannot write " + sheet.path + ": " + error, ExitNotWritten);
+      m_written.push_back(sheet.path);
     }
     return done;
   }
@@ -316,10 +465,14 @@ private:
   }
 
   const ImportCommandLine& m_line;
-  ProgressLine m_progress;
-  // The output files of this run and the drawings written to them.
-  std::map<std::string, std::string> m_outputs;
+  std::unique_ptr<ProgressLine> m_progress;
+  ReportFile m_report;
+  // What the drawing at hand came to: whether the import warned, its warnings and the files written.
   bool m_warned = false;
+  std::vector<std::string> m_warnings;
+  std::vector<std::string> m_written;
+  // The output files of this process and the drawings written to them.
+  std::map<std::string, std::string> m_outputs;
 };
 
 } // namespace

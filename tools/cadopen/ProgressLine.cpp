@@ -39,8 +39,8 @@ void WriteAll(const std::string& text) {
 
 bool ProgressLine::StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
-ProgressLine::ProgressLine(bool enabled) : m_enabled(enabled) {
-  if (m_enabled) m_ticker = std::thread([this] { Tick(); });
+ProgressLine::ProgressLine(bool enabled, bool ticking) : m_enabled(enabled), m_ticking(enabled && ticking) {
+  if (m_ticking) m_ticker = std::thread([this] { Tick(); });
 }
 
 ProgressLine::~ProgressLine() {
@@ -51,15 +51,15 @@ ProgressLine::~ProgressLine() {
     Erase();
   }
   m_wake.notify_all();
-  m_ticker.join();
+  if (m_ticking) m_ticker.join();
 }
 
-void ProgressLine::Begin(const std::string& prefix) {
+void ProgressLine::Begin(const std::string& prefix, std::chrono::steady_clock::time_point start) {
   if (!m_enabled) return;
   std::lock_guard lock(m_mutex);
   m_prefix = prefix;
   m_step.clear();
-  m_start = std::chrono::steady_clock::now();
+  m_start = start;
 }
 
 void ProgressLine::Show(const std::string& step) {
@@ -81,6 +81,12 @@ void ProgressLine::Clear() {
   std::lock_guard lock(m_mutex);
   Erase();
   m_step.clear();
+}
+
+void ProgressLine::Refresh() {
+  if (!m_enabled) return;
+  std::lock_guard lock(m_mutex);
+  Draw();
 }
 
 void ProgressLine::Draw() {

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include "PdfStreams.h"
 #include "RunProcess.h"
@@ -398,6 +400,108 @@ TEST_F(Cadopen, StrokesWithoutAreaReachTheFile) {
   EXPECT_EQ(paths, 6) << "SVG";
 }
 
+// Lines of a report with the output folder named OUT and without the costs, which differ from run to run.
+std::vector<std::string> ReportLines(const std::string& report, const std::string& outputFolder) {
+  std::vector<std::string> lines;
+  std::istringstream in(Slurp(report));
+  for (std::string line; std::getline(in, line);) {
+    for (auto at = line.find(outputFolder); at != std::string::npos; at = line.find(outputFolder, at))
+      line.replace(at, outputFolder.size(), "OUT");
+    const auto costs = line.find(",\"processor_seconds\":");
+    const auto warnings = line.find(",\"warnings\":");
+    if (costs != std::string::npos && warnings != std::string::npos) line.erase(costs, warnings - costs);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Every file under the folder, by its path below it, with its bytes.
+std::map<std::string, std::string> FilesUnder(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files[entry.path().lexically_relative(folder).string()] = Slurp(entry.path());
+  return files;
+}
+
+// Drawings converted side by side print, write and report what one at a time gives, in the order of the drawings,
+// whichever ends first: the first drawing is the slowest. Among them: one that fails, one with warnings, one cut
+// to keep within the limits, one given twice and a missing one whose name is not UTF-8.
+TEST_F(Cadopen, SideBySideGivesWhatOneAtATimeGives) {
+  fs::create_directories(dir / "in" / "a");
+  fs::create_directories(dir / "in" / "b");
+  std::string lines;
+  for (int i = 0; i < 20000; ++i)
+    lines += "0\nLINE\n8\n0\n10\n" + std::to_string(i % 97) + "\n20\n" + std::to_string(i % 89) + "\n11\n" +
+             std::to_string(i % 97) + ".5\n21\n" + std::to_string(i % 89) + "\n";
+  std::ofstream(dir / "in" / "a" / "0-slow.dxf") << "0\nSECTION\n2\nENTITIES\n" << lines << "0\nENDSEC\n0\nEOF\n";
+  std::ofstream(dir / "in" / "a" / "cut.dxf") << CutShort(Slurp(kSample));
+  std::ofstream(dir / "in" / "a" / "garbage.dxf") << "no drawing here\n";
+  std::ofstream(dir / "in" / "b" / "long.dxf") << kLongText << std::string(30000, 'x') << "\n0\nENDSEC\n0\nEOF\n";
+  fs::copy_file(kSample, dir / "in" / "b" / "plan.dxf");
+  std::map<std::string, std::string> files;
+  std::vector<std::string> report;
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    const std::string out = In(std::string("out") + jobs), lines = In(std::string("report") + jobs);
+    const auto run = RunProcess(CADOPEN_PATH, {In("in"), In("in/b/plan.dxf"), In("in/b/gone-\xe9.dxf"), "-O", out, "-j",
+                                               jobs, "--report", lines});
+    EXPECT_EQ(run.exitCode, 10) << "the code of the first drawing that failed: " << run.err;
+    EXPECT_EQ(run.out, "cadopen: 7 drawing(s): 4 written, 3 failed, 2 with warnings\n");
+    // What one at a time prints: each drawing's messages whole, in the order of the drawings.
+    const std::string in = In("in");
+    EXPECT_EQ(run.err.find("cadopen: " + in + "/a/cut.dxf: "), 0u) << run.err;
+    const std::vector<std::string> pieces = {
+        in + "/a/cut.dxf: the file ends", in + "/a/garbage.dxf: Unknown drawing format",
+        in + "/b/long.dxf: ", "cannot write " + out + "/b/plan.pdf: it is the output of " + in + "/b/plan.dxf",
+        in + "/b/gone-\xe9.dxf: "};
+    std::size_t at = 0;
+    for (const std::string& piece : pieces) {
+      const auto found = run.err.find(piece, at);
+      EXPECT_NE(found, std::string::npos) << piece << " after " << at << " in\n" << run.err;
+      at = found == std::string::npos ? at : found;
+    }
+    if (files.empty()) {
+      files = FilesUnder(out);
+      report = ReportLines(lines, out);
+      continue;
+    }
+    EXPECT_TRUE(FilesUnder(out) == files) << "the files differ";
+    EXPECT_EQ(ReportLines(lines, out), report);
+  }
+  EXPECT_EQ(files.size(), 4u);
+  ASSERT_EQ(report.size(), 7u);
+  const std::string in = In("in");
+  EXPECT_EQ(report[0], "{\"input\":\"" + in + "/a/0-slow.dxf\",\"outputs\":[\"OUT/a/0-slow.pdf\"],\"exit_code\":0" +
+                           ",\"warnings\":[]}");
+  EXPECT_EQ(report[2], "{\"input\":\"" + in + "/a/garbage.dxf\",\"outputs\":[],\"exit_code\":10,\"warnings\":[]}");
+  EXPECT_EQ(report[3].rfind("{\"input\":\"" + in + "/b/long.dxf\",\"outputs\":[\"OUT/b/long.pdf\"],\"exit_code\":3" +
+                                ",\"warnings\":[\"",
+                            0),
+            0u)
+      << report[3];
+  EXPECT_EQ(report[5], "{\"input\":\"" + in + "/b/plan.dxf\",\"outputs\":[],\"exit_code\":1,\"warnings\":[]}");
+  EXPECT_EQ(report[6], "{\"input\":\"" + in + "/b/gone-\\udce9.dxf\",\"outputs\":[],\"exit_code\":10,\"warnings\":[]}");
+  // The costs of a drawing converted are its own process's, to the millisecond.
+  const std::string whole = Slurp(In("report4"));
+  EXPECT_NE(whole.find("\"peak_memory_bytes\":"), std::string::npos);
+  EXPECT_EQ(whole.find("\"peak_memory_bytes\":0,"), std::string::npos) << whole;
+}
+
+// The report of one drawing converted to one file; a report that cannot be written stops the run before it starts.
+TEST_F(Cadopen, TheReportOfOneDrawing) {
+  const auto run = RunProcess(CADOPEN_PATH, {kSample, "-q", "-o", In("plan.svg"), "--report", In("r.jsonl")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string line = Slurp(In("r.jsonl"));
+  EXPECT_EQ(line.rfind("{\"input\":\"" + kSample + "\",\"outputs\":[\"" + In("plan.svg") + "\"],\"exit_code\":0,", 0),
+            0u)
+      << line;
+  EXPECT_EQ(line.substr(line.size() - 15), "\"warnings\":[]}\n");
+  const auto refused = RunProcess(CADOPEN_PATH, {kSample, "-o", In("x.svg"), "--report", In("no/r.jsonl")});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "cadopen: cannot write the report " + In("no/r.jsonl") + ": No such file or directory\n");
+  EXPECT_FALSE(fs::exists(In("x.svg")));
+}
+
 // What a run prints on standard error when that is a terminal; standard output goes to /dev/null, or to the
 // same terminal.
 std::string StandardErrorOnATerminal(const std::vector<std::string>& args, bool standardOutputToo = false) {
@@ -437,6 +541,13 @@ TEST_F(Cadopen, ProgressShowsOnATerminalOnly) {
   ASSERT_NE(start, std::string::npos) << tree;
   EXPECT_EQ(tree.substr(start - 4, 4), "\r\033[K") << tree.substr(0, start);
   EXPECT_EQ(tree.find("translating", start), std::string::npos);
+  // Drawings side by side: the line counts the drawings done and names the first at work.
+  for (const char* name : {"p1.dxf", "p2.dxf", "p3.dxf"}) fs::copy_file(kSample, In(name));
+  const std::string folder =
+      StandardErrorOnATerminal({In("p1.dxf"), In("p2.dxf"), In("p3.dxf"), "-O", In("out"), "-j2"});
+  EXPECT_NE(folder.find("cadopen: [0/3 done] " + In("p1.dxf") + ": converting (2 at work)"), std::string::npos)
+      << folder;
+  EXPECT_EQ(folder.substr(folder.size() - 4), "\r\033[K");
 }
 
 TEST_F(Cadopen, ADrawingIsRecognisedByItsContentWhateverItsName) {

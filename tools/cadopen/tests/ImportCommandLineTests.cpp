@@ -145,6 +145,34 @@ TEST(ImportCommandLine, UsageListsTheOptions) {
     EXPECT_NE(usage.find(line), std::string::npos) << line;
 }
 
+TEST(ImportCommandLine, JobsShardsAndTheReport) {
+  const auto plain = Parse({"archive", "-O", "out"});
+  EXPECT_EQ(plain->jobs, 0u) << "as many as the processors";
+  EXPECT_EQ(plain->shard, 0u);
+  EXPECT_EQ(plain->shards, 1u);
+  EXPECT_EQ(plain->report, "");
+  const auto line = Parse({"archive", "-O", "out", "-j3", "--shard=4/16", "--report", "r.jsonl"});
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->jobs, 3u);
+  EXPECT_EQ(line->shard, 4u);
+  EXPECT_EQ(line->shards, 16u);
+  EXPECT_EQ(line->report, "r.jsonl");
+  EXPECT_EQ(Parse({"a", "-O", "out", "--jobs", "4096"})->jobs, 4096u);
+}
+
+// A shard is the drawings whose place in the list sorted by their bytes is K modulo N, handed back in the order
+// given; the shards together hold each drawing once.
+TEST(DrawingSet, ShardsSplitTheSortedListRoundRobin) {
+  const std::vector<std::string> drawings = {"b/2.dwg", "a/9.dxf", "\xc3\xa9.dwg", "B.dwg", "a/10.dxf", "b/1.dwg"};
+  // Sorted by bytes: B.dwg a/10.dxf a/9.dxf b/1.dwg b/2.dwg \xc3\xa9.dwg (the byte 0xC3 after every ASCII one),
+  // that is the places 3 4 1 5 0 2.
+  EXPECT_EQ(ShardOf(drawings, 0, 3), (std::vector<std::size_t>{3, 5}));
+  EXPECT_EQ(ShardOf(drawings, 1, 3), (std::vector<std::size_t>{0, 4}));
+  EXPECT_EQ(ShardOf(drawings, 2, 3), (std::vector<std::size_t>{1, 2}));
+  EXPECT_EQ(ShardOf(drawings, 0, 1), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(ShardOf(drawings, 7, 8), std::vector<std::size_t>{}) << "more shards than drawings";
+}
+
 TEST(ImportCommandLine, SeveralDrawingsGoToAFolderOneToStandardOutput) {
   auto line = Parse({"a/plan.dwg", "b/site.v2.DXF", "notes", "-O", "out", "--format", "svg", "--strict", "-q"});
   ASSERT_TRUE(line);
@@ -233,6 +261,18 @@ TEST(ImportCommandLine, RefusesWhatItDoesNotUnderstand) {
            {"a.dxf", "--tree", "-qz"},
            {"a.dxf", "--tree", "-"},
            {"a.dxf", "--tree", "--picture-folder", "/no/such/folder"},
+           {"a", "-O", "x", "-j", "0"}, // no worker
+           {"a", "-O", "x", "-j", "-2"},
+           {"a", "-O", "x", "--jobs=4097"},
+           {"a", "-O", "x", "-j", "2.5"},
+           {"a", "-O", "x", "--shard", "3/3"}, // K from 0 to N-1
+           {"a", "-O", "x", "--shard", "0/0"},
+           {"a", "-O", "x", "--shard", "1"},
+           {"a", "-O", "x", "--shard", "-1/3"},
+           {"a", "-O", "x", "--shard", "1/3/4"},
+           {"a", "-O", "x", "--shard", "/3"},
+           {"a", "--stats", "--report", "r.jsonl"}, // nothing converted to report on
+           {"a", "-O", "x", "--report", "r", "--report", "s"},
        }) {
     std::string error;
     EXPECT_FALSE(Parse(args, &error)) << ::testing::PrintToString(args);
