@@ -87,6 +87,38 @@ long long MemoryForDrawing(const std::string& drawing) {
   return (200ll << 20) + 15 * (error ? 0ll : static_cast<long long>(bytes));
 }
 
+// For each output, the place of the last output before it whose sheets may bear its name (plan.png's sheets are
+// plan-1.png, plan-2.png...: plan-1.dwg's output is one of them), or npos. Only such a pair can claim one file;
+// the later of the two waits for the earlier, so that the first keeps the name as one at a time it would.
+std::vector<std::size_t> SheetNeighbours(const std::vector<std::string>& outputs) {
+  // An output without its extension, and the extension.
+  const auto split = [](const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+    auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot <= name) dot = path.size();
+    return std::pair{path.substr(0, dot), path.substr(dot)};
+  };
+  std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> byStem;
+  for (std::size_t i = 0; i < outputs.size(); ++i) byStem[split(outputs[i])].push_back(i);
+  std::vector<std::size_t> after(outputs.size(), std::string::npos);
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const auto [stem, extension] = split(outputs[i]);
+    // stem-N, N a sheet's number.
+    const auto dash = stem.find_last_of('-');
+    if (dash == std::string::npos || dash + 1 == stem.size() || stem[dash + 1] == '0' ||
+        stem.find_first_not_of("0123456789", dash + 1) != std::string::npos)
+      continue;
+    const auto found = byStem.find({stem.substr(0, dash), extension});
+    if (found == byStem.end()) continue;
+    for (std::size_t j : found->second) {
+      const std::size_t first = std::min(i, j), second = std::max(i, j);
+      if (after[second] == std::string::npos || after[second] < first) after[second] = first;
+    }
+  }
+  return after;
+}
+
 // What a run came to: the drawings written and failed, and its exit code.
 struct Tally {
   std::size_t written = 0, failed = 0, warned = 0;
@@ -219,8 +251,15 @@ private:
       if (const auto [writer, fresh] = writers.emplace(outputs[chosen[k]], drawings[chosen[k]]); !fresh)
         earlier[k] = writer->second;
 
+    std::vector<std::string> chosenOutputs;
+    for (std::size_t i : chosen) chosenOutputs.push_back(outputs[i]);
+    const std::vector<std::size_t> waitsFor = SheetNeighbours(chosenOutputs);
+
     WorkerLimits limits;
     limits.workers = m_line.jobs ? m_line.jobs : ProcessorsToRunOn();
+    limits.mayStart = [&](std::size_t k, std::size_t handedBack) {
+      return waitsFor[k] == std::string::npos || handedBack > waitsFor[k];
+    };
     limits.memory = MemoryForWork();
     limits.cost = [&](std::size_t k) { return MemoryForDrawing(drawings[chosen[k]]); };
     const auto work = [&](std::size_t k, int sendFd) {
@@ -249,6 +288,9 @@ private:
       bool warned = false;
       std::vector<std::string> warnings, written;
       Decode(result.sent, warned, warnings, written);
+      // The files this drawing claimed, for the workers started from now on.
+      m_outputs.emplace(outputs[chosen[k]], drawing);
+      for (const std::string& path : written) m_outputs.emplace(path, drawing);
       tally.Add(code, warned);
       Record({drawing, written, code, result.processorSeconds, result.peakMemoryBytes, warnings}, tally);
     };
@@ -328,6 +370,9 @@ private:
     const bool render = m_line.mode == ImportCommandLine::Mode::Render;
     if (render && !m_line.WritesToStandardOutput()) {
       // Before the import, which may take long: a run must not end in "cannot write".
+      if (const auto earlier = m_outputs.find(output); earlier != m_outputs.end() && earlier->second != drawing)
+        return Fail(drawing, "cannot write " + output + ": it is the output of " + earlier->second + " in this run",
+                    ExitNotWritten);
       if (m_line.WritesToFolder()) {
         const std::string why = MakeFolderOf(output);
         if (!why.empty()) return Fail(drawing, "cannot write " + output + ": " + why, ExitNotWritten);
@@ -471,7 +516,7 @@ private:
   bool m_warned = false;
   std::vector<std::string> m_warnings;
   std::vector<std::string> m_written;
-  // The output files of this process and the drawings written to them.
+  // The output files of the drawings of the run done so far, and the drawings that claimed them.
   std::map<std::string, std::string> m_outputs;
 };
 

@@ -232,6 +232,7 @@ bool RunPieces(std::size_t count, const WorkerLimits& limits, const PieceWork& w
     while (next < count && atWork.size() < std::max(limits.workers, 1u)) {
       const long long cost = limits.cost ? limits.cost(next) : 0;
       if (!atWork.empty() && taken + cost > limits.memory) break;
+      if (limits.mayStart && !limits.mayStart(next, handedBack)) break;
       Worker worker;
       worker.piece = next;
       worker.cost = cost;

@@ -36,6 +36,9 @@ struct WorkerLimits {
   unsigned workers = 1;                             // children at work at once
   long long memory = 0;                             // what the pieces at work may take together (one is always started)
   std::function<long long(std::size_t piece)> cost; // what a piece is counted to take
+  // Whether a piece may start, given the pieces handed back so far (all when not set). One that may not holds up
+  // those after it: the pieces start in their order.
+  std::function<bool(std::size_t piece, std::size_t handedBack)> mayStart;
 };
 
 // Runs in the child: does the piece, writes what it sends back to `sendFd`, returns the child's exit code.

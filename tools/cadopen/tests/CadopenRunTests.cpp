@@ -311,6 +311,26 @@ TEST_F(Cadopen, AReaderThatHasGoneEndsTheRunWithOneLine) {
   }
 }
 
+// A drawing's sheets may bear another drawing's name (p.dxf's p-1.png, p-2.png beside p-1.dxf's p-1.png): side by
+// side, as one at a time, the drawing given first keeps the file and the other fails, in either order.
+TEST_F(Cadopen, SheetsThatClashWithAnotherDrawingSideBySide) {
+  fs::copy_file(std::string(CAD_SOURCE_DIR) + "/Libraries/libdwgimport/pipeline/tests/data/two_sheets.dxf",
+                In("p.dxf"));
+  fs::copy_file(kSample, In("p-1.dxf"));
+  for (const auto& [first, second] : {std::pair{In("p.dxf"), In("p-1.dxf")}, std::pair{In("p-1.dxf"), In("p.dxf")}}) {
+    for (const char* jobs : {"1", "4"}) {
+      SCOPED_TRACE(first + " first, -j " + jobs);
+      fs::remove_all(In("out"));
+      const auto run = RunProcess(CADOPEN_PATH, {first, second, "-q", "--pages", "--dpi", "10", "-O", In("out"),
+                                                 "--format", "png", "-j", jobs});
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.err, "cadopen: " + second + ": cannot write " + In("out/p-1.png") + ": it is the output of " +
+                             first + " in this run\n");
+      EXPECT_EQ(fs::exists(In("out/p-2.png")), first == In("p.dxf"));
+    }
+  }
+}
+
 // What a file or the statistics carry for a viewer: each run, then the file (empty: standard output) and the
 // pieces it must hold.
 TEST_F(Cadopen, OutputCarriesWhatAViewerNeeds) {
