@@ -388,6 +388,11 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
       budget.Spent(ImportBudget::Work::Segments), budget.Spent(ImportBudget::Work::Glyphs),
       budget.Spent(ImportBudget::Work::Pixels), budget.Spent(ImportBudget::Work::CoveredKilopixels),
       budget.Spent(ImportBudget::Work::StrokedKilopixels), budget.Spent(ImportBudget::Work::Dashes));
+  Kernel::Log().WriteLine(
+      "DWG: and %1 crossings of paths drawn; %2 entities tested against viewports' windows, %3 "
+      "passed over; %4 MB of %5 held",
+      budget.Spent(ImportBudget::Work::Crossings), budget.Spent(ImportBudget::Work::Tests), builder.GetCulled(),
+      budget.MemorySpentBytes() >> 20, budget.MemoryLimitBytes() >> 20);
 
   auto document = Kernel::MakeCounted<DocumentNode>();
   if (artboards.size() == 1 || PrefersMultipleSpreads()) {

@@ -44,12 +44,16 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbMPolygon> const& polygon) {
   const OdSmartPtr<OdDbHatch> hatch = polygon->hatch();
   if (hatch.isNull()) return NoteDrewNothing(entity, "MPOLYGON");
   const bool filled = ProcessHatch(hatch, Kernel::StringUtf8("MPOLYGON"), false);
-  const auto boundary = m_curveCache.GetOcsHatchBoundary(hatch);
-  if (!boundary || boundary->IsEmpty()) {
+  // The loops as they are drawn: their crossings are the fill's business (paid for there), not the lines'.
+  auto boundary = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+  for (const auto& loop : HatchWrapper(hatch).LoadOcsHatchLoops())
+    if (loop && loop->curve && !(loop->loopType & (HatchWrapper::kNotClosedLoop | HatchWrapper::kTextBoxLoop)))
+      boundary->AddCurve(loop->curve->Clone());
+  if (boundary->IsEmpty()) {
     if (!filled) NoteDrewNothing(entity, "MPOLYGON");
     return;
   }
-  PolyCurveBuilder loops(boundary->Clone());
+  PolyCurveBuilder loops(boundary);
   loops.TransformInPlace(m_matrix * CalculatePlanarTransform(hatch));
   AddStrokedCurves(entity, loops.GetPolyCurve(), "MPOLYGON");
 }

@@ -27,21 +27,55 @@ double Area(const Kernel::RectT<double>& box, const Kernel::RectT<double>& page)
   return std::max(w, 1.0) * std::max(h, 1.0);
 }
 
-// The length of the curves on the page, their control points taken as corners (an upper bound of the length).
-double PageLength(const Geometry::PolyCurveDbl& curves, const Params& toPage) {
-  double length = 0.0;
+struct PageExtent {
+  double length = 0.0;       // of every curve on the page, their control points taken as corners (an upper bound)
+  double crossings = 0.0;    // an estimate of how often each curve's edges cross each other
+  double allCrossings = 0.0; // an estimate of how often the edges of all the curves cross each other
+};
+
+// Edges of length L within a box of area A cross each other about L^2 / (pi A) times when they run every way (the
+// count for lines thrown at random); never more than every pair of them.
+double Crossings(double length, double area, double edges) {
+  if (edges < 3.0) return 0.0;
+  const double crossings = std::min(length * length / (M_PI * std::max(area, 1.0)), edges * (edges - 1.0) / 2.0);
+  return std::isfinite(crossings) ? crossings : 0.0;
+}
+
+// The crossings of each curve with itself, and of all the curves' edges together: the parallel lines of a hatch
+// pattern, each a curve of its own, meet none of the others' edges when stroked one by one, while a fill runs over
+// every edge of the path at once.
+PageExtent MeasureOnPage(const Geometry::PolyCurveDbl& curves, const Params& toPage) {
+  PageExtent extent;
+  double allEdges = 0.0;
+  Kernel::RectT<double> all;
+  bool any = false;
   for (const auto& curve : curves) {
     const auto& nodes = curve->Nodes();
-    for (std::size_t i = 1; i < nodes.size(); ++i) {
-      const auto a = toPage.Apply(nodes[i - 1].Point()), b = toPage.Apply(nodes[i].Point());
-      length += std::hypot(b.x - a.x, b.y - a.y);
-    }
-    if (curve->IsClosed() && nodes.size() > 1) {
-      const auto a = toPage.Apply(nodes.back().Point()), b = toPage.Apply(nodes.front().Point());
-      length += std::hypot(b.x - a.x, b.y - a.y);
-    }
+    if (nodes.empty()) continue;
+    double length = 0.0;
+    auto last = toPage.Apply(nodes.front().Point());
+    double left = last.x, right = last.x, top = last.y, bottom = last.y;
+    const auto add = [&](const Kernel::PointT<double>& p) {
+      length += std::hypot(p.x - last.x, p.y - last.y);
+      left = std::min(left, p.x), right = std::max(right, p.x), top = std::min(top, p.y),
+      bottom = std::max(bottom, p.y);
+      last = p;
+    };
+    for (std::size_t i = 1; i < nodes.size(); ++i) add(toPage.Apply(nodes[i].Point()));
+    if (curve->IsClosed() && nodes.size() > 1) add(toPage.Apply(nodes.front().Point()));
+    if (!std::isfinite(length)) continue;
+    extent.length += length;
+    const double edges = double(nodes.size()) - (curve->IsClosed() ? 0.0 : 1.0);
+    extent.crossings += Crossings(length, (right - left) * (bottom - top), edges);
+    allEdges += edges;
+    all = any ? Kernel::RectT<double>(std::min(all.left, left), std::min(all.top, top), std::max(all.right, right),
+                                      std::max(all.bottom, bottom))
+              : Kernel::RectT<double>(left, top, right, bottom);
+    any = true;
   }
-  return std::isfinite(length) ? length : 0.0;
+  extent.allCrossings =
+      std::max(extent.crossings, Crossings(extent.length, (all.right - all.left) * (all.bottom - all.top), allEdges));
+  return extent;
 }
 
 std::uint64_t Count(double v) {
@@ -90,7 +124,7 @@ public:
     const DrawingCost::Cost cost = DrawingCost::Of(node, toPage, m_page);
     if (!Pay(cost)) {
       auto* styled = dynamic_cast<LineStyleInterface*>(&node);
-      if (cost.dashes > 0.0 && styled && Pay({cost.kilopixels, cost.strokedKilopixels, 0.0})) {
+      if (cost.dashes > 0.0 && styled && Pay({cost.kilopixels, cost.strokedKilopixels, 0.0, cost.crossings})) {
         styled->SetLineStyleDescriptor(Solid(*styled->GetLineStyleDescriptor()));
         m_budget.LeaveOut(ImportBudget::Cut::Linetypes);
       } else {
@@ -118,11 +152,13 @@ private:
   bool Pay(const DrawingCost::Cost& cost) {
     if (!m_budget.Pay({{ImportBudget::Work::CoveredKilopixels, Added(m_paid.kilopixels, cost.kilopixels)},
                        {ImportBudget::Work::StrokedKilopixels, Added(m_paid.strokedKilopixels, cost.strokedKilopixels)},
-                       {ImportBudget::Work::Dashes, Added(m_paid.dashes, cost.dashes)}}))
+                       {ImportBudget::Work::Dashes, Added(m_paid.dashes, cost.dashes)},
+                       {ImportBudget::Work::Crossings, Added(m_paid.crossings, cost.crossings)}}))
       return false;
     if (cost.kilopixels > 0.0) m_paid.kilopixels += cost.kilopixels;
     if (cost.strokedKilopixels > 0.0) m_paid.strokedKilopixels += cost.strokedKilopixels;
     if (cost.dashes > 0.0) m_paid.dashes += cost.dashes;
+    if (cost.crossings > 0.0) m_paid.crossings += cost.crossings;
     return true;
   }
 
@@ -137,23 +173,29 @@ private:
 
 DrawingCost::Cost DrawingCost::Of(const Node& node, const Params& toPage, const Kernel::RectT<double>& page) {
   const Kernel::RectT<double> box = TransformRect(node.GetLocalGeometryBounds(), toPage);
-  double pixels = 0.0, stroked = 0.0, dashes = 0.0;
+  double pixels = 0.0, stroked = 0.0, dashes = 0.0, crossings = 0.0;
   if (dynamic_cast<const ArtTextNode*>(&node) || dynamic_cast<const ImageNode*>(&node)) {
     pixels = Area(box, page);
   } else {
     Kernel::Counted<Geometry::PolyCurveDbl> holder;
     const Geometry::PolyCurveDbl* curves = CurvesOf(node, holder);
     if (curves) {
+      const auto* styled = dynamic_cast<const LineStyleInterface*>(&node);
+      const bool strokes = styled && styled->GetLineStyleDescriptor() && !styled->GetLineStyleDescriptor()->IsNone();
+      const auto* filling = dynamic_cast<const BrushFillInterface*>(&node);
+      const bool fills = filling && filling->GetBrushFillDescriptor() && !filling->GetBrushFillDescriptor()->IsNone();
+      const PageExtent extent = strokes || fills ? MeasureOnPage(*curves, toPage) : PageExtent();
+      // A fill runs the rasteriser over all the path's edges at once; a stroke over each curve's outline.
+      crossings = (strokes ? extent.crossings : 0.0) + (fills ? extent.allCrossings : 0.0);
       if (const auto* brush = dynamic_cast<const BrushFillInterface*>(&node);
           brush && brush->GetBrushFillDescriptor() && !brush->GetBrushFillDescriptor()->IsNone()) {
         Renderer::Pixel solid = 0;
         pixels += Area(box, page) * (brush->GetBrushFillDescriptor()->GetSolidPixel(solid) ? 1.0 : kGradientFactor);
       }
-      const auto* styled = dynamic_cast<const LineStyleInterface*>(&node);
-      if (styled && styled->GetLineStyleDescriptor() && !styled->GetLineStyleDescriptor()->IsNone()) {
+      if (strokes) {
         const Renderer::LineStyle& style = *styled->GetLineStyleDescriptor()->GetLineStyle();
         const double width = std::max(style.GetWidth(), 1.0);
-        const double length = PageLength(*curves, toPage);
+        const double length = extent.length;
         // A stroke covers its length times its width, and never much more than its box widened by the width.
         const Kernel::RectT<double> reach(box.left - width, box.top - width, box.right + width, box.bottom + width);
         pixels += std::min(length * width, Area(reach, page));
@@ -163,7 +205,7 @@ DrawingCost::Cost DrawingCost::Of(const Node& node, const Params& toPage, const 
       }
     }
   }
-  return {pixels / 1024.0, stroked / 1024.0, dashes};
+  return {pixels / 1024.0, stroked / 1024.0, dashes, crossings};
 }
 
 void DrawingCost::PayForLayout(Node& root, const Kernel::RectT<double>& page, ImportBudget& budget) {

@@ -19,6 +19,7 @@ public:
     double kilopixels = 0.0;        // pixels covered, in units of 1024
     double strokedKilopixels = 0.0; // the length of strokes in pixels, in units of 1024
     double dashes = 0.0;
+    double crossings = 0.0; // of the path's edges with each other, as the rasteriser meets them
   };
   static Cost Of(const Node& node, const Raster::AffineTransform::Params& toPage, const Kernel::RectT<double>& page);
 

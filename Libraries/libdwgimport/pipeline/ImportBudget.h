@@ -41,9 +41,10 @@ public:
     CoveredKilopixels,
     StrokedKilopixels,
     Dashes,
-    Tests
+    Tests,
+    Crossings
   };
-  static constexpr std::size_t kWorkKinds = 8;
+  static constexpr std::size_t kWorkKinds = 9;
 
   // What the translation leaves out or draws more simply when the budget cannot pay for it, as the warning names
   // it: entities, hatch patterns, texts, pictures and hatch fills (whose boundaries' clipping it cannot pay for)
@@ -60,8 +61,10 @@ public:
   // of its length (a Ki pixel of length is 32 units), and a dash of a dashed line in about eight units' time. What
   // a stroke costs besides its length (its node, its segments) is paid by the entity's visit: a short stroke pays
   // only the pixels it is long (see DrawingCost).
-  // A window test reads an entity's extents: about a segment's time.
-  static constexpr std::array<std::uint64_t, kWorkKinds> kSixteenthsPerPiece = {96, 16, 32, 1, 4, 512, 128, 16};
+  // A window test reads an entity's extents: about a segment's time. A path whose edges cross each other costs the
+  // rasteriser half a unit for each crossing, as it keeps its edges in order along every row (a star of 3,001
+  // points, some three million crossings, takes 1.4 s at 300 dpi).
+  static constexpr std::array<std::uint64_t, kWorkKinds> kSixteenthsPerPiece = {96, 16, 32, 1, 4, 512, 128, 16, 8};
   // Every import may spend this much whatever its size (about half a second and 40 MB at the weights above),
   // and more for what its file holds: kUnitsPerObject for each object the reader made of it and for each point or
   // character an object holds past its first (a short label of eight characters earns eight times a line's
@@ -87,7 +90,7 @@ public:
   static constexpr std::uint64_t kMemoryFloorBytes = 150ull << 20;
   static constexpr std::uint64_t kMemoryBytesPerByte = 15;
   static constexpr std::uint64_t kReaderBytesPerObject = 150;
-  static constexpr std::array<std::uint64_t, kWorkKinds> kBytesPerPiece = {600, 48, 160, 8, 0, 0, 0, 0};
+  static constexpr std::array<std::uint64_t, kWorkKinds> kBytesPerPiece = {600, 48, 160, 8, 0, 0, 0, 0, 0};
 
   // The budget of a file of inputBytes bytes from which the reader made `objects` objects (counting the points
   // and characters they hold: a spline of a million control points is a million objects, a text of twelve

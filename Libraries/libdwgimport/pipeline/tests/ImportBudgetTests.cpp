@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <utility>
@@ -180,6 +181,65 @@ TEST(ImportBudget, ShortStrokesPayTheirSummedLength) {
     EXPECT_EQ(budget.Spent(ImportBudget::Work::CoveredKilopixels), c.covered);
     EXPECT_EQ(budget.LeftOut(ImportBudget::Cut::Drawn), c.leftOut);
     EXPECT_EQ(root->GetChildren(StructureInterface::ChildListChildren).size(), 3000 - c.leftOut);
+  }
+}
+
+// What the rasteriser spends keeping a path's edges in order along its rows: a star whose edges cross each other
+// millions of times costs that, while a pattern of parallel lines, a zigzag and overlapping pieces stroked apart
+// cost little (the estimate takes a dense zigzag for a few thousand crossings, a few thousand units at most); filled
+// together, the overlapping pieces cross each other as the star's edges do.
+TEST(ImportBudget, PathsPayForTheirEdgesCrossings) {
+  const auto star = [](int points, int step) {
+    auto curve = Kernel::MakeCounted<Geometry::CurveDbl>();
+    for (int i = 0; i < points; ++i) {
+      const double a = 2 * M_PI * double((std::int64_t(i) * step) % points) / points;
+      curve->AddNode({500 + 500 * std::cos(a), 500 + 500 * std::sin(a), Geometry::CurveDbl::Corner});
+    }
+    curve->MakeClosed();
+    return Kernel::MakeCounted<Geometry::PolyCurveDbl>(curve);
+  };
+  auto parallel = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+  auto pieces = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+  auto zigzag = Kernel::MakeCounted<Geometry::CurveDbl>();
+  for (int i = 0; i < 1000; ++i) {
+    parallel->AddLine({0, double(i)}, {1000, double(i)});
+    zigzag->AddNode({double(i), i % 2 ? 10.0 : 0.0, Geometry::CurveDbl::Corner});
+    const double a = 2 * M_PI * i / 1000;
+    auto quad = Kernel::MakeCounted<Geometry::CurveDbl>();
+    for (const double end : {-1.0, 1.0})
+      for (const double side : {-2.0, 2.0})
+        quad->AddNode({500 + end * 500 * std::cos(a) + side * std::sin(a),
+                       500 + end * 500 * std::sin(a) - side * std::cos(a), Geometry::CurveDbl::Corner});
+    quad->MakeClosed();
+    pieces->AddCurve(quad);
+  }
+  struct Case {
+    const char* name;
+    Kernel::Counted<Geometry::PolyCurveDbl> curves;
+    bool filled;
+    double least, most;
+  } const cases[] = {
+      {"a star of 3,001 points, stroked", star(3001, 1500), false, 1e6, 4.5e6},
+      {"a star of 3,001 points, filled", star(3001, 1500), true, 1e6, 4.5e6},
+      {"parallel pattern lines, stroked", parallel, false, 0, 0},
+      {"a zigzag, stroked", Kernel::MakeCounted<Geometry::PolyCurveDbl>(zigzag), false, 0, 5000},
+      {"overlapping pieces, stroked one by one", pieces, false, 0, 6000},
+      {"overlapping pieces, filled together", pieces, true, 1e6, 4e6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PolyCurveNode node;
+    node.SetPolyCurve(c.curves);
+    if (c.filled) {
+      node.SetBrushFillDescriptor(Renderer::FillDescriptor::CreateSolid(0xFF000000u));
+      node.SetLineStyleDescriptor(nullptr);
+    } else {
+      node.SetLineStyleDescriptor(Kernel::MakeCounted<Renderer::LineStyleDescriptor>(
+          Kernel::ConsolidateObjectSacrifice(Kernel::MakeCounted<Renderer::LineStyle>(1.0, false))));
+    }
+    const DrawingCost::Cost cost = DrawingCost::Of(node, {}, {0, 0, 1000, 1000});
+    EXPECT_GE(cost.crossings, c.least);
+    EXPECT_LE(cost.crossings, c.most);
   }
 }
 
