@@ -128,8 +128,10 @@ bool ReportFile::Append(const std::string& line, std::string& error) {
     done += std::size_t(n);
   }
   // A line cut short (the disk full) would run into the next one: it is taken away again, which only the holder
-  // of the lock may do.
-  if (done != line.size() && done > 0 && locked == 0 && measured) (void)::ftruncate(m_fd, before.st_size);
+  // of the lock may do. Should that fail too, the error above already says the line is not whole.
+  if (done != line.size() && done > 0 && locked == 0 && measured && ::ftruncate(m_fd, before.st_size) != 0 &&
+      error.empty())
+    error = std::strerror(errno);
   if (locked == 0) {
     lock.l_type = F_UNLCK;
     ::fcntl(m_fd, F_SETLK, &lock);
