@@ -1,9 +1,9 @@
-# Installed, the cadimport library lies in the library folder and the libraries under it, ours alone, in a
-# folder of their own beneath it; programs and libraries find them through a run path relative to themselves
-# ($ORIGIN), so that an installation works wherever its prefix is.
+# Installed, the cadimport library and the libraries it loads, ours alone, lie in a folder of their own in the
+# library folder (lib/<multiarch>/cadimport), off the loader's path; programs and libraries find them through a
+# run path relative to themselves ($ORIGIN), so that an installation works wherever its prefix is.
 set(CAD_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/cadimport)
 
-# cad_install_private_library(<target>): installs one of the libraries under cadimport in its folder.
+# cad_install_private_library(<target>): installs one of our libraries in the private folder.
 function(cad_install_private_library name)
   set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
   install(TARGETS ${name} LIBRARY DESTINATION ${CAD_PRIVATE_LIBDIR})
@@ -11,9 +11,8 @@ endfunction()
 
 # cad_install_program(<target>): installs a program in the programs' folder, with the run path to the libraries.
 function(cad_install_program name)
-  file(RELATIVE_PATH to_libdir /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
   file(RELATIVE_PATH to_private /${CMAKE_INSTALL_BINDIR} /${CAD_PRIVATE_LIBDIR})
-  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN/${to_libdir};$ORIGIN/${to_private}")
+  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN/${to_private}")
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 

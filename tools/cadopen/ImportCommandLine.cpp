@@ -373,6 +373,13 @@ std::string ImportCommandLine::Usage() {
   return text;
 }
 
+std::vector<ImportCommandLine::OptionText> ImportCommandLine::Options() {
+  std::vector<OptionText> options;
+  for (const Option& option : kOptions)
+    options.push_back({option.name, option.letter, option.value ? option.value : "", option.help ? option.help : ""});
+  return options;
+}
+
 std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
   ImportCommandLine line;
   line.options = Kernel::MakeCounted<DwgImport::ImportOptions>();

@@ -46,6 +46,16 @@ struct ImportCommandLine {
   static std::optional<ImportCommandLine> Parse(const std::vector<std::string>& args, std::string& error);
   static std::string Usage();
 
+  // One option as the usage and the manual page describe it.
+  struct OptionText {
+    std::string name;  // the long form without its dashes
+    char letter;       // the short form, or '\0'
+    std::string value; // the value's name, empty for an option that takes none
+    std::string help;  // its line in the usage, empty for one the synopsis shows
+  };
+  // Every option the command line understands, in the usage's order.
+  static std::vector<OptionText> Options();
+
   // Whether the drawings go to an output folder (-O) rather than to one file.
   bool WritesToFolder() const { return !outputFolder.empty(); }
   // Whether the document goes to standard output (-o -), in the format that --format names.
