@@ -1,12 +1,17 @@
 #include "host/StartFolian.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "MacShell/ApplicationMain.h"
 #include "MacShellQt/QtWindowSystem.h"
+#include "FolianIcon.h"
 #include "app/FolianApp.h"
 #include "host/DrawingImportPanel.h"
 
@@ -24,6 +29,26 @@ bool HasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
     if (const char* value = std::getenv(name); value && *value) return true;
   return false;
+}
+
+// The name of the desktop entry (folian.desktop) and of the icon it installs.
+constexpr const char* kDesktopName = "folian";
+
+// The icon of the desktop's theme, else the same icon built into the program, drawn at the sizes task bars and
+// window switchers ask for.
+QIcon ApplicationIcon() {
+  QIcon icon = QIcon::fromTheme(kDesktopName);
+  if (!icon.isNull()) return icon;
+  QSvgRenderer renderer{QByteArray(kFolianIconSvg)};
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
 }
 
 } // namespace
@@ -50,5 +75,9 @@ int StartFolian(int argc, char** argv) {
   DrawingImportPanel::Register();
   MacShellQt::QtWindowSystem windowSystem(argc, argv, "Folian");
   QApplication::setApplicationVersion(FOLIAN_VERSION);
+  // Task bars and window switchers find the application's entry, and with it its name and icon, by this name
+  // (on Wayland the only way); the window carries the icon itself too.
+  QGuiApplication::setDesktopFileName(kDesktopName);
+  QApplication::setWindowIcon(ApplicationIcon());
   return MacShell::ApplicationMain(argc, argv, &FolianApp::Make, {}, &windowSystem);
 }

@@ -33,6 +33,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <chrono>
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
@@ -52,6 +53,7 @@
 #include "MacShell/RunInputSheetHelper.h"
 #include "MacShellQt/DocumentCanvas.h"
 #include "MacShellQt/DocumentOpener.h"
+#include "MacShellQt/DocumentRecords.h"
 #include "MacShellQt/KeyTranslation.h"
 #include "MacShellQt/MainWindow.h"
 #include "MacShellQt/QtServices.h"
@@ -618,6 +620,92 @@ TEST_F(QtWindow, WindowMenuChecksThePanelsInViewAndBringsThemForward) {
     EXPECT_EQ(inView(), c.inViewAfter) << c.before;
     EXPECT_EQ(Item(*OpenMenu("Window"), "Layers")->isChecked(), c.inViewAfter) << c.before;
   }
+}
+
+// A drawing that opens brings the Layer panel to the front of its book; the book's tabs keep their order, and a
+// panel the user closed stays closed.
+TEST_F(QtWindow, AnOpenedDrawingBringsTheLayerPanelForward) {
+  QDockWidget* layers = nullptr;
+  for (QDockWidget* dock : window->studioDocks())
+    if (dock->windowTitle() == "Layer") layers = dock;
+  ASSERT_NE(layers, nullptr);
+  const QList<QDockWidget*> neighbours = window->tabifiedDockWidgets(layers);
+  ASSERT_FALSE(neighbours.isEmpty());
+  const auto inView = [&] { return layers->isVisible() && !layers->visibleRegion().isEmpty(); };
+  const auto tabOrder = [&] {
+    QStringList order;
+    for (QTabBar* bar : window->findChildren<QTabBar*>())
+      for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i) == "Layer")
+          for (int j = 0; j < bar->count(); ++j) order << bar->tabText(j);
+    return order;
+  };
+  neighbours.back()->raise();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(inView());
+  const QStringList before = tabOrder();
+  ASSERT_TRUE(before.contains("Layer"));
+  ASSERT_NE(OpenDrawing(*window, controller(), SampleDrawing()), nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(inView());
+  EXPECT_EQ(tabOrder(), before);
+  layers->hide();
+  ASSERT_NE(OpenDrawing(*window, controller(), SampleDrawing()), nullptr);
+  EXPECT_TRUE(layers->isHidden()) << "a closed panel stays closed";
+}
+
+// A drawing changed on disk is offered for reloading, File > Reload imports it again with the options it was
+// opened with, and the new document takes the old one's tab; a document made in memory has nothing to reload.
+TEST_F(QtWindow, AChangedDrawingIsOfferedAndReloadedInItsPlace) {
+  QTemporaryDir folder;
+  const QString first = folder.path() + "/first.dxf";
+  const QString second = folder.path() + "/second.dxf";
+  for (const QString& copy : {first, second}) ASSERT_TRUE(QFile::copy(QString::fromStdString(SampleDrawing()), copy));
+  ASSERT_NE(OpenDrawing(*window, controller(), first.toStdString()), nullptr);
+  ASSERT_NE(OpenDrawing(*window, controller(), second.toStdString()), nullptr);
+  const auto documentOf = [&](const QString& path) -> MacShell::Document* {
+    for (MacShell::Document* document : controller().documents())
+      if (const auto* record = MacShellQt::FindDocumentRecord(document);
+          record && QString::fromStdString(record->path) == path)
+        return document;
+    return nullptr;
+  };
+  MacShell::Document* old = documentOf(first);
+  ASSERT_NE(old, nullptr);
+  QTabWidget* tabs = window->documentTabs();
+  const int place = tabs->indexOf(window->canvasFor(old));
+  controller().makeDocumentCurrent(old);
+  window->sync();
+  ASSERT_EQ(tabs->currentIndex(), place);
+  EXPECT_FALSE(window->reloadButton()->isVisible());
+  // Saved again by a program that writes a new file over the old one.
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(SampleDrawing()), first + ".new"));
+  std::filesystem::rename((first + ".new").toStdString(), first.toStdString());
+  ASSERT_TRUE(WaitFor([&] { return window->reloadButton()->isVisible(); }));
+  EXPECT_TRUE(window->changedOnDisk(old));
+  EXPECT_FALSE(window->changedOnDisk(documentOf(second))) << "only the changed file's document";
+  window->reloadButton()->click();
+  ASSERT_TRUE(WaitFor([&] {
+    return !MacShellQt::ImportRunning() && documentOf(first) && documentOf(first) != old &&
+           controller().documents().size() == 2;
+  }));
+  window->sync();
+  EXPECT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->currentWidget(), window->canvasFor(documentOf(first))) << "in front";
+  EXPECT_EQ(tabs->indexOf(window->canvasFor(documentOf(first))), place) << "in the old document's place";
+  EXPECT_FALSE(window->reloadButton()->isVisible());
+  // The new file is watched: a second change, in place this time, is offered too.
+  std::filesystem::last_write_time(first.toStdString(),
+                                   std::filesystem::last_write_time(first.toStdString()) + std::chrono::seconds(2));
+  ASSERT_TRUE(WaitFor([&] { return window->reloadButton()->isVisible(); }));
+  // File > Reload does the same for the document in front; a document that has no file cannot reload.
+  QAction* reload = Item(*OpenMenu("File"), "Reload");
+  ASSERT_TRUE(reload && reload->isEnabled());
+  OpenEmptyDocument();
+  reload = Item(*OpenMenu("File"), "Reload");
+  ASSERT_NE(reload, nullptr);
+  EXPECT_FALSE(reload->isEnabled());
+  EXPECT_EQ(reload->toolTip(), "This document was not opened from a file");
 }
 
 // Every panel of the mode can be brought back from the Window menu, and from the menu of a right click on the

@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cctype>
@@ -126,7 +129,10 @@ void AddCanvasTools(DocumentController& controller) {
   controller.AddTool(Kernel::MakeCounted<ViewTool>(0));
 }
 
-void Finish(const std::string& path, const ImportResult& result) {
+// The imported document opens; with `replacing` (the view of the document it reloads), in that document's place,
+// its tab, in front, when it is still open.
+void Finish(const std::string& path, Kernel::Counted<const LoadDocumentOptions> options, const ImportResult& result,
+            const QPointer<DocumentCanvas>& replacing = {}) {
   MacShell::AppController* controller = MacShell::AppController::controller();
   if (!controller) return;
   if (!result.controller) {
@@ -134,15 +140,24 @@ void Finish(const std::string& path, const ImportResult& result) {
     return;
   }
   AddCanvasTools(*result.controller);
+  MainWindow* window = MainWindow::instance();
   MacShell::Document* document = controller->openDocument(Kernel::Counted<DocumentController const>(result.controller));
   if (!document) return;
   SetDocumentTitle(document, FileName(path));
-  RecordDocument(document, {path, result.warnings});
+  RecordDocument(document, {path, result.warnings, std::move(options)});
+  if (window && replacing) {
+    const int place = window->documentTabs()->indexOf(replacing);
+    controller->closeDocument(replacing->document());
+    controller->makeDocumentCurrent(document);
+    window->sync();
+    if (DocumentCanvas* canvas = window->canvasFor(document); canvas && place >= 0)
+      window->documentTabs()->tabBar()->moveTab(window->documentTabs()->indexOf(canvas), place);
+  }
   NoteRecentDocument(path);
   // Said on standard output so that a script driving the window knows when the drawing is on screen.
   std::printf("%s: opened %s\n", QApplication::applicationName().toUtf8().constData(), path.c_str());
   std::fflush(stdout);
-  if (MainWindow* window = MainWindow::instance()) {
+  if (window) {
     window->sync();
     // What the import had to leave out is worth knowing, not worth a dialog: its first line here, the whole of it
     // behind the status bar's notes button for as long as the document is open.
@@ -187,10 +202,11 @@ void RunStep(const QString& text, std::function<Result()> work, std::function<vo
 
 // The load function has no point at which it can stop: cancelling leaves it to finish on its own and drops its
 // document.
-void StartImport(const std::string& path, Kernel::Counted<const LoadDocumentOptions> options) {
+void StartImport(const std::string& path, Kernel::Counted<const LoadDocumentOptions> options,
+                 const QPointer<DocumentCanvas>& replacing = {}) {
   RunStep<ImportResult>(
       "Importing " + FileName(path) + "…", [path, options] { return RunLoad(path, options); },
-      [path](const ImportResult& result) { Finish(path, result); });
+      [path, options, replacing](const ImportResult& result) { Finish(path, options, result, replacing); });
 }
 
 } // namespace
@@ -249,6 +265,19 @@ void OpenDocumentAtPath(const std::string& path, bool askForOptions) {
         }
         StartImport(path, panel->options());
       });
+}
+
+bool ReloadDocument(const MacShell::Document* document) {
+  const DocumentRecord* record = FindDocumentRecord(document);
+  if (!record || !record->options) return false;
+  const QFileInfo info(QFile::decodeName(record->path.c_str()));
+  if (!info.isFile()) {
+    ShowFailure(record->path, info.exists() ? "It is not a regular file." : "There is no such file.");
+    return true;
+  }
+  MainWindow* window = MainWindow::instance();
+  StartImport(record->path, record->options, QPointer<DocumentCanvas>(window ? window->canvasFor(document) : nullptr));
+  return true;
 }
 
 void WaitForImports() {

@@ -11,6 +11,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +126,20 @@ MainWindow::MainWindow(MacShell::Application& application) : m_application(appli
   QObject::connect(notes, &QPushButton::clicked, this, [this] { showImportNotes(); });
   statusBar()->addPermanentWidget(notes);
   m_notesButton = notes;
+  auto* reload = new QPushButton("Changed on disk: Reload", this);
+  reload->setObjectName("ReloadChanged");
+  reload->setFlat(true);
+  reload->setToolTip("The drawing's file has changed since it was opened: import it again");
+  reload->hide();
+  QObject::connect(reload, &QPushButton::clicked, this, [this] {
+    MacShell::AppController* controller = m_application.appController();
+    if (controller) ReloadDocument(controller->getCurrentDocument());
+  });
+  statusBar()->addPermanentWidget(reload);
+  m_reloadButton = reload;
+  m_watcher = new QFileSystemWatcher(this);
+  QObject::connect(m_watcher, &QFileSystemWatcher::fileChanged, this,
+                   [this](const QString& path) { fileChanged(path); });
   statusBar()->addPermanentWidget(m_zoomLabel);
   installCommandObjects();
   QObject::connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
@@ -312,18 +327,57 @@ void MainWindow::syncDocuments() {
     if (std::find(open.begin(), open.end(), it->first) == open.end()) {
       if (it->second) delete it->second.data();
       ForgetDocument(it->first);
+      m_changedOnDisk.erase(it->first);
       it = m_canvases.erase(it);
     } else {
       ++it;
     }
   }
+  bool opened = false;
   for (MacShell::Document* document : open) {
     if (m_canvases.count(document)) continue;
     auto* canvas = new DocumentCanvas(*document, m_tabs);
     canvas->setZoomChanged([this] { updateStatus(); });
     m_canvases[document] = canvas;
     m_tabs->setCurrentIndex(m_tabs->addTab(canvas, canvas->title()));
+    opened = true;
   }
+  // A drawing is its layers: the Layer panel comes to the front of its book (the book's tabs keep their order),
+  // unless the user has closed it.
+  if (opened)
+    for (std::size_t i = 0; i < m_docks.size(); ++i)
+      if (StudioPageName(m_dockPages[i]) == "Layer" && !m_docks[i]->isHidden()) m_docks[i]->raise();
+  watchDocumentFiles();
+}
+
+void MainWindow::watchDocumentFiles() {
+  MacShell::AppController* controller = m_application.appController();
+  QStringList wanted;
+  for (MacShell::Document* document : controller ? controller->documents() : std::vector<MacShell::Document*>())
+    if (const DocumentRecord* record = FindDocumentRecord(document)) wanted << QFile::decodeName(record->path.c_str());
+  const QStringList watched = m_watcher->files();
+  for (const QString& path : watched)
+    if (!wanted.contains(path)) m_watcher->removePath(path);
+  for (const QString& path : wanted)
+    if (!watched.contains(path) && QFileInfo::exists(path)) m_watcher->addPath(path);
+}
+
+void MainWindow::fileChanged(const QString& path) {
+  MacShell::AppController* controller = m_application.appController();
+  if (!controller) return;
+  QString name;
+  for (MacShell::Document* document : controller->documents())
+    if (const DocumentRecord* record = FindDocumentRecord(document);
+        record && QFile::decodeName(record->path.c_str()) == path) {
+      m_changedOnDisk.insert(document);
+      if (const DocumentCanvas* canvas = canvasFor(document)) name = canvas->title();
+    }
+  // A program that saves by writing a new file and renaming it over the old one ends the watch: it starts again on
+  // the new file (watchDocumentFiles adds it when it exists).
+  m_watcher->removePath(path);
+  watchDocumentFiles();
+  if (!name.isEmpty()) statusBar()->showMessage(name + " has changed on disk", 15000);
+  updateStatus();
 }
 
 void MainWindow::installCommandObjects() {
@@ -510,6 +564,7 @@ void MainWindow::updateStatus() {
   MacShell::AppController* controller = m_application.appController();
   const DocumentRecord* record = FindDocumentRecord(controller ? controller->getCurrentDocument() : nullptr);
   m_notesButton->setVisible(record && !record->notes.empty());
+  m_reloadButton->setVisible(record && changedOnDisk(controller->getCurrentDocument()));
   MacShell::WorkspaceInfo* workspace = controller ? controller->currentWorkspace() : nullptr;
   m_modeLabel->setText(workspace ? Q(workspace->localisedName()) : QString());
   Kernel::Counted<Tool> tool = controller ? controller->getCurrentTool() : Kernel::Counted<Tool>();

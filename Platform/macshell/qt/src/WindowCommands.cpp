@@ -147,6 +147,7 @@ private:
         {"openRecentDocument:", &WindowCommands::openRecentDocument, &WindowCommands::validateRecent},
         {"clearRecentDocuments:", &WindowCommands::clearRecentDocuments, &WindowCommands::validateClearRecent},
         {"performClose:", &WindowCommands::performClose, &WindowCommands::needsDocument},
+        {"reloadDocument:", &WindowCommands::reloadDocument, &WindowCommands::needsFile},
         {"exportDocumentAsPDF:", &WindowCommands::exportAsPdf, &WindowCommands::needsDocument},
         {"exportDocumentAsPNG:", &WindowCommands::exportAsPng, &WindowCommands::needsDocument},
         {"exportDocumentAsSVG:", &WindowCommands::exportAsSvg, &WindowCommands::needsDocument},
@@ -206,6 +207,17 @@ private:
     if (!controller || !document) return;
     controller->closeDocument(document);
     AfterAction();
+  }
+
+  void reloadDocument(MacShell::Object*) { ReloadDocument(CurrentDocument()); }
+
+  bool needsFile(MacShell::MenuItem& item) {
+    const MacShell::Document* document = CurrentDocument();
+    const bool has = FindDocumentRecord(document) != nullptr;
+    item.setToolTip(has        ? std::string()
+                    : document ? "This document was not opened from a file"
+                               : "Open a drawing first");
+    return has;
   }
 
   bool needsDocument(MacShell::MenuItem& item) {

@@ -46,6 +46,10 @@ std::vector<std::string> ImportPanelExtensions();
 
 // Opens a file as above; the reading, the dialog and the import come after this returns.
 void OpenDocumentAtPath(const std::string& path, bool askForOptions);
+// Imports an open document's file again, with the options it was opened with, without asking; the new document
+// takes the old one's place (its tab, in front) once the import has succeeded. A failure leaves the old document
+// as it was and shows its reason. False, doing nothing, for a document that was not opened from a file.
+bool ReloadDocument(const MacShell::Document* document);
 // Waits for every import still running (their documents are dropped when the application is quitting).
 void WaitForImports();
 // Whether an import is running now (its drawing being read for the panel included).

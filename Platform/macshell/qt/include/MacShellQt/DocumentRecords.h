@@ -1,10 +1,14 @@
 #pragma once
-// What the window keeps of each open document beyond the framework's document: the file it was opened from and the
-// notes its import left (entities it could not translate, what a budget left out, damage the reader worked around,
-// pictures it could not find). Kept from the import's end until the document closes.
+// What the window keeps of each open document beyond the framework's document: the file it was opened from, the
+// options it was imported with (a reload imports it with them again), and the notes its import left (entities it
+// could not translate, what a budget left out, damage the reader worked around, pictures it could not find). Kept
+// from the import's end until the document closes.
 
 #include <string>
 #include <vector>
+
+#include "Aspecta/LoadDocumentOptions.h"
+#include "Kernel/Counted.h"
 
 namespace MacShell {
 class Document;
@@ -15,6 +19,7 @@ namespace MacShellQt {
 struct DocumentRecord {
   std::string path;
   std::vector<std::string> notes;
+  Kernel::Counted<const LoadDocumentOptions> options;
 };
 
 void RecordDocument(const MacShell::Document* document, DocumentRecord record);

@@ -6,13 +6,15 @@
 // as tabs of document views. sync() brings the window in line with the framework after anything that may have
 // changed it (an action, a key, a mode switched by the application model); a timer calls it too. The framework's
 // view commands zoom the current document and step through the open ones; its studio commands show and hide
-// the docks of their pages.
+// the docks of their pages. A drawing that opens brings the Layer dock to the front of its book. The files of the
+// open documents are watched: when one changes on disk, the status bar offers to reload its document.
 
 #include <QMainWindow>
 #include <QPointer>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 
 class QAbstractButton;
 class QDockWidget;
+class QFileSystemWatcher;
 class QMimeData;
 class QLabel;
 class QMenu;
@@ -63,6 +66,11 @@ public:
   QAbstractButton* importNotesButton() const noexcept { return m_notesButton; }
   // Shows the current document's import notes in a dialog of their own.
   void showImportNotes();
+  // The status bar's button that reloads the current document; shown while its file has changed on disk since it
+  // was imported.
+  QAbstractButton* reloadButton() const noexcept { return m_reloadButton; }
+  // Whether the file of an open document has changed on disk since it was imported.
+  bool changedOnDisk(const MacShell::Document* document) const { return m_changedOnDisk.count(document) > 0; }
   // The framework menu behind the menu bar (the current mode's main menu); null when none.
   const std::shared_ptr<MacShell::Menu>& menuBarMenu() const noexcept { return m_menuBarMenu; }
 
@@ -99,6 +107,9 @@ private:
   // A command as the user knows it: its menu item's title, or its key table description.
   std::string CommandName(MacShell::Selector action, MacShell::Object* sender) const;
   void syncDocuments();
+  // Watches the files of the open documents, and only those.
+  void watchDocumentFiles();
+  void fileChanged(const QString& path);
   void updateStatus();
   void updateTitle();
   void keepDockTabsReadable();
@@ -119,6 +130,9 @@ private:
   QLabel* m_toolLabel = nullptr;
   QLabel* m_zoomLabel = nullptr;
   QAbstractButton* m_notesButton = nullptr;
+  QAbstractButton* m_reloadButton = nullptr;
+  QFileSystemWatcher* m_watcher = nullptr;
+  std::set<const MacShell::Document*> m_changedOnDisk;
   std::map<const MacShell::Document*, QPointer<DocumentCanvas>> m_canvases;
   bool m_syncing = false;
 };
