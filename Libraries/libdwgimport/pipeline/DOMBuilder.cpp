@@ -89,6 +89,26 @@ void DOMBuilder::SetShxFontFolders(std::vector<std::string> folders) {
                             m_database.isNull() ? std::string() : m_database->getDWGCODEPAGE().toUtf8());
 }
 
+std::optional<Kernel::RectT<double>> DOMBuilder::FitWindowOnPage(const std::array<double, 4>& window,
+                                                                 LayoutPlotInfo& info) const {
+  const double width = window[2] - window[0], height = window[3] - window[1];
+  if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height)) return std::nullopt;
+  // The window's corners where the layout's nodes lie before the fit.
+  const OdGeMatrix3d& view = m_viewTransforms.front();
+  const OdGePoint3d a = OdGePoint3d(window[0], window[1], 0.0).transformBy(view);
+  const OdGePoint3d b = OdGePoint3d(window[2], window[3], 0.0).transformBy(view);
+  const Kernel::RectT<double> box(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+  if (!std::isfinite(box.left) || !std::isfinite(box.top) || !std::isfinite(box.right) || !std::isfinite(box.bottom) ||
+      !(box.right > box.left) || !(box.bottom > box.top))
+    return std::nullopt;
+  const double longSide = ImportOptions::kFitWindowLongSideMm,
+               ratio = std::min(width, height) / std::max(width, height);
+  info.Width = width >= height ? longSide : longSide * ratio;
+  info.Height = width >= height ? longSide * ratio : longSide;
+  info.ClearMargins();
+  return box;
+}
+
 void DOMBuilder::RescaleDashes(Node& root, double scale) {
   LineDashScaleVisitor visitor(scale);
   visitor.Visit(root);
@@ -170,6 +190,8 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   if (!infoValid) wrapper.Fallback(info, LayoutPlotInfo::FallbackInfer);
   const bool huge = info.IsHuge(kHugePaperMm);
   if (huge) info.Scale(kHugePaperMm / std::max(info.Width, info.Height));
+  std::optional<Kernel::RectT<double>> window;
+  if ((model || !infoValid) && options->FitWindow) window = FitWindowOnPage(*options->FitWindow, info);
   const Kernel::RectT<double> page = info.Rect(dpi);
 
   std::size_t outOfRange = 0;
@@ -186,7 +208,7 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   }
 
   if (huge || !infoValid || model) {
-    const Kernel::RectT<double> content = m_nodeStore.GetBaseBox();
+    const Kernel::RectT<double> content = window ? *window : m_nodeStore.GetBaseBox();
     // Nothing to fit: moving by a transform made from an empty box would throw the page far away.
     const Raster::AffineTransform::Params fit =
         Kernel::IsEmptyRectValue(content)

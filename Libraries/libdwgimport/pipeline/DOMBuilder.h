@@ -9,9 +9,11 @@
 //
 // The visits of each entity family live in their own DOMBuilder<Family>.cpp file.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -42,6 +44,8 @@
 #include "pipeline/ViewportClipper.h"
 
 namespace DwgImport {
+
+struct LayoutPlotInfo;
 
 class DOMBuilder : public EntityVisitor {
 public:
@@ -279,6 +283,9 @@ private:
   static Kernel::Counted<ColourFactory> MakeFillColourFactory(Kernel::Consolidated<Renderer::Colour> colour);
   // Multiplies the dash lengths of every dashed line style in the subtree by scale.
   static void RescaleDashes(Node& root, double scale);
+  // The import options' fit window where the layout's nodes lie before the fit, the page made its shape; empty
+  // (and the page left as it was) when the window is of no size or beyond use.
+  std::optional<Kernel::RectT<double>> FitWindowOnPage(const std::array<double, 4>& window, LayoutPlotInfo& info) const;
   void RebuildDeferredWidePolylines(Kernel::PointT<double> translation, Kernel::PointT<double> scale,
                                     const Node& layoutParent);
 

@@ -2,6 +2,8 @@
 // The import choices a user makes in the options panel, carried through the host's load command to the
 // document build. Shared by counted reference and treated as immutable once handed on.
 
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "Aspecta/LoadDocumentOptions.h"
@@ -59,6 +61,12 @@ public:
   // Lifts the import's budget (drawings the user trusts): nothing is left out for what it would cost. A setting
   // of the host, like the two above.
   bool Unlimited = false;
+  // A window of drawing coordinates (left, bottom, right, top) that a layout fitted to its page (the model, or a
+  // paper layout without usable paper) shows edge to edge in place of the extent of its content, on a page of the
+  // window's shape, kFitWindowLongSideMm on its long side, without margins: what a host gets that holds the
+  // drawing against another picture of the same window. A setting of the host: neither saved nor compared.
+  std::optional<std::array<double, 4>> FitWindow;
+  static constexpr double kFitWindowLongSideMm = 297.0;
 };
 
 } // namespace DwgImport

@@ -415,6 +415,30 @@ TEST_F(Translator, ModelIsFittedOrCentredInThePage) {
   }
 }
 
+// A fit window shows that part of the drawing edge to edge, wherever the content lies: the line from (0,0) to
+// (100,50) over the window (-100,0)-(100,100) lies on the right half of a square page, its top edge at the middle.
+TEST_F(Translator, FitWindowIsThePageWhateverTheContent) {
+  Line({0, 0, 0}, {100, 50, 0});
+  const double k = 72 / 25.4, side = DwgImport::ImportOptions::kFitWindowLongSideMm * k;
+  auto options = Options();
+  options->FitWindow = std::array<double, 4>{-100, 0, 100, 200};
+  Result r = Build("Model", options);
+  ASSERT_TRUE(r.ok);
+  EXPECT_NEAR(r.size.width, side, 1e-6);
+  EXPECT_NEAR(r.size.height, side, 1e-6);
+  const auto box = Children(r.parent)[0]->GetBoundingBox();
+  EXPECT_NEAR(box.left, side / 2, 1e-6);
+  EXPECT_NEAR(box.right, side, 1e-6);
+  EXPECT_NEAR(box.top, side * 3 / 4, 1e-6);
+  EXPECT_NEAR(box.bottom, side, 1e-6);
+  // A window of no size is no window: the content is fitted as before.
+  options->FitWindow = std::array<double, 4>{5, 5, 5, 10};
+  Result fitted = Build("Model", options);
+  ASSERT_TRUE(fitted.ok);
+  EXPECT_NEAR(fitted.size.width, kA4W * k, 1e-6);
+  EXPECT_NEAR(Children(fitted.parent)[0]->GetBoundingBox().Width(), kA4W * k, 1e-6);
+}
+
 TEST_F(Translator, EmptyLayoutSucceedsWithItsPage) {
   Result r = Build("Layout1", Options());
   ASSERT_TRUE(r.ok);
