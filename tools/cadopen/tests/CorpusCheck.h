@@ -5,11 +5,13 @@
 //   overlap  the ink's intersection over union, laid on a grid and dilated a little;
 //   colour   how far the colour families of the ink agree (black/grey and six hue families).
 // Each check reads a table of floors, one row per drawing:
-//   DRAWING FIGURE... [ref=REFERENCE] [pending=FIGURES] [why the figures are low]
+//   DRAWING FIGURE... [ref=REFERENCE] [pending=FIGURES] [crop=LEFT,TOP,RIGHT,BOTTOM] [why the figures are low]
 // A figure below its floor fails, unless the row marks it pending (a known fault, to be mended); a pending figure
-// that reaches its floor fails too, so that the mark is removed.
+// that reaches its floor fails too, so that the mark is removed. A crop (millimetres from the page's top left)
+// compares that part of the page alone, where the rest differs for a reason the row names.
 
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -121,14 +123,6 @@ inline Ink Measure(const Picture& p) {
   return ink;
 }
 
-// The ink with its box widened to the whole picture: pictures of one page compared where they lie, not cropped.
-inline Ink OverWholePicture(Ink ink, const Picture& p) {
-  ink.x0 = ink.y0 = 0;
-  ink.x1 = p.width - 1;
-  ink.y1 = p.height - 1;
-  return ink;
-}
-
 using Grid = std::vector<unsigned char>;
 
 // The grid the ink is laid on: cells along the long side of the reference's box, and how far each cell of ink
@@ -217,6 +211,7 @@ struct Row {
   std::string key, reference;
   std::vector<double> floors;
   std::set<std::string> pending;
+  std::optional<std::array<double, 4>> crop; // the part of the page compared: left top right bottom, mm
   std::string note;
 };
 
@@ -253,6 +248,12 @@ inline std::map<std::string, Row> ReadTable(const fs::path& file, const std::vec
             error = file.string() + ":" + std::to_string(number) + ": no figure " + figure;
           row.pending.insert(figure);
         }
+      } else if (word.rfind("crop=", 0) == 0) {
+        std::array<double, 4> box{};
+        if (std::sscanf(word.c_str() + 5, "%lf,%lf,%lf,%lf", &box[0], &box[1], &box[2], &box[3]) != 4 ||
+            !(box[2] > box[0]) || !(box[3] > box[1]))
+          error = file.string() + ":" + std::to_string(number) + ": want crop=LEFT,TOP,RIGHT,BOTTOM (mm)";
+        row.crop = box;
       } else {
         break;
       }
@@ -315,6 +316,20 @@ inline fs::path CorpusDir() {
 inline fs::path DrawingPath(const std::string& key) {
   if (key.rfind("corpus/", 0) == 0) return CorpusDir() / key.substr(7);
   return fs::path(CAD_SOURCE_DIR) / key;
+}
+
+// A program on PATH.
+inline std::optional<fs::path> FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= folders.size();) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return std::nullopt;
 }
 
 } // namespace CadOpenTest
