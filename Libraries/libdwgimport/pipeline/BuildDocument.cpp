@@ -274,6 +274,7 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
                                     OpenDocumentFailedNotification& notification,
                                     Kernel::UnitValue::UnitType& unitType) {
   OdaAppServices services;
+  services.setReadForDrawing(true);
   Kernel::Log().WriteLine("DWG: Opening file %1", LogSafe(path.Bytes()));
   ReportImportStep({ImportStep::Reading, {}, 0, 0});
   OdSmartPtr<OdDbDatabase> database;

@@ -85,8 +85,8 @@ public:
   // object is an entity past the number a file of the source's size may bring into memory: kEntityBytes each
   // (the object, its handle and its place in its block) out of kMemoryFloor plus kMemoryPerByte for every byte,
   // about half of what the whole import may use. Such entities are counted on the database, and finish() notes them.
-  // The first entity that shows text has the installed fonts listed meanwhile (Kernel::FontCache::
-  // PrepareInBackground), while the rest of the file is read.
+  // When the read is for drawing (setListFontsAtText), the first entity that shows text has the installed fonts
+  // listed meanwhile (Kernel::FontCache::PrepareInBackground), while the rest of the file is read.
   static constexpr std::uint64_t kEntityBytes = 288;
   static constexpr std::uint64_t kMemoryFloor = 100ull << 20;
   static constexpr std::uint64_t kMemoryPerByte = 8;
@@ -101,6 +101,8 @@ public:
   // Creates the standard tables and records now (before entities that name "ByBlock" or layer "0" are read);
   // finish() does it too.
   void ensureStandardRecords();
+  // Whether the first entity that shows text starts listing the installed fonts (see add()); off by default.
+  void setListFontsAtText(bool list) { m_listFontsAtText = list; }
   // Completes the standard objects and repairs dangling entity references (see above).
   void finish();
 
@@ -112,7 +114,7 @@ private:
   void repairEntities();
 
   OdDbDatabase* m_db;
-  bool m_textMet = false;
+  bool m_listFontsAtText = false;
   // Reads the source's bytes into memory of their own in their place, in whole steps from `from` (an offset at
   // the start of a step) until `upTo` is passed.
   void readSourceAhead(size_t from, size_t upTo);

@@ -86,7 +86,14 @@ public:
   virtual OdDbDatabasePtr readBuffer(const OdUInt8* data, size_t size, const OdString& fileName);
   virtual OdDbDatabasePtr createDatabase(bool createDefaultDrawing = true);
 
+  // Whether what is read here is to be drawn. Reads for drawing have the installed fonts listed on a thread of
+  // their own from the first entity that shows text on, while the rest of the file is read; other reads (for the
+  // layouts, the entity counts or the stored preview) look no font up. Off until set.
+  void setReadForDrawing(bool drawing) { m_readForDrawing = drawing; }
+  bool readForDrawing() const { return m_readForDrawing; }
+
 private:
+  bool m_readForDrawing = false;
   // Reads from bytes in memory; `mappedFrom` is the descriptor of the file readFile mapped them from, or -1.
   OdDbDatabasePtr readSource(const OdUInt8* data, size_t size, const OdString& fileName, int mappedFrom);
 };

@@ -177,8 +177,8 @@ OdDbObjectId OdDbDatabaseFiller::add(OdDbObject* object, OdDbHandle handle, cons
                               std::to_string(m_maxEntities), std::to_string(m_sourceSize));
     return OdDbObjectId();
   }
-  if (!m_textMet && ShowsText(*object)) {
-    m_textMet = true;
+  if (m_listFontsAtText && ShowsText(*object)) {
+    m_listFontsAtText = false;
     Kernel::FontCache::PrepareInBackground();
   }
   const bool automatic = handle.isNull();

@@ -174,6 +174,7 @@ OdDbDatabasePtr OdDbHostAppServices::readSource(const OdUInt8* data, size_t size
     OdDbDatabasePtr db = OdDbDatabase::createObject();
     db->setAppServices(this);
     OdDbDatabaseFiller fill(db.get());
+    fill.setListFontsAtText(m_readForDrawing);
     fill.setFilename(fileName);
     fill.setSource(data, size, mappedFrom);
     format.read(fill, data, size);

@@ -629,6 +629,32 @@ TEST_F(Cadopen, OnlyImagesAndSvgLoadCairo) {
   }
 }
 
+// Listing the installed fonts reads dozens of configuration and cache files: only a run that draws text does it.
+// fontconfig announces its debug setting as it starts, which shows whether it started at all.
+TEST_F(Cadopen, OnlyARunThatDrawsTextLooksFontsUp) {
+  std::ofstream(In("lines.dxf"))
+      << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n10\n31\n0\n"
+         "0\nENDSEC\n0\nEOF\n";
+  struct Case {
+    std::vector<std::string> args;
+    bool fonts;
+  };
+  const std::vector<Case> cases = {
+      {{kSample, "--stats"}, false},
+      {{kSample, "--thumbnail", In("preview.png")}, false},
+      {{kSample, "--layout", "Layout1", "--tree"}, true},
+      {{In("lines.dxf"), "-o", In("lines.pdf")}, false},
+      {{kSample, "--layout", "Layout1", "-o", In("plan.pdf")}, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"FC_DEBUG=1024", CADOPEN_PATH, "-q"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.args[1]);
+    const auto run = RunProcess("/usr/bin/env", args);
+    EXPECT_EQ(run.out.find("FC_DEBUG=") != std::string::npos, c.fonts) << run.out;
+  }
+}
+
 // Without the module, images and SVG fail with the module's path and the loader's reason, and write nothing; a PDF
 // is made as ever. The libraries are run from a copy of their folder that lacks it.
 TEST_F(Cadopen, WithoutTheCairoModuleImagesAndSvgFailAndSayWhy) {
