@@ -7,6 +7,7 @@
 
 #include "DrawingKit.h"
 #include "ExitCodes.h"
+#include "Readable.h"
 
 namespace CadOpen {
 
@@ -106,13 +107,13 @@ int RunStats(const char* path) {
   int rc = ExitDone;
   try {
     OdStaticRxObject<OdDbHostAppServices> host;
-    OdDbDatabasePtr db = host.readFile(OdString(path));
+    OdDbDatabasePtr db = host.readFile(OdString::fromPath(path));
     std::fputs(FormatStats(CollectStats(db.get())).c_str(), stdout);
   } catch (const OdError& e) {
-    std::fprintf(stderr, "cadopen: %s: %s\n", path, e.description().toUtf8().c_str());
+    std::fprintf(stderr, "cadopen: %s: %s\n", Readable(path).c_str(), e.description().toUtf8().c_str());
     rc = ExitUnreadable;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "cadopen: %s: %s\n", path, e.what());
+    std::fprintf(stderr, "cadopen: %s: %s\n", Readable(path).c_str(), Readable(e.what()).c_str());
     rc = ExitUnreadable;
   }
   odUninitialize();

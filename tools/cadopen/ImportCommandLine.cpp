@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "Aspecta/DocumentRenderer.h"
 #include "Renderer/Colour.h"
@@ -262,9 +264,23 @@ const Option kOptions[] = {
      [](Parsing& p, const std::string& v) { return p.SetOutput(p.line.report, v); }},
 };
 
-const Option* FindLong(const std::string& name) {
-  for (const Option& option : kOptions)
+// The option of that long name, or else the only one whose name begins with it (--lay for --layout), as GNU
+// programs take them; null with the message in parsing.error when there is none or more than one.
+const Option* FindLong(Parsing& parsing, const std::string& spelled) {
+  const std::string name = spelled.substr(2);
+  std::vector<const Option*> begun;
+  for (const Option& option : kOptions) {
     if (name == option.name) return &option;
+    if (!name.empty() && std::string_view(option.name).starts_with(name)) begun.push_back(&option);
+  }
+  if (begun.size() == 1) return begun.front();
+  if (begun.empty()) {
+    parsing.Fail("unknown argument " + spelled);
+  } else {
+    std::string names;
+    for (const Option* option : begun) names += std::string(names.empty() ? "" : ", ") + "--" + option->name;
+    parsing.Fail(spelled + " is ambiguous: " + names);
+  }
   return nullptr;
 }
 
@@ -297,8 +313,8 @@ bool ParseOption(Parsing& parsing, const std::vector<std::string>& args, std::si
   if (a.compare(0, 2, "--") == 0) {
     const auto equals = a.find('=');
     const std::string spelled = a.substr(0, equals);
-    const Option* option = FindLong(spelled.substr(2));
-    if (!option) return parsing.Fail("unknown argument " + spelled);
+    const Option* option = FindLong(parsing, spelled);
+    if (!option) return false;
     std::optional<std::string> attached;
     if (equals != std::string::npos) attached = a.substr(equals + 1);
     return Apply(parsing, *option, spelled, attached, args, i);
@@ -327,8 +343,9 @@ std::string ImportCommandLine::Usage() {
       "       cadopen DRAWING -o - [--format pdf|png|svg] [--spread N] [import options]  (to standard output)\n"
       "       cadopen DRAWING|FOLDER... -O FOLDER [--format pdf|png|svg] [--spread N] [-j N] [--shard K/N]\n"
       "               [--report FILE] [import options]\n"
-      "       cadopen DRAWING --thumbnail OUT.png  (the preview image stored in the drawing)\n"
+      "       cadopen DRAWING --thumbnail OUT.png|-  (the preview image stored in the drawing)\n"
       "       cadopen --version | --help\n"
+      "A DRAWING of - is read from standard input (at most 4 GB, held in a temporary file while it is read).\n"
       "A folder given as a drawing stands for every .dwg, .dxf and .dxb file under it. -O writes each drawing to\n"
       "FOLDER (made when missing) under the drawing's name, as PDF unless --format says otherwise, in folders that\n"
       "mirror those the drawings came from (cadopen archive -O out writes archive/2018/plan.dwg to\n"
@@ -341,7 +358,8 @@ std::string ImportCommandLine::Usage() {
       "are converted side by side, each in a process of its own; what is printed and written is what one at a time\n"
       "gives, in the order of the drawings. --shard K/N splits a run between N machines or jobs, numbered from 0.\n"
       "An option's value follows it (--dpi 150, -o out.pdf) or is joined to it (--dpi=150, -oout.pdf); after --\n"
-      "every argument is a drawing. -o and -O are --output and --output-folder in full.\n"
+      "every argument is a drawing. -o and -O are --output and --output-folder in full; a long option may be\n"
+      "cut short where no other begins the same (--lay for --layout).\n"
       "import options:\n";
   constexpr std::size_t kHelpColumn = 27;
   for (const Option& option : kOptions) {
@@ -389,13 +407,10 @@ std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std:
   bool onlyDrawings = false;
   for (std::size_t i = 0; i < args.size() && !parsing.finished; ++i) {
     const std::string& a = args[i];
-    if (onlyDrawings || a.empty() || a[0] != '-') {
+    if (onlyDrawings || a.empty() || a[0] != '-' || a == "-") {
       line.drawings.push_back(a);
     } else if (a == "--") {
       onlyDrawings = true;
-    } else if (a == "-") {
-      error = "unknown argument -";
-      return std::nullopt;
     } else if (!ParseOption(parsing, args, i)) {
       error = parsing.error;
       return std::nullopt;
@@ -420,6 +435,10 @@ std::optional<ImportCommandLine> ImportCommandLine::Parse(const std::vector<std:
   }
   if (!line.report.empty() && line.mode != Mode::Render && line.mode != Mode::Tree) {
     error = "--report goes with -o, -O and --tree";
+    return std::nullopt;
+  }
+  if (std::count(line.drawings.begin(), line.drawings.end(), "-") && line.WritesToFolder()) {
+    error = "- (the drawing on standard input) goes with -o, --stats, --tree or --thumbnail, not with -O";
     return std::nullopt;
   }
   return line;

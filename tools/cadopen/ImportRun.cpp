@@ -23,6 +23,7 @@
 #include "Kernel/Font.h"
 #include "DrawingSet.h"
 #include "ProgressLine.h"
+#include "Readable.h"
 #include "RunReport.h"
 #include "WorkerPool.h"
 #include "Tessary/Application.h"
@@ -416,7 +417,7 @@ private:
     options.documentDpi = DwgImport::ImportOptions::ResolvedDpi(m_line.options->GetDpi());
     options.outputDpi = options.documentDpi;
     options.background = 0xFFFFFFFFu;
-    options.title = Title(drawing, *document);
+    options.title = Readable(Title(drawing, *document));
     options.creator = "cadopen " CADOPEN_VERSION;
     const ExportFormat format =
         DocumentRenderer::FormatOfName(m_line.WritesToStandardOutput() ? "-." + m_line.format : output)
@@ -527,14 +528,14 @@ int RunImport(const ImportCommandLine& line) { return Run(line).All(); }
 std::string OnlyDrawing(const ImportCommandLine& line, int& code) {
   const DrawingSet set = FindDrawings(line.drawings);
   for (const auto& [folder, reason] : set.problems)
-    std::fprintf(stderr, "cadopen: %s: %s\n", folder.c_str(), reason.c_str());
+    std::fprintf(stderr, "cadopen: %s: %s\n", Readable(folder).c_str(), Readable(reason).c_str());
   code = ExitDone;
   if (set.drawings.size() == 1) return set.drawings.front();
   if (set.drawings.empty()) {
     code = ExitUnreadable;
   } else {
-    std::fprintf(stderr, "cadopen: %s holds %zu drawings: this command reads one\n", line.drawings.front().c_str(),
-                 set.drawings.size());
+    std::fprintf(stderr, "cadopen: %s holds %zu drawings: this command reads one\n",
+                 Readable(line.drawings.front()).c_str(), set.drawings.size());
     code = ExitUsage;
   }
   return {};

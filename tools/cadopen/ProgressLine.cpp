@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "Readable.h"
+
 namespace CadOpen {
 
 namespace {
@@ -57,7 +59,7 @@ ProgressLine::~ProgressLine() {
 void ProgressLine::Begin(const std::string& prefix, std::chrono::steady_clock::time_point start) {
   if (!m_enabled) return;
   std::lock_guard lock(m_mutex);
-  m_prefix = prefix;
+  m_prefix = Readable(prefix);
   m_step.clear();
   m_start = start;
 }
@@ -65,7 +67,7 @@ void ProgressLine::Begin(const std::string& prefix, std::chrono::steady_clock::t
 void ProgressLine::Show(const std::string& step) {
   if (!m_enabled) return;
   std::lock_guard lock(m_mutex);
-  m_step = step;
+  m_step = Readable(step);
   Draw();
 }
 
@@ -73,7 +75,7 @@ void ProgressLine::Print(const std::string& text) {
   std::lock_guard lock(m_mutex);
   Erase();
   m_step.clear();
-  WriteAll(text);
+  WriteAll(Readable(text));
 }
 
 void ProgressLine::Clear() {

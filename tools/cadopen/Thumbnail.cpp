@@ -2,12 +2,15 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "ExitCodes.h"
+#include "Readable.h"
 #include "Kernel/FileReplacement.h"
 #include "Raster/Bitmap.h"
 #include "pipeline/DatabaseWrapper.h"
@@ -29,7 +32,7 @@ StoredPreview ReadThumbnail(const std::string& drawing) {
   using DwgImport::DatabaseWrapper;
   DwgImport::OdaAppServices services;
   const DatabaseWrapper database(
-      services.readFile(OdString(drawing.c_str()), false, true, Oda::kShareDenyNo, OdPassword()));
+      services.readFile(OdString::fromPath(drawing), false, true, Oda::kShareDenyNo, OdPassword()));
   StoredPreview preview;
   preview.bitmap = database.GetModelThumbnail();
   if (preview.bitmap) return preview;
@@ -56,15 +59,15 @@ int WriteThumbnail(const std::string& drawing, const std::string& output) {
   try {
     preview = ReadThumbnail(drawing);
   } catch (const OdError& e) {
-    std::fprintf(stderr, "cadopen: cannot read %s: %s\n", drawing.c_str(), e.description().toUtf8().c_str());
+    std::fprintf(stderr, "cadopen: cannot read %s: %s\n", Readable(drawing).c_str(), e.description().toUtf8().c_str());
     return ExitUnreadable;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "cadopen: cannot read %s: %s\n", drawing.c_str(), e.what());
+    std::fprintf(stderr, "cadopen: cannot read %s: %s\n", Readable(drawing).c_str(), Readable(e.what()).c_str());
     return ExitUnreadable;
   }
   const Raster::BitmapBase* bitmap = preview.bitmap ? preview.bitmap->GetBitmap() : nullptr;
   if (!bitmap || bitmap->Width() <= 0 || bitmap->Height() <= 0) {
-    std::fprintf(stderr, "cadopen: %s %s\n", drawing.c_str(),
+    std::fprintf(stderr, "cadopen: %s %s\n", Readable(drawing).c_str(),
                  preview.missing.empty() ? "stores no readable preview image" : preview.missing.c_str());
     return ExitUnreadable;
   }
@@ -90,11 +93,22 @@ int WriteThumbnail(const std::string& drawing, const std::string& output) {
     png.resize(size);
     if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr)) png.clear();
   }
+  if (output == "-") {
+    if (png.empty()) {
+      std::fprintf(stderr, "cadopen: %s: %s\n", Readable(drawing).c_str(),
+                   image.message[0] ? image.message : "the preview could not be encoded");
+      return ExitNotWritten;
+    }
+    if (std::fwrite(png.data(), 1, size, stdout) == size && std::fflush(stdout) == 0) return ExitDone;
+    std::fprintf(stderr, "cadopen: cannot write to standard output: %s\n", std::strerror(errno));
+    std::clearerr(stdout);
+    return ExitNotWritten;
+  }
   Kernel::FileReplacement file{Kernel::StringUtf8(output)};
   if (png.empty()) file.Fail(image.message[0] ? image.message : "the preview could not be encoded");
   file.Write(png.data(), size);
   if (!file.Commit()) {
-    std::fprintf(stderr, "cadopen: cannot write %s: %s\n", output.c_str(), file.Error().c_str());
+    std::fprintf(stderr, "cadopen: cannot write %s: %s\n", Readable(output).c_str(), file.Error().c_str());
     return ExitNotWritten;
   }
   return ExitDone;

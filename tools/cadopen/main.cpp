@@ -14,11 +14,24 @@
 #include "HeapInHugePages.h"
 #include "ImportCommandLine.h"
 #include "ImportRun.h"
+#include "Readable.h"
+#include "StandardInput.h"
 #include "Thumbnail.h"
 
 namespace {
 
-int Run(const CadOpen::ImportCommandLine& line) {
+int Run(CadOpen::ImportCommandLine line) {
+  // The drawing given as "-" is read from standard input here, after the program has started for good.
+  for (std::string& drawing : line.drawings) {
+    if (drawing != "-") continue;
+    std::string error;
+    drawing = CadOpen::HoldStandardInput(error);
+    if (drawing.empty()) {
+      std::fprintf(stderr, "cadopen: %s\n", error.c_str());
+      return CadOpen::ExitUnreadable;
+    }
+    CadOpen::ShownAs() = {drawing, "standard input"};
+  }
   switch (line.mode) {
     case CadOpen::ImportCommandLine::Mode::Help:
       std::fputs(CadOpen::ImportCommandLine::Usage().c_str(), stdout);

@@ -279,7 +279,7 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   ReportImportStep({ImportStep::Reading, {}, 0, 0});
   OdSmartPtr<OdDbDatabase> database;
   try {
-    database = services.readFile(OdString(path.Bytes()), false, false, Oda::kShareDenyNo, OdPassword());
+    database = services.readFile(OdString::fromPath(path.Bytes()), false, false, Oda::kShareDenyNo, OdPassword());
   } catch (const OdError& error) {
     Kernel::Log().WriteLine("DWG: *Error* ODA Error raised , %1", ReadFailureReason(error));
     notification.SetFailureReason(ReadFailureReason(error));

@@ -40,7 +40,7 @@ Kernel::Counted<Kernel::ReflectedAttribute> Description(const char* english) {
 void ReadLayouts(const Kernel::StringUtf8& path, std::vector<ImportOptionsController::LayoutInfo>& layouts) {
   OdaAppServices services;
   const DatabaseWrapper database(
-      services.readFile(OdString(path.Bytes()), false, true, Oda::kShareDenyNo, OdPassword()));
+      services.readFile(OdString::fromPath(path.Bytes()), false, true, Oda::kShareDenyNo, OdPassword()));
   for (const OdDbObjectId& id : database.GetLayoutIds()) {
     OdDbObjectPtr object = id.openObject(OdDb::kForRead, false);
     if (object.isNull() || !object->isKindOf(OdDbLayout::desc())) continue;

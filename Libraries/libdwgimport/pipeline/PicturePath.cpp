@@ -54,7 +54,7 @@ std::vector<Kernel::StringUtf8> PicturePathCandidates(const OdString& stored, co
   const std::string name = stored.toUtf8();
   // A definition without a file name names no picture (and no folder).
   if (name.empty()) return {};
-  const Kernel::StringUtf8 folder = Kernel::PathUtf8(Kernel::StringUtf8(drawingFile.toUtf8())).GetFolder(true);
+  const Kernel::StringUtf8 folder = Kernel::PathUtf8(Kernel::StringUtf8(drawingFile.toPath())).GetFolder(true);
   std::vector<Kernel::StringUtf8> candidates;
   const auto add = [&](const std::string& candidate) {
     if (candidate.empty()) return;
@@ -74,7 +74,7 @@ PictureLookup FindPictureFile(const OdString& stored, const OdString& drawingFil
   const std::vector<Kernel::StringUtf8> candidates = PicturePathCandidates(stored, drawingFile);
   std::vector<std::filesystem::path> allowed;
   if (access.confined) {
-    allowed.push_back(RealPath(Kernel::PathUtf8(Kernel::StringUtf8(drawingFile.toUtf8())).GetFolder(true).Bytes()));
+    allowed.push_back(RealPath(Kernel::PathUtf8(Kernel::StringUtf8(drawingFile.toPath())).GetFolder(true).Bytes()));
     for (const Kernel::StringUtf8& folder : access.folders) allowed.push_back(RealPath(folder.Bytes()));
   }
   const Kernel::StringUtf8* outside = nullptr;

@@ -22,6 +22,13 @@ public:
   static std::wstring fromUtf8(std::string_view utf8);
   std::string toUtf8() const;
 
+  // A file name, kept byte for byte whatever its encoding: a byte that is not part of UTF-8 (a name in Latin-1)
+  // becomes U+DC80..U+DCFF, which toPath gives back as that byte (toUtf8 as U+FFFD). toUtf8Escaped is toUtf8 with
+  // such bytes written as \xHH, for messages that name the file.
+  static OdString fromPath(std::string_view bytes);
+  std::string toPath() const;
+  std::string toUtf8Escaped() const;
+
   const wchar_t* c_str() const { return m_s.c_str(); }
   operator const wchar_t*() const { return m_s.c_str(); }
   const std::wstring& str() const { return m_s; }

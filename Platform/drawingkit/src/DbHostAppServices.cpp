@@ -151,6 +151,9 @@ private:
   int m_fd;
 };
 
+// A file's name as messages show it: bytes of it that are not UTF-8 as \xHH.
+OdString Shown(const OdString& fileName) { return OdString(fileName.toUtf8Escaped()); }
+
 } // namespace
 
 OdDbDatabasePtr OdDbHostAppServices::readBuffer(const OdUInt8* data, size_t size, const OdString& fileName) {
@@ -159,7 +162,7 @@ OdDbDatabasePtr OdDbHostAppServices::readBuffer(const OdUInt8* data, size_t size
 
 OdDbDatabasePtr OdDbHostAppServices::readSource(const OdUInt8* data, size_t size, const OdString& fileName,
                                                 int mappedFrom) {
-  if (size == 0) throw OdError(eBadDwgHeader, OdString("The file is empty: ") + fileName);
+  if (size == 0) throw OdError(eBadDwgHeader, OdString("The file is empty: ") + Shown(fileName));
   odDbRegisterBuiltinClasses();
   std::vector<OdDbFileFormat> candidates;
   {
@@ -181,7 +184,7 @@ OdDbDatabasePtr OdDbHostAppServices::readSource(const OdUInt8* data, size_t size
     fill.finish();
     return db;
   }
-  OdString reason = OdString("Unknown drawing format: ") + fileName;
+  OdString reason = OdString("Unknown drawing format: ") + Shown(fileName);
   if (const char* kind = KnownFileKind(data, size))
     reason += OdString(" (") + OdString(kind) + OdString(", not a drawing)");
   throw OdError(eBadDwgHeader, reason);
@@ -189,19 +192,19 @@ OdDbDatabasePtr OdDbHostAppServices::readSource(const OdUInt8* data, size_t size
 
 OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& fileName, bool, bool, Oda::FileShareMode,
                                               const OdPassword&) {
-  std::string path = fileName.toUtf8();
+  const std::string path = fileName.toPath();
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) throw OdError_FileNotFound(fileName);
+  if (::stat(path.c_str(), &st) != 0) throw OdError_FileNotFound(Shown(fileName));
   // Only regular files: a drawing path must not open a device or a pipe.
-  if (!S_ISREG(st.st_mode)) throw OdError_CantOpenFile(fileName);
+  if (!S_ISREG(st.st_mode)) throw OdError_CantOpenFile(Shown(fileName));
   if (static_cast<OdUInt64>(st.st_size) > kMaxFileSize)
-    throw OdError(eFileAccessErr, OdString("File too large: ") + fileName);
+    throw OdError(eFileAccessErr, OdString("File too large: ") + Shown(fileName));
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw OdError_CantOpenFile(fileName);
+  if (fd.get() < 0) throw OdError_CantOpenFile(Shown(fileName));
   // The size of the file opened (the path may have been replaced since the check above).
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) throw OdError_CantOpenFile(fileName);
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) throw OdError_CantOpenFile(Shown(fileName));
   if (static_cast<OdUInt64>(st.st_size) > kMaxFileSize)
-    throw OdError(eFileAccessErr, OdString("File too large: ") + fileName);
+    throw OdError(eFileAccessErr, OdString("File too large: ") + Shown(fileName));
   const size_t size = static_cast<size_t>(st.st_size);
   MappedFile mapped(fd.get(), size);
   if (mapped.data()) return readSource(mapped.data(), size, fileName, fd.get());
@@ -214,6 +217,6 @@ OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& fileName, bool, bo
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
-  if (got != size) throw OdError(eFileAccessErr, OdString("Cannot read file: ") + fileName);
+  if (got != size) throw OdError(eFileAccessErr, OdString("Cannot read file: ") + Shown(fileName));
   return readSource(data.get(), size, fileName, -1);
 }

@@ -4,7 +4,16 @@
 
 const OdString OdString::kEmpty;
 
-std::wstring OdString::fromUtf8(std::string_view s) {
+namespace {
+
+// A byte of a file name that is not part of UTF-8, kept as an unpaired surrogate that no text holds.
+constexpr char32_t kRawByte = 0xDC00;
+
+bool IsRawByte(char32_t c) { return c >= kRawByte + 0x80 && c <= kRawByte + 0xFF; }
+
+// The UTF-8 text with each sequence that is not a character replaced by what `invalid` makes of its first byte.
+template <class Invalid>
+std::wstring Decode(std::string_view s, Invalid invalid) {
   std::wstring out;
   out.reserve(s.size());
   size_t i = 0;
@@ -32,19 +41,24 @@ std::wstring OdString::fromUtf8(std::string_view s) {
       out.push_back(static_cast<wchar_t>(cp));
       i += len;
     } else {
-      out.push_back(L'\xFFFD');
+      out.push_back(static_cast<wchar_t>(invalid(c)));
       ++i;
     }
   }
   return out;
 }
 
-std::string OdString::toUtf8() const {
+// The code points as UTF-8, each that is not a character given to `other`, which appends what stands for it.
+template <class Other>
+std::string Encode(const std::wstring& text, Other other) {
   std::string out;
-  out.reserve(m_s.size());
-  for (wchar_t wc : m_s) {
-    char32_t c = static_cast<char32_t>(wc);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+  out.reserve(text.size());
+  for (wchar_t wc : text) {
+    const char32_t c = static_cast<char32_t>(wc);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      other(c, out);
+      continue;
+    }
     if (c < 0x80) {
       out.push_back(static_cast<char>(c));
     } else if (c < 0x800) {
@@ -62,6 +76,41 @@ std::string OdString::toUtf8() const {
     }
   }
   return out;
+}
+
+void AppendReplacement(std::string& out) { out += "\xEF\xBF\xBD"; }
+
+} // namespace
+
+std::wstring OdString::fromUtf8(std::string_view s) {
+  return Decode(s, [](unsigned char) { return char32_t(0xFFFD); });
+}
+
+std::string OdString::toUtf8() const {
+  return Encode(m_s, [](char32_t, std::string& out) { AppendReplacement(out); });
+}
+
+OdString OdString::fromPath(std::string_view bytes) {
+  return OdString(Decode(bytes, [](unsigned char byte) { return kRawByte + byte; }));
+}
+
+std::string OdString::toPath() const {
+  return Encode(m_s, [](char32_t c, std::string& out) {
+    if (IsRawByte(c))
+      out.push_back(static_cast<char>(c - kRawByte));
+    else
+      AppendReplacement(out);
+  });
+}
+
+std::string OdString::toUtf8Escaped() const {
+  return Encode(m_s, [](char32_t c, std::string& out) {
+    static const char digits[] = "0123456789ABCDEF";
+    if (!IsRawByte(c)) return AppendReplacement(out);
+    out += "\\x";
+    out += digits[(c >> 4) & 0xF];
+    out += digits[c & 0xF];
+  });
 }
 
 namespace {

@@ -126,6 +126,29 @@ TEST(OdStringTest, Utf8RoundTripAndDamagedBytes) {
   EXPECT_EQ(OdString("abc").find(L'z'), -1);
 }
 
+// A file name comes back byte for byte whatever it holds, and messages show the bytes that are not UTF-8 as \xHH
+// (in valid UTF-8); as text those bytes stay U+FFFD.
+TEST(OdStringTest, FileNamesKeepTheirBytes) {
+  struct Case {
+    std::string bytes, shown;
+  };
+  const Case cases[] = {
+      {"caf\xE9.dxf", "caf\\xE9.dxf"},                                      // Latin-1
+      {"caf\xC3\xA9.dxf", "caf\xC3\xA9.dxf"},                               // UTF-8
+      {"\xC3", "\\xC3"},                                                    // a sequence cut short
+      {"\xC0\xAF", "\\xC0\\xAF"},                                           // an overlong '/'
+      {"\xED\xB2\x80", "\\xED\\xB2\\x80"},                                  // an encoded surrogate
+      {"d\xE9p\xF4t/\xFF\xFE\xC3\xA9", "d\\xE9p\\xF4t/\\xFF\\xFE\xC3\xA9"}, // mixed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const OdString name = OdString::fromPath(c.bytes);
+    EXPECT_EQ(name.toPath(), c.bytes);
+    EXPECT_EQ(name.toUtf8Escaped(), c.shown);
+    EXPECT_EQ(name.toUtf8(), OdString(c.bytes).toUtf8());
+  }
+}
+
 TEST(OdArrayTest, IndexOutsideThrows) {
   OdArray<int> a{1, 2, 3};
   EXPECT_EQ(a[2], 3);

@@ -331,6 +331,58 @@ TEST_F(Cadopen, SheetsThatClashWithAnotherDrawingSideBySide) {
   }
 }
 
+// Names that are not UTF-8 (Latin-1, as old archives hold them), given or found in a folder: the drawing opens,
+// the pictures beside it are found, the outputs keep the bytes, and messages show those bytes as \xHH.
+TEST_F(Cadopen, NamesThatAreNotUtf8OpenAndKeepTheirBytes) {
+  const fs::path archive = dir / "d\xE9p\xF4t";
+  fs::create_directories(archive);
+  const std::string drawing = (archive / "caf\xE9.dxf").string();
+  fs::copy_file(kSample, drawing);
+  fs::copy_file(std::string(CAD_SOURCE_DIR) + "/samples/bracket-logo.png", archive / "bracket-logo.png");
+  std::ofstream(archive / "m\xFCll.dxf") << "no drawing here\n";
+
+  const auto given = RunProcess(CADOPEN_PATH, {drawing, "--layout", "Layout1", "-o", In("caf\xE9.pdf")});
+  EXPECT_EQ(given.exitCode, 0) << given.err;
+  EXPECT_EQ(given.err, "") << "the picture beside the drawing is found";
+  EXPECT_EQ(Slurp(In("caf\xE9.pdf")).rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(RunProcess(CADOPEN_PATH, {drawing, "--stats"}).exitCode, 0);
+
+  const auto found = RunProcess(CADOPEN_PATH, {archive.string(), "-O", In("out"), "--format", "svg"});
+  EXPECT_EQ(found.exitCode, 10);
+  EXPECT_NE(Slurp(In("out/caf\xE9.svg")).find("<svg"), std::string::npos);
+  const std::string shown = In("d\\xE9p\\xF4t/m\\xFCll.dxf");
+  EXPECT_NE(found.err.find("cadopen: " + shown + ": Unknown drawing format: " + shown), std::string::npos) << found.err;
+  EXPECT_EQ(found.err.find_first_of("\xE9\xF4\xFC"), std::string::npos) << "no byte of a name as it is";
+}
+
+// "-" reads the drawing from standard input, as a file of its size would be read (a drawing cut to stay within the
+// budget of its size is cut the same), and --thumbnail - writes the preview to standard output.
+TEST_F(Cadopen, ADashReadsTheDrawingFromStandardInput) {
+  ProcessLimits sample;
+  sample.input = Slurp(kSample);
+  const auto svg = RunProcess(CADOPEN_PATH, {"-", "--layout", "Layout1", "-o", In("plan.svg")}, sample);
+  EXPECT_EQ(svg.exitCode, 0) << svg.err;
+  EXPECT_NE(Slurp(In("plan.svg")).find("<svg"), std::string::npos);
+  EXPECT_NE(RunProcess(CADOPEN_PATH, {"-", "--stats"}, sample).out.find("layout Layout1"), std::string::npos);
+
+  ProcessLimits garbage;
+  garbage.input = "no drawing here\n";
+  const auto refused = RunProcess(CADOPEN_PATH, {"-", "-o", "-"}, garbage);
+  EXPECT_EQ(refused.exitCode, 10);
+  EXPECT_EQ(refused.err, "cadopen: standard input: Unknown drawing format: standard input\n");
+
+  ProcessLimits cut;
+  cut.input = kLongText + std::string(30000, 'x') + "\n0\nENDSEC\n0\nEOF\n";
+  EXPECT_EQ(RunProcess(CADOPEN_PATH, {"-", "-q", "-o", In("long.pdf")}, cut).exitCode, 3);
+
+  ProcessLimits preview;
+  preview.input = WithPreview(8, 2);
+  const auto png = RunProcess(CADOPEN_PATH, {"-", "--thumbnail", "-"}, preview);
+  EXPECT_EQ(png.exitCode, 0) << png.err;
+  EXPECT_EQ(png.out.rfind("\x89PNG", 0), 0u);
+  EXPECT_FALSE(fs::exists("-")) << "no file named -";
+}
+
 // What a file or the statistics carry for a viewer: each run, then the file (empty: standard output) and the
 // pieces it must hold.
 TEST_F(Cadopen, OutputCarriesWhatAViewerNeeds) {
@@ -473,7 +525,7 @@ TEST_F(Cadopen, SideBySideGivesWhatOneAtATimeGives) {
     const std::vector<std::string> pieces = {
         in + "/a/cut.dxf: the file ends", in + "/a/garbage.dxf: Unknown drawing format",
         in + "/b/long.dxf: ", "cannot write " + out + "/b/plan.pdf: it is the output of " + in + "/b/plan.dxf",
-        in + "/b/gone-\xe9.dxf: "};
+        in + "/b/gone-\\xE9.dxf: "}; // the byte that is not UTF-8 as messages show it
     std::size_t at = 0;
     for (const std::string& piece : pieces) {
       const auto found = run.err.find(piece, at);

@@ -233,6 +233,46 @@ TEST(DrawingSet, FoldersGiveTheirDrawingsAndOutputsMirrorThem) {
   fs::remove_all(top);
 }
 
+// A long option may be cut short where no other begins the same, as GNU programs take them; a whole name wins over
+// a longer one it begins (--output, --output-folder).
+TEST(ImportCommandLine, LongOptionsMayBeCutShort) {
+  const auto cut = Parse({"a.dxf", "--lay", "Sheet 1", "--d=150", "--override-l", "--output", "x.pdf"});
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->options->LayoutName.Bytes(), "Sheet 1");
+  EXPECT_EQ(cut->options->GetDpi(), 150.0);
+  EXPECT_TRUE(cut->options->OverrideLineWeights);
+  EXPECT_EQ(cut->output, "x.pdf");
+  EXPECT_EQ(Parse({"a.dxf", "--output-f", "out"})->outputFolder, "out");
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case refused[] = {
+      {{"a.dxf", "--ov", "--tree"}, "--ov is ambiguous: --override-lineweights, --override-colour"},
+      {{"a.dxf", "--out=x.pdf"}, "--out is ambiguous: --output, --output-folder"},
+      {{"a.dxf", "--tree", "--layoutx"}, "unknown argument --layoutx"},
+      {{"a.dxf", "--tree", "--=x"}, "unknown argument --"},
+  };
+  for (const Case& c : refused) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, &error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// "-" is the drawing on standard input, for one drawing's commands.
+TEST(ImportCommandLine, ADashIsTheDrawingOnStandardInput) {
+  const auto line = Parse({"-", "-o", "-"});
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->drawings, std::vector<std::string>{"-"});
+  EXPECT_TRUE(line->WritesToStandardOutput());
+  EXPECT_EQ(Parse({"-", "--thumbnail", "-"})->output, "-");
+  std::string error;
+  EXPECT_FALSE(Parse({"-", "-O", "out"}, &error));
+  EXPECT_NE(error.find("not with -O"), std::string::npos) << error;
+}
+
 TEST(ImportCommandLine, RefusesWhatItDoesNotUnderstand) {
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"a.dxf"},                      // nothing to do

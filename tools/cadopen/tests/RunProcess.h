@@ -35,6 +35,8 @@ struct ProcessLimits {
   bool killedAtFileLimit = false;
   // Standard output a pipe whose reader has gone: every write to it fails (out is then empty).
   bool outputReaderGone = false;
+  // What the child reads on standard input (else nothing: it is at its end at once).
+  std::string input;
 };
 
 inline std::string Slurp(const std::string& path) {
@@ -49,10 +51,19 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
   ProcessResult result;
   char outName[] = "/tmp/cadopen-run-out-XXXXXX";
   char errName[] = "/tmp/cadopen-run-err-XXXXXX";
-  const int outFd = ::mkstemp(outName), errFd = ::mkstemp(errName);
+  char inName[] = "/tmp/cadopen-run-in-XXXXXX";
+  const int outFd = ::mkstemp(outName), errFd = ::mkstemp(errName), inFd = ::mkstemp(inName);
+  ::unlink(inName);
+  for (std::size_t done = 0; done < limits.input.size();) {
+    const ssize_t n = ::write(inFd, limits.input.data() + done, limits.input.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::lseek(inFd, 0, SEEK_SET);
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::dup2(inFd, 0);
     ::dup2(outFd, 1);
     if (limits.outputReaderGone) {
       int ends[2];
@@ -96,6 +107,7 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  ::close(inFd);
   ::close(outFd);
   ::close(errFd);
   result.out = Slurp(outName);
