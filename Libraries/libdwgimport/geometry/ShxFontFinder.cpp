@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace DwgImport {
 namespace {
 
@@ -43,6 +45,8 @@ void ShxFontFinder::SetFolders(std::vector<std::string> folders, const std::stri
   m_charset = TwoByteCharset(drawingCodePage);
   m_listings.clear();
   m_found.clear();
+  m_byFile.clear();
+  m_bytesRead = 0;
 }
 
 std::string ShxFontFinder::Locate(const std::string& name) {
@@ -68,9 +72,23 @@ std::string ShxFontFinder::Locate(const std::string& name) {
 
 std::shared_ptr<const Kernel::ShxFont> ShxFontFinder::Read(const std::string& path) {
   if (const auto it = m_read.find(path); it != m_read.end()) return it->second;
+  // One file under several names (links) is read once; all the files an import reads stay within kMaxBytesRead.
+  struct stat st {};
+  const bool known = ::stat(path.c_str(), &st) == 0;
+  const std::pair<std::uint64_t, std::uint64_t> file{known ? st.st_dev : 0, known ? st.st_ino : 0};
+  if (known)
+    if (const auto same = m_byFile.find(file); same != m_byFile.end())
+      return m_read.emplace(path, same->second).first->second;
   std::string reason;
-  auto font = Kernel::ShxFont::Load(path, reason);
+  std::shared_ptr<const Kernel::ShxFont> font;
+  if (known && std::uint64_t(st.st_size) > kMaxBytesRead - std::min(m_bytesRead, kMaxBytesRead))
+    reason = "left out: the font files this drawing names come to more than the " +
+             std::to_string(kMaxBytesRead >> 20) + " MB an import reads";
+  else
+    font = Kernel::ShxFont::Load(path, reason);
+  if (font) m_bytesRead += std::uint64_t(st.st_size);
   if (!font) m_unreadable.emplace_back(path, reason);
+  if (known && font) m_byFile.emplace(file, font);
   m_read.emplace(path, font);
   return font;
 }

@@ -3,6 +3,7 @@
 // the user names. A file found is read once per import and drawn from its shapes; a text whose font file is not
 // found, or cannot be read, keeps to the look-alikes.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,10 @@ namespace DwgImport {
 
 class ShxFontFinder {
 public:
+  // The bytes of font files one import reads, all together: as much as the largest single font file. A font past
+  // it is left out and named, its texts drawn with the look-alikes.
+  static constexpr std::uint64_t kMaxBytesRead = Kernel::ShxFont::kMaxFileBytes;
+
   // Folders in the order they are searched, and the drawing's code page as the kit names it ("ANSI_932"), by
   // which a big font's two-byte codes are read.
   void SetFolders(std::vector<std::string> folders, const std::string& drawingCodePage);
@@ -50,7 +55,10 @@ private:
   // Per folder, its regular files by their names in lower case: drawings name fonts in any case.
   std::map<std::string, std::map<std::string, std::string>> m_listings;
   std::map<std::string, std::shared_ptr<const Kernel::ShxFont>> m_read; // by path; null when unreadable
-  std::map<std::string, Kernel::Font> m_found;                          // by the two names in lower case
+  // The fonts read, by device and file number, and the bytes of their files.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::shared_ptr<const Kernel::ShxFont>> m_byFile;
+  std::uint64_t m_bytesRead = 0;
+  std::map<std::string, Kernel::Font> m_found; // by the two names in lower case
   std::vector<std::pair<std::string, std::string>> m_unreadable;
 };
 

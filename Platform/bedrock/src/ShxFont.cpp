@@ -346,8 +346,19 @@ std::shared_ptr<const ShxFont> ShxFont::Load(const std::string& path, std::strin
     reason = "cannot be opened";
     return nullptr;
   }
-  std::string bytes;
+  // The signature first: a file that is no font is read no further than its first bytes.
+  char head[32] = {};
+  in.read(head, sizeof head);
+  const std::string_view start(head, static_cast<std::size_t>(in.gcount()));
+  if (start.substr(0, kShapesSignature.size()) != kShapesSignature &&
+      start.substr(0, kBigSignature.size()) != kBigSignature &&
+      start.substr(0, kUnicodeSignature.size()) != kUnicodeSignature) {
+    reason = "not an SHX font file";
+    return nullptr;
+  }
+  std::string bytes(start);
   bytes.reserve(static_cast<std::size_t>(st.st_size));
+  in.clear();
   char buffer[65536];
   while (in && bytes.size() <= kMaxFileBytes) {
     in.read(buffer, sizeof buffer);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TranslatorTesting.h"
+#include "geometry/ShxFontFinder.h"
 #include "geometry/TextHelper.h"
 #include "pipeline/OdaAppServices.h"
 
@@ -507,6 +508,47 @@ TEST(TextImport, ShxFilesInTheNamedFoldersDrawTheirShapes) {
               std::string::npos)
         << warnings;
   }
+}
+
+// One font file under two names (a link) is read once; the font files an import reads stay within their bound, and a
+// font past it is left out and named in the warning, its texts drawn with the look-alikes.
+TEST(TextImport, FontFilesAreReadOnceAndWithinTheirBound) {
+  const auto folder = std::filesystem::temp_directory_path() / ("cad-shx-bound-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  // The shape font above, padded to well over half the bound: the reader takes bytes past the shapes.
+  std::string font(
+      "AutoCAD-86 shapes 1.0\r\n\x1A"
+      "\x00\x00"
+      "D\x00"
+      "\x02\x00"
+      "\x00\x00\x06\x00"
+      "D\x00\x07\x00"
+      "F\x00\x06\x02\x00\x00"
+      "\x00\x64\x02\x08\x04\xFA\x00",
+      24 + 6 + 8 + 6 + 7);
+  font.resize(ShxFontFinder::kMaxBytesRead / 2 + 1024, '\0');
+  std::ofstream(folder / "STANDARD.SHX", std::ios::binary) << font;
+  std::filesystem::create_hard_link(folder / "STANDARD.SHX", folder / "romans.shx");
+  std::ofstream(folder / "iso.shx", std::ios::binary) << font;
+
+  auto options = Kernel::MakeCounted<ImportOptions>();
+  options->LayoutSelectionType = Model;
+  options->ShxFontFolders = {Kernel::StringUtf8(folder.string())};
+  OpenDocumentFailedNotification notification;
+  Kernel::UnitValue::UnitType unit{};
+  const auto document = BuildDocument(
+      (std::filesystem::path(CAD_SOURCE_DIR) / "Libraries/libdwgimport/pipeline/tests/data/missing_fonts.dxf").string(),
+      options, notification, unit);
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(document) << notification.GetFailureReason().Bytes();
+  std::string warnings;
+  for (const auto& w : notification.GetWarnings()) warnings += w.Bytes() + "\n";
+  EXPECT_NE(warnings.find("iso.shx could not be read (left out: the font files this drawing names come to more than"),
+            std::string::npos)
+      << warnings;
+  // Read as a second file, romans.shx would have been the font past the bound.
+  for (const char* read : {"STANDARD.SHX could not", "romans.shx could not"})
+    EXPECT_EQ(warnings.find(read), std::string::npos) << warnings;
 }
 
 } // namespace

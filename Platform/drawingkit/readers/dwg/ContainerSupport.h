@@ -24,16 +24,20 @@ inline void CopyBytes(void* to, const void* from, std::size_t n) {
 }
 
 // The decompressed bytes one file may ask for, over all its system pages and sections together: a fixed multiple
-// of the file's size and never more than kMaxDecompressedBytes. A small file cannot make the reader build and
-// decode gigabytes, whether by a page that expands a thousandfold, by sections listing one page many times or by
-// many sections. Each page may be decoded once.
+// of the file's size, never more than kMaxDecompressedBytes, and never more than half the memory an import of the
+// file may take (200 MB and 15 times the file), so that what is read from the sections fits in the other half. A
+// small file cannot make the reader build and decode gigabytes, whether by a page that expands a thousandfold, by
+// sections listing one page many times or by many sections. Each page may be decoded once.
 class DecompressionBudget {
 public:
   static constexpr std::uint64_t kBytesPerFileByte = 64;
   static constexpr std::uint64_t kMaxDecompressedBytes = 512ull << 20;
+  static constexpr std::uint64_t kHalfRuleFloorBytes = 100ull << 20;
+  static constexpr std::uint64_t kHalfRuleBytesPerFileByte = 7;
 
   explicit DecompressionBudget(std::size_t fileSize)
-      : m_total(std::min<std::uint64_t>(kMaxDecompressedBytes, std::uint64_t(fileSize) * kBytesPerFileByte)),
+      : m_total(std::min({kMaxDecompressedBytes, std::uint64_t(fileSize) * kBytesPerFileByte,
+                          kHalfRuleFloorBytes + std::uint64_t(fileSize) * kHalfRuleBytesPerFileByte})),
         m_left(m_total) {}
 
   // Takes bytes from what is left; false, with the reason in Refusal(), when they are not there.

@@ -20,7 +20,7 @@ namespace {
 using Dwg::ContainerStatus;
 using Dwg::DecompressionBudget;
 
-TEST(DwgDecompressionBudget, AFixedMultipleOfTheFileSizeNeverOver512MB) {
+TEST(DwgDecompressionBudget, AFixedMultipleOfTheFileSizeWithinHalfTheImportsMemory) {
   DecompressionBudget small(1000);
   EXPECT_TRUE(small.Take(40'000));
   EXPECT_TRUE(small.Take(24'000));
@@ -31,6 +31,11 @@ TEST(DwgDecompressionBudget, AFixedMultipleOfTheFileSizeNeverOver512MB) {
   DecompressionBudget large(std::size_t(100) << 20);
   EXPECT_TRUE(large.Take(512ull << 20));
   EXPECT_FALSE(large.Take(1)) << "never more than 512 MB, however large the file";
+
+  // Between, half what an import of the file may hold (200 MB and 15 times the file): 100 MB and 7 times the file.
+  DecompressionBudget middle(std::size_t(8) << 20);
+  EXPECT_TRUE(middle.Take((100ull + 7 * 8) << 20));
+  EXPECT_FALSE(middle.Take(1)) << "64 times 8 MB would be 512 MB, three times the memory the import may take";
 }
 
 TEST(DwgDecompressionBudget, APageIsDecodedOnce) {
