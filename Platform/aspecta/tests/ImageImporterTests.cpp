@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <unistd.h>
 
 #include <jpeglib.h>
@@ -91,9 +93,9 @@ std::vector<std::byte> FixtureBytes(const std::string& name) {
 // The fixtures of tests/data hold one picture of 4 x 9 pixels, pixel (x, y) = (28y, 60x, 200), in each layout
 // listed here; transparent.gif leaves the colour (0, 60, 200) clear. The BMPs of 16 bits a pixel keep 5 or 6 bits
 // of each colour: their samples come within 8 of the picture's.
-const char* const kFixtures[] = {"rgb24.bmp",  "pal8.bmp",       "rgb565.bmp",     "rgb565-info.bmp", "rgb555-info.bmp",
-                                 "argb32.bmp", "rgb.tif",        "lzw-msb.tif",    "pal.tif",         "tiled.tif",
-                                 "plain.gif",  "interlaced.gif", "transparent.gif"};
+const char* const kFixtures[] = {"rgb24.bmp",  "pal8.bmp",  "rgb565.bmp",     "rgb565-info.bmp", "rgb555-info.bmp",
+                                 "argb32.bmp", "rle8.bmp",  "rgb.tif",        "lzw-msb.tif",     "pal.tif",
+                                 "tiled.tif",  "plain.gif", "interlaced.gif", "transparent.gif"};
 
 int Tolerance(const std::string& name) { return name.starts_with("rgb5") ? 8 : 0; }
 
@@ -139,6 +141,108 @@ TEST(ImageImporter, BmpTiffAndGifPicturesReadAsTheirPixels) {
   auto node = Import(tiff.path);
   ASSERT_TRUE(node);
   EXPECT_EQ(node->GetBoundingBox(), Kernel::RectT<double>(0, 0, 4, 9));
+}
+
+namespace {
+
+// A run-length encoded BMP of the given size and bits a pixel (4 or 8) whose palette is red, green, blue and
+// white, its codes `data`; `topDown` stores a negative height.
+std::vector<std::byte> RleBmp(int width, int height, int bits, const std::vector<std::uint8_t>& data,
+                              bool topDown = false) {
+  std::vector<std::uint8_t> file(14 + 40 + 16);
+  const auto le = [&](std::size_t at, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) file[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+  };
+  file[0] = 'B', file[1] = 'M';
+  le(2, std::uint32_t(file.size() + data.size()), 4);
+  le(10, std::uint32_t(file.size()), 4);
+  le(14, 40, 4);
+  le(18, std::uint32_t(width), 4);
+  le(22, std::uint32_t(topDown ? -height : height), 4);
+  le(26, 1, 2);
+  le(28, std::uint32_t(bits), 2);
+  le(30, bits == 8 ? 1 : 2, 4);
+  le(46, 4, 4);
+  const std::uint32_t palette[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  for (int i = 0; i < 4; ++i) le(54 + 4 * std::size_t(i), palette[i], 4);
+  file.insert(file.end(), data.begin(), data.end());
+  std::vector<std::byte> bytes(file.size());
+  std::memcpy(bytes.data(), file.data(), file.size());
+  return bytes;
+}
+
+} // namespace
+
+// Run-length encoded BMPs (4 and 8 bits a pixel) used to be left as placeholders. Each kind of code is read: runs
+// (of two alternating indices at 4 bits), indices stored as they are with their padding, ends of rows, moves and
+// the end of the picture; pixels that no code reaches are clear, runs past a row's end are cut there. Codes that
+// end before the picture does refuse it, as does a top-down height, which such bitmaps cannot have.
+TEST(ImageImporter, RunLengthEncodedBmpsReadTheirCodes) {
+  struct Case {
+    const char* name;
+    int bits;
+    std::vector<std::uint8_t> data;
+    // Rows top first: r, g, b, w for the palette's colours, '.' for clear; empty when refused.
+    std::vector<std::string> rows;
+    bool topDown = false;
+  };
+  const Case cases[] = {
+      {"8-bit runs, stored indices and ends of rows",
+       8,
+       {3, 0, 2, 1, 0, 0, 0, 5, 3, 2, 1, 0, 3, 0, 0, 0, 5, 2, 0, 1},
+       {"bbbbb", "wbgrw", "rrrgg"}},
+      {"8-bit move, a row ended early, the picture ended early",
+       8,
+       {1, 3, 0, 2, 2, 1, 2, 1, 0, 1},
+       {".....", "...gg", "w...."}},
+      {"8-bit run past the row's end, no end code after the top row",
+       8,
+       {0, 0, 0, 0, 9, 2},
+       {"bbbbb", ".....", "....."}},
+      {"4-bit runs alternate their two indices, stored ones are padded",
+       4,
+       {5, 0x12, 0, 0, 0, 5, 0x30, 0x21, 0x00, 0, 0, 0, 2, 0x33, 0, 1},
+       {"ww...", "wrbgr", "gbgbg"}},
+      {"stored indices past the row's end are cut",
+       8,
+       {0, 7, 0, 1, 2, 3, 0, 1, 2, 0, 0, 1},
+       {".....", ".....", "rgbwr"}},
+      {"codes end before the top row", 8, {5, 0, 0, 0, 5, 1}, {}},
+      {"stored indices end early", 8, {0, 5, 0, 1, 2}, {}},
+      {"a move ends early", 8, {0, 2, 1}, {}},
+      {"no codes", 8, {}, {}},
+      {"stored top-down", 8, {5, 0, 0, 0, 5, 1, 0, 0, 5, 2, 0, 1}, {}, true},
+  };
+  const std::map<char, std::array<int, 4>> colours = {{'r', {255, 0, 0, 255}},
+                                                      {'g', {0, 255, 0, 255}},
+                                                      {'b', {0, 0, 255, 255}},
+                                                      {'w', {255, 255, 255, 255}},
+                                                      {'.', {0, 0, 0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageImporter::Refusal why = ImageImporter::Refusal::None;
+    const auto bitmap = ImageImporter::DecodeBytes(RleBmp(5, 3, c.bits, c.data, c.topDown), nullptr, &why);
+    if (c.rows.empty()) {
+      EXPECT_FALSE(bitmap);
+      EXPECT_EQ(why, ImageImporter::Refusal::Unreadable);
+      continue;
+    }
+    ASSERT_TRUE(bitmap);
+    ASSERT_EQ(bitmap->GetBitmap()->Width(), 5);
+    ASSERT_EQ(bitmap->GetBitmap()->Height(), 3);
+    for (int y = 0; y < 3; ++y) {
+      std::string row;
+      for (int x = 0; x < 5; ++x) {
+        std::array<int, 4> sample{};
+        for (int ch = 0; ch < 4; ++ch) sample[std::size_t(ch)] = Sample(bitmap, ch, x, y);
+        char name = '?';
+        for (const auto& [letter, rgba] : colours)
+          if (rgba == sample) name = letter;
+        row += name;
+      }
+      EXPECT_EQ(row, c.rows[std::size_t(y)]) << "row " << y;
+    }
+  }
 }
 
 // Shortened copies of each fixture and copies with a byte of their first 128 inverted are read or refused, never

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +16,9 @@ std::uint16_t ReadU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1]
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kUncompressed = 0;
+// Run-length encoded rows of 8 and 4 bits a pixel, always stored bottom-up.
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
 // Pixels of 16 or 32 bits whose red, green and blue bits the three masks after the header's first 40 bytes name.
 constexpr std::uint32_t kBitFields = 3;
 // Larger sides are refused whatever the data holds: a 1-bit file of a few megabytes could otherwise ask for
@@ -26,6 +30,7 @@ struct Layout {
   std::int32_t width = 0;
   std::int32_t height = 0;
   bool topDown = false;
+  bool rle = false;
   unsigned bits = 0;
   std::size_t palette = 0; // offset of the palette
   std::size_t paletteEntries = 0;
@@ -62,8 +67,9 @@ bool ReadLayout(const std::uint8_t* file, std::size_t size, Layout& out) {
   if (headerSize < kInfoHeaderSize || headerSize > size - kFileHeaderSize) return false;
   if (planes != 1) return false;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
-  if (compression != kUncompressed && !(compression == kBitFields && (bits == 16 || bits == 32))) return false;
-  if (rawHeight == INT32_MIN) return false;
+  const bool rle = (compression == kRle8 && bits == 8) || (compression == kRle4 && bits == 4);
+  if (compression != kUncompressed && !(compression == kBitFields && (bits == 16 || bits == 32)) && !rle) return false;
+  if (rawHeight == INT32_MIN || (rle && rawHeight < 0)) return false;
   const std::int32_t height = rawHeight < 0 ? -rawHeight : rawHeight;
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
 
@@ -93,10 +99,10 @@ bool ReadLayout(const std::uint8_t* file, std::size_t size, Layout& out) {
   }
   const std::size_t stride = ((std::size_t(width) * bits + 31) / 32) * 4;
   if (palette + entries * 4 > pixelOffset || pixelOffset > size) return false;
-  if (stride * std::size_t(height) > size - pixelOffset) return false;
-  out = {width,       height,  rawHeight < 0,
-         bits,        palette, entries,
-         pixelOffset, stride,  {channels[0], channels[1], channels[2]}};
+  // Compressed rows are checked as they are decoded.
+  if (!rle && stride * std::size_t(height) > size - pixelOffset) return false;
+  out = {width,   height,  rawHeight < 0, rle,    bits,
+         palette, entries, pixelOffset,   stride, {channels[0], channels[1], channels[2]}};
   return true;
 }
 
@@ -107,10 +113,15 @@ std::uint8_t MaskedChannel(std::uint32_t value, const Layout::Channel& channel) 
   return static_cast<std::uint8_t>((std::uint64_t((value & channel.mask) >> channel.shift) * 255 + top / 2) / top);
 }
 
+// The colour of palette entry `index`; black past a shortened palette.
+const std::uint8_t* PaletteBgr(const std::uint8_t* file, const Layout& l, std::size_t index) {
+  static constexpr std::uint8_t kBlack[3] = {0, 0, 0};
+  return index < l.paletteEntries ? file + l.palette + index * 4 : kBlack;
+}
+
 // The blue, green and red bytes of pixel x of a stored row (written to `scratch` for masked pixels).
 const std::uint8_t* SourceBgr(const std::uint8_t* file, const Layout& l, const std::uint8_t* row, std::int32_t x,
                               std::uint8_t (&scratch)[3]) {
-  static constexpr std::uint8_t kBlack[3] = {0, 0, 0};
   if (l.bits == 16 || l.bits == 32) {
     const std::uint8_t* p = row + std::size_t(x) * (l.bits / 8);
     const std::uint32_t value = l.bits == 16 ? ReadU16(p) : ReadU32(p);
@@ -122,7 +133,58 @@ const std::uint8_t* SourceBgr(const std::uint8_t* file, const Layout& l, const s
   const unsigned shift = unsigned(8 - l.bits - (bitPos % 8));
   const std::size_t index = (row[bitPos / 8] >> shift) & ((1u << l.bits) - 1);
   // An index past a shortened palette is black rather than a read outside it.
-  return index < l.paletteEntries ? file + l.palette + index * 4 : kBlack;
+  return PaletteBgr(file, l, index);
+}
+
+// Decodes run-length encoded rows into `target` (rows top first), or with a null target only checks that they are
+// whole. Each two-byte code is a run of one index (two alternating ones at 4 bits), or after a zero: end of row
+// (0), end of picture (1), a move right and up by the next two bytes (2), or that many indices stored as they are
+// (3 to 255, padded to an even number of bytes). Pixels a run gives past the row's end are dropped; pixels that
+// no code reaches (rows ended early, moves, a picture that ends early) stay clear. False when the data ends
+// before the picture does: before its end code and before its top row has been filled.
+bool DecodeRle(const std::uint8_t* file, std::size_t size, const Layout& l, BMPBase* target) {
+  const std::uint8_t* p = file + l.pixels;
+  const std::uint8_t* const end = file + size;
+  const bool four = l.bits == 4;
+  // x and y (counted from the bottom row) only grow, by at most 255 a code.
+  std::int64_t x = 0, y = 0;
+  const auto put = [&](std::int64_t at, std::size_t index) {
+    if (!target || at >= l.width) return;
+    const std::uint8_t* bgr = PaletteBgr(file, l, index);
+    std::uint8_t* px = target->MutablePixel(int(at), int(l.height - 1 - y));
+    px[0] = bgr[0];
+    px[1] = bgr[1];
+    px[2] = bgr[2];
+    px[3] = 255;
+  };
+  while (y < l.height) {
+    if (end - p < 2) return y == l.height - 1 && x >= l.width;
+    const unsigned count = p[0], code = p[1];
+    p += 2;
+    if (count > 0) {
+      const std::int64_t n = x < l.width ? std::min<std::int64_t>(count, l.width - x) : 0;
+      for (std::int64_t i = 0; i < n; ++i) put(x + i, four ? (i % 2 ? code & 0xFu : code >> 4) : code);
+      x += count;
+    } else if (code == 0) {
+      x = 0;
+      ++y;
+    } else if (code == 1) {
+      return true;
+    } else if (code == 2) {
+      if (end - p < 2) return false;
+      x += p[0];
+      y += p[1];
+      p += 2;
+    } else {
+      const std::size_t bytes = four ? (code + 3) / 4 * 2 : (code + 1) / 2 * 2;
+      if (std::size_t(end - p) < bytes) return false;
+      for (unsigned i = 0; i < code && x + i < l.width; ++i)
+        put(x + i, four ? (i % 2 ? p[i / 2] & 0xFu : p[i / 2] >> 4) : p[i]);
+      x += code;
+      p += bytes;
+    }
+  }
+  return true;
 }
 
 } // namespace
@@ -132,6 +194,14 @@ Kernel::Counted<DynamicBMP> DynamicBMP::CreateFromStream(Kernel::MemoryInStream&
   const std::size_t size = stream.Remaining();
   Layout layout;
   if (!file || !ReadLayout(file, size, layout)) return {};
+  if (layout.rle) {
+    // Checked whole before anything is allocated; the pixels no code reaches are clear, so this image has alpha.
+    if (!DecodeRle(file, size, layout, nullptr)) return {};
+    Kernel::Counted<DynamicBMP> result = Create(Format::RGBA8, layout.width, layout.height, true);
+    DecodeRle(file, size, layout, result->GetBMP());
+    stream.Seek(stream.GetSize());
+    return result;
+  }
   Kernel::Counted<DynamicBMP> result = Create(Format::RGBA8, layout.width, layout.height, false);
   BMPBase* bmp = result->GetBMP();
   for (std::int32_t y = 0; y < layout.height; ++y) {

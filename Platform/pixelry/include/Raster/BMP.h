@@ -61,10 +61,11 @@ public:
   // An image of the given nominal format with zeroed pixels; None (or an unknown tag) holds no image.
   static Kernel::Counted<DynamicBMP> Create(Format format, int width, int height, bool alphaValid);
   // Decodes the BMP file that the stream holds from its position on: an uncompressed bitmap of 1, 4, 8, 16, 24
-  // or 32 bits a pixel (16 and 32 bits also with their colour masks) and at most 8192 pixels a side, rows
-  // bottom-up or top-down, as an RGBA8 image without alpha. Null when the bytes are not
-  // such a file or any part of it (header, palette, rows) lies outside them; nothing is allocated for an image
-  // before its rows are known to be present. A pixel whose index lies past a short palette is black.
+  // or 32 bits a pixel (16 and 32 bits also with their colour masks) or a run-length encoded one of 4 or 8 bits,
+  // at most 8192 pixels a side, rows bottom-up or top-down, as an RGBA8 image without alpha; a run-length encoded
+  // one has alpha, its pixels that no code reaches being clear. Null when the bytes are not such a file or any
+  // part of it (header, palette, rows, codes) lies outside them; nothing is allocated for an image before its rows
+  // are known to be present. A pixel whose index lies past a short palette is black.
   static Kernel::Counted<DynamicBMP> CreateFromStream(Kernel::MemoryInStream& stream);
 
   Format GetFormat() const { return m_format; }
