@@ -46,6 +46,20 @@ typename Map::mapped_type Lookup(Map& map, const OdSmartPtr<Entity>& entity, Con
   return map.emplace(key, std::move(value)).first->second;
 }
 
+// As Lookup, but what is converted is kept from the second request for the entity on. Most entities are drawn
+// once, and keeping each one's conversion would hold a second copy of its outline for the whole import beside the
+// one on the page; those drawn again (in a block, through several viewports) are converted once more, then kept.
+template <typename Map, typename Entity, typename Convert>
+typename Map::mapped_type LookupOnceAsked(Map& map, std::unordered_set<std::uint64_t>& asked,
+                                          const OdSmartPtr<Entity>& entity, Convert convert) {
+  if (!entity->isDBRO()) return convert(entity);
+  const std::uint64_t key = entity->getDbHandle();
+  if (auto found = map.find(key); found != map.end()) return found->second;
+  auto value = convert(entity);
+  if (asked.insert(key).second) return value;
+  return map.emplace(key, std::move(value)).first->second;
+}
+
 } // namespace
 
 Kernel::Counted<const Geometry::PolyCurveDbl> CurveCache::GetOcsHatchBoundary(const OdSmartPtr<OdDbHatch>& hatch,
@@ -73,11 +87,11 @@ Kernel::Counted<Geometry::PolyCurveDbl> CurveCache::GetHatchPattern(const OdSmar
 }
 
 Kernel::Counted<const Geometry::CurveDbl> CurveCache::GetOcsPolyline(const OdSmartPtr<OdDbPolyline>& polyline) {
-  return Lookup(m_polylines, polyline, ReadOcsPolyline<OdDbPolyline>);
+  return LookupOnceAsked(m_polylines, m_polylinesAsked, polyline, ReadOcsPolyline<OdDbPolyline>);
 }
 
 Kernel::Counted<const Geometry::CurveDbl> CurveCache::GetOcsPolyline(const OdSmartPtr<OdDb2dPolyline>& polyline) {
-  return Lookup(m_polylines, polyline, ReadOcsPolyline<OdDb2dPolyline>);
+  return LookupOnceAsked(m_polylines, m_polylinesAsked, polyline, ReadOcsPolyline<OdDb2dPolyline>);
 }
 
 Kernel::Counted<Geometry::CurveDbl> CurveCache::GetPolyline(const OdSmartPtr<OdDbPolyline>& polyline,
@@ -107,6 +121,7 @@ void CurveCache::ClearAll() {
   m_hatchPatterns.clear();
   m_splines.clear();
   m_polylines.clear();
+  m_polylinesAsked.clear();
 }
 
 } // namespace DwgImport

@@ -6,6 +6,7 @@
 // database have a handle to key on: others are converted at every request. One translator, one thread.
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include "DbCurves.h"
 #include "DbHatch.h"
@@ -30,6 +31,7 @@ public:
   Kernel::Counted<const HatchPattern> GetOcsHatchPattern(const OdSmartPtr<OdDbHatch>& hatch, std::uint64_t maxSegments);
   // m must already include the hatch's plane-to-world matrix.
   Kernel::Counted<Geometry::PolyCurveDbl> GetHatchPattern(const OdSmartPtr<OdDbHatch>& hatch, const OdGeMatrix3d& m);
+  // A polyline's outline is kept from the second request for it on (the first is converted and let go).
   Kernel::Counted<const Geometry::CurveDbl> GetOcsPolyline(const OdSmartPtr<OdDbPolyline>& polyline);
   Kernel::Counted<const Geometry::CurveDbl> GetOcsPolyline(const OdSmartPtr<OdDb2dPolyline>& polyline);
   Kernel::Counted<Geometry::CurveDbl> GetPolyline(const OdSmartPtr<OdDbPolyline>& polyline, const OdGeMatrix3d& m);
@@ -38,14 +40,19 @@ public:
   Kernel::Counted<Geometry::CurveDbl> GetSpline(const OdSmartPtr<OdDbSpline>& spline, const OdGeMatrix3d& m);
 
   void ClearHatchBoundaries() { m_hatchBoundaries.clear(); }
-  void ClearPolylines() { m_polylines.clear(); }
+  void ClearPolylines() {
+    m_polylines.clear();
+    m_polylinesAsked.clear();
+  }
   void ClearHatchPatterns() { m_hatchPatterns.clear(); }
   void ClearSplines() { m_splines.clear(); }
   void ClearAll();
 
 private:
   std::unordered_map<std::uint64_t, Kernel::Counted<const Geometry::PolyCurveDbl>> m_hatchBoundaries;
+  // Polylines are kept from their second request on; the handles of those asked for once.
   std::unordered_map<std::uint64_t, Kernel::Counted<const Geometry::CurveDbl>> m_polylines;
+  std::unordered_set<std::uint64_t> m_polylinesAsked;
   std::unordered_map<std::uint64_t, Kernel::Counted<const HatchPattern>> m_hatchPatterns;
   std::unordered_map<std::uint64_t, std::vector<RationalBezier>> m_splines;
 };

@@ -46,27 +46,35 @@ OdSmartPtr<OdDbHatch> Hatch(const char* pattern) {
   return h;
 }
 
-TEST(CurveCache, ResidentEntitiesAreConvertedOnce) {
+// A polyline drawn once is not kept; one asked for again is kept from then on, the same outline each time.
+TEST(CurveCache, ResidentPolylinesAreKeptFromTheirSecondRequestOn) {
   Database d;
   CurveCache cache;
   const auto resident = d.Resident(Polyline());
-  const auto first = cache.GetOcsPolyline(resident);
-  ASSERT_TRUE(first);
-  EXPECT_FALSE(first->IsEmpty());
-  EXPECT_EQ(cache.GetOcsPolyline(resident).Get(), first.Get());
+  const auto once = cache.GetOcsPolyline(resident);
+  ASSERT_TRUE(once);
+  EXPECT_FALSE(once->IsEmpty());
+  EXPECT_EQ(once->RefCount(), 1);
+  const auto kept = cache.GetOcsPolyline(resident);
+  EXPECT_NE(kept.Get(), once.Get());
+  EXPECT_EQ(kept->Nodes(), once->Nodes());
+  EXPECT_EQ(cache.GetOcsPolyline(resident).Get(), kept.Get());
 
   // Exploded pieces share the null handle and must never meet in the cache.
   const auto loose = Polyline();
-  EXPECT_NE(cache.GetOcsPolyline(loose).Get(), cache.GetOcsPolyline(loose).Get());
+  for (int i = 0; i < 3; ++i) EXPECT_NE(cache.GetOcsPolyline(loose).Get(), cache.GetOcsPolyline(loose).Get());
 
   OdGeMatrix3d shift;
   shift[0][3] = 10.0;
   const auto page = cache.GetPolyline(resident, shift);
-  EXPECT_NE(page.Get(), first.Get());
-  EXPECT_NEAR(page->Nodes().front().x, first->Nodes().front().x + 10.0, 1e-12);
+  EXPECT_NE(page.Get(), kept.Get());
+  EXPECT_NEAR(page->Nodes().front().x, kept->Nodes().front().x + 10.0, 1e-12);
 
+  // Cleared, the cache starts again: the next request is the first.
   cache.ClearAll();
-  EXPECT_NE(cache.GetOcsPolyline(resident).Get(), first.Get());
+  const auto afresh = cache.GetOcsPolyline(resident);
+  EXPECT_NE(afresh.Get(), kept.Get());
+  EXPECT_EQ(afresh->RefCount(), 1);
 }
 
 TEST(CurveCache, SplinesServeEveryMatrixAndReadTheClosedFlagAnew) {
