@@ -21,7 +21,7 @@ constexpr double kPointSize = 0.001;
 // (1e300 radians) would be cut into an astronomical number of pieces.
 constexpr double kMaxSweep = kTwoPi * 64.0;
 
-Node MakeNode(double x, double y, std::int32_t kind, std::int32_t ctrl = 0) { return Node{x, y, kind, ctrl, 0, 0}; }
+Node MakeNode(double x, double y, std::int32_t kind, std::int32_t ctrl = 0) { return Node{x, y, kind, ctrl}; }
 
 Kernel::PointT<double> Map2d(const OdGeMatrix3d& m, const OdGePoint3d& p) {
   const OdGePoint3d q = m * p;

@@ -15,7 +15,7 @@ Geometry::PolygonType<double> Polyline(std::initializer_list<Point> points) {
 
 Kernel::Counted<Geometry::CurveDbl> PolygonCurve(std::initializer_list<Point> points) {
   auto curve = Kernel::MakeCounted<Geometry::CurveDbl>();
-  for (Point p : points) curve->AddNode({p.x, p.y, Geometry::CurveDbl::Corner, 0, 0, 0});
+  for (Point p : points) curve->AddNode({p.x, p.y, Geometry::CurveDbl::Corner, 0});
   curve->MakeClosed();
   return curve;
 }

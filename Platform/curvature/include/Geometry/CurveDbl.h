@@ -28,8 +28,6 @@ public:
     double y = 0.0;
     std::int32_t kind = Corner;
     std::int32_t ctrl = 0;
-    std::int64_t r1 = 0;
-    std::int64_t r2 = 0;
 
     Kernel::PointT<double> Point() const { return {x, y}; }
     friend bool operator==(const CurveNode&, const CurveNode&) = default;
