@@ -26,6 +26,9 @@ bool EntityParse::ApplyCommonGroup(OdDbEntity* e, const Group& g) {
     case 6: e->setLinetype(rd.LinetypeByName(Text(g))); break;
     case 62: {
       std::int64_t v = Integer(g);
+      // The index is the nearest match of a true colour written before it, which it does not replace.
+      const OdCmEntityColor current = e->entityColor();
+      if (current.isByColor() && !IsForegroundPair(v, current.color())) break;
       if (v >= 0 && v <= 257)
         e->setColorIndex(static_cast<OdInt16>(v));
       else if (v < 0 && v >= -255)
@@ -34,6 +37,7 @@ bool EntityParse::ApplyCommonGroup(OdDbEntity* e, const Group& g) {
     }
     case 420: {
       std::int64_t v = Integer(g);
+      if (e->entityColor().isByACI() && IsForegroundPair(e->colorIndex(), v)) break;
       e->setColor(
           OdCmEntityColor(static_cast<OdUInt8>(v >> 16), static_cast<OdUInt8>(v >> 8), static_cast<OdUInt8>(v)));
       break;

@@ -143,5 +143,11 @@ OdGeVector3d SafeNormal(const OdGeVector3d& n);
 // Degrees from a file into radians; non-finite values become 0.
 double Radians(double degrees);
 std::wstring UpperKey(const OdString& s);
+// Colour 7 beside true colour white (group 420 of 0xFFFFFF) is how some writers store "black/white", the colour
+// drawn in the foreground: it is read as colour 7, which is black on a light sheet and white on a dark one. True
+// colour white without colour 7 stays white.
+constexpr bool IsForegroundPair(std::int64_t aci, std::int64_t rgb) {
+  return (aci == 7 || aci == -7) && (rgb & 0xFFFFFF) == 0xFFFFFF;
+}
 
 } // namespace DxfIn

@@ -25,18 +25,19 @@ void ReadBlockRecord(RecordParse& rp, OdDbBlockTableRecord* btr) {
 }
 
 void ReadLayer(RecordParse& rp, OdDbLayerTableRecord* layer) {
-  bool haveRgb = false;
+  std::int64_t aci = 0, rgb = 0;
+  bool haveAci = false, haveRgb = false;
   for (const Group& g : rp.Body()) {
     switch (g.code) {
       case 62: {
-        std::int64_t v = rp.Integer(g);
+        aci = rp.Integer(g);
+        haveAci = true;
         // A negative colour is the layer switched off.
-        layer->setIsOff(v < 0);
-        if (!haveRgb) layer->setColor(AciColor(v < 0 ? -v : v));
+        layer->setIsOff(aci < 0);
         break;
       }
       case 420:
-        layer->setColor(RgbColor(rp.Integer(g)));
+        rgb = rp.Integer(g);
         haveRgb = true;
         break;
       case 6: layer->setLinetypeObjectId(rp.rd.LinetypeByName(rp.rd.Text(g))); break;
@@ -50,6 +51,10 @@ void ReadLayer(RecordParse& rp, OdDbLayerTableRecord* layer) {
       default: break;
     }
   }
+  if (haveRgb && !IsForegroundPair(aci, rgb))
+    layer->setColor(RgbColor(rgb));
+  else if (haveAci)
+    layer->setColor(AciColor(aci < 0 ? -aci : aci));
   // Transparency is extended data of application "AcCmTransparency".
   OdResBufPtr x = XDataChain(rp.rd, rp.r);
   bool inTransparency = false;

@@ -148,7 +148,7 @@ void DatabaseReader::ApplyEntityCommon(OdDbEntity* e, const EntityCommon& c, Obj
       const CmColor cm = book.Data().CMC();
       if (book.Ok()) color = Color(cm).entityColor();
     }
-  } else if (c.color.hasRgb && (c.color.rgb >> 24) == 0xC2) {
+  } else if (c.color.hasRgb && (c.color.rgb >> 24) == 0xC2 && !IsForegroundPair(c.color.index, c.color.rgb)) {
     color.setRGB(OdUInt8(c.color.rgb >> 16), OdUInt8(c.color.rgb >> 8), OdUInt8(c.color.rgb));
   } else {
     color.setColorIndex(c.color.index);

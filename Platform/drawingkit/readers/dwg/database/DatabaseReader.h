@@ -138,6 +138,12 @@ private:
 
   OdDbObjectId Id(std::uint64_t handle);
   OdCmColor Color(const CmColor& c) const;
+  // Colour 7 beside true colour white is how some writers store "black/white", the colour drawn in the foreground:
+  // a layer or an entity takes colour 7 for it, black on a light sheet and white on a dark one. True colour white
+  // with another index stays white.
+  static bool IsForegroundPair(std::int16_t index, std::uint32_t rgb) {
+    return index == 7 && (rgb >> 24) == 0xC2 && (rgb & 0xFFFFFF) == 0xFFFFFF;
+  }
   // The record's extended data as the kit keeps it: per application a 1001 with its name, then its items.
   // Items that do not decode end their application's part.
   OdResBufPtr XDataChain(const ObjectRecord& rec);

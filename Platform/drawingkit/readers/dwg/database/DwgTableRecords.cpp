@@ -175,7 +175,9 @@ OdDbObjectPtr DatabaseReader::ReadLayer(ObjectRecord& rec) {
   }
   layer->setFlags(OdUInt16(recordFlags));
   layer->setIsOff(off);
-  layer->setColor(Color(cm));
+  OdCmColor colour = Color(cm);
+  if (IsForegroundPair(cm.index, cm.rgb)) colour.setColorIndex(7);
+  layer->setColor(colour);
   if (m_version >= Version::R2000) layer->setPlotStyleNameId(Id(rec.H()));
   if (m_version >= Version::R2007) rec.H();
   layer->setLinetypeObjectId(Id(rec.H()));

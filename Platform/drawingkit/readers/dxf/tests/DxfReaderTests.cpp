@@ -1146,6 +1146,59 @@ TEST_F(Kit, MTextColumnSettingsAreRead) {
 namespace {
 
 // Layers name their linetypes while the tables are still being read; they used to fall back to continuous.
+// Colour 7 beside true colour white is the foreground colour (colour 7), in either order, for layers and entities;
+// true colour white alone, or beside another index, stays white, and an index after a true colour does not
+// replace it.
+TEST_F(Kit, ColourSevenBesideTrueWhiteIsTheForegroundColour) {
+  struct Case {
+    const char* what;
+    Groups colour; // the colour groups, in file order
+    int index;     // the colour index read, or -1 for the true colour
+    std::uint32_t rgb;
+  } cases[] = {
+      {"7 and white", {{62, "7"}, {420, "16777215"}}, 7, 0},
+      {"white and 7", {{420, "16777215"}, {62, "7"}}, 7, 0},
+      {"white alone", {{420, "16777215"}}, -1, 0xFFFFFF},
+      {"3 and white", {{62, "3"}, {420, "16777215"}}, -1, 0xFFFFFF},
+      {"7 and near white", {{62, "7"}, {420, "16711422"}}, -1, 0xFEFEFE},
+      {"red and 1", {{420, "16711680"}, {62, "1"}}, -1, 0xFF0000},
+  };
+  const auto expect = [](const char* what, const OdCmEntityColor& got, const Case& c) {
+    if (c.index >= 0) {
+      EXPECT_TRUE(got.isByACI()) << what;
+      EXPECT_EQ(got.colorIndex(), c.index) << what;
+    } else {
+      EXPECT_TRUE(got.isByColor()) << what;
+      EXPECT_EQ(got.color() & 0xFFFFFF, c.rgb) << what;
+    }
+  };
+  Groups head = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1024"}, {0, "ENDSEC"},
+                 {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},    {2, "LAYER"},  {70, "1"}};
+  Groups entities = {{0, "SECTION"}, {2, "ENTITIES"}};
+  for (const Case& c : cases) {
+    head.insert(head.end(), {{0, "LAYER"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"}});
+    head.insert(head.end(), {{2, c.what}, {70, "0"}});
+    head.insert(head.end(), c.colour.begin(), c.colour.end());
+    entities.insert(entities.end(), {{0, "LINE"}, {100, "AcDbEntity"}, {8, c.what}});
+    entities.insert(entities.end(), c.colour.begin(), c.colour.end());
+    entities.insert(entities.end(), {{100, "AcDbLine"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"}});
+  }
+  head.insert(head.end(), {{0, "ENDTAB"}, {0, "ENDSEC"}});
+  head.insert(head.end(), entities.begin(), entities.end());
+  head.insert(head.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+  OdDbDatabasePtr db = read(ascii(head));
+  auto lines = entitiesOf<OdDbLine>(db.get(), db->getModelSpaceId());
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecordPtr(lines[i]->layerId().openObject());
+    ASSERT_FALSE(layer.isNull());
+    EXPECT_EQ(layer->getName(), OdString(cases[i].what));
+    expect("layer", layer->color().entityColor(), cases[i]);
+    expect("line", lines[i]->entityColor(), cases[i]);
+  }
+}
+
 TEST_F(Kit, LayerKeepsTheLinetypeItNamesInTheTables) {
   const Groups groups = {{0, "SECTION"}, {2, "HEADER"},   {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"}, {0, "SECTION"},
                          {2, "TABLES"},  {0, "TABLE"},    {2, "LTYPE"},    {70, "1"},     {0, "LTYPE"},  {2, "DASHED"},
