@@ -1,4 +1,6 @@
 // Strokes and fills of entities, and the colour factories that apply the override colour.
+#include <algorithm>
+
 #include "geometry/LinetypeWrapper.h"
 #include "pipeline/DOMBuilder.h"
 
@@ -97,8 +99,12 @@ Kernel::Counted<const Renderer::LineStyleDescriptor> DOMBuilder::CreateLineStyle
   OdSmartPtr<OdDbLinetypeTableRecord> linetype = m_resolver.ResolveLinetype(entity);
   if (linetype.isNull()) return Renderer::LineStyleDescriptor::CreateNone();
   const LinetypeWrapper wrapper(linetype);
-  if (m_overrideLineWeights) return Shared(wrapper.GetLineStyleDescriptor(m_dpi / 720.0, 1.0, flag, solid));
-  const double width = m_resolver.ResolveLineWeight(entity) * 0.01 * m_pixelsPerMm;
+  // A point is a dot as wide as its line, and never narrower than one device pixel (a page pixel at the import's
+  // resolution), as CAD shows points: on a layer of lineweight 0 it would otherwise be too faint to see.
+  const double least = OdDbPoint::cast(entity).isNull() ? 0.0 : 1.0;
+  if (m_overrideLineWeights)
+    return Shared(wrapper.GetLineStyleDescriptor(std::max(m_dpi / 720.0, least), 1.0, flag, solid));
+  const double width = std::max(m_resolver.ResolveLineWeight(entity) * 0.01 * m_pixelsPerMm, least);
   const double scale = entity->linetypeScale() * (m_linetypeScales.empty() ? 1.0 : m_linetypeScales.back());
   return Shared(wrapper.GetLineStyleDescriptor(width, scale, flag, solid));
 }

@@ -670,6 +670,42 @@ TEST_F(Translator, WidePolylineDashesInEveryLayout) {
   }
 }
 
+// A point is a dot at least one device pixel across (a page pixel at the import's resolution), as CAD shows
+// points: on a layer of lineweight 0, or with lineweights overridden, it would otherwise be too faint to see. A
+// wider lineweight keeps its width, and lines keep theirs.
+TEST_F(Translator, PointsAreDotsOfAtLeastOnePixel) {
+  OdSmartPtr<OdDbPoint> point = OdDbPoint::createObject();
+  point->setLayer(d.fill.layerIdFor(OdString("Trees")));
+  point->setLinetype(d.db->getLinetypeByLayerId());
+  d.Add(point.get());
+  const OdSmartPtr<OdDbEntity> line = Line({0, 0, 0}, {10, 0, 0}, "Trees").openObject();
+  OdSmartPtr<OdDbLayerTableRecord>(d.fill.layerIdFor("Trees").openObject())->setLineWeight(OdDb::kLnWt000);
+  struct Case {
+    double dpi;
+    OdDb::LineWeight weight;
+    bool override;
+    double point, line; // widths in page pixels
+  } cases[] = {
+      {300, OdDb::kLnWt000, false, 1.0, 0.5},            // lineweight 0: the line's hairline default
+      {600, OdDb::kLnWt000, false, 1.0, 0.5},            //
+      {300, OdDb::kLnWtByLayer, true, 1.0, 300.0 / 720}, // overridden thinner than a pixel
+      {300, OdDb::kLnWt050, false, 50 * 0.01 * 300 / 25.4, 50 * 0.01 * 300 / 25.4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " dpi, lineweight " + std::to_string(int(c.weight)));
+    point->setLineWeight(c.weight);
+    line->setLineWeight(c.weight);
+    auto options = Options(c.dpi);
+    options->OverrideLineWeights = c.override;
+    LineBuilder builder(d.db);
+    ASSERT_TRUE(Build(builder, "Model", options).ok);
+    EXPECT_NEAR(
+        builder.CreateLineStyleDescriptor(OdSmartPtr<OdDbEntity>(point), false, false)->GetLineStyle()->GetWidth(),
+        c.point, 1e-9);
+    EXPECT_NEAR(builder.CreateLineStyleDescriptor(line, false, false)->GetLineStyle()->GetWidth(), c.line, 1e-9);
+  }
+}
+
 TEST_F(Translator, OverrideColourRecolours) {
   OdDbObjectId id = Line({0, 0, 0}, {10, 0, 0});
   OdSmartPtr<OdDbEntity> line = id.openObject();
