@@ -75,6 +75,10 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbHelix> const& entity) {
 // is one open curve, four visible edges one closed curve, and a face whose edges are all invisible draws nothing.
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbFace> const& face) {
   if (ShouldRemoveInvisible(face)) return;
+  // A face of four invisible edges draws nothing, as it asks: that is no fault to report.
+  bool anyVisible = false;
+  for (int i = 0; i < 4; ++i) anyVisible = anyVisible || face->isEdgeVisibleAt(i);
+  if (!anyVisible) return;
   OdGePoint2dArray corners;
   for (int i = 0; i < 4; ++i) {
     OdGePoint3d p;

@@ -345,7 +345,8 @@ TEST_F(FilledVisits, SolidsAndTracesAreFilledOutlines) {
 }
 
 // A 3-D face is drawn as its visible edges, stroked and never filled: the runs of visible edges, in corner order
-// from the edge after an invisible one; a face with no visible edge draws nothing.
+// from the edge after an invisible one; a face with no visible edge draws nothing, as in CAD, and that is no
+// fault to report.
 TEST_F(FilledVisits, FacesAreTheirVisibleEdges) {
   struct Case {
     const char* name;
@@ -371,7 +372,14 @@ TEST_F(FilledVisits, FacesAreTheirVisibleEdges) {
     face->setColor(OdCmEntityColor(200, 10, 10));
     drawing.Add(face.get());
     options->BuildLayers = false;
-    const auto nodes = Testing::TopCurveNodes(*Testing::TranslateModel(drawing.db, options));
+    auto parent = Kernel::MakeCounted<ShapeNode>(Geometry::ShapeType(21));
+    Kernel::SizeT<double> size;
+    Kernel::UnitValue::UnitType unit;
+    DOMBuilder builder(drawing.db);
+    ASSERT_TRUE(
+        builder.BuildLayout(DatabaseWrapper(drawing.db).FindLayoutId(OdString("Model")), options, parent, size, unit));
+    EXPECT_TRUE(builder.GetLeftOut().drewNothing.empty());
+    const auto nodes = Testing::TopCurveNodes(*parent);
     ASSERT_EQ(nodes.size(), c.curves == 0 ? 0u : 1u);
     if (c.curves == 0) continue;
     const auto& node = nodes[0];
