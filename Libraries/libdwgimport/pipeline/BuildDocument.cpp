@@ -378,6 +378,10 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
     notification.AddWarning(line);
   for (const DOMBuilder::BlankPage& blank : builder.GetBlankPages())
     notification.AddWarning(Kernel::StringUtf8(BlankPageText(blank, database)));
+  for (const DOMBuilder::UnplottedLayers& page : builder.GetUnplottedLayers())
+    notification.AddWarning(Kernel::StringUtf8(
+        (page.model ? std::string("the model") : "layout " + LogSafe(page.layout)) +
+        ": content on layer(s) that do not plot was left out of the page: " + NameList(page.layers)));
   if (builder.GetLeftOut().CutByLimits() || builder.GetBudget().WasExceeded() ||
       database->entitiesLeftOutForMemory() != 0)
     notification.SetContentLeftOut();

@@ -159,6 +159,7 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   m_removeHiddenItems = options->RemoveHiddenItems;
   m_pictureAccess = {options->ConfinePictures, options->PictureFolders};
   m_frozenReference = false;
+  m_layoutUnplottedLayers.clear();
   m_linetypeScales.clear();
   m_viewTransforms.clear();
 
@@ -205,6 +206,8 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
         if (!OdDbViewport::cast(id.openObject(OdDb::kForRead).get()).isNull()) ++blank.viewports;
       }
     m_blankPages.push_back(std::move(blank));
+  } else if (!m_layoutUnplottedLayers.empty()) {
+    m_unplottedLayers.push_back({layout->getLayoutName().toUtf8(), model, m_layoutUnplottedLayers});
   }
 
   if (huge || !infoValid || model) {
@@ -269,6 +272,14 @@ void DOMBuilder::RebuildDeferredWidePolylines(Kernel::PointT<double> translation
 }
 
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbEntity> const& entity) { m_unsupportedEntities.Add(entity); }
+
+void DOMBuilder::NoteUnplottedLayer(const OdSmartPtr<OdDbEntity>& entity) {
+  const OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(LayerOf(entity).openObject().get());
+  if (layer.isNull() || layer->getName().iCompare(OdString("Defpoints")) == 0) return;
+  std::string name = layer->getName().toUtf8();
+  if (std::find(m_layoutUnplottedLayers.begin(), m_layoutUnplottedLayers.end(), name) == m_layoutUnplottedLayers.end())
+    m_layoutUnplottedLayers.push_back(std::move(name));
+}
 
 OdDbObjectId DOMBuilder::LayerOf(const OdSmartPtr<OdDbEntity>& entity) const {
   const OdDbObjectId layerId = entity->layerId();

@@ -99,6 +99,13 @@ public:
     std::vector<std::string> hiddenLayers; // layers holding content that are off, frozen or do not plot
   };
   const std::vector<BlankPage>& GetBlankPages() const { return m_blankPages; }
+  // A layout whose page shows content while layers that do not plot hold more of it, left out of the page.
+  struct UnplottedLayers {
+    std::string layout;
+    bool model = false;
+    std::vector<std::string> layers; // in the order first met
+  };
+  const std::vector<UnplottedLayers>& GetUnplottedLayers() const { return m_unplottedLayers; }
   // The work spent so far and what the budget left out, over every layout built so far.
   const ImportBudget& GetBudget() const { return m_budget; }
   // Entities of model space a viewport passed over, for they lie outside its window.
@@ -160,6 +167,9 @@ public:
                     bool noteEmpty);
   // Tallies an entity that gave nothing to draw, for the import's warning.
   void NoteDrewNothing(const OdSmartPtr<OdDbEntity>& entity, const char* type);
+  // The entity's layer among the layout's layers that do not plot and hold content (Defpoints, the layer of
+  // dimension definition points and layout aids, is not named).
+  void NoteUnplottedLayer(const OdSmartPtr<OdDbEntity>& entity);
 
   // Texts (DOMBuilderText.cpp).
   void OnVisit(OdSmartPtr<OdDbText> const& entity) override;
@@ -381,6 +391,9 @@ private:
   bool m_explodeDepthLogged = false;
   LeftOut m_leftOut;
   std::vector<BlankPage> m_blankPages;
+  std::vector<UnplottedLayers> m_unplottedLayers;
+  // This layout's layers that do not plot and hold content, in the order first met.
+  std::vector<std::string> m_layoutUnplottedLayers;
   FontCache m_fontCache;
 };
 
@@ -406,9 +419,17 @@ void DOMBuilder::PlaceNode(const OdSmartPtr<E>& entity, Kernel::Counted<Node> no
   // The group of a reference or a viewport holds entities of their own layers, which plot whatever the layer of
   // the reference or viewport (viewports often live on "Defpoints").
   if constexpr (!std::is_base_of_v<OdDbBlockReference, E> && !std::is_same_v<OdDbViewport, E>)
-    if (m_resolver.IsInUnplottedLayer(OdSmartPtr<OdDbEntity>(entity))) m_nodeStore.MarkUnplotted(*node);
+    if (m_resolver.IsInUnplottedLayer(OdSmartPtr<OdDbEntity>(entity))) {
+      m_nodeStore.MarkUnplotted(*node);
+      NoteUnplottedLayer(OdSmartPtr<OdDbEntity>(entity));
+    }
   // An invisible entity is kept as a hidden node; like what does not plot, it has no say in the fit.
   if (entity->visibility() == OdDb::kInvisible) m_nodeStore.MarkUnplotted(*node);
+  // Nor has what a frozen layer hides, the entity's own or that of a reference it lies in, as zoom to extents
+  // leaves it out; a viewport's group is left as it is, as for plotting.
+  if constexpr (!std::is_same_v<OdDbViewport, E>)
+    if (m_frozenReference || m_resolver.IsInFrozenLayer(OdSmartPtr<OdDbEntity>(entity)))
+      m_nodeStore.LeaveOutOfFit(*node);
   if (Kernel::Counted<Node> parent = GetParentNode(entity))
     parent->AddChildBack(StructureInterface::ChildListChildren, std::move(node), nullptr, false, false);
   else

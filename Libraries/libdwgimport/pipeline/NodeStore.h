@@ -25,6 +25,7 @@ public:
 
   void Clear() {
     m_unplotted.clear();
+    m_outOfFit.clear();
     m_rootNodes.clear();
     m_layerIndex.clear();
     m_maskIndex = 0;
@@ -66,13 +67,18 @@ public:
   // A node of what is never plotted (an invisible entity, or an entity or layer group on a layer that does not
   // plot): it is kept, but the content box passes over it.
   void MarkUnplotted(const Node& node) { m_unplotted.insert(&node); }
+  // A node that is not drawn and takes no room, as what lies on a frozen layer: the content box passes over it,
+  // as zoom to extents does (what lies on a layer that is only off keeps its room).
+  void LeaveOutOfFit(const Node& node) { m_outOfFit.insert(&node); }
 
-  // The union of the root nodes' boxes, unplotted nodes left out; the empty rectangle when none has a box. A box
-  // of zero width or height (a lone vertical line) still counts: dropping it would leave such a layout without
-  // content to fit.
+  // The union of the root nodes' boxes, unplotted nodes and those left out of the fit passed over; the empty
+  // rectangle when none has a box. A box of zero width or height (a lone vertical line) still counts: dropping it
+  // would leave such a layout without content to fit.
   Kernel::RectT<double> GetBaseBox() const {
     Kernel::RectT<double> box = Kernel::EmptyRectDbl();
-    const auto leaveOut = [this](const Node& node) { return m_unplotted.count(&node) != 0; };
+    const auto leaveOut = [this](const Node& node) {
+      return m_unplotted.count(&node) != 0 || m_outOfFit.count(&node) != 0;
+    };
     for (const auto& n : m_rootNodes) Kernel::ExtendBounds(box, n->GetBoundingBox(true, leaveOut));
     return box;
   }
@@ -116,6 +122,7 @@ private:
   // The index of the group of the last node that masks what lies below it.
   std::uint64_t m_maskIndex = 0;
   std::unordered_set<const Node*> m_unplotted;
+  std::unordered_set<const Node*> m_outOfFit;
 };
 
 } // namespace DwgImport

@@ -341,9 +341,19 @@ TEST_F(Translator, BlankPagesKeepWhatSaysWhy) {
     EXPECT_EQ(hidden.GetBlankPages()[0].hiddenLayers, (std::vector<std::string>{"Off", "NoPlot"}));
   }
   Line({0, 9, 0}, {10, 9, 0});
-  LineBuilder shown(d.db);
-  ASSERT_TRUE(Build(shown, "Model", Options()).ok);
-  EXPECT_TRUE(shown.GetBlankPages().empty());
+  Line({0, 7, 0}, {10, 7, 0}, "Defpoints");
+  for (const bool layers : {true, false}) {
+    auto options = Options();
+    options->BuildLayers = layers;
+    LineBuilder shown(d.db);
+    ASSERT_TRUE(Build(shown, "Model", options).ok);
+    EXPECT_TRUE(shown.GetBlankPages().empty());
+    // A page that shows something still names the layers whose content it left out for not plotting, Defpoints
+    // aside; one that is only off is the user's choice.
+    ASSERT_EQ(shown.GetUnplottedLayers().size(), 1u);
+    EXPECT_TRUE(shown.GetUnplottedLayers()[0].model);
+    EXPECT_EQ(shown.GetUnplottedLayers()[0].layers, std::vector<std::string>{"NoPlot"});
+  }
 }
 
 // Dimension definition points, whatever else lies on a layer that does not plot and invisible entities stay in
@@ -389,6 +399,46 @@ TEST_F(Translator, UnplottedAndInvisibleEntitiesAreHiddenAndLeftOutOfTheFit) {
     std::vector<const Node*> kept;
     PaintOrder(*removed.parent, kept);
     for (const Node* n : kept) EXPECT_NE(n->GetUserDescription().Bytes(), "POINT");
+  }
+}
+
+// What a frozen layer hides takes no room in the fit, as zoom to extents leaves it out: entities of the layer, and
+// a reference on it with all it holds. A layer that is only off keeps its room.
+TEST_F(Translator, FrozenLayersStayOutOfTheFitAndOffLayersIn) {
+  Line({0, 0, 0}, {100, 50, 0});
+  Line({5000, 5000, 0}, {5100, 5000, 0}, "Far");
+  const OdDbObjectId block = d.NewBlock(OdString("FAR"));
+  Line({-9000, -9000, 0}, {-8900, -9000, 0}, "0", block);
+  OdSmartPtr<OdDbEntity>(d.Insert(block).openObject())->setLayer(d.fill.layerIdFor(OdString("Frozen")));
+  OdSmartPtr<OdDbLayerTableRecord>(d.fill.layerIdFor("Frozen").openObject())->setIsFrozen(true);
+  OdSmartPtr<OdDbLayerTableRecord> far = d.fill.layerIdFor("Far").openObject();
+  const double k = 72 / 25.4;
+  struct Case {
+    bool frozen, off;
+    bool fills; // the visible line alone fills the page's width
+  } cases[] = {{true, false, true}, {false, true, false}, {true, true, true}};
+  for (const Case& c : cases) {
+    far->setIsFrozen(c.frozen);
+    far->setIsOff(c.off);
+    for (const bool layers : {true, false}) {
+      SCOPED_TRACE(std::string(c.frozen ? "frozen" : "") + (c.off ? " off" : "") + (layers ? ", layer groups" : ""));
+      auto options = Options();
+      options->BuildLayers = layers;
+      const Result built = Build("Model", options);
+      ASSERT_TRUE(built.ok);
+      // The first line drawn is the one on layer 0; a layer group carries the fit, without groups the node does.
+      const Node* first = built.parent.Get();
+      while (first && first->GetUserDescription().Bytes() != "LINE")
+        first = first->GetChildren(0).empty() ? nullptr : first->GetChildren(0)[0].Get();
+      ASSERT_NE(first, nullptr);
+      const Node& line = *first;
+      const Kernel::RectT<double> shown =
+          layers ? TransformRect(line.GetBoundingBox(), line.GetParent()->GetTransform()) : line.GetBoundingBox();
+      if (c.fills)
+        EXPECT_NEAR(shown.Width(), kA4W * k, 1e-6);
+      else
+        EXPECT_LT(shown.Width(), kA4W * k / 10);
+    }
   }
 }
 
