@@ -91,11 +91,7 @@ Kernel::StringUtf8 WarningText(const UnsupportedEntityManager& tally) {
     const Kernel::StringUtf8 instances =
         entry.Count() == 1 ? ImportWarningStrings::instanceStr
                            : ImportWarningStrings::instancesStr.Replace("%1", std::to_string(entry.Count()));
-    // The user reads the kinds as the drawing's own listings name them; the class name only when none is known.
-    std::string kinds;
-    for (const std::string& kind : entry.Kinds()) kinds += (kinds.empty() ? "" : ", ") + kind;
-    text += Kernel::FormatString("\n%1 (%2, %3)",
-                                 {kinds.empty() ? name.toUtf8() : kinds, entities.Bytes(), instances.Bytes()});
+    text += Kernel::FormatString("\n%1 (%2, %3)", {LogSafe(name.toUtf8()), entities.Bytes(), instances.Bytes()});
   }
   return text;
 }

@@ -3,8 +3,6 @@
 // inserted three times counts three times), distinct entities are told apart by their DWG handle.
 
 #include <cstdint>
-#include <set>
-#include <string>
 #include <unordered_set>
 
 #include "DbEntity.h"
@@ -21,15 +19,11 @@ public:
 
   std::uint64_t Count() const { return m_count; }
   std::uint64_t EntityCount() const { return m_handles.size(); }
-  // The entities' kinds as a drawing names them (3DSOLID, not the class AcDb3dSolid; a proxy by the kind it
-  // stands for), in character-code order.
-  const std::set<std::string>& Kinds() const { return m_kinds; }
 
 private:
   std::uint64_t m_count = 0;
   // Entities outside any database share the null handle and count as one.
   std::unordered_set<std::uint64_t> m_handles;
-  std::set<std::string> m_kinds;
 };
 
 } // namespace DwgImport

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "Aspecta/PluginManager.h"
 #include "DrawingKit.h"
 #include "Kernel/Log.h"
@@ -52,6 +54,31 @@ TEST(DocumentBuild, UnreadableFilesFailWithCode10) {
     EXPECT_TRUE(HasLine(lines, "DWG: *Error* Failed to open file"));
   }
   std::filesystem::remove(garbage);
+}
+
+// The warnings of a page that shows its content: an entity without a translation by its class name, as the
+// kit names it; the layer left out for not plotting; a 3-D face of four invisible edges is nothing to report.
+TEST(DocumentBuild, WarningsNameClassesAndUnplottedLayers) {
+  const auto path = std::filesystem::temp_directory_path() / ("road_warnings_" + std::to_string(::getpid()) + ".dxf");
+  std::ofstream(path) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+                         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nWALLS\n70\n0\n62\n7\n"
+                         "290\n0\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                         "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n"
+                         "0\nLINE\n8\nWALLS\n10\n0\n20\n5\n30\n0\n11\n10\n21\n5\n31\n0\n"
+                         "0\nRAY\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
+                         "0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n1\n22\n1\n32\n0\n"
+                         "13\n0\n23\n1\n33\n0\n70\n15\n0\nENDSEC\n0\nEOF\n";
+  OpenDocumentFailedNotification notification;
+  Kernel::UnitValue::UnitType unit{};
+  ASSERT_TRUE(BuildDocument(path.string(), Options(Model), notification, unit))
+      << notification.GetFailureReason().Bytes();
+  std::filesystem::remove(path);
+  std::vector<std::string> warnings;
+  for (const Kernel::StringUtf8& w : notification.GetWarnings()) warnings.push_back(w.Bytes());
+  EXPECT_TRUE(HasLine(warnings, "Unsupported entities detected during import.\n\nAcDbRay (1 entity, 1 instance)"));
+  EXPECT_TRUE(HasLine(warnings, "the model: content on layer(s) that do not plot was left out of the page: WALLS"));
+  EXPECT_FALSE(HasLine(warnings, "gave nothing to draw"));
+  EXPECT_EQ(warnings.size(), 2u);
 }
 
 TEST(DocumentBuild, LogLinesCannotBeForged) {

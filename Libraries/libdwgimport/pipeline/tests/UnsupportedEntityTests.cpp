@@ -79,25 +79,4 @@ TEST(UnsupportedEntityManager, MergesAndOrdersByCharacterCode) {
   EXPECT_EQ(document.EntityCount(), 4u);
 }
 
-// The user reads an entry's kinds as a drawing's listing names them; proxies by the kinds they stand for.
-TEST(UnsupportedEntityManager, EntriesNameTheirKindsAsTheDrawingDoes) {
-  Drawing d;
-  auto wall = OdDbProxyEntity::createObject();
-  wall->setOriginalDxfName("AEC_WALL");
-  d.fill.add(wall.get(), 0x50);
-  auto door = OdDbProxyEntity::createObject();
-  door->setOriginalDxfName("AEC_DOOR");
-  d.fill.add(door.get(), 0x51);
-  UnsupportedEntityManager tally, merged;
-  tally.Add(d.Add<OdDb3dSolid>(0x41));
-  tally.Add(OdSmartPtr<OdDbEntity>(wall));
-  merged.Add(OdSmartPtr<OdDbEntity>(door));
-  merged.Add(d.Add<OdDbProxyEntity>(0x52)); // a proxy that does not say what it stands for
-  tally.Add(merged);
-  ASSERT_EQ(tally.GetEntries().size(), 2u);
-  EXPECT_EQ(tally.GetEntries().at(OdDb3dSolid::desc()->name()).Kinds(), std::set<std::string>{"3DSOLID"});
-  EXPECT_EQ(tally.GetEntries().at(OdDbProxyEntity::desc()->name()).Kinds(),
-            (std::set<std::string>{"ACAD_PROXY_ENTITY", "AEC_DOOR", "AEC_WALL"}));
-}
-
 } // namespace
