@@ -48,12 +48,17 @@ bool IsSlantedBar(const OdDbMTextFragment& fragment, const OdGeVector3d& directi
 // top on the insertion point and each next one 5/3 of the height lower, as multi-line text of such a style
 // stacks. The rotation gives the column's direction: at 270 degrees, the normal rotation of vertical text, it runs
 // down and the characters stand upright, so they are turned by the rotation less 270 degrees, a quarter turn to
-// the left of the text's axes. One node per character, in text order.
+// the left of the text's axes. The column starts `back` of its length before the insertion point (0 at its start,
+// 1/2 centred on it, 1 ending there). One node per character, in text order.
 std::vector<Kernel::Counted<Node>> StackCharacters(const Story::Story& story, double height,
-                                                   const Raster::AffineTransform::Params& placement) {
+                                                   const Raster::AffineTransform::Params& placement, double back) {
   // In story space (y down): a quarter turn to the left takes the story's x axis up the text.
   const Raster::AffineTransform::Params upright(0, 1, 0, -1, 0, 0);
   const double step = height * 5.0 / 3.0;
+  std::size_t characters = 0;
+  for (const Story::Story::Run& run : story.GetRuns())
+    for (char32_t c : run.chars) characters += c != U'\n' && c != U'\u2029';
+  const double start = characters == 0 ? 0.0 : -back * (height + step * static_cast<double>(characters - 1));
   std::vector<Kernel::Counted<Node>> column;
   for (const Story::Story::Run& run : story.GetRuns())
     for (char32_t c : run.chars) {
@@ -62,8 +67,8 @@ std::vector<Kernel::Counted<Node>> StackCharacters(const Story::Story& story, do
       one->AppendText(Story::GlyphString(Kernel::StringUtf8::FromUtf32(std::u32string(1, c)).CStr()), run.atts,
                       run.paragraph);
       const double advance = one->GetAdvanceWidth();
-      auto xf = Raster::AffineTransform::Params::Translation(-advance / 2.0,
-                                                             height + step * static_cast<double>(column.size()));
+      auto xf = Raster::AffineTransform::Params::Translation(
+          -advance / 2.0, start + height + step * static_cast<double>(column.size()));
       xf.AddMatrix(upright);
       xf.AddMatrix(placement);
       column.push_back(MakeTextNode(std::move(one), xf));
@@ -163,9 +168,21 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbText> const& entity) {
   if (!story) return;
   Kernel::Counted<Node> node;
   if (vertical) {
-    // Drawn from the insertion point whatever the justification: the file keeps there where the writing
-    // program began the column.
-    std::vector<Kernel::Counted<Node>> column = StackCharacters(*story, entity->height(), placement);
+    // A justified column stands by its alignment point along its length, as horizontal text does along its
+    // width: starting there (left), centred on it (centre, middle) or ending there (right). Aligned and fitted
+    // columns, and those justified at the left of their baseline, start at the insertion point.
+    const OdDb::TextHorzMode mode = entity->horizontalMode();
+    double back = 0.0;
+    if (!entity->isDefaultAlignment() && mode != OdDb::kTextAlign && mode != OdDb::kTextFit) {
+      const OdGePoint3d from = m_matrix * entity->position(), to = m_matrix * entity->alignmentPoint();
+      placement.tx += to.x - from.x;
+      placement.ty += to.y - from.y;
+      if (mode == OdDb::kTextCenter || mode == OdDb::kTextMid || entity->verticalMode() == OdDb::kTextVertMid)
+        back = 0.5;
+      else if (mode == OdDb::kTextRight)
+        back = 1.0;
+    }
+    std::vector<Kernel::Counted<Node>> column = StackCharacters(*story, entity->height(), placement, back);
     if (column.empty()) return;
     auto group = Kernel::MakeCounted<GroupNode>();
     for (auto& piece : column)

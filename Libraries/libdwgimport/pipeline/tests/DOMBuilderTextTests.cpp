@@ -160,6 +160,39 @@ TEST_F(TextVisits, VerticalTextStandsUprightInAColumn) {
   EXPECT_LT(right.Height(), capHeight);
 }
 
+// A justified vertical column stands by its alignment point, whatever start point the file keeps: centred on it
+// (centre, middle) or ending there (right), on its axis.
+TEST_F(TextVisits, VerticalTextKeepsItsJustification) {
+  const OdDbObjectId vertical = Style("VS", "", "txt.shx");
+  OdSmartPtr<OdDbTextStyleTableRecord>(vertical.openObject())->setFlags(4);
+  const OdDb::TextHorzMode modes[] = {OdDb::kTextCenter, OdDb::kTextMid, OdDb::kTextRight};
+  for (int i = 0; i < 3; ++i) {
+    const OdGePoint3d at(100.0 * i, 0, 0);
+    OdDbText* text = Text("HHHH", at + OdGeVector3d(30, 40, 0), 10.0, vertical);
+    text->setRotation(1.5 * OdaPI);
+    text->setHorizontalMode(modes[i]);
+    text->setAlignmentPoint(at);
+    Testing::AddOnLayerZero(d, OdDbPoint::createObject())->setPosition(at);
+  }
+  auto line = OdDbLine::createObject(); // one cap height, for the page scale
+  line->setStartPoint(OdGePoint3d(0, -100, 0));
+  line->setEndPoint(OdGePoint3d(0, -90, 0));
+  Testing::AddOnLayerZero(d, line);
+
+  const auto nodes = Build();
+  ASSERT_EQ(nodes.size(), 7u);
+  const double capHeight = nodes[6].node->GetBoundingBox(true).Height();
+  ASSERT_GT(capHeight, 0.0);
+  const double tolerance = 0.05 * capHeight;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto column = nodes[2 * i].node->GetBoundingBox(true);
+    const auto at = PagePoint(nodes[2 * i + 1]);
+    EXPECT_NEAR((column.left + column.right) / 2, at.x, tolerance);
+    EXPECT_NEAR(modes[i] == OdDb::kTextRight ? column.bottom : (column.top + column.bottom) / 2, at.y, tolerance);
+  }
+}
+
 // Fitted text spans its two points by its width alone, aligned text by its whole size, both turned toward the
 // second point whatever rotation is stored; text of a vertical style runs down the page unless the style is
 // TrueType, which the vertical flag leaves horizontal.
