@@ -355,11 +355,11 @@ std::string ImportCommandLine::Usage() {
       "the same for each drawing); a drawing of one sheet keeps the name, --spread N writes sheet N alone, and\n"
       "--grid draws every sheet on one. -o - takes one sheet: several as PNG or SVG are refused, nothing written.\n"
       "A drawing that fails is reported and the others go on; a last line sums up the run. With -O the drawings\n"
-      "are converted side by side, each in a process of its own; what is printed and written is what one at a time\n"
-      "gives, in the order of the drawings. --shard K/N splits a run between N machines or jobs, numbered from 0.\n"
-      "An option's value follows it (--dpi 150, -o out.pdf) or is joined to it (--dpi=150, -oout.pdf); after --\n"
-      "every argument is a drawing. -o and -O are --output and --output-folder in full; a long option may be\n"
-      "cut short where no other begins the same (--lay for --layout).\n"
+      "are converted side by side by worker processes (a crash fails its drawing only); what is printed and\n"
+      "written is what one at a time gives, in the order of the drawings. --shard K/N splits a run between N\n"
+      "machines or jobs, numbered from 0. An option's value follows it (--dpi 150, -o out.pdf) or is joined to it\n"
+      "(--dpi=150, -oout.pdf); after -- every argument is a drawing. -o and -O are --output and --output-folder in\n"
+      "full; a long option may be cut short where no other begins the same (--lay for --layout).\n"
       "import options:\n";
   constexpr std::size_t kHelpColumn = 27;
   for (const Option& option : kOptions) {

@@ -82,10 +82,11 @@ std::string WarningText(const std::string& drawing, const std::string& warning) 
 
 // The memory one drawing's conversion is counted to take when drawings are converted side by side: what the
 // import and a renderer take of their own, and what the document made of the file's content takes beside it.
+constexpr long long kMemoryOfImport = 200ll << 20;
 long long MemoryForDrawing(const std::string& drawing) {
   std::error_code error;
   const auto bytes = std::filesystem::file_size(drawing, error);
-  return (200ll << 20) + 15 * (error ? 0ll : static_cast<long long>(bytes));
+  return kMemoryOfImport + 15 * (error ? 0ll : static_cast<long long>(bytes));
 }
 
 // For each output, the place of the last output before it whose sheets may bear its name (plan.png's sheets are
@@ -168,6 +169,23 @@ void Decode(const std::string& sent, bool& warned, std::vector<std::string>& war
     (tag == 'W' ? warnings : written).push_back(sent.substr(colon + 1, length));
     at = colon + 1 + length;
   }
+}
+
+// A text as its length, a colon and its bytes; and back, from `at` on, false when malformed.
+std::string Text(const std::string& text) { return std::to_string(text.size()) + ':' + text; }
+
+bool TakeText(const std::string& from, std::size_t& at, std::string& text) {
+  const std::size_t colon = from.find(':', at);
+  if (colon == std::string::npos || colon == at || colon - at > 12) return false;
+  std::size_t length = 0;
+  for (std::size_t i = at; i < colon; ++i) {
+    if (from[i] < '0' || from[i] > '9') return false;
+    length = length * 10 + std::size_t(from[i] - '0');
+  }
+  if (length > from.size() - colon - 1) return false;
+  text = from.substr(colon + 1, length);
+  at = colon + 1 + length;
+  return true;
 }
 
 bool WriteWhole(int fd, const std::string& bytes) {
@@ -255,6 +273,8 @@ private:
     std::vector<std::string> chosenOutputs;
     for (std::size_t i : chosen) chosenOutputs.push_back(outputs[i]);
     const std::vector<std::size_t> waitsFor = SheetNeighbours(chosenOutputs);
+    // The files each drawing handed back claimed, and the drawing.
+    std::vector<std::vector<std::pair<std::string, std::string>>> claims(chosen.size());
 
     WorkerLimits limits;
     limits.workers = m_line.jobs ? m_line.jobs : ProcessorsToRunOn();
@@ -263,11 +283,35 @@ private:
     };
     limits.memory = MemoryForWork();
     limits.cost = [&](std::size_t k) { return MemoryForDrawing(drawings[chosen[k]]); };
-    const auto work = [&](std::size_t k, int sendFd) {
-      // In the worker: its messages go to its standard error, which the run holds, and never to the progress
-      // line, whose copy here is left as it is.
-      (void)m_progress.release();
-      m_progress = std::make_unique<ProgressLine>(false);
+    limits.news = [&](std::size_t from, std::size_t to) {
+      std::string news;
+      for (std::size_t k = from; k < to; ++k)
+        for (const auto& [path, drawing] : claims[k]) news += Text(path) + Text(drawing);
+      return news;
+    };
+    // What a worker keeps of a drawing beyond this is given back by a new worker in its place.
+    limits.keptMemory = kMemoryOfImport;
+    // The SVG writer numbers the parts of a file after every part this process has written before: one drawing
+    // a process keeps an SVG the same whatever drawings are converted beside it.
+    limits.workerEach = DocumentRenderer::FormatOfName("drawing." + m_line.format) == ExportFormat::Svg;
+    const auto work = [&](std::size_t k, const std::string& news, int sendFd) {
+      if (!m_inWorker) {
+        // In a worker: its messages go to its standard error, which the run holds, and never to the progress
+        // line, whose copy here is left as it is.
+        (void)m_progress.release();
+        m_progress = std::make_unique<ProgressLine>(false);
+        m_inWorker = true;
+      }
+      // The files the drawings handed back since this worker's last drawing claimed.
+      for (std::size_t at = 0; at < news.size();) {
+        std::string path, drawing;
+        if (!TakeText(news, at, path) || !TakeText(news, at, drawing)) break;
+        m_outputs.emplace(path, drawing);
+      }
+      // Nothing of the worker's last drawing is sent back as this one's.
+      m_warned = false;
+      m_warnings.clear();
+      m_written.clear();
       const std::string& drawing = drawings[chosen[k]];
       const std::string& output = outputs[chosen[k]];
       const int code =
@@ -276,6 +320,10 @@ private:
               : Fail(drawing, "cannot write " + output + ": it is the output of " + earlier[k] + " in this run",
                      ExitNotWritten);
       WriteWhole(sendFd, Encode(m_warned, m_warnings, m_written));
+      // What the drawing claimed reaches this worker as news once the drawing is handed back, and only what the
+      // run kept of it: files it did not write are free for the drawings after it.
+      for (const std::string& path : m_claimedHere) m_outputs.erase(path);
+      m_claimedHere.clear();
       return code;
     };
     const auto done = [&](std::size_t k, PieceResult&& result) {
@@ -289,9 +337,13 @@ private:
       bool warned = false;
       std::vector<std::string> warnings, written;
       Decode(result.sent, warned, warnings, written);
-      // The files this drawing claimed, for the workers started from now on.
+      // The files this drawing claimed, for the workers started from now on and as news for those at work.
       m_outputs.emplace(outputs[chosen[k]], drawing);
-      for (const std::string& path : written) m_outputs.emplace(path, drawing);
+      claims[k].emplace_back(outputs[chosen[k]], drawing);
+      for (const std::string& path : written) {
+        m_outputs.emplace(path, drawing);
+        claims[k].emplace_back(path, drawing);
+      }
       tally.Add(code, warned);
       Record({drawing, written, code, result.processorSeconds, result.peakMemoryBytes, warnings}, tally);
     };
@@ -454,7 +506,7 @@ private:
         return Fail(drawing, "cannot write " + sheet.path + ": it is the output of " + earlier->second + " in this run",
                     ExitNotWritten);
     for (const DocumentRenderer::Sheet& sheet : sheets) {
-      m_outputs.emplace(sheet.path, drawing);
+      if (m_outputs.emplace(sheet.path, drawing).second && m_inWorker) m_claimedHere.push_back(sheet.path);
       m_progress->Show("writing " + sheet.path);
       if (!DocumentRenderer::Write(format, *sheet.node, sheet.path, options, &error, &outOfMemory))
         return outOfMemory ? Fail(drawing, error + ": " + sheet.path + " not written", ExitImportFailed)
@@ -519,6 +571,9 @@ private:
   std::vector<std::string> m_written;
   // The output files of the drawings of the run done so far, and the drawings that claimed them.
   std::map<std::string, std::string> m_outputs;
+  // In a worker: the files of m_outputs the drawing at hand claimed.
+  std::vector<std::string> m_claimedHere;
+  bool m_inWorker = false;
 };
 
 } // namespace

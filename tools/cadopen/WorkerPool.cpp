@@ -4,13 +4,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <malloc.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -88,92 +94,227 @@ std::size_t ThreadsRunning() {
   return std::max<std::size_t>(count, 1);
 }
 
-// A child at work and what it has sent so far.
-struct Worker {
-  std::size_t piece = 0;
-  pid_t pid = -1;
-  int errFd = -1;  // its standard error
-  int sendFd = -1; // what it sends back
-  long long cost = 0;
-  std::chrono::steady_clock::time_point started;
-  PieceResult result;
-};
-
 void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
 }
 
-// Starts the piece in a child; false with the reason in the result when it cannot be started.
-bool Start(Worker& worker, const PieceWork& work, std::vector<Worker>& others) {
-  int err[2], send[2];
-  if (::pipe2(err, O_CLOEXEC) != 0) {
-    worker.result.failure = std::string("cannot start a worker: ") + std::strerror(errno);
-    return false;
+bool WriteWhole(int fd, const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = ::send(fd, bytes + done, size - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += std::size_t(n);
   }
-  if (::pipe2(send, O_CLOEXEC) != 0) {
-    worker.result.failure = std::string("cannot start a worker: ") + std::strerror(errno);
-    ::close(err[0]);
-    ::close(err[1]);
+  return true;
+}
+
+bool ReadWhole(int fd, void* data, std::size_t size) {
+  char* bytes = static_cast<char*>(data);
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = ::read(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += std::size_t(n);
+  }
+  return true;
+}
+
+// The whole content of a file the parent shares with a worker.
+std::string Content(int fd) {
+  std::string content;
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) return content;
+  content.resize(std::size_t(info.st_size));
+  std::size_t got = 0;
+  while (got < content.size()) {
+    const ssize_t n = ::pread(fd, content.data() + got, content.size() - got, off_t(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += std::size_t(n);
+  }
+  content.resize(got);
+  return content;
+}
+
+double Seconds(const rusage& usage) {
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A figure of this process's status in bytes ("VmHWM:", "VmRSS:"); -1 when it cannot be read.
+long long StatusBytes(const char* key) {
+  std::ifstream status("/proc/self/status");
+  for (std::string word; status >> word;) {
+    long long kilobytes = 0;
+    if (word == key) return status >> kilobytes ? kilobytes * 1024 : -1;
+    status.ignore(LLONG_MAX, '\n');
+  }
+  return -1;
+}
+
+// Sets this process's high-water mark of resident memory back to what it holds now; false when the kernel
+// does not let it.
+bool ResetPeakMemory() {
+  const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool done = ::write(fd, "5", 1) == 1;
+  ::close(fd);
+  return done;
+}
+
+// What the parent sends a worker for a piece, followed by the news.
+struct Request {
+  std::uint64_t piece = 0;
+  std::uint64_t newsBytes = 0;
+};
+
+// What a worker sends back when a piece is done.
+struct Reply {
+  std::int32_t exitCode = 0;
+  std::uint8_t retiring = 0;   // the worker ends after this piece
+  double processorSeconds = 0; // the piece's
+  double workerSeconds = 0;    // the worker's since it started
+  std::int64_t peakMemoryBytes = 0;
+};
+
+// A worker's life: pieces one after another until the parent closes the channel, or until the worker must not
+// take another.
+[[noreturn]] void Serve(int channel, int sendFd, const PieceWork& work, const WorkerLimits& limits) {
+  const long long startMemory = StatusBytes("VmRSS:");
+  for (;;) {
+    Request request;
+    if (!ReadWhole(channel, &request, sizeof request)) ::_exit(0);
+    std::string news(request.newsBytes, '\0');
+    if (!ReadWhole(channel, news.data(), news.size())) ::_exit(0);
+    // Standard error and what is sent back hold this piece's bytes only.
+    for (int fd : {int(STDERR_FILENO), sendFd}) {
+      if (::ftruncate(fd, 0) != 0) {}
+      ::lseek(fd, 0, SEEK_SET);
+    }
+    // Where the mark cannot be set back, the piece's peak is known only in a worker that did nothing before:
+    // the worker then takes no other.
+    const bool peakKnown = ResetPeakMemory();
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    Reply reply;
+    reply.exitCode = work(std::size_t(request.piece), news, sendFd);
+    std::fflush(nullptr);
+    ::getrusage(RUSAGE_SELF, &after);
+    reply.processorSeconds = Seconds(after) - Seconds(before);
+    reply.workerSeconds = Seconds(after);
+    const long long peak = StatusBytes("VmHWM:");
+    reply.peakMemoryBytes = peak >= 0 ? peak : static_cast<long long>(after.ru_maxrss) * 1024;
+    bool retiring = !peakKnown || limits.workerEach;
+    const long long kept = limits.keptMemory;
+    if (!retiring && kept > 0 && startMemory >= 0 && StatusBytes("VmRSS:") > startMemory + kept) {
+      // Freed memory the allocator still holds is given back first.
+      ::malloc_trim(0);
+      retiring = StatusBytes("VmRSS:") > startMemory + kept;
+    }
+    reply.retiring = retiring;
+    if (!WriteWhole(channel, &reply, sizeof reply) || retiring) ::_exit(0);
+  }
+}
+
+// A worker process as the parent sees it.
+struct Worker {
+  pid_t pid = -1;
+  int channel = -1;          // requests go and replies come over it
+  int errFd = -1;            // what the worker's pieces print on standard error
+  int sendFd = -1;           // what its pieces send back
+  std::size_t heardUpTo = 0; // the pieces handed back it knows of
+  double seconds = 0;        // its processor time as of its last reply
+  std::string inbox;         // the part of a reply read so far
+  bool busy = false;
+  std::size_t piece = 0;
+  long long cost = 0;
+  std::chrono::steady_clock::time_point started;
+};
+
+// Starts a worker that knows of the pieces handed back so far; the reason in `failure` when it cannot.
+bool Spawn(Worker& worker, std::size_t handedBack, const WorkerLimits& limits, const PieceWork& work,
+           std::vector<Worker>& others, std::string& failure) {
+  int channel[2] = {-1, -1};
+  worker.errFd = ::memfd_create("cadopen-worker-stderr", MFD_CLOEXEC);
+  worker.sendFd = ::memfd_create("cadopen-worker-sent", MFD_CLOEXEC);
+  if (worker.errFd < 0 || worker.sendFd < 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) {
+    failure = std::string("cannot start a worker: ") + std::strerror(errno);
+    CloseFd(worker.errFd);
+    CloseFd(worker.sendFd);
     return false;
   }
   // Whatever this process holds in its buffers would be written again by the child.
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // The other workers' channels stay theirs: each sees its end when the parent closes it.
     for (Worker& other : others) {
+      CloseFd(other.channel);
       CloseFd(other.errFd);
       CloseFd(other.sendFd);
     }
-    ::close(err[0]);
-    ::close(send[0]);
-    ::dup2(err[1], STDERR_FILENO);
-    ::close(err[1]);
-    const int code = work(worker.piece, send[1]);
-    std::fflush(nullptr);
+    ::close(channel[0]);
+    ::dup2(worker.errFd, STDERR_FILENO);
+    CloseFd(worker.errFd);
     // Not exit: the parent's exit handlers and static objects are the parent's to run.
-    ::_exit(code);
+    Serve(channel[1], worker.sendFd, work, limits);
   }
   const int error = errno;
-  ::close(err[1]);
-  ::close(send[1]);
+  ::close(channel[1]);
   if (pid < 0) {
-    ::close(err[0]);
-    ::close(send[0]);
-    worker.result.failure = std::string("cannot start a worker: ") + std::strerror(error);
+    ::close(channel[0]);
+    CloseFd(worker.errFd);
+    CloseFd(worker.sendFd);
+    failure = std::string("cannot start a worker: ") + std::strerror(error);
     return false;
   }
   worker.pid = pid;
-  worker.errFd = err[0];
-  worker.sendFd = send[0];
+  worker.channel = channel[0];
+  worker.heardUpTo = handedBack;
+  return true;
+}
+
+// Hands the worker a piece with the news it has not heard; false when the worker is gone.
+bool Give(Worker& worker, std::size_t piece, std::size_t handedBack, const WorkerLimits& limits) {
+  const std::string news =
+      limits.news && worker.heardUpTo < handedBack ? limits.news(worker.heardUpTo, handedBack) : std::string();
+  Request request;
+  request.piece = piece;
+  request.newsBytes = news.size();
+  if (!WriteWhole(worker.channel, &request, sizeof request) || !WriteWhole(worker.channel, news.data(), news.size()))
+    return false;
+  worker.heardUpTo = handedBack;
+  worker.busy = true;
+  worker.piece = piece;
   worker.started = std::chrono::steady_clock::now();
   return true;
 }
 
-// Reads what the fd has; closes it at its end.
-void Drain(int& fd, std::string& into) {
-  char buffer[1 << 16];
-  const ssize_t n = ::read(fd, buffer, sizeof buffer);
-  if (n > 0)
-    into.append(buffer, std::size_t(n));
-  else if (n == 0 || errno != EINTR)
-    CloseFd(fd);
-}
-
-// Collects the child, whose pipes are closed: its exit and what it cost.
-void Finish(Worker& worker) {
+// Ends the worker and collects it: what became of the piece it held when it ended without a reply.
+PieceResult Reap(Worker& worker) {
+  CloseFd(worker.channel);
+  PieceResult result;
   int status = 0;
   rusage usage{};
+  // A worker whose channel closed is ending; one still at work is stopped, as it could only hang.
+  if (worker.busy) ::kill(worker.pid, SIGKILL);
   while (::wait4(worker.pid, &status, 0, &usage) < 0 && errno == EINTR) {}
-  worker.result.processorSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  worker.result.peakMemoryBytes = static_cast<long long>(usage.ru_maxrss) * 1024;
-  if (WIFEXITED(status)) {
-    worker.result.exitCode = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    worker.result.failure = "the conversion ended on signal " + std::to_string(WTERMSIG(status)) + " (" +
-                            ::strsignal(WTERMSIG(status)) + ")";
+  if (worker.busy) {
+    result.messages = Content(worker.errFd);
+    result.sent = Content(worker.sendFd);
+    result.processorSeconds = std::max(0.0, Seconds(usage) - worker.seconds);
+    result.peakMemoryBytes = static_cast<long long>(usage.ru_maxrss) * 1024;
+    if (WIFSIGNALED(status))
+      result.failure = "the conversion ended on signal " + std::to_string(WTERMSIG(status)) + " (" +
+                       ::strsignal(WTERMSIG(status)) + ")";
+    else
+      result.failure = "the conversion ended its process with exit code " + std::to_string(WEXITSTATUS(status));
   }
+  CloseFd(worker.errFd);
+  CloseFd(worker.sendFd);
+  return result;
 }
 
 } // namespace
@@ -216,34 +357,69 @@ bool RunPieces(std::size_t count, const WorkerLimits& limits, const PieceWork& w
     error = "cannot start workers: " + std::to_string(threads) + " threads run in this process";
     return false;
   }
-  std::vector<Worker> atWork;
+  const std::size_t most = std::max(limits.workers, 1u);
+  std::vector<Worker> workers;
+  workers.reserve(most);
   std::map<std::size_t, PieceResult> ended; // pieces that ended before those ahead of them
-  std::size_t next = 0, handedBack = 0;
+  std::size_t next = 0, handedBack = 0, atWork = 0;
   long long taken = 0;
   const auto tell = [&] {
     if (!watch) return;
-    if (atWork.empty())
-      watch(handedBack, 0, next, std::chrono::steady_clock::now());
+    const Worker* first = nullptr;
+    for (const Worker& worker : workers)
+      if (worker.busy && (!first || worker.piece < first->piece)) first = &worker;
+    if (first)
+      watch(handedBack, atWork, first->piece, first->started);
     else
-      watch(handedBack, atWork.size(), atWork.front().piece, atWork.front().started);
+      watch(handedBack, 0, next, std::chrono::steady_clock::now());
+  };
+  const auto endPiece = [&](Worker& worker, PieceResult&& result) {
+    worker.busy = false;
+    --atWork;
+    taken -= worker.cost;
+    ended.emplace(worker.piece, std::move(result));
+  };
+  // A worker ended (or to be ended): the piece it held fails, and it leaves the pool.
+  const auto drop = [&](std::vector<Worker>::iterator worker) {
+    const bool held = worker->busy;
+    PieceResult result = Reap(*worker);
+    if (held) endPiece(*worker, std::move(result));
+    return workers.erase(worker);
   };
   while (handedBack < count) {
     bool changed = false;
-    while (next < count && atWork.size() < std::max(limits.workers, 1u)) {
+    while (next < count && atWork < most) {
       const long long cost = limits.cost ? limits.cost(next) : 0;
-      if (!atWork.empty() && taken + cost > limits.memory) break;
+      if (atWork > 0 && taken + cost > limits.memory) break;
       if (limits.mayStart && !limits.mayStart(next, handedBack)) break;
-      Worker worker;
-      worker.piece = next;
-      worker.cost = cost;
-      if (!Start(worker, work, atWork)) {
-        // Another try when a worker has ended and given back what it held; with none at work, the piece fails.
-        if (!atWork.empty()) break;
-        ended.emplace(next++, std::move(worker.result));
+      auto idle = std::find_if(workers.begin(), workers.end(), [](const Worker& w) { return !w.busy; });
+      const bool fresh = idle == workers.end();
+      if (fresh) {
+        Worker worker;
+        std::string failure;
+        if (!Spawn(worker, handedBack, limits, work, workers, failure)) {
+          // Another try when a worker has ended and given back what it held; with none at work, the piece fails.
+          if (atWork > 0) break;
+          PieceResult result;
+          result.failure = failure;
+          ended.emplace(next++, std::move(result));
+          continue;
+        }
+        workers.push_back(std::move(worker));
+        idle = workers.end() - 1;
+      }
+      if (!Give(*idle, next, handedBack, limits)) {
+        // An idle worker that ended gives its place to a new one; a new one that cannot take a piece fails it.
+        drop(idle);
+        if (!fresh) continue;
+        PieceResult result;
+        result.failure = "cannot start a worker: it ended before its first drawing";
+        ended.emplace(next++, std::move(result));
         continue;
       }
+      idle->cost = cost;
       taken += cost;
-      atWork.push_back(std::move(worker));
+      ++atWork;
       ++next;
       changed = true;
     }
@@ -253,29 +429,57 @@ bool RunPieces(std::size_t count, const WorkerLimits& limits, const PieceWork& w
       changed = true;
     }
     if (changed) tell();
-    if (atWork.empty()) continue;
+    if (atWork == 0) continue;
 
     std::vector<pollfd> fds;
-    for (const Worker& worker : atWork)
-      for (int fd : {worker.errFd, worker.sendFd})
-        if (fd >= 0) fds.push_back({fd, POLLIN, 0});
+    for (const Worker& worker : workers) fds.push_back({worker.channel, POLLIN, 0});
     if (::poll(fds.data(), fds.size(), watch ? 250 : -1) == 0) tell();
-    for (auto worker = atWork.begin(); worker != atWork.end();) {
-      for (const pollfd& fd : fds) {
-        if (!fd.revents) continue;
-        if (fd.fd == worker->errFd) Drain(worker->errFd, worker->result.messages);
-        if (fd.fd == worker->sendFd) Drain(worker->sendFd, worker->result.sent);
-      }
-      if (worker->errFd >= 0 || worker->sendFd >= 0) {
-        ++worker;
+    for (std::size_t i = 0, w = 0; i < fds.size(); ++i) {
+      auto worker = workers.begin() + std::ptrdiff_t(w);
+      if (!fds[i].revents) {
+        ++w;
         continue;
       }
-      Finish(*worker);
-      taken -= worker->cost;
-      ended.emplace(worker->piece, std::move(worker->result));
-      worker = atWork.erase(worker);
+      char buffer[4096];
+      const ssize_t n = ::read(worker->channel, buffer, sizeof buffer);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+        ++w;
+        continue;
+      }
+      if (n <= 0) {
+        drop(worker);
+        continue;
+      }
+      worker->inbox.append(buffer, std::size_t(n));
+      if (worker->inbox.size() < sizeof(Reply)) {
+        ++w;
+        continue;
+      }
+      Reply reply;
+      std::memcpy(&reply, worker->inbox.data(), sizeof reply);
+      // Replies come one a piece: more, or one from an idle worker, is a worker gone wrong.
+      if (!worker->busy || worker->inbox.size() > sizeof reply) {
+        drop(worker);
+        continue;
+      }
+      worker->inbox.clear();
+      PieceResult result;
+      result.exitCode = reply.exitCode;
+      result.messages = Content(worker->errFd);
+      result.sent = Content(worker->sendFd);
+      result.processorSeconds = std::max(0.0, reply.processorSeconds);
+      result.peakMemoryBytes = reply.peakMemoryBytes;
+      worker->seconds = reply.workerSeconds;
+      endPiece(*worker, std::move(result));
+      if (reply.retiring)
+        drop(worker);
+      else
+        ++w;
     }
   }
+  // Idle workers end when their channel closes: all are told before any is waited for.
+  for (Worker& worker : workers) CloseFd(worker.channel);
+  for (auto worker = workers.begin(); worker != workers.end();) worker = drop(worker);
   return true;
 }
 

@@ -559,6 +559,27 @@ TEST_F(Cadopen, SideBySideGivesWhatOneAtATimeGives) {
   EXPECT_EQ(whole.find("\"peak_memory_bytes\":0,"), std::string::npos) << whole;
 }
 
+// A drawing's file is the same converted alone and after other drawings in one worker: nothing of a drawing
+// converted before it in the same process reaches it.
+TEST_F(Cadopen, ADrawingsFileDoesNotDependOnTheDrawingsBeforeIt) {
+  fs::create_directories(dir / "in");
+  fs::copy_file(std::string(CAD_SOURCE_DIR) + "/Libraries/libdwgimport/pipeline/tests/data/two_sheets.dxf",
+                dir / "in" / "a.dxf");
+  fs::copy_file(kSample, dir / "in" / "b.dxf");
+  for (const std::string format : {"pdf", "png", "svg"}) {
+    SCOPED_TRACE(format);
+    const std::string after = In("after-" + format), alone = In("alone-" + format);
+    const auto both =
+        RunProcess(CADOPEN_PATH, {In("in"), "-q", "--dpi", "20", "-O", after, "--format", format, "-j", "1"});
+    const auto one = RunProcess(CADOPEN_PATH, {In("in/b.dxf"), "-q", "--dpi", "20", "-O", alone, "--format", format});
+    ASSERT_EQ(both.exitCode, 0) << both.err;
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    const std::string file = "/b." + format;
+    EXPECT_FALSE(Slurp(alone + file).empty());
+    EXPECT_TRUE(Slurp(after + file) == Slurp(alone + file)) << after + file << " differs from " << alone + file;
+  }
+}
+
 // The report of one drawing converted to one file; a report that cannot be written stops the run before it starts.
 TEST_F(Cadopen, TheReportOfOneDrawing) {
   const auto run = RunProcess(CADOPEN_PATH, {kSample, "-q", "-o", In("plan.svg"), "--report", In("r.jsonl")});

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "WorkerPool.h"
 
@@ -46,7 +50,7 @@ TEST(WorkerPool, PiecesComeBackWholeAndInTheirOrder) {
   WorkerLimits limits;
   limits.workers = kPieces;
   limits.memory = 1ll << 40;
-  const auto outcome = RunAll(kPieces, limits, [](std::size_t piece, int sendFd) {
+  const auto outcome = RunAll(kPieces, limits, [](std::size_t piece, const std::string&, int sendFd) {
     ::usleep(useconds_t(20000 * (kPieces - piece)));
     Write(STDERR_FILENO, "piece " + std::to_string(piece) + " begins, ");
     ::usleep(5000);
@@ -99,7 +103,7 @@ TEST(WorkerPool, WorkersAndMemoryLimitThePiecesAtWork) {
     limits.workers = c.workers;
     limits.memory = c.memory;
     limits.cost = [&](std::size_t piece) { return c.costs[piece]; };
-    const auto outcome = RunAll(c.costs.size(), limits, [](std::size_t, int) {
+    const auto outcome = RunAll(c.costs.size(), limits, [](std::size_t, const std::string&, int) {
       ::usleep(20000);
       return 0;
     });
@@ -107,6 +111,105 @@ TEST(WorkerPool, WorkersAndMemoryLimitThePiecesAtWork) {
     EXPECT_EQ(outcome.order.size(), c.costs.size());
     EXPECT_EQ(outcome.mostAtWork, c.mostAtWork);
   }
+}
+
+// A worker takes piece after piece, with the news of the pieces handed back since its last one; one that dies,
+// by a signal or by ending its process, fails the piece it held only, and another worker takes its place.
+TEST(WorkerPool, WorkersTakePieceAfterPieceAndAreReplacedWhenTheyDie) {
+  constexpr std::size_t kPieces = 12;
+  WorkerLimits limits;
+  limits.workers = 2;
+  limits.memory = 1ll << 40;
+  limits.news = [](std::size_t from, std::size_t to) { return std::to_string(from) + "-" + std::to_string(to); };
+  const auto outcome = RunAll(kPieces, limits, [](std::size_t piece, const std::string& news, int sendFd) {
+    Write(sendFd, std::to_string(::getpid()) + " " + news);
+    Write(STDERR_FILENO, "piece " + std::to_string(piece) + "\n");
+    ::usleep(5000);
+    if (piece == 4) std::abort();
+    if (piece == 7) ::_exit(0);
+    return 0;
+  });
+  ASSERT_TRUE(outcome.ran) << outcome.error;
+  ASSERT_EQ(outcome.order.size(), kPieces);
+  std::map<std::string, std::size_t> heardUpTo; // by worker
+  std::map<std::string, int> piecesOf;
+  for (std::size_t piece = 0; piece < kPieces; ++piece) {
+    SCOPED_TRACE(piece);
+    const PieceResult& result = outcome.results[piece];
+    EXPECT_EQ(result.messages, "piece " + std::to_string(piece) + "\n");
+    const auto space = result.sent.find(' ');
+    ASSERT_NE(space, std::string::npos) << result.sent;
+    const std::string worker = result.sent.substr(0, space), news = result.sent.substr(space + 1);
+    ++piecesOf[worker];
+    // A worker hears of each piece handed back once, in order, and of none not yet handed back.
+    if (!news.empty()) {
+      const auto dash = news.find('-');
+      const std::size_t from = std::stoul(news.substr(0, dash)), to = std::stoul(news.substr(dash + 1));
+      if (heardUpTo.count(worker)) {
+        EXPECT_EQ(from, heardUpTo[worker]);
+      }
+      EXPECT_LT(from, to);
+      EXPECT_LE(to, piece);
+      heardUpTo[worker] = to;
+    }
+    if (piece == 4) {
+      EXPECT_EQ(result.failure, "the conversion ended on signal 6 (Aborted)");
+    } else if (piece == 7) {
+      EXPECT_EQ(result.failure, "the conversion ended its process with exit code 0");
+    } else {
+      EXPECT_EQ(result.exitCode, 0);
+      EXPECT_EQ(result.failure, "");
+    }
+    if (!result.failure.empty()) {
+      EXPECT_EQ(result.exitCode, -1);
+    }
+  }
+  // Two workers, and one in place of each that died.
+  EXPECT_LE(piecesOf.size(), 4u);
+  EXPECT_GE(piecesOf.size(), 3u);
+  EXPECT_EQ(outcome.mostAtWork, 2u);
+}
+
+// Each piece's costs are its own, not those of the pieces its worker did before: its processor time, and its peak
+// memory. A worker that keeps much more memory than it started with is replaced.
+TEST(WorkerPool, EachPieceIsMeasuredOnItsOwn) {
+  constexpr std::size_t kMegabyte = 1 << 20;
+  WorkerLimits limits;
+  limits.workers = 1;
+  limits.memory = 1ll << 40;
+  limits.keptMemory = 32 * kMegabyte;
+  const auto outcome = RunAll(4, limits, [](std::size_t piece, const std::string&, int sendFd) {
+    Write(sendFd, std::to_string(::getpid()));
+    if (piece == 0) {
+      // 96 MB touched and given back; a fifth of a second of processor time.
+      std::vector<char> large(96 * kMegabyte, 1);
+      Write(sendFd, std::string(large[kMegabyte] == 1 ? "" : "?"));
+      rusage start{}, now{};
+      ::getrusage(RUSAGE_SELF, &start);
+      for (;;) {
+        ::getrusage(RUSAGE_SELF, &now);
+        if ((now.ru_utime.tv_sec - start.ru_utime.tv_sec) * 1000000 + now.ru_utime.tv_usec - start.ru_utime.tv_usec >
+            200000)
+          break;
+      }
+    }
+    if (piece == 2) {
+      // 64 MB kept.
+      static char* kept = new char[64 * kMegabyte];
+      std::memset(kept, 1, 64 * kMegabyte);
+    }
+    return 0;
+  });
+  ASSERT_TRUE(outcome.ran) << outcome.error;
+  ASSERT_EQ(outcome.results.size(), 4u);
+  const auto& r = outcome.results;
+  EXPECT_GE(r[0].processorSeconds, 0.2);
+  EXPECT_LT(r[1].processorSeconds, 0.1);
+  EXPECT_GE(r[0].peakMemoryBytes, r[1].peakMemoryBytes + 64ll * kMegabyte);
+  EXPECT_GE(r[2].peakMemoryBytes, r[1].peakMemoryBytes + 48ll * kMegabyte);
+  EXPECT_EQ(r[0].sent, r[1].sent) << "one worker for the pieces that keep nothing";
+  EXPECT_EQ(r[1].sent, r[2].sent);
+  EXPECT_NE(r[2].sent, r[3].sent) << "the worker that kept 64 MB is replaced";
 }
 
 // A child made by fork while another thread holds a lock would wait for it for ever.
@@ -120,7 +223,7 @@ TEST(WorkerPool, RefusesToForkBesideOtherThreads) {
   });
   WorkerLimits limits;
   limits.memory = 1;
-  const auto outcome = RunAll(1, limits, [](std::size_t, int) { return 0; });
+  const auto outcome = RunAll(1, limits, [](std::size_t, const std::string&, int) { return 0; });
   {
     std::lock_guard lock(mutex);
     stop = true;
