@@ -170,6 +170,18 @@ TEST(WorkerPool, WorkersTakePieceAfterPieceAndAreReplacedWhenTheyDie) {
   EXPECT_EQ(outcome.mostAtWork, 2u);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFreedMemoryIsHeldBack = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFreedMemoryIsHeldBack = true;
+#else
+constexpr bool kFreedMemoryIsHeldBack = false;
+#endif
+#else
+constexpr bool kFreedMemoryIsHeldBack = false;
+#endif
+
 // Each piece's costs are its own, not those of the pieces its worker did before: its processor time, and its peak
 // memory. A worker that keeps much more memory than it started with is replaced.
 TEST(WorkerPool, EachPieceIsMeasuredOnItsOwn) {
@@ -207,8 +219,12 @@ TEST(WorkerPool, EachPieceIsMeasuredOnItsOwn) {
   EXPECT_LT(r[1].processorSeconds, 0.1);
   EXPECT_GE(r[0].peakMemoryBytes, r[1].peakMemoryBytes + 64ll * kMegabyte);
   EXPECT_GE(r[2].peakMemoryBytes, r[1].peakMemoryBytes + 48ll * kMegabyte);
-  EXPECT_EQ(r[0].sent, r[1].sent) << "one worker for the pieces that keep nothing";
-  EXPECT_EQ(r[1].sent, r[2].sent);
+  // The address sanitizer's allocator holds freed memory back in its quarantine, so there the worker of the
+  // first piece still holds its 96 MB and is rightly replaced.
+  if (!kFreedMemoryIsHeldBack) {
+    EXPECT_EQ(r[0].sent, r[1].sent) << "one worker for the pieces that keep nothing";
+    EXPECT_EQ(r[1].sent, r[2].sent);
+  }
   EXPECT_NE(r[2].sent, r[3].sent) << "the worker that kept 64 MB is replaced";
 }
 
