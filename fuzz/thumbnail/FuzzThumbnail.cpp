@@ -27,9 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > UINT32_MAX) return 0;
   const auto length = static_cast<std::uint32_t>(size);
   if (const auto bitmap = DwgImport::DatabaseWrapper::ThumbnailFromStoredBitmap(data, length)) {
+    // Every pixel of a stored bitmap is opaque, but those a run-length encoded one never reaches, which are clear.
+    (void)SumOfChannel(bitmap, 0);
     const Raster::BitmapBase* pixels = bitmap->GetBitmap();
-    // Every pixel of a stored bitmap is opaque.
-    if (SumOfChannel(bitmap, 3) != 255u * unsigned(pixels->Width()) * unsigned(pixels->Height())) std::abort();
+    for (int y = 0; y < pixels->Height(); ++y)
+      for (int x = 0; x < pixels->Width(); ++x) {
+        const auto alpha = pixels->ReadSample<std::uint8_t>(3, x, y);
+        if (alpha != 0 && alpha != 255) std::abort();
+      }
   }
   if (const auto bitmap = DwgImport::DatabaseWrapper::ThumbnailFromStoredPng(data, length))
     (void)SumOfChannel(bitmap, 0);
