@@ -158,6 +158,24 @@ inline Grid Lay(const Picture& p, const Ink& ink, int gw, int gh, int dilation) 
   return wide;
 }
 
+// Writes where two ink masks of w by h cells differ, as a PNG: ours alone red, the reference's alone blue, both
+// black.
+inline void WriteInkDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int w, int h,
+                               const char* path) {
+  std::vector<unsigned char> rgb(a.size() * 3, 255);
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i]) rgb[i * 3 + 1] = rgb[i * 3 + 2] = 0;
+    if (b[i]) rgb[i * 3] = rgb[i * 3 + 1] = 0;
+    if (a[i] && b[i]) rgb[i * 3 + 2] = 0;
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(w);
+  image.height = static_cast<png_uint_32>(h);
+  image.format = PNG_FORMAT_RGB;
+  png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr);
+}
+
 // The overlap of the ink in both pictures' boxes. With dump, writes the grids to that PNG: ours in red, the
 // reference's in blue, both in black.
 inline double Overlap(const Picture& ours, const Ink& oursInk, const Picture& ref, const Ink& refInk,
@@ -167,20 +185,7 @@ inline double Overlap(const Picture& ours, const Ink& oursInk, const Picture& re
   const int gw = std::max(1, static_cast<int>(std::lround(cells.longSide * w / std::max(w, h))));
   const int gh = std::max(1, static_cast<int>(std::lround(cells.longSide * h / std::max(w, h))));
   const Grid a = Lay(ours, oursInk, gw, gh, cells.dilation), b = Lay(ref, refInk, gw, gh, cells.dilation);
-  if (dump) {
-    std::vector<unsigned char> rgb(a.size() * 3, 255);
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (a[i]) rgb[i * 3 + 1] = rgb[i * 3 + 2] = 0;
-      if (b[i]) rgb[i * 3] = rgb[i * 3 + 1] = 0;
-      if (a[i] && b[i]) rgb[i * 3 + 2] = 0;
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(gw);
-    image.height = static_cast<png_uint_32>(gh);
-    image.format = PNG_FORMAT_RGB;
-    png_image_write_to_file(&image, dump, 0, rgb.data(), 0, nullptr);
-  }
+  if (dump) WriteInkDifference(a, b, gw, gh, dump);
   long both = 0, either = 0;
   for (size_t i = 0; i < a.size(); ++i) {
     both += a[i] && b[i];

@@ -282,20 +282,7 @@ Comparison Compare(const Picture& ours, const Picture& ref, int near, bool pixel
                   (most % tw + 0.5) * kTile * 25.4 / kDpi, (most / tw + 0.5) * kTile * 25.4 / kDpi);
     c.worst = text;
   }
-  if (dump) {
-    std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3, 255);
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (a[i]) rgb[i * 3 + 1] = rgb[i * 3 + 2] = 0;
-      if (b[i]) rgb[i * 3] = rgb[i * 3 + 1] = 0;
-      if (a[i] && b[i]) rgb[i * 3 + 2] = 0;
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_RGB;
-    png_image_write_to_file(&image, dump, 0, rgb.data(), 0, nullptr);
-  }
+  if (dump) WriteInkDifference(a, b, w, h, dump);
   return c;
 }
 
