@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Kernel/Bounds.h"
+#include "Renderer/DrawingRules.h"
 
 namespace DwgImport {
 namespace {
@@ -86,12 +87,11 @@ std::uint64_t Count(double v) {
 // The whole pieces a cost adds to a sum already paid for: the sum's rounding, not each cost's, is paid.
 std::uint64_t Added(double paid, double cost) { return cost > 0.0 ? Count(paid + cost) - Count(paid) : 0; }
 
-// The dashes a stroke of this length makes; none for a solid stroke or a pattern below a pixel.
+// The dashes a stroke of this length makes; none for a stroke drawn solid, a pixel being a unit of the page.
 double Dashes(const Renderer::LineStyle& style, double length) {
-  if (style.GetDashKind() != Renderer::DashKindDashed || style.GetDashes().empty()) return 0.0;
-  const auto& dashes = style.GetDashes();
-  const double period = std::accumulate(dashes.begin(), dashes.end(), 0.0) * style.GetWidth();
-  if (!(period >= 1.0) || !std::isfinite(period)) return 0.0;
+  const std::vector<double> dashes = Renderer::DrawnDashes(style, 1.0);
+  if (dashes.empty()) return 0.0;
+  const double period = std::accumulate(dashes.begin(), dashes.end(), 0.0);
   return length / period * std::ceil(double(dashes.size()) / 2.0);
 }
 

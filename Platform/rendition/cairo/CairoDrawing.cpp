@@ -1,7 +1,6 @@
 #include "CairoDrawing.h"
 
 #include <algorithm>
-#include <numeric>
 #include <array>
 #include <cmath>
 
@@ -18,6 +17,7 @@
 #include "BoxSink.h"
 #include "CairoPathSink.h"
 #include "GlyphStampKey.h"
+#include "Renderer/DrawingRules.h"
 #include "Renderer/ImageRenderTarget.h"
 #include "Renderer/FontFace.h"
 
@@ -127,10 +127,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// The stroke's width, caps, joins and dashes (dash lengths are in units of the style's width). A dash pattern
-// that is all zero or holds a bad value is drawn solid, and so is one whose whole period is shorter than a pixel
-// where pixelsPerUnit (the pixels one unit of the pen's space spans, 0 when unknown) says so: its dashes and gaps
-// would blend into an even line, and there can be millions of them.
+// The stroke's width, caps, joins and dashes; pixelsPerUnit (the pixels one unit of the pen's space spans, 0 when
+// unknown) decides whether the dashes show.
 void ApplyStrokeStyle(cairo_t* cr, const LineStyle& style, double width, double pixelsPerUnit = 0.0) {
   cairo_set_line_width(cr, width);
   static constexpr cairo_line_cap_t kCaps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_SQUARE, CAIRO_LINE_CAP_ROUND};
@@ -139,15 +137,8 @@ void ApplyStrokeStyle(cairo_t* cr, const LineStyle& style, double width, double 
   cairo_set_line_cap(cr, cap >= 0 && cap <= 2 ? kCaps[cap] : CAIRO_LINE_CAP_BUTT);
   cairo_set_line_join(cr, join >= 0 && join <= 2 ? kJoins[join] : CAIRO_LINE_JOIN_MITER);
   cairo_set_miter_limit(cr, std::max(1.0, style.GetMiterLimit()));
-  if (style.GetDashKind() != DashKindDashed || style.GetDashes().empty()) return;
-  std::vector<double> dashes;
-  for (double d : style.GetDashes()) {
-    if (!std::isfinite(d) || d < 0.0) return;
-    dashes.push_back(d * style.GetWidth());
-  }
-  if (pixelsPerUnit > 0.0 && std::accumulate(dashes.begin(), dashes.end(), 0.0) * pixelsPerUnit < 1.0) return;
-  if (std::any_of(dashes.begin(), dashes.end(), [](double d) { return d > 0.0; }))
-    cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0.0);
+  const std::vector<double> dashes = DrawnDashes(style, pixelsPerUnit);
+  if (!dashes.empty()) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0.0);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <map>
 #include <unordered_map>
 #include <new>
-#include <numeric>
 #include <span>
 
 #include "BoxSink.h"
@@ -15,6 +14,7 @@
 #include "MergingPathSink.h"
 #include "PdfFile.h"
 #include "PdfFonts.h"
+#include "Renderer/DrawingRules.h"
 #include "Renderer/FontFace.h"
 
 namespace Renderer {
@@ -657,19 +657,8 @@ PdfRenderTarget::StrokeStyle PdfRenderTarget::MakeStrokeStyle(const LineStyle& s
   out.cap = style.GetCap() >= 0 && style.GetCap() <= 2 ? kCaps[style.GetCap()] : 0;
   out.join = style.GetJoin() >= 0 && style.GetJoin() <= 2 ? kJoins[style.GetJoin()] : 0;
   out.miter = std::isfinite(style.GetMiterLimit()) ? std::max(1.0, style.GetMiterLimit()) : 10.0;
-  // Dash lengths are in units of the style's width. A pattern that is all zero or holds a bad value is drawn
-  // solid, and so is one whose whole period is shorter than a pixel at the file's resolution: its dashes and
-  // gaps would blend into an even line, and there can be millions of them.
-  if (style.GetDashKind() != DashKindDashed || style.GetDashes().empty()) return out;
-  std::vector<double> dashes;
-  for (double d : style.GetDashes()) {
-    if (!std::isfinite(d) || d < 0.0) return out;
-    dashes.push_back(d * style.GetWidth());
-  }
-  const double period = std::accumulate(dashes.begin(), dashes.end(), 0.0);
-  const double pixelsPerPenUnit = GetResolution() * AxisScale(PenMatrix());
-  if (!(period > 0.0) || !std::isfinite(period) || (pixelsPerPenUnit > 0.0 && period * pixelsPerPenUnit < 1.0))
-    return out;
+  const std::vector<double> dashes = DrawnDashes(style, GetResolution() * AxisScale(PenMatrix()));
+  if (dashes.empty()) return out;
   out.dash = "[";
   for (double d : dashes) {
     AppendPdfNumber(out.dash, d * scale, out.decimals);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "Renderer/DrawingRules.h"
 #include "Renderer/FillDescriptor.h"
 #include "Renderer/LineStyle.h"
 
@@ -77,4 +80,33 @@ TEST(LineStyle, ConsolidatesOnEveryField) {
   copy->SetLineStyle(make(2, {}));
   EXPECT_EQ(d.GetLineStyle()->GetWidth(), 1);
   EXPECT_TRUE(LineStyleDescriptor::CreateNone()->IsNone());
+}
+
+// Every output and the import's cost estimate draw a pattern dashed or solid by this one rule.
+TEST(LineStyle, DashesAreDrawnUnlessBadOrFinerThanAPixel) {
+  constexpr double kHuge = std::numeric_limits<double>::max();
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    std::vector<double> dashes;
+    double pixelsPerUnit;
+    std::vector<double> drawn;
+  } const cases[] = {
+      {"dashed, lengths times the width", DashKindDashed, {1, 0.5}, 1, {2, 1}},
+      {"a period of a pixel exactly", DashKindDashed, {0.25, 0.25}, 1, {0.5, 0.5}},
+      {"a period below a pixel", DashKindDashed, {0.2, 0.2}, 1, {}},
+      {"the resolution unknown", DashKindDashed, {0.2, 0.2}, 0, {0.4, 0.4}},
+      {"solid kind", DashKindSolid, {1, 1}, 1, {}},
+      {"no lengths", DashKindDashed, {}, 1, {}},
+      {"all zero", DashKindDashed, {0, 0}, 0, {}},
+      {"a negative length", DashKindDashed, {3, -1}, 1, {}},
+      {"a length not a number", DashKindDashed, {3, std::nan("")}, 1, {}},
+      {"a period past the largest number", DashKindDashed, {kHuge, kHuge}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    LineStyle style(2.0);
+    style.SetDashKind(c.kind);
+    style.SetDashes(c.dashes);
+    EXPECT_EQ(DrawnDashes(style, c.pixelsPerUnit), c.drawn) << c.name;
+  }
 }

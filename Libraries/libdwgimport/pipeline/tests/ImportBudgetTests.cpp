@@ -243,5 +243,25 @@ TEST(ImportBudget, PathsPayForTheirEdgesCrossings) {
   }
 }
 
+// The budget pays for the dashes the drawing draws: none for a pattern drawn solid, a pixel a unit of the page.
+TEST(DrawingCost, PaysForTheDashesThatAreDrawn) {
+  struct Case {
+    std::vector<double> dashes;
+    double cost;
+  } const cases[] = {{{0.5, 0.5}, 1000}, {{0.25, 0.25, 0.5}, 2000}, {{0.2, 0.2}, 0}, {{2, -1}, 0}, {{0, 0}, 0}};
+  for (const Case& c : cases) {
+    auto style = Kernel::MakeCounted<Renderer::LineStyle>(1.0, false);
+    style->SetDashKind(Renderer::DashKindDashed);
+    style->SetDashes(c.dashes);
+    auto line = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
+    line->AddLine({0, 500}, {1000, 500});
+    PolyCurveNode node;
+    node.SetPolyCurve(line);
+    node.SetLineStyleDescriptor(
+        Kernel::MakeCounted<Renderer::LineStyleDescriptor>(Kernel::ConsolidateObjectSacrifice(std::move(style))));
+    EXPECT_DOUBLE_EQ(DrawingCost::Of(node, {}, {0, 0, 1000, 1000}).dashes, c.cost) << c.dashes.size();
+  }
+}
+
 } // namespace
 } // namespace DwgImport
