@@ -14,9 +14,8 @@
 #include <fontconfig/fontconfig.h>
 #include <cairo.h>
 
-#include "BoxSink.h"
 #include "CairoPathSink.h"
-#include "GlyphStampKey.h"
+#include "GlyphStamps.h"
 #include "Renderer/DrawingRules.h"
 #include "Renderer/ImageRenderTarget.h"
 #include "Renderer/FontFace.h"
@@ -143,78 +142,78 @@ void ApplyStrokeStyle(cairo_t* cr, const LineStyle& style, double width, double 
 
 } // namespace
 
-struct CairoDrawing::GlyphStamps {
-  struct Stamp : StampUses {
-    cairo_surface_t* recording = nullptr;
-    double cornerX = 0, cornerY = 0; // where the recording's (0, 0) lies from the glyph's origin
-  };
-  std::unordered_map<StampKey, Stamp, StampKeyHash> stamps;
-  // Each placed recording is analysed and written on its own by the vector surfaces (and, on a page without a
-  // background, in time that grows with the recordings placed before it: see FillBackground). Past the first
-  // few thousand glyphs placed one by one, the recorded glyphs of a run are recorded again as one, placed
-  // relative to its first glyph; runs that recur, such as labels and dimension values, are then written once
-  // (the generated 10 MB drawing: a PDF of 2.5 MB instead of 4.1, a quarter less time). Keyed by each glyph's
-  // recording and its offset in 1/4096 device units.
-  static constexpr std::size_t kGlyphsPlacedAlone = 4000;
-  std::size_t placedAlone = 0;
-  // Recordings start at (0, 0): the SVG surface clips a recording to the rectangle from there to its extents.
-  struct RunAt {
-    cairo_surface_t* recording = nullptr;
-    double cornerX = 0, cornerY = 0; // where the recording's (0, 0) lies from the run's first glyph
-  };
-  std::map<std::vector<std::int64_t>, RunAt> runs;
-  ~GlyphStamps() {
-    for (auto& [key, stamp] : stamps)
-      if (stamp.recording) cairo_surface_destroy(stamp.recording);
-    for (auto& [key, run] : runs) cairo_surface_destroy(run.recording);
+// Stamps as cairo recordings, placed by a translation. Recordings start at (0, 0): the SVG surface clips a
+// recording to the rectangle from there to its extents.
+class CairoDrawing::Stamps : public StampWriter {
+public:
+  explicit Stamps(CairoDrawing& drawing) : m_drawing(drawing) {}
+  ~Stamps() override {
+    for (const Recording& r : m_recordings) cairo_surface_destroy(r.surface);
   }
-  // Places the recorded glyphs (recording and device position each) as one recorded run.
-  void PlaceRun(cairo_t* cr, const std::vector<std::pair<cairo_surface_t*, Kernel::PointT<double>>>& placed);
-};
+  GlyphStamps glyphs{true};
 
-void CairoDrawing::GlyphStamps::PlaceRun(
-    cairo_t* cr, const std::vector<std::pair<cairo_surface_t*, Kernel::PointT<double>>>& placed) {
-  constexpr double kSteps = 4096;
-  const Kernel::PointT<double> origin = placed.front().second;
-  std::vector<std::int64_t> key;
-  bool nearby = true;
-  for (const auto& [recording, at] : placed) {
-    const double dx = (at.x - origin.x) * kSteps, dy = (at.y - origin.y) * kSteps;
-    nearby = nearby && std::abs(dx) < 1e15 && std::abs(dy) < 1e15;
-    key.insert(key.end(), {static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(recording)),
-                           nearby ? std::llround(dx) : 0, nearby ? std::llround(dy) : 0});
+  Made MakeStamp(const Geometry::PolyCurveDbl& outline, const Raster::AffineTransform::Params& map,
+                 const Raster::AffineTransform::Params& pen, const LineStyle& style, Pixel colour,
+                 const double (&ink)[4], double reach) override {
+    const double* b = ink;
+    const cairo_rectangle_t area =
+        b[0] > b[2] ? cairo_rectangle_t{0, 0, 0, 0}
+                    : cairo_rectangle_t{b[0] - reach, b[1] - reach, b[2] - b[0] + 2 * reach, b[3] - b[1] + 2 * reach};
+    // (cairo keeps a recording of unknown extents alive once it has measured its ink for a PDF.)
+    const cairo_rectangle_t extents{0, 0, area.width, area.height};
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    cairo_t* cr = cairo_create(recording);
+    cairo_matrix_t shifted = ToCairo(map);
+    shifted.x0 = -area.x;
+    shifted.y0 = -area.y;
+    cairo_set_matrix(cr, &shifted);
+    CairoPathSink sink(cr);
+    outline.Walk(sink);
+    ApplyStrokeStyle(cr, style, style.GetWidth(), m_drawing.PixelsPerPenUnit());
+    const cairo_matrix_t penMatrix = ToCairo(pen);
+    cairo_set_matrix(cr, &penMatrix);
+    cairo_set_source_rgb(cr, Channel(PixelRed(colour)), Channel(PixelGreen(colour)), Channel(PixelBlue(colour)));
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    m_recordings.push_back({recording, 0, 0});
+    return {static_cast<int>(m_recordings.size()) - 1, {0, 0, area.width, area.height}, {area.x, area.y}};
   }
-  if (placed.size() < 2 || !nearby || placedAlone + placed.size() <= kGlyphsPlacedAlone) {
-    placedAlone += placed.size();
-    for (const auto& [recording, at] : placed) {
-      cairo_set_source_surface(cr, recording, at.x, at.y);
+  void StartPlacing(Pixel) override {}
+  void PlaceStamps(const std::vector<PlacedStamp>& placed) override {
+    cairo_t* cr = m_drawing.m_cr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    for (const PlacedStamp& p : placed) {
+      cairo_set_source_surface(cr, m_recordings[p.stamp].surface, p.at.x, p.at.y);
       cairo_paint(cr);
     }
-    return;
+    cairo_restore(cr);
   }
-  RunAt& run = runs[key];
-  if (!run.recording) {
-    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-      cairo_rectangle_t glyph;
-      cairo_recording_surface_get_extents(placed[i].first, &glyph);
-      const double dx = key[3 * i + 1] / kSteps, dy = key[3 * i + 2] / kSteps;
-      x0 = std::min(x0, glyph.x + dx), y0 = std::min(y0, glyph.y + dy);
-      x1 = std::max(x1, glyph.x + glyph.width + dx), y1 = std::max(y1, glyph.y + glyph.height + dy);
-    }
-    const cairo_rectangle_t extents{0, 0, x1 - x0, y1 - y0};
+  int MakeRun(const std::vector<PlacedStamp>& relative, const double (&box)[4]) override {
+    const cairo_rectangle_t extents{0, 0, box[2] - box[0], box[3] - box[1]};
     cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
     cairo_t* rc = cairo_create(recording);
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-      cairo_set_source_surface(rc, placed[i].first, key[3 * i + 1] / kSteps - x0, key[3 * i + 2] / kSteps - y0);
+    for (const PlacedStamp& p : relative) {
+      cairo_set_source_surface(rc, m_recordings[p.stamp].surface, p.at.x - box[0], p.at.y - box[1]);
       cairo_paint(rc);
     }
     cairo_destroy(rc);
-    run = RunAt{recording, x0, y0};
+    m_recordings.push_back({recording, box[0], box[1]});
+    return static_cast<int>(m_recordings.size()) - 1;
   }
-  cairo_set_source_surface(cr, run.recording, origin.x + run.cornerX, origin.y + run.cornerY);
-  cairo_paint(cr);
-}
+  void PlaceRun(int run, Kernel::PointT<double> at) override {
+    const Recording& r = m_recordings[run];
+    PlaceStamps({{run, {at.x + r.cornerX, at.y + r.cornerY}}});
+  }
+
+private:
+  struct Recording {
+    cairo_surface_t* surface = nullptr;
+    double cornerX = 0, cornerY = 0; // where a run's (0, 0) lies from its first glyph
+  };
+  CairoDrawing& m_drawing;
+  std::vector<Recording> m_recordings;
+};
 
 CairoDrawing::CairoDrawing(cairo_surface_t* surface) { Reset(surface); }
 
@@ -394,82 +393,16 @@ void CairoDrawing::StrokeGlyphs(const GlyphRun& run, const LineStyleDescriptor& 
 
 bool CairoDrawing::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen,
                                double opacity, GlyphRun& rest) {
-  // Overlapping glyphs of a translucent pen would show their overlaps darker than one stroke of the whole run.
-  const auto* solid = dynamic_cast<const FillSolid*>(pen.GetFill().Get());
-  if (!m_cr || !solid || PixelAlpha(solid->GetPixel()) != 255 || opacity < 1.0 || lineStyle.IsNone() ||
-      lineStyle.GetStrokeAlignment() != LineStyleDescriptor::StrokeCentre)
-    return false;
-  const LineStyle& style = *lineStyle.GetLineStyle();
-  if (!std::isfinite(style.GetWidth()) || style.GetWidth() <= 0.0) return false;
-  if (!m_stamps) m_stamps = std::make_unique<GlyphStamps>();
-  cairo_matrix_t ctm;
-  cairo_get_matrix(m_cr, &ctm);
-  const cairo_matrix_t penMatrix =
-      m_hasPenMatrix ? cairo_matrix_t{m_penMatrix[0], m_penMatrix[1], m_penMatrix[2], m_penMatrix[3], 0, 0} : ctm;
-  StampKey key{nullptr,
-               {},
-               {penMatrix.xx, penMatrix.yx, penMatrix.xy, penMatrix.yy},
-               style.GetWidth(),
-               style.GetCap(),
-               style.GetJoin(),
-               style.GetMiterLimit(),
-               style.GetDashKind() == DashKindDashed ? style.GetDashes() : std::vector<double>{},
-               solid->GetPixel()};
-  rest.matrix = run.matrix;
-  std::vector<std::pair<cairo_surface_t*, Kernel::PointT<double>>> placed;
-  cairo_save(m_cr);
-  cairo_identity_matrix(m_cr);
-  for (const PlacedGlyph& g : run.glyphs) {
-    const Raster::AffineTransform::Params place = run.Placement(g);
-    if (g.glyph->outline->IsEmpty() || !IsFiniteMatrix(place) || place.Determinant() == 0.0) continue;
-    cairo_matrix_t m = ToCairo(place);
-    cairo_matrix_multiply(&m, &m, &ctm); // glyph to device
-    key.outline = g.glyph->outline.Get();
-    const double map[4] = {m.xx, m.yx, m.xy, m.yy};
-    std::copy(map, map + 4, key.map);
-    GlyphStamps::Stamp& stamp = m_stamps->stamps[key];
-    if (!stamp.CountUse(g.glyph->outline, stamp.recording != nullptr)) {
-      rest.glyphs.push_back(g);
-      continue;
-    }
-    if (!stamp.recording) {
-      cairo_matrix_t linear = m;
-      linear.x0 = linear.y0 = 0;
-      // Recordings are given their extents: the stroke's box, widened by the farthest a square cap or a miter
-      // reaches, and a unit for the edge. (cairo keeps a recording of unknown extents alive once it has measured
-      // its ink for a PDF.)
-      BoxSink box(Raster::AffineTransform::Params(linear.xx, linear.xy, linear.x0, linear.yx, linear.yy, linear.y0));
-      g.glyph->outline->Walk(box);
-      const double halfWidth = 0.5 * style.GetWidth() *
-                               std::max(std::hypot(penMatrix.xx, penMatrix.yx), std::hypot(penMatrix.xy, penMatrix.yy));
-      const double by = halfWidth * std::max(1.5, style.GetMiterLimit()) + 1.0;
-      const double* b = box.box;
-      const cairo_rectangle_t reach =
-          b[0] > b[2] ? cairo_rectangle_t{0, 0, 0, 0}
-                      : cairo_rectangle_t{b[0] - by, b[1] - by, b[2] - b[0] + 2 * by, b[3] - b[1] + 2 * by};
-      const cairo_rectangle_t extents{0, 0, reach.width, reach.height};
-      stamp.recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-      stamp.cornerX = reach.x;
-      stamp.cornerY = reach.y;
-      cairo_t* cr = cairo_create(stamp.recording);
-      cairo_matrix_t shifted = linear;
-      shifted.x0 = -reach.x;
-      shifted.y0 = -reach.y;
-      cairo_set_matrix(cr, &shifted);
-      CairoPathSink sink(cr);
-      g.glyph->outline->Walk(sink);
-      ApplyStrokeStyle(cr, style, style.GetWidth(), PixelsPerPenUnit());
-      cairo_set_matrix(cr, &penMatrix);
-      const Pixel p = solid->GetPixel();
-      cairo_set_source_rgb(cr, Channel(PixelRed(p)), Channel(PixelGreen(p)), Channel(PixelBlue(p)));
-      cairo_stroke(cr);
-      cairo_destroy(cr);
-    }
-    placed.push_back({stamp.recording, {m.x0 + stamp.cornerX, m.y0 + stamp.cornerY}});
-  }
-  if (!placed.empty()) m_stamps->PlaceRun(m_cr, placed);
-  cairo_restore(m_cr);
-  return true;
+  if (!m_cr) return false;
+  if (!m_stamps) m_stamps = std::make_unique<Stamps>(*this);
+  cairo_matrix_t c;
+  cairo_get_matrix(m_cr, &c);
+  const Raster::AffineTransform::Params ctm(c.xx, c.xy, c.x0, c.yx, c.yy, c.y0);
+  const Raster::AffineTransform::Params penMatrix =
+      m_hasPenMatrix
+          ? Raster::AffineTransform::Params(m_penMatrix[0], m_penMatrix[2], 0, m_penMatrix[1], m_penMatrix[3], 0)
+          : ctm;
+  return m_stamps->glyphs.Stroke(run, lineStyle, pen, opacity, ctm, penMatrix, *m_stamps, rest);
 }
 
 bool CairoDrawing::ShowGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity) {

@@ -74,12 +74,12 @@ private:
   bool ShowText(const GlyphRun& run, const FillDescriptor* fill, double opacity,
                 cairo_font_face_t* (*faceOf)(const FontFace&));
   // On vector surfaces: glyph outlines stroked alike many times are recorded once and placed by a translation
-  // wherever they recur; the glyphs not placed that way are left in `rest`. False when the pen or the stroke
-  // does not allow it (translucent, not solid, not centred).
+  // wherever they recur (GlyphStamps); the glyphs not placed that way are left in `rest`. False when the pen or the
+  // stroke does not allow it (translucent, not solid, not centred).
   bool StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen, double opacity,
                    GlyphRun& rest);
-  struct GlyphStamps;
-  std::unique_ptr<GlyphStamps> m_stamps;
+  class Stamps;
+  std::unique_ptr<Stamps> m_stamps;
   void PaintImage(cairo_surface_t* image, int width, int height, double opacity);
   // Whether the surface is pixels (an image) rather than a file a reader draws (SVG).
   bool DrawsPixels() const;

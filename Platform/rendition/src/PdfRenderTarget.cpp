@@ -9,8 +9,7 @@
 #include <new>
 #include <span>
 
-#include "BoxSink.h"
-#include "GlyphStampKey.h"
+#include "GlyphStamps.h"
 #include "MergingPathSink.h"
 #include "PdfFile.h"
 #include "PdfFonts.h"
@@ -883,20 +882,78 @@ void PdfRenderTarget::ShowText(const GlyphRun& run, bool blank) {
 
 // Stroked glyphs written once.
 
-struct PdfRenderTarget::GlyphStamps {
-  struct Stamp : StampUses {
-    int form = -1;
-    double box[4] = {0, 0, 0, 0}; // the form's box
-  };
-  std::unordered_map<StampKey, Stamp, StampKeyHash> stamps;
-  std::vector<const Stamp*> byForm; // the stamp of each glyph form, by XObject index (null for other XObjects)
-  // Past the first few thousand glyphs placed one by one, the glyphs of a run are written again as one form,
-  // placed relative to its first glyph; runs that recur, such as labels and dimension values, are then written
-  // once. Keyed by each glyph's form and its offset in 1/4096 points.
-  static constexpr std::size_t kGlyphsPlacedAlone = 4000;
-  static constexpr double kSteps = 4096;
-  std::size_t placedAlone = 0;
-  std::map<std::vector<std::int64_t>, int> runs;
+// Stamps as forms that take the colour they are placed with, placed by a translation.
+class PdfRenderTarget::Stamps : public StampWriter {
+public:
+  explicit Stamps(PdfRenderTarget& pdf) : m_pdf(pdf) {}
+  GlyphStamps glyphs{false};
+
+  Made MakeStamp(const Geometry::PolyCurveDbl& outline, const Params& linear, const Params& penMatrix,
+                 const LineStyle& style, Pixel, const double (&ink)[4], double reach) override {
+    Made made;
+    const double box[4] = {ink[0] - reach, ink[1] - reach, ink[2] + reach, ink[3] + reach};
+    std::copy(box, box + 4, made.box);
+    // The form sets the whole stroke style: it is drawn in the state of the page where it is placed.
+    std::string content;
+    const bool similar = IsSimilarity(penMatrix);
+    const StrokeStyle stroke =
+        m_pdf.MakeStrokeStyle(style, style.GetWidth(), similar ? std::sqrt(std::abs(penMatrix.Determinant())) : 1.0);
+    Params written = linear;
+    if (!similar) {
+      AppendMatrix(content, penMatrix, DecimalsFor(AxisScale(penMatrix)) + 3);
+      content += "cm\n";
+      written = Then(linear, penMatrix.GetInverse());
+    }
+    AppendPdfNumber(content, stroke.width, stroke.decimals);
+    content += " w " + std::to_string(stroke.cap) + " J " + std::to_string(stroke.join) + " j ";
+    AppendPdfNumber(content, stroke.miter);
+    content += " M " + (stroke.dash.empty() ? std::string("[] 0 d\n") : stroke.dash);
+    {
+      PdfPathSink sink(
+          content, [] {}, 0.0, similar ? 3 : DecimalsFor(1.0 / std::max(AxisScale(penMatrix.GetInverse()), 1e-9)));
+      sink.SetMaps(linear, written);
+      outline.Walk(sink);
+    }
+    content += "S\n";
+    made.stamp = m_pdf.WriteForm(content, made.box, false);
+    return made;
+  }
+  void StartPlacing(Pixel colour) override { m_pdf.SetColour(colour, 1.0, true); }
+  void PlaceStamps(const std::vector<PlacedStamp>& placed) override {
+    std::string content = "q\n";
+    Place(content, placed);
+    m_pdf.Put(content + "Q\n");
+  }
+  int MakeRun(const std::vector<PlacedStamp>& relative, const double (&box)[4]) override {
+    std::string content;
+    Place(content, relative);
+    return m_pdf.WriteForm(content, box, true);
+  }
+  void PlaceRun(int run, Kernel::PointT<double> at) override {
+    std::string content = "q 1 0 0 1 ";
+    AppendPdfNumber(content, at.x);
+    content += ' ';
+    AppendPdfNumber(content, at.y);
+    m_pdf.Put(content + " cm /X" + std::to_string(run) + " Do Q\n");
+  }
+
+private:
+  // Forms placed by moves from one to the next: where each lands as the numbers written put it.
+  static void Place(std::string& out, const std::vector<PlacedStamp>& forms) {
+    Kernel::PointT<double> from{0, 0};
+    for (const auto& [form, at] : forms) {
+      std::string move = "1 0 0 1 ";
+      const std::size_t x = move.size();
+      AppendPdfNumber(move, at.x - from.x);
+      from.x += std::strtod(move.c_str() + x, nullptr);
+      move += ' ';
+      const std::size_t y = move.size();
+      AppendPdfNumber(move, at.y - from.y);
+      from.y += std::strtod(move.c_str() + y, nullptr);
+      out += move + " cm /X" + std::to_string(form) + " Do\n";
+    }
+  }
+  PdfRenderTarget& m_pdf;
 };
 
 int PdfRenderTarget::WriteForm(const std::string& content, const double (&box)[4], bool sharedResources) {
@@ -915,138 +972,9 @@ int PdfRenderTarget::WriteForm(const std::string& content, const double (&box)[4
 
 bool PdfRenderTarget::StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen,
                                   double opacity, GlyphRun& rest) {
-  // Overlapping glyphs of a translucent pen would show their overlaps darker than one stroke of the whole run.
-  Pixel colour = 0;
-  if (!Drawing() || !pen.GetSolidPixel(colour) || PixelAlpha(colour) != 255 || opacity < 1.0 || lineStyle.IsNone() ||
-      lineStyle.GetStrokeAlignment() != LineStyleDescriptor::StrokeCentre)
-    return false;
-  const LineStyle& style = *lineStyle.GetLineStyle();
-  const double width = style.GetWidth();
-  Params penMatrix = PenMatrix();
-  penMatrix.tx = penMatrix.ty = 0;
-  if (!std::isfinite(width) || width <= 0.0 || !Invertible(penMatrix)) return false;
-  if (!m_stamps) m_stamps = std::make_unique<GlyphStamps>();
-  StampKey key{nullptr,
-               {},
-               {penMatrix.a, penMatrix.b, penMatrix.c, penMatrix.d},
-               width,
-               style.GetCap(),
-               style.GetJoin(),
-               style.GetMiterLimit(),
-               style.GetDashKind() == DashKindDashed ? style.GetDashes() : std::vector<double>{},
-               0};
-  rest.matrix = run.matrix;
-  std::vector<std::pair<int, Kernel::PointT<double>>> placed;
-  for (const PlacedGlyph& g : run.glyphs) {
-    const Params place = run.Placement(g);
-    const Params m = Then(place, m_state.ctm); // glyph to page
-    if (g.glyph->outline->IsEmpty() || !Invertible(place) || !Invertible(m)) continue;
-    key.outline = g.glyph->outline.Get();
-    const double map[4] = {m.a, m.b, m.c, m.d};
-    std::copy(map, map + 4, key.map);
-    GlyphStamps::Stamp& stamp = m_stamps->stamps[key];
-    if (!stamp.CountUse(g.glyph->outline, stamp.form >= 0)) {
-      rest.glyphs.push_back(g);
-      continue;
-    }
-    if (stamp.form < 0) {
-      Params linear = m;
-      linear.tx = linear.ty = 0;
-      // The form's box: the stroke's, widened by the farthest a square cap or a miter reaches, and a unit.
-      BoxSink box(linear);
-      g.glyph->outline->Walk(box);
-      const double reach = 0.5 * width * AxisScale(penMatrix) *
-                               std::max(1.5, std::isfinite(style.GetMiterLimit()) ? style.GetMiterLimit() : 10.0) +
-                           1.0;
-      const double corners[4] = {box.box[0] - reach, box.box[1] - reach, box.box[2] + reach, box.box[3] + reach};
-      std::copy(corners, corners + 4, stamp.box);
-      // The form sets the whole stroke style: it is drawn in the state of the page where it is placed.
-      std::string content;
-      const bool similar = IsSimilarity(penMatrix);
-      const StrokeStyle stroke =
-          MakeStrokeStyle(style, width, similar ? std::sqrt(std::abs(penMatrix.Determinant())) : 1.0);
-      Params written = linear;
-      if (!similar) {
-        AppendMatrix(content, penMatrix, DecimalsFor(AxisScale(penMatrix)) + 3);
-        content += "cm\n";
-        written = Then(linear, penMatrix.GetInverse());
-      }
-      AppendPdfNumber(content, stroke.width, stroke.decimals);
-      content += " w " + std::to_string(stroke.cap) + " J " + std::to_string(stroke.join) + " j ";
-      AppendPdfNumber(content, stroke.miter);
-      content += " M " + (stroke.dash.empty() ? std::string("[] 0 d\n") : stroke.dash);
-      {
-        PdfPathSink sink(
-            content, [] {}, 0.0, similar ? 3 : DecimalsFor(1.0 / std::max(AxisScale(penMatrix.GetInverse()), 1e-9)));
-        sink.SetMaps(linear, written);
-        g.glyph->outline->Walk(sink);
-      }
-      content += "S\n";
-      stamp.form = WriteForm(content, stamp.box, false);
-      m_stamps->byForm.resize(m_xobjects.size(), nullptr);
-      m_stamps->byForm[stamp.form] = &stamp;
-    }
-    placed.push_back({stamp.form, {m.tx, m.ty}});
-  }
-  if (!placed.empty()) {
-    SetColour(colour, 1.0, true);
-    PlaceStamps(placed);
-  }
-  return true;
-}
-
-void PdfRenderTarget::PlaceStamps(const std::vector<std::pair<int, Kernel::PointT<double>>>& placed) {
-  GlyphStamps& stamps = *m_stamps;
-  const Kernel::PointT<double> origin = placed.front().second;
-  std::vector<std::int64_t> key;
-  bool nearby = true;
-  for (const auto& [form, at] : placed) {
-    const double dx = (at.x - origin.x) * GlyphStamps::kSteps, dy = (at.y - origin.y) * GlyphStamps::kSteps;
-    nearby = nearby && std::abs(dx) < 1e15 && std::abs(dy) < 1e15;
-    key.insert(key.end(), {form, nearby ? std::llround(dx) : 0, nearby ? std::llround(dy) : 0});
-  }
-  // Forms placed by moves from one to the next: where each lands as the numbers written put it.
-  auto place = [](std::string& out, const std::vector<std::pair<int, Kernel::PointT<double>>>& forms,
-                  Kernel::PointT<double> from) {
-    for (const auto& [form, at] : forms) {
-      std::string move = "1 0 0 1 ";
-      const std::size_t x = move.size();
-      AppendPdfNumber(move, at.x - from.x);
-      from.x += std::strtod(move.c_str() + x, nullptr);
-      move += ' ';
-      const std::size_t y = move.size();
-      AppendPdfNumber(move, at.y - from.y);
-      from.y += std::strtod(move.c_str() + y, nullptr);
-      out += move + " cm /X" + std::to_string(form) + " Do\n";
-    }
-  };
-  if (placed.size() < 2 || !nearby || stamps.placedAlone + placed.size() <= GlyphStamps::kGlyphsPlacedAlone) {
-    stamps.placedAlone += placed.size();
-    std::string content = "q\n";
-    place(content, placed, {0, 0});
-    Put(content + "Q\n");
-    return;
-  }
-  int& run = stamps.runs.emplace(key, -1).first->second;
-  if (run < 0) {
-    double box[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    std::vector<std::pair<int, Kernel::PointT<double>>> relative;
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-      const Kernel::PointT<double> at{key[3 * i + 1] / GlyphStamps::kSteps, key[3 * i + 2] / GlyphStamps::kSteps};
-      relative.push_back({placed[i].first, at});
-      const double* glyph = stamps.byForm[placed[i].first]->box;
-      box[0] = std::min(box[0], glyph[0] + at.x), box[1] = std::min(box[1], glyph[1] + at.y);
-      box[2] = std::max(box[2], glyph[2] + at.x), box[3] = std::max(box[3], glyph[3] + at.y);
-    }
-    std::string content;
-    place(content, relative, {0, 0});
-    run = WriteForm(content, box, true);
-  }
-  std::string content = "q 1 0 0 1 ";
-  AppendPdfNumber(content, origin.x);
-  content += ' ';
-  AppendPdfNumber(content, origin.y);
-  Put(content + " cm /X" + std::to_string(run) + " Do Q\n");
+  if (!Drawing()) return false;
+  if (!m_stamps) m_stamps = std::make_unique<Stamps>(*this);
+  return m_stamps->glyphs.Stroke(run, lineStyle, pen, opacity, m_state.ctm, PenMatrix(), *m_stamps, rest);
 }
 
 // Pictures.

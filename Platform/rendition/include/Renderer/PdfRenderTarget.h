@@ -104,9 +104,7 @@ private:
   // (translucent, not solid, not centred).
   bool StampGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen, double opacity,
                    GlyphRun& rest);
-  struct GlyphStamps;
-  // Places forms (their index and where their origin goes on the page).
-  void PlaceStamps(const std::vector<std::pair<int, Kernel::PointT<double>>>& placed);
+  class Stamps;
   // The pen's space: the page of the last SetTransform, or the current space without one.
   Params PenMatrix() const;
   // A form of the content, its box and resources given; its index among the XObjects.
@@ -156,7 +154,7 @@ private:
   // XObjects (pictures and forms).
   std::map<std::pair<int, bool>, int> m_alphas; // (thousandths, stroke) -> ExtGState index
   std::vector<int> m_extGStates, m_patterns, m_xobjects;
-  std::unique_ptr<GlyphStamps> m_stamps;
+  std::unique_ptr<Stamps> m_stamps;
   struct SharedImage {
     Kernel::Counted<const ImagePixels> pixels; // keeps the source's address unique
     int index = 0;
