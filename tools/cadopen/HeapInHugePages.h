@@ -3,7 +3,7 @@
 // mapping the heap's fresh pages one 4 KiB page at a time. With the C library's heap offered to transparent huge
 // pages it maps 2 MiB at a time. The C library reads that setting from its environment only as a program starts,
 // so a program that wants it is started again with it. Starting again costs as much as the first start (loading
-// every shared library once more): worth it for large drawings only.
+// every shared library once more): worth it for imports of large drawings only.
 
 #include <string>
 #include <vector>

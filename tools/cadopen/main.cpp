@@ -73,7 +73,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cadopen: %s (see cadopen --help)\n", error.c_str());
     return CadOpen::ExitUsage;
   }
-  if (!CadOpen::HeapPagesChosen() && CadOpen::WorthHugePages(line->drawings))
+  // Only an import repays the second start; the statistics and the stored preview read too little of the drawing.
+  const bool imports =
+      line->mode == CadOpen::ImportCommandLine::Mode::Render || line->mode == CadOpen::ImportCommandLine::Mode::Tree;
+  if (imports && !CadOpen::HeapPagesChosen() && CadOpen::WorthHugePages(line->drawings))
     CadOpen::StartWithHeapInHugePages("/proc/self/exe", argv);
   return FinishStandardOutput(Run(*line));
 }
