@@ -6,6 +6,8 @@
 // (1 byte; 16 bits in R11), elevation, thickness, handle and (R11) viewport. R11 records end in a 16-bit
 // checksum.
 
+#include <span>
+
 #include "Transcoder.h"
 
 namespace PreR13 {
@@ -45,6 +47,294 @@ enum Flag {
 
 // Entities whose points carry their own z (unless flagged flat) rather than an elevation field.
 bool OwnZ(int type) { return type == kLine || type == kPoint || type == kFace3d || type == kLine3d; }
+
+// Option bits: the optional fields a record holds, each kind with its own.
+enum CurveOption { kCurveExtrusion = 0x01 };
+// A 3-D line of R9 and earlier names which of its ends has a z; from R11 on the bit announces the extrusion.
+enum LineOption { kLineStartZ = 0x01, kLineEndZ = 0x02, kLineExtrusion = 0x01 };
+// A 3-D face of R9 and earlier names which of its corners have a z; in R11 the bit announces its edge flags.
+enum FaceOption { kCorner1Z = 0x01, kCorner2Z = 0x02, kCorner3Z = 0x04, kCorner4Z = 0x08, kFaceEdges = 0x01 };
+enum ShapeOption { kShapeRotation = 0x01, kShapeLoaded = 0x02, kShapeWidth = 0x04, kShapeOblique = 0x08 };
+enum TextOption {
+  kTextRotation = 0x01,
+  kTextWidth = 0x02,
+  kTextOblique = 0x04,
+  kTextStyle = 0x08,
+  kTextGeneration = 0x10,
+  kTextHorizontal = 0x20,
+  kTextAlignment = 0x40,
+  kTextExtrusion = 0x80,
+  kTextVertical = 0x100,
+};
+enum AttributeOption {
+  kAttributeLength = 0x01,
+  kAttributeRotation = 0x02,
+  kAttributeWidth = 0x04,
+  kAttributeOblique = 0x08,
+  kAttributeStyle = 0x10,
+  kAttributeGeneration = 0x20,
+  kAttributeHorizontal = 0x40,
+  kAttributeAlignment = 0x80,
+  kAttributeExtrusion = 0x100,
+  kAttributeVertical = 0x200,
+};
+enum InsertOption {
+  kInsertScaleX = 0x01,
+  kInsertScaleY = 0x02,
+  kInsertRotation = 0x04,
+  kInsertScaleZ = 0x08,
+  kInsertColumns = 0x10,
+  kInsertRows = 0x20,
+  kInsertColumnSpacing = 0x40,
+  kInsertRowSpacing = 0x80,
+  kInsertExtrusion = 0x100,
+};
+enum PolylineOption {
+  kPolylineFlags = 0x01,
+  kPolylineStartWidth = 0x02,
+  kPolylineEndWidth = 0x04,
+  kPolylineExtrusion = 0x08,
+  kPolylineCountM = 0x10,
+  kPolylineCountN = 0x20,
+  kPolylineDensityM = 0x40,
+  kPolylineDensityN = 0x80,
+  kPolylineSurface = 0x100,
+};
+enum VertexOption {
+  kVertexStartWidth = 0x01,
+  kVertexEndWidth = 0x02,
+  kVertexBulge = 0x04,
+  kVertexFlags = 0x08,
+  kVertexTangent = 0x10,
+  kVertexIndex1 = 0x20,
+  kVertexIndex2 = 0x40,
+  kVertexIndex3 = 0x80,
+  kVertexIndex4 = 0x100,
+};
+enum DimensionOption {
+  kDimensionClonePoint = 0x01,
+  kDimensionType = 0x02,
+  kDimensionText = 0x04,
+  kDimensionPoint13 = 0x08,
+  kDimensionPoint14 = 0x10,
+  kDimensionPoint15 = 0x20,
+  kDimensionArcPoint = 0x40,
+  kDimensionLeader = 0x80,
+  kDimensionAngle = 0x100,
+  kDimensionTextAngle = 0x200,
+  kDimensionHorizontal = 0x400,
+  kDimensionStyle = 0x8000,
+};
+
+} // namespace
+
+// One field of an entity record after the common ones, written as the DXF group `code`: there when its option
+// bit is set or it has none, and only in R11 files where it says so.
+struct Field {
+  enum Kind {
+    kPlanar,      // x, y at the entity's elevation
+    kFlat,        // x, y at z 0
+    kSpatial,     // x, y and a z of its own unless the entity is flat
+    kCorner,      // as kSpatial from R10 on; before, x, y and a z where the bit is set (the field is always there)
+    kDefinition,  // x, y and from R10 on z
+    kXyz,         // x, y, z
+    kExtrusion,   // x, y, z
+    kElevation,   // no bytes: 0, 0 and the elevation
+    kReal,        // a double
+    kRealPair,    // two doubles, the first kept
+    kAngle,       // a double in radians, written in degrees
+    kByte,        // 8 bits
+    kWord,        // 16 bits
+    kShort,       // 16 bits with a sign
+    kSkipByte,    // 8 bits the drawing does not keep
+    kText,        // text with a 16-bit length
+    kPrompt,      // text with a 16-bit length, in an attribute definition only
+    kStyle,       // a text style's index (8 bits)
+    kShapeNumber, // a shape's number (8 bits), written as its name
+    kBlock,       // a block's index (16 bits); without the block the record does not decode
+    kBlockOrNone, // a block's index (16 bits); without the block no group
+    kDimStyle,    // a dimension style's index (16 bits)
+    kFollows,     // no bytes: 1 when the entity's flags say attributes or vertices follow
+  };
+  Kind kind;
+  int code;
+  int bit = 0;
+  bool r11Only = false;
+};
+
+namespace {
+
+constexpr Field kLineFields[] = {
+    {Field::kSpatial, 10},
+    {Field::kSpatial, 11},
+    {Field::kExtrusion, 210, kLineExtrusion, true},
+};
+constexpr Field kLine3dFields[] = {
+    {Field::kCorner, 10, kLineStartZ},
+    {Field::kCorner, 11, kLineEndZ},
+    {Field::kExtrusion, 210, kLineExtrusion, true},
+};
+constexpr Field kPointFields[] = {{Field::kSpatial, 10}};
+constexpr Field kCircleFields[] = {
+    {Field::kPlanar, 10},
+    {Field::kReal, 40},
+    {Field::kExtrusion, 210, kCurveExtrusion},
+};
+constexpr Field kArcFields[] = {
+    {Field::kPlanar, 10},
+    {Field::kReal, 40},
+    {Field::kAngle, 50},
+    {Field::kAngle, 51},
+    {Field::kExtrusion, 210, kCurveExtrusion},
+};
+constexpr Field kQuadFields[] = {
+    {Field::kPlanar, 10},
+    {Field::kPlanar, 11},
+    {Field::kPlanar, 12},
+    {Field::kPlanar, 13},
+    {Field::kExtrusion, 210, kCurveExtrusion},
+};
+constexpr Field kShapeFields[] = {
+    {Field::kPlanar, 10},
+    {Field::kReal, 40},
+    {Field::kShapeNumber, 2},
+    {Field::kAngle, 50, kShapeRotation},
+    {Field::kSkipByte, 0, kShapeLoaded},
+    {Field::kReal, 41, kShapeWidth},
+    {Field::kAngle, 51, kShapeOblique},
+};
+constexpr Field kTextFields[] = {
+    {Field::kPlanar, 10},
+    {Field::kReal, 40},
+    {Field::kText, 1},
+    {Field::kAngle, 50, kTextRotation},
+    {Field::kReal, 41, kTextWidth},
+    {Field::kAngle, 51, kTextOblique},
+    {Field::kStyle, 7, kTextStyle},
+    {Field::kByte, 71, kTextGeneration},
+    {Field::kByte, 72, kTextHorizontal},
+    {Field::kPlanar, 11, kTextAlignment},
+    {Field::kExtrusion, 210, kTextExtrusion},
+    {Field::kByte, 73, kTextVertical},
+};
+constexpr Field kAttributeFields[] = {
+    {Field::kPlanar, 10},
+    {Field::kReal, 40},
+    {Field::kText, 1},
+    {Field::kPrompt, 3},
+    {Field::kText, 2},
+    {Field::kByte, 70},
+    {Field::kSkipByte, 0, kAttributeLength},
+    {Field::kAngle, 50, kAttributeRotation},
+    {Field::kReal, 41, kAttributeWidth},
+    {Field::kAngle, 51, kAttributeOblique},
+    {Field::kStyle, 7, kAttributeStyle},
+    {Field::kByte, 71, kAttributeGeneration},
+    {Field::kByte, 72, kAttributeHorizontal},
+    {Field::kPlanar, 11, kAttributeAlignment},
+    {Field::kExtrusion, 210, kAttributeExtrusion},
+    {Field::kByte, 74, kAttributeVertical},
+};
+constexpr Field kInsertFields[] = {
+    {Field::kFollows, 66},
+    {Field::kBlock, 2},
+    {Field::kPlanar, 10},
+    {Field::kReal, 41, kInsertScaleX},
+    {Field::kReal, 42, kInsertScaleY},
+    {Field::kAngle, 50, kInsertRotation},
+    {Field::kReal, 43, kInsertScaleZ},
+    {Field::kWord, 70, kInsertColumns},
+    {Field::kWord, 71, kInsertRows},
+    {Field::kReal, 44, kInsertColumnSpacing},
+    {Field::kReal, 45, kInsertRowSpacing},
+    {Field::kExtrusion, 210, kInsertExtrusion},
+};
+constexpr Field kPolylineFields[] = {
+    {Field::kFollows, 66},
+    {Field::kElevation, 10},
+    {Field::kByte, 70, kPolylineFlags},
+    {Field::kReal, 40, kPolylineStartWidth},
+    {Field::kReal, 41, kPolylineEndWidth},
+    {Field::kExtrusion, 210, kPolylineExtrusion},
+    {Field::kShort, 71, kPolylineCountM},
+    {Field::kShort, 72, kPolylineCountN},
+    {Field::kShort, 73, kPolylineDensityM},
+    {Field::kShort, 74, kPolylineDensityN},
+    {Field::kShort, 75, kPolylineSurface},
+};
+constexpr Field kVertexFields[] = {
+    {Field::kPlanar, 10},
+    {Field::kReal, 40, kVertexStartWidth},
+    {Field::kReal, 41, kVertexEndWidth},
+    {Field::kReal, 42, kVertexBulge},
+    {Field::kByte, 70, kVertexFlags},
+    {Field::kAngle, 50, kVertexTangent},
+    {Field::kShort, 71, kVertexIndex1},
+    {Field::kShort, 72, kVertexIndex2},
+    {Field::kShort, 73, kVertexIndex3},
+    {Field::kShort, 74, kVertexIndex4},
+};
+constexpr Field kFaceFields[] = {
+    {Field::kCorner, 10, kCorner1Z}, {Field::kCorner, 11, kCorner2Z},      {Field::kCorner, 12, kCorner3Z},
+    {Field::kCorner, 13, kCorner4Z}, {Field::kWord, 70, kFaceEdges, true},
+};
+// Definition points are 3-D from R10 on, except the text position and the arc point.
+constexpr Field kDimensionFields[] = {
+    {Field::kBlockOrNone, 2},
+    {Field::kDefinition, 10},
+    {Field::kFlat, 11},
+    {Field::kFlat, 12, kDimensionClonePoint},
+    {Field::kByte, 70, kDimensionType},
+    {Field::kText, 1, kDimensionText},
+    {Field::kDefinition, 13, kDimensionPoint13},
+    {Field::kDefinition, 14, kDimensionPoint14},
+    {Field::kDefinition, 15, kDimensionPoint15},
+    {Field::kFlat, 16, kDimensionArcPoint},
+    {Field::kRealPair, 40, kDimensionLeader},
+    {Field::kAngle, 50, kDimensionAngle},
+    {Field::kAngle, 51, kDimensionTextAngle},
+    {Field::kAngle, 53, kDimensionHorizontal},
+    {Field::kDimStyle, 3, kDimensionStyle},
+};
+constexpr Field kViewportFields[] = {
+    {Field::kXyz, 10},
+    {Field::kReal, 40},
+    {Field::kReal, 41},
+    {Field::kShort, 69},
+};
+
+struct EntityKind {
+  int type;
+  std::string_view name;
+  std::span<const Field> fields;
+};
+
+constexpr EntityKind kKinds[] = {
+    {kLine, "LINE", kLineFields},
+    {kLine3d, "LINE", kLine3dFields},
+    {kPoint, "POINT", kPointFields},
+    {kCircle, "CIRCLE", kCircleFields},
+    {kArc, "ARC", kArcFields},
+    {kTrace, "TRACE", kQuadFields},
+    {kSolid, "SOLID", kQuadFields},
+    {kShape, "SHAPE", kShapeFields},
+    {kText, "TEXT", kTextFields},
+    {kAttDef, "ATTDEF", kAttributeFields},
+    {kAttrib, "ATTRIB", kAttributeFields},
+    {kInsert, "INSERT", kInsertFields},
+    {kSeqEnd, "SEQEND", {}},
+    {kPolyline, "POLYLINE", kPolylineFields},
+    {kVertex, "VERTEX", kVertexFields},
+    {kFace3d, "3DFACE", kFaceFields},
+    {kDimension, "DIMENSION", kDimensionFields},
+    {kViewport, "VIEWPORT", kViewportFields},
+};
+
+const EntityKind* FindKind(int type) {
+  for (const EntityKind& kind : kKinds)
+    if (kind.type == type) return &kind;
+  return nullptr;
+}
 
 } // namespace
 
@@ -145,241 +435,87 @@ void Transcoder::WriteExtendedData(const Common& e) {
 
 bool Transcoder::WriteEntity(Cursor& c, Common& e) {
   if (!ReadCommon(c, e)) return false;
+  const EntityKind* kind = FindKind(e.type);
+  // Block markers out of place and kinds this release does not have.
+  if (!kind) return false;
   const std::size_t mark = m_out.Mark();
-  const int o = e.opts;
-  // Points without a z of their own lie at the elevation; R9 and earlier keep line and point in 2-D.
-  const bool flat = !m_r10 || (e.flags & kElevation);
-  auto xy = [&](int code, double z) {
-    const double x = c.F64(), y = c.F64();
-    m_out.Point(code, x, y, z);
-  };
-  auto xyz = [&](int code) {
-    const double x = c.F64(), y = c.F64(), z = flat ? 0.0 : c.F64();
-    m_out.Point(code, x, y, z);
-  };
-  auto extrusion = [&](bool present) {
-    if (!present) return;
-    const double x = c.F64(), y = c.F64(), z = c.F64();
-    m_out.Point(210, x, y, z);
-  };
-  auto real = [&](int code, bool present) {
-    if (present) m_out.Double(code, c.F64());
-  };
-  auto angle = [&](int code, bool present) {
-    if (present) m_out.Double(code, Degrees(c.F64()));
-  };
-  auto byte = [&](int code, bool present) {
-    if (present) m_out.Int(code, c.U8());
-  };
-  auto style = [&](bool present) {
-    if (!present) return;
-    const std::string s = NameAt(m_styles, c.U8());
-    m_out.String(7, s.empty() ? "STANDARD" : s);
-  };
-  switch (e.type) {
-    case kLine:
-    case kLine3d: {
-      WriteCommon(e, "LINE");
-      if (m_r10 || e.type == kLine) {
-        xyz(10);
-        xyz(11);
-      } else {
-        // R9 and earlier: a 3-D line is flat with a z for each end the mask names.
-        for (int k = 0; k < 2; ++k) {
-          const double x = c.F64(), y = c.F64(), pz = (o & (1 << k)) ? c.F64() : 0.0;
-          m_out.Point(10 + k, x, y, pz);
-        }
-      }
-      if (m_r11) extrusion(o & 0x01);
-      break;
-    }
-    case kPoint:
-      WriteCommon(e, "POINT");
-      xyz(10);
-      break;
-    case kCircle:
-      WriteCommon(e, "CIRCLE");
-      xy(10, e.elevation);
-      real(40, true);
-      extrusion(o & 0x01);
-      break;
-    case kArc:
-      WriteCommon(e, "ARC");
-      xy(10, e.elevation);
-      real(40, true);
-      angle(50, true);
-      angle(51, true);
-      extrusion(o & 0x01);
-      break;
-    case kTrace:
-    case kSolid:
-      WriteCommon(e, e.type == kTrace ? "TRACE" : "SOLID");
-      for (int k = 0; k < 4; ++k) xy(10 + k, e.elevation);
-      extrusion(o & 0x01);
-      break;
-    case kShape: {
-      WriteCommon(e, "SHAPE");
-      xy(10, e.elevation);
-      real(40, true);
-      // The shape is named in its shape file, which the drawing does not hold: only its number is known.
-      const int number = c.U8();
-      std::string name(1, '#');
-      name += std::to_string(number);
-      m_out.String(2, name);
-      angle(50, o & 0x01);
-      if (o & 0x02) c.U8();
-      real(41, o & 0x04);
-      angle(51, o & 0x08);
-      break;
-    }
-    case kText: {
-      WriteCommon(e, "TEXT");
-      xy(10, e.elevation);
-      real(40, true);
-      m_out.String(1, c.Text());
-      angle(50, o & 0x01);
-      real(41, o & 0x02);
-      angle(51, o & 0x04);
-      style(o & 0x08);
-      byte(71, o & 0x10);
-      byte(72, o & 0x20);
-      if (o & 0x40) xy(11, e.elevation);
-      extrusion(o & 0x80);
-      byte(73, o & 0x100);
-      break;
-    }
-    case kAttDef:
-    case kAttrib: {
-      WriteCommon(e, e.type == kAttDef ? "ATTDEF" : "ATTRIB");
-      xy(10, e.elevation);
-      real(40, true);
-      m_out.String(1, c.Text());
-      if (e.type == kAttDef) m_out.String(3, c.Text());
-      m_out.String(2, c.Text());
-      byte(70, true);
-      if (o & 0x01) c.U8();
-      angle(50, o & 0x02);
-      real(41, o & 0x04);
-      angle(51, o & 0x08);
-      style(o & 0x10);
-      byte(71, o & 0x20);
-      byte(72, o & 0x40);
-      if (o & 0x80) xy(11, e.elevation);
-      extrusion(o & 0x100);
-      byte(74, o & 0x200);
-      break;
-    }
-    case kInsert: {
-      WriteCommon(e, "INSERT");
-      if (e.flags & kFollows) m_out.Int(66, 1);
-      const std::string block = NameAt(m_blocks, c.S16());
-      if (block.empty()) return m_out.Rewind(mark), false;
-      m_out.String(2, block);
-      xy(10, e.elevation);
-      real(41, o & 0x01);
-      real(42, o & 0x02);
-      angle(50, o & 0x04);
-      real(43, o & 0x08);
-      if (o & 0x10) m_out.Int(70, c.U16());
-      if (o & 0x20) m_out.Int(71, c.U16());
-      real(44, o & 0x40);
-      real(45, o & 0x80);
-      extrusion(o & 0x100);
-      break;
-    }
-    case kSeqEnd: WriteCommon(e, "SEQEND"); break;
-    case kPolyline: {
-      WriteCommon(e, "POLYLINE");
-      if (e.flags & kFollows) m_out.Int(66, 1);
-      m_out.Point(10, 0.0, 0.0, e.elevation);
-      byte(70, o & 0x01);
-      real(40, o & 0x02);
-      real(41, o & 0x04);
-      extrusion(o & 0x08);
-      if (o & 0x10) m_out.Int(71, c.S16());
-      if (o & 0x20) m_out.Int(72, c.S16());
-      if (o & 0x40) m_out.Int(73, c.S16());
-      if (o & 0x80) m_out.Int(74, c.S16());
-      if (o & 0x100) m_out.Int(75, c.S16());
-      break;
-    }
-    case kVertex: {
-      WriteCommon(e, "VERTEX");
-      xy(10, e.elevation);
-      real(40, o & 0x01);
-      real(41, o & 0x02);
-      real(42, o & 0x04);
-      byte(70, o & 0x08);
-      angle(50, o & 0x10);
-      if (o & 0x20) m_out.Int(71, c.S16());
-      if (o & 0x40) m_out.Int(72, c.S16());
-      if (o & 0x80) m_out.Int(73, c.S16());
-      if (o & 0x100) m_out.Int(74, c.S16());
-      break;
-    }
-    case kFace3d: {
-      WriteCommon(e, "3DFACE");
-      for (int k = 0; k < 4; ++k) {
-        if (m_r10) {
-          xyz(10 + k);
-        } else {
-          const double x = c.F64(), y = c.F64(), pz = (o & (1 << k)) ? c.F64() : 0.0;
-          m_out.Point(10 + k, x, y, pz);
-        }
-      }
-      if (m_r11 && (o & 0x01)) m_out.Int(70, c.U16());
-      break;
-    }
-    case kDimension: {
-      WriteCommon(e, "DIMENSION");
-      const std::string block = NameAt(m_blocks, c.S16());
-      if (!block.empty()) m_out.String(2, block);
-      // Definition points are 3-D from R10 on, except the text position and the arc point.
-      auto point = [&](int code, bool present) {
-        if (!present) return;
-        const double x = c.F64(), y = c.F64(), pz = m_r10 ? c.F64() : 0.0;
-        m_out.Point(code, x, y, pz);
-      };
-      point(10, true);
-      xy(11, 0.0);
-      if (o & 0x01) xy(12, 0.0);
-      byte(70, o & 0x02);
-      if (o & 0x04) m_out.String(1, c.Text());
-      point(13, o & 0x08);
-      point(14, o & 0x10);
-      point(15, o & 0x20);
-      if (o & 0x40) xy(16, 0.0);
-      if (o & 0x80) {
-        m_out.Double(40, c.F64());
-        c.F64();
-      }
-      angle(50, o & 0x100);
-      angle(51, o & 0x200);
-      angle(53, o & 0x400);
-      if (o & 0x8000) {
-        const std::string s = NameAt(m_dimStyles, c.U16());
-        if (!s.empty()) m_out.String(3, s);
-      }
-      break;
-    }
-    case kViewport: {
-      WriteCommon(e, "VIEWPORT");
-      const double x = c.F64(), y = c.F64(), pz = c.F64();
-      m_out.Point(10, x, y, pz);
-      real(40, true);
-      real(41, true);
-      m_out.Int(69, c.S16());
-      break;
-    }
-    default:
-      // Block markers out of place and kinds this release does not have.
+  WriteCommon(e, kind->name);
+  for (const Field& field : kind->fields) {
+    if (field.r11Only && !m_r11) continue;
+    if (field.kind != Field::kCorner && field.bit && !(e.opts & field.bit)) continue;
+    if (!WriteField(c, e, field)) {
+      m_out.Rewind(mark);
       return false;
+    }
   }
   if (!c.Ok()) {
     m_out.Rewind(mark);
     return false;
   }
   WriteExtendedData(e);
+  return true;
+}
+
+bool Transcoder::WriteField(Cursor& c, const Common& e, const Field& field) {
+  const int code = field.code;
+  // Points without a z of their own lie at the elevation; R9 and earlier keep line and point in 2-D.
+  const bool flat = !m_r10 || (e.flags & kElevation);
+  const auto point = [&](double z, bool zStored) {
+    const double x = c.F64(), y = c.F64();
+    m_out.Point(code, x, y, zStored ? c.F64() : z);
+  };
+  switch (field.kind) {
+    case Field::kPlanar: point(e.elevation, false); break;
+    case Field::kFlat: point(0.0, false); break;
+    case Field::kSpatial: point(0.0, !flat); break;
+    case Field::kCorner: point(0.0, m_r10 ? !flat : (e.opts & field.bit) != 0); break;
+    case Field::kDefinition: point(0.0, m_r10); break;
+    case Field::kXyz: point(0.0, true); break;
+    case Field::kExtrusion: point(0.0, true); break;
+    case Field::kElevation: m_out.Point(code, 0.0, 0.0, e.elevation); break;
+    case Field::kReal: m_out.Double(code, c.F64()); break;
+    case Field::kRealPair:
+      m_out.Double(code, c.F64());
+      c.F64();
+      break;
+    case Field::kAngle: m_out.Double(code, Degrees(c.F64())); break;
+    case Field::kByte: m_out.Int(code, c.U8()); break;
+    case Field::kWord: m_out.Int(code, c.U16()); break;
+    case Field::kShort: m_out.Int(code, c.S16()); break;
+    case Field::kSkipByte: c.U8(); break;
+    case Field::kText: m_out.String(code, c.Text()); break;
+    case Field::kPrompt:
+      if (e.type == kAttDef) m_out.String(code, c.Text());
+      break;
+    case Field::kStyle: {
+      const std::string s = NameAt(m_styles, c.U8());
+      m_out.String(code, s.empty() ? "STANDARD" : s);
+      break;
+    }
+    case Field::kShapeNumber: {
+      // The shape is named in its shape file, which the drawing does not hold: only its number is known.
+      const int number = c.U8();
+      std::string name(1, '#');
+      name += std::to_string(number);
+      m_out.String(code, name);
+      break;
+    }
+    case Field::kBlock:
+    case Field::kBlockOrNone: {
+      const std::string block = NameAt(m_blocks, c.S16());
+      if (block.empty()) return field.kind == Field::kBlockOrNone;
+      m_out.String(code, block);
+      break;
+    }
+    case Field::kDimStyle: {
+      const std::string s = NameAt(m_dimStyles, c.U16());
+      if (!s.empty()) m_out.String(code, s);
+      break;
+    }
+    case Field::kFollows:
+      if (e.flags & kFollows) m_out.Int(code, 1);
+      break;
+  }
   return true;
 }
 

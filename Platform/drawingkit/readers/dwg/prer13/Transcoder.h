@@ -15,6 +15,9 @@
 
 namespace PreR13 {
 
+// An entity record's field after the common ones (Entities.cpp).
+struct Field;
+
 class Transcoder {
 public:
   Transcoder(const std::uint8_t* data, const Layout& layout, GroupWriter& out);
@@ -43,7 +46,9 @@ private:
   // is not erased and says whether the walk goes on.
   template <class F>
   void Walk(std::size_t begin, std::size_t end, F&& onRecord);
+  // An entity record of R2.0 and later as its DXF record, by its kind's table of fields.
   bool WriteEntity(Cursor& c, Common& e);
+  bool WriteField(Cursor& c, const Common& e, const Field& field);
   // R1.x records have no size: each kind has its fixed fields, and blocks are defined within the entity list.
   void WriteR1(bool blocks);
   bool WriteR1Entity(Cursor& c, int type, int layer);
