@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "PdfFile.h"
+#include "pdf/PdfFile.h"
 #include "Renderer/FontFace.h"
 #include "Renderer/ImageRenderTarget.h"
 #include "Renderer/PdfRenderTarget.h"

@@ -3,10 +3,9 @@
 // loaded when the first such target is made, so that a run that makes none (a PDF's) never loads it and the
 // libraries it brings. The module makes the target that draws; this one hands it every call.
 
-#include <memory>
 #include <string>
 
-#include "Renderer/RenderTarget.h"
+#include "Renderer/DrawingFront.h"
 
 namespace Renderer {
 
@@ -14,39 +13,12 @@ namespace CairoModule {
 struct Table;
 }
 
-class CairoRenderTarget : public RenderTarget {
+class CairoRenderTarget : public DrawingFront {
 public:
   ~CairoRenderTarget() override;
 
-  // False, too, when the module could not be loaded (GetLoadProblem says why).
-  bool IsValid() const override;
-  bool RanOutOfMemory() const override;
-
-  void Save() override;
-  void Restore() override;
-  void Transform(const Raster::AffineTransform::Params& m) override;
-  void SetTransform(const Raster::AffineTransform::Params& m) override;
-  double GetPenLength(Kernel::PointT<double> v) const override;
-  void ClipToCurves(const Geometry::PolyCurveDbl& curves, FillRule rule = FillRule::NonZero) override;
-  void ClipToUnion(const std::vector<Kernel::Counted<const Geometry::PolyCurveDbl>>& areas) override;
-
-  void FillCurves(const Geometry::PolyCurveDbl& curves, const FillDescriptor& fill, double opacity = 1.0,
-                  FillRule rule = FillRule::NonZero) override;
-  void StrokeCurves(const Geometry::PolyCurveDbl& curves, const LineStyleDescriptor& lineStyle,
-                    const FillDescriptor& pen, double opacity = 1.0) override;
-  void StrokeCurvesRun(const std::vector<StrokePart>& parts, const LineStyleDescriptor& lineStyle,
-                       const FillDescriptor& pen) override;
-  void FillGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity = 1.0) override;
-  void StrokeGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen,
-                    double opacity = 1.0) override;
-  void DrawImage(const ImagePixels& pixels, double opacity = 1.0) override;
-  void DrawImage(const Kernel::Counted<const ImagePixels>& pixels, double opacity = 1.0) override;
-  void Clear(Pixel pixel) override;
-  void FillBackground(const Kernel::RectT<double>& page, Pixel colour) override;
-  void BeginGroup(const std::string& name) override;
-  void EndGroup() override;
-
-  // Why the module could not be loaded (its path and the loader's reason); empty when it was, or was not needed.
+  // Why the module could not be loaded (its path and the loader's reason); empty when it was, or was not needed;
+  // the target is then invalid.
   const std::string& GetLoadProblem() const { return m_loadProblem; }
 
 protected:
@@ -55,12 +27,8 @@ protected:
   // cannot be.
   const CairoModule::Table* LoadModule();
   const CairoModule::Table* Module() const { return m_module; }
-  // Hands the drawing to `drawing`, a target the module made (null: none, the target is invalid).
-  void Reset(RenderTarget* drawing);
-  RenderTarget* Drawing() const { return m_drawing.get(); }
 
 private:
-  std::unique_ptr<RenderTarget> m_drawing;
   const CairoModule::Table* m_module = nullptr;
   std::string m_loadProblem;
 };
