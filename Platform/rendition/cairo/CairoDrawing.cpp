@@ -519,17 +519,6 @@ void CairoDrawing::StrokeCurvesRun(const std::vector<StrokePart>& parts, const L
                                    const FillDescriptor& pen) {
   BeforeDrawing();
   if (!m_cr || parts.empty()) return;
-  // An image gains nothing: its strokes are drawn as they come, each only over its own small area, and one path
-  // across the whole picture costs the rasteriser more time and memory than the separate ones.
-  if (!m_hasPenMatrix || !CanRunStrokes(lineStyle, pen) || DrawsPixels()) {
-    for (const StrokePart& part : parts) {
-      cairo_save(m_cr);
-      Transform(part.transform);
-      StrokeCurves(*part.curves, lineStyle, pen);
-      cairo_restore(m_cr);
-    }
-    return;
-  }
   const LineStyle& style = *lineStyle.GetLineStyle();
   const double width = style.GetWidth();
   if (!std::isfinite(width) || width <= 0.0) return;
@@ -575,6 +564,10 @@ void CairoDrawing::DrawImage(const Kernel::Counted<const ImagePixels>& pixels, d
   }
   PaintImage(found->second.surface, pixels->GetWidth(), pixels->GetHeight(), opacity);
 }
+
+// An image gains nothing: its strokes are drawn as they come, each only over its own small area, and one path across
+// the whole picture costs the rasteriser more time and memory than the separate ones.
+bool CairoDrawing::JoinsStrokeRuns() const { return m_cr && !DrawsPixels(); }
 
 bool CairoDrawing::DrawsPixels() const { return cairo_surface_get_type(m_surface) == CAIRO_SURFACE_TYPE_IMAGE; }
 

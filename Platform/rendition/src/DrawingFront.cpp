@@ -8,7 +8,10 @@ DrawingFront::DrawingFront() = default;
 
 DrawingFront::~DrawingFront() = default;
 
-void DrawingFront::Reset(RenderTarget* drawing) { m_drawing.reset(drawing); }
+void DrawingFront::Reset(RenderTarget* drawing) {
+  m_drawing.reset(drawing);
+  m_hasPen = false;
+}
 
 bool DrawingFront::IsValid() const { return m_drawing && m_drawing->IsValid(); }
 
@@ -27,7 +30,9 @@ void DrawingFront::Transform(const Raster::AffineTransform::Params& m) {
 }
 
 void DrawingFront::SetTransform(const Raster::AffineTransform::Params& m) {
-  if (m_drawing) m_drawing->SetTransform(m);
+  if (!m_drawing) return;
+  m_drawing->SetTransform(m);
+  m_hasPen = true;
 }
 
 double DrawingFront::GetPenLength(Kernel::PointT<double> v) const {
@@ -54,8 +59,20 @@ void DrawingFront::StrokeCurves(const Geometry::PolyCurveDbl& curves, const Line
 
 void DrawingFront::StrokeCurvesRun(const std::vector<StrokePart>& parts, const LineStyleDescriptor& lineStyle,
                                    const FillDescriptor& pen) {
-  if (m_drawing) m_drawing->StrokeCurvesRun(parts, lineStyle, pen);
+  if (!m_drawing) return;
+  if (!parts.empty() && !(m_hasPen && CanRunStrokes(lineStyle, pen) && m_drawing->JoinsStrokeRuns())) {
+    for (const StrokePart& part : parts) {
+      m_drawing->Save();
+      m_drawing->Transform(part.transform);
+      m_drawing->StrokeCurves(*part.curves, lineStyle, pen);
+      m_drawing->Restore();
+    }
+    return;
+  }
+  m_drawing->StrokeCurvesRun(parts, lineStyle, pen);
 }
+
+bool DrawingFront::JoinsStrokeRuns() const { return m_drawing && m_drawing->JoinsStrokeRuns(); }
 
 void DrawingFront::FillGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity) {
   if (m_drawing) m_drawing->FillGlyphs(run, fill, opacity);

@@ -1,7 +1,8 @@
 #pragma once
 // The front every output is drawn through: the public targets (ImageRenderTarget, SvgRenderTarget,
 // PdfRenderTarget) are fronts, each handing the drawing to its output's own drawing (the cairo module's, the PDF
-// writer's), which only writes.
+// writer's). What is decided alike for every output is decided here (whether a run of strokes is drawn as one
+// path) or by the rules the drawings share (DrawingRules.h, GlyphStamps).
 
 #include <memory>
 #include <string>
@@ -30,8 +31,11 @@ public:
                   FillRule rule = FillRule::NonZero) override;
   void StrokeCurves(const Geometry::PolyCurveDbl& curves, const LineStyleDescriptor& lineStyle,
                     const FillDescriptor& pen, double opacity = 1.0) override;
+  // Hands the run to the drawing as one path where the strokes allow it and the output gains by it; strokes them
+  // part by part otherwise.
   void StrokeCurvesRun(const std::vector<StrokePart>& parts, const LineStyleDescriptor& lineStyle,
                        const FillDescriptor& pen) override;
+  bool JoinsStrokeRuns() const override;
   void FillGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity = 1.0) override;
   void StrokeGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen,
                     double opacity = 1.0) override;
@@ -50,6 +54,7 @@ protected:
 
 private:
   std::unique_ptr<RenderTarget> m_drawing;
+  bool m_hasPen = false; // SetTransform has set the page strokes are read in
 };
 
 } // namespace Renderer

@@ -1,6 +1,6 @@
 #pragma once
 // Drawing surfaces. ImageRenderTarget (pixels, PNG) and SvgRenderTarget draw through cairo (CairoRenderTarget);
-// PdfRenderTarget writes its file itself.
+// PdfRenderTarget through our own PDF writer; each is a DrawingFront.
 // Coordinates are y down. The current transform maps the caller's space to the surface; Transform composes a
 // node's transform onto it, and Save/Restore bracket it together with the clip. A transform that is singular or
 // not finite collapses what is drawn under it: nothing shows.
@@ -64,6 +64,8 @@ public:
                                const FillDescriptor& pen) = 0;
   // Whether StrokeCurvesRun draws strokes of this style and pen as one path.
   static bool CanRunStrokes(const LineStyleDescriptor& lineStyle, const FillDescriptor& pen);
+  // Whether the target gains by drawing a run of strokes as one path (files do; images do not).
+  virtual bool JoinsStrokeRuns() const { return false; }
   // Glyphs filled: as text of an embedded font (searchable) on surfaces that keep text, when the fill is solid;
   // as outlines otherwise.
   virtual void FillGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity = 1.0) = 0;

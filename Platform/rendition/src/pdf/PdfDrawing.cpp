@@ -741,15 +741,6 @@ void PdfDrawing::StrokePath(const PathSource& source, const LineStyleDescriptor&
 void PdfDrawing::StrokeCurvesRun(const std::vector<StrokePart>& parts, const LineStyleDescriptor& lineStyle,
                                  const FillDescriptor& pen) {
   if (!IsValid() || parts.empty()) return;
-  if (!m_hasPen || !CanRunStrokes(lineStyle, pen)) {
-    for (const StrokePart& part : parts) {
-      Save();
-      Transform(part.transform);
-      StrokeCurves(*part.curves, lineStyle, pen);
-      Restore();
-    }
-    return;
-  }
   Guarded([&] {
     if (!Drawing()) return;
     const LineStyle& style = *lineStyle.GetLineStyle();

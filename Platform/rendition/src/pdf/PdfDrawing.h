@@ -44,8 +44,10 @@ public:
                   FillRule rule = FillRule::NonZero) override;
   void StrokeCurves(const Geometry::PolyCurveDbl& curves, const LineStyleDescriptor& lineStyle,
                     const FillDescriptor& pen, double opacity = 1.0) override;
+  // The run as one path: the front hands only runs that may be drawn so.
   void StrokeCurvesRun(const std::vector<StrokePart>& parts, const LineStyleDescriptor& lineStyle,
                        const FillDescriptor& pen) override;
+  bool JoinsStrokeRuns() const override { return true; }
   void FillGlyphs(const GlyphRun& run, const FillDescriptor& fill, double opacity = 1.0) override;
   void StrokeGlyphs(const GlyphRun& run, const LineStyleDescriptor& lineStyle, const FillDescriptor& pen,
                     double opacity = 1.0) override;
