@@ -94,7 +94,7 @@ std::optional<Kernel::RectT<double>> DOMBuilder::FitWindowOnPage(const std::arra
   const double width = window[2] - window[0], height = window[3] - window[1];
   if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height)) return std::nullopt;
   // The window's corners where the layout's nodes lie before the fit.
-  const OdGeMatrix3d& view = m_viewTransforms.front();
+  const OdGeMatrix3d& view = m_sheet.viewTransforms.front();
   const OdGePoint3d a = OdGePoint3d(window[0], window[1], 0.0).transformBy(view);
   const OdGePoint3d b = OdGePoint3d(window[2], window[3], 0.0).transformBy(view);
   const Kernel::RectT<double> box(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
@@ -113,6 +113,19 @@ void DOMBuilder::RescaleDashes(Node& root, double scale) {
   LineDashScaleVisitor visitor(scale);
   visitor.Visit(root);
 }
+
+DOMBuilder::Sheet::Sheet(const ImportOptions& options, double dpi, bool paperSpaceLinetypeScaling)
+    : strokeColours(MakeStrokeColourFactory(options.OverrideColour)),
+      fillColours(MakeFillColourFactory(options.OverrideColour)),
+      background(options.BackgroundColour ? OdConv(*options.BackgroundColour) : 0xFFFFFFFFu),
+      dpi(dpi),
+      pixelsPerMm(dpi / 25.4),
+      paperSpaceLinetypeScaling(paperSpaceLinetypeScaling),
+      showHandles(options.ShowHandles),
+      buildLayers(options.BuildLayers),
+      removeHiddenItems(options.RemoveHiddenItems),
+      overrideLineWeights(options.OverrideLineWeights),
+      pictureAccess{options.ConfinePictures, options.PictureFolders} {}
 
 bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const ImportOptions> options,
                              Kernel::Counted<Node> parent, Kernel::SizeT<double>& pageSize,
@@ -133,35 +146,11 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
 
   if (options->Unlimited && !m_budget.IsUnlimited()) m_budget = ImportBudget::Unlimited();
   m_budget.StartSheet();
+  m_sheet = Sheet(*options, dpi, layout->getPSLTSCALE());
   m_resolver.Reset();
-  m_background = options->BackgroundColour ? OdConv(*options->BackgroundColour) : 0xFFFFFFFFu;
-  m_resolver.SetPalette(m_background);
-  m_showHandles = options->ShowHandles;
-  m_buildLayers = options->BuildLayers;
-  m_strokeColours = MakeStrokeColourFactory(options->OverrideColour);
-  m_fillColours = MakeFillColourFactory(options->OverrideColour);
+  m_resolver.SetPalette(m_sheet.background);
   m_unsupportedEntities.Clear();
-  m_overrideLineWeights = options->OverrideLineWeights;
-  m_dpi = dpi;
-  m_pixelsPerMm = dpi / 25.4;
-  m_explodeGroups.clear();
-  m_masksBelow = false;
-  m_paperSpaceLinetypeScaling = layout->getPSLTSCALE();
-  m_parents.clear();
-  m_deferredWidePolylines.clear();
   m_nodeStore.Clear();
-  m_viewportClipper = nullptr;
-  m_referenceClippers.clear();
-  m_commonMaskOf.clear();
-  m_commonMask = nullptr;
-  m_inViewport = false;
-  m_blockTransforms.assign(1, OdGeMatrix3d::kIdentity);
-  m_removeHiddenItems = options->RemoveHiddenItems;
-  m_pictureAccess = {options->ConfinePictures, options->PictureFolders};
-  m_frozenReference = false;
-  m_layoutUnplottedLayers.clear();
-  m_linetypeScales.clear();
-  m_viewTransforms.clear();
 
   const double ltscale = m_database->getLTSCALE();
   const bool model = layout->modelType();
@@ -173,14 +162,14 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
                          : 1.0;
     // Dashes are as long as the view draws drawing units: the plot scale carries the drawing's units into the
     // plot unit here, as it does in the view transform.
-    m_viewTransforms.push_back(info.GetViewToPaperXf(dpi));
-    m_linetypeScales.push_back(ltscale * info.PixelsPerPlotUnit(dpi) * info.PlotScale);
+    m_sheet.viewTransforms.push_back(info.GetViewToPaperXf(dpi));
+    m_sheet.linetypeScales.push_back(ltscale * info.PixelsPerPlotUnit(dpi) * info.PlotScale);
   } else if (infoValid) {
-    m_viewTransforms.push_back(info.GetViewToPaperXf(dpi));
-    m_linetypeScales.push_back(ltscale * info.PixelsPerPlotUnit(dpi) * info.PlotScale);
+    m_sheet.viewTransforms.push_back(info.GetViewToPaperXf(dpi));
+    m_sheet.linetypeScales.push_back(ltscale * info.PixelsPerPlotUnit(dpi) * info.PlotScale);
   } else {
-    m_viewTransforms.push_back(OdGeMatrix3d::scaling(OdGeScale3d(1.0, -1.0, 1.0)));
-    m_linetypeScales.push_back(ltscale);
+    m_sheet.viewTransforms.push_back(OdGeMatrix3d::scaling(OdGeScale3d(1.0, -1.0, 1.0)));
+    m_sheet.linetypeScales.push_back(ltscale);
   }
   UpdateMatrix();
 
@@ -206,8 +195,8 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
         if (!OdDbViewport::cast(id.openObject(OdDb::kForRead).get()).isNull()) ++blank.viewports;
       }
     m_blankPages.push_back(std::move(blank));
-  } else if (!m_layoutUnplottedLayers.empty()) {
-    m_unplottedLayers.push_back({layout->getLayoutName().toUtf8(), model, m_layoutUnplottedLayers});
+  } else if (!m_sheet.layoutUnplottedLayers.empty()) {
+    m_unplottedLayers.push_back({layout->getLayoutName().toUtf8(), model, m_sheet.layoutUnplottedLayers});
   }
 
   if (huge || !infoValid || model) {
@@ -252,7 +241,7 @@ void DOMBuilder::RebuildDeferredWidePolylines(Kernel::PointT<double> translation
                                               const Node& layoutParent) {
   const OdGeMatrix3d fit = OdGeMatrix3d::translation(OdGeVector3d(translation.x, translation.y, 0.0)) *
                            OdGeMatrix3d::scaling(OdGeScale3d(scale.x, scale.y, 1.0));
-  for (const PolylineWithDotsNode& record : m_deferredWidePolylines) {
+  for (const PolylineWithDotsNode& record : m_sheet.deferredWidePolylines) {
     Kernel::Counted<Geometry::PolyCurveDbl> outline =
         BuildWideOutline(record.polyline, record.dashPattern, fit * record.matrix);
     if (!outline) continue;
@@ -277,8 +266,9 @@ void DOMBuilder::NoteUnplottedLayer(const OdSmartPtr<OdDbEntity>& entity) {
   const OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(LayerOf(entity).openObject().get());
   if (layer.isNull() || layer->getName().iCompare(OdString("Defpoints")) == 0) return;
   std::string name = layer->getName().toUtf8();
-  if (std::find(m_layoutUnplottedLayers.begin(), m_layoutUnplottedLayers.end(), name) == m_layoutUnplottedLayers.end())
-    m_layoutUnplottedLayers.push_back(std::move(name));
+  if (std::find(m_sheet.layoutUnplottedLayers.begin(), m_sheet.layoutUnplottedLayers.end(), name) ==
+      m_sheet.layoutUnplottedLayers.end())
+    m_sheet.layoutUnplottedLayers.push_back(std::move(name));
 }
 
 OdDbObjectId DOMBuilder::LayerOf(const OdSmartPtr<OdDbEntity>& entity) const {
@@ -302,13 +292,13 @@ void DOMBuilder::StartGroup(const OdSmartPtr<OdDbEntity>& entity, const Kernel::
   auto group = Kernel::MakeCounted<GroupNode>();
   SetNodeDescription(name, entity, group);
   SetNodeVisibility(entity, group);
-  m_explodeGroups.push_back(group);
+  m_sheet.explodeGroups.push_back(group);
 }
 
 void DOMBuilder::EndGroup(const OdSmartPtr<OdDbEntity>& entity) {
-  if (m_explodeGroups.empty()) return;
-  Kernel::Counted<GroupNode> group = m_explodeGroups.back();
-  m_explodeGroups.pop_back();
+  if (m_sheet.explodeGroups.empty()) return;
+  Kernel::Counted<GroupNode> group = m_sheet.explodeGroups.back();
+  m_sheet.explodeGroups.pop_back();
   if (group->GetChildCount(StructureInterface::ChildListChildren) == 0) return;
   if (!ClipToViewport(group)) return;
   // Its pieces paid for themselves as they were placed.

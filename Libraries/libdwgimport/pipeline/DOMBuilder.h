@@ -328,7 +328,7 @@ private:
   template <typename E>
   void VisitFilledOutline(const OdSmartPtr<E>& entity, const char* description);
 
-  void UpdateMatrix() { m_matrix = m_viewTransforms.back() * m_blockTransforms.back(); }
+  void UpdateMatrix() { m_matrix = m_sheet.viewTransforms.back() * m_sheet.blockTransforms.back(); }
   // The layer whose group receives the entity; layer "0" when the entity's own layer does not open.
   OdDbObjectId LayerOf(const OdSmartPtr<OdDbEntity>& entity) const;
 
@@ -336,39 +336,49 @@ private:
   AttributeResolver m_resolver;
   OdGeMatrix3d m_matrix;
   NodeStore<SelectionGroupNode> m_nodeStore;
-  Kernel::Counted<ColourFactory> m_strokeColours;
-  Kernel::Counted<ColourFactory> m_fillColours;
   mutable std::unordered_map<Renderer::Pixel, Kernel::Counted<const Renderer::FillDescriptor>> m_solids;
   mutable std::unordered_map<const Renderer::LineStyle*, Kernel::Counted<const Renderer::LineStyleDescriptor>>
       m_lineStyles;
-  // The page's background colour (RGBA8), which wipeouts are filled with.
-  std::uint32_t m_background = 0xFFFFFFFFu;
-  double m_dpi = ImportOptions::kDefaultDpi;
-  double m_pixelsPerMm = ImportOptions::kDefaultDpi / 25.4;
-  bool m_paperSpaceLinetypeScaling = false;
-  bool m_showHandles = false;
-  bool m_buildLayers = true;
-  bool m_removeHiddenItems = false;
-  PictureAccess m_pictureAccess;
-  bool m_frozenReference = false;
-  bool m_overrideLineWeights = false;
-  std::vector<OdGeMatrix3d> m_blockTransforms;
-  std::vector<OdGeMatrix3d> m_viewTransforms;
-  std::vector<Kernel::Counted<GroupNode>> m_explodeGroups;
-  // Set by a wipeout until the node that holds it is placed: with layer groups, that node goes into a group above
-  // everything drawn before it, and what follows into groups above it.
-  bool m_masksBelow = false;
-  std::vector<double> m_linetypeScales;
-  std::vector<Kernel::Counted<Node>> m_parents;
-  Kernel::Counted<ViewportClipper> m_viewportClipper;
-  // The clipping boundaries of the block references being walked, outermost first.
-  std::vector<Kernel::Counted<ViewportClipper>> m_referenceClippers;
-  // The common area last made for a node crossing several boundaries, and which boundaries those were: the
-  // nodes of one clipped block mostly cross the same ones.
-  std::vector<Kernel::Counted<ViewportClipper>> m_commonMaskOf;
-  Kernel::Counted<Geometry::PolyCurveDbl> m_commonMask;
-  // Set while model space is walked for a viewport: a viewport met there is not walked again.
-  bool m_inViewport = false;
+  // What a layout's build takes from its options and keeps while it walks: made anew, whole, for each layout.
+  struct Sheet {
+    Sheet() = default;
+    Sheet(const ImportOptions& options, double dpi, bool paperSpaceLinetypeScaling);
+
+    Kernel::Counted<ColourFactory> strokeColours;
+    Kernel::Counted<ColourFactory> fillColours;
+    // The page's background colour (RGBA8), which wipeouts are filled with.
+    std::uint32_t background = 0xFFFFFFFFu;
+    double dpi = ImportOptions::kDefaultDpi;
+    double pixelsPerMm = ImportOptions::kDefaultDpi / 25.4;
+    bool paperSpaceLinetypeScaling = false;
+    bool showHandles = false;
+    bool buildLayers = true;
+    bool removeHiddenItems = false;
+    bool overrideLineWeights = false;
+    PictureAccess pictureAccess;
+    bool frozenReference = false;
+    std::vector<OdGeMatrix3d> blockTransforms{OdGeMatrix3d::kIdentity};
+    std::vector<OdGeMatrix3d> viewTransforms;
+    std::vector<Kernel::Counted<GroupNode>> explodeGroups;
+    // Set by a wipeout until the node that holds it is placed: with layer groups, that node goes into a group
+    // above everything drawn before it, and what follows into groups above it.
+    bool masksBelow = false;
+    std::vector<double> linetypeScales;
+    std::vector<Kernel::Counted<Node>> parents;
+    Kernel::Counted<ViewportClipper> viewportClipper;
+    // The clipping boundaries of the block references being walked, outermost first.
+    std::vector<Kernel::Counted<ViewportClipper>> referenceClippers;
+    // The common area last made for a node crossing several boundaries, and which boundaries those were: the
+    // nodes of one clipped block mostly cross the same ones.
+    std::vector<Kernel::Counted<ViewportClipper>> commonMaskOf;
+    Kernel::Counted<Geometry::PolyCurveDbl> commonMask;
+    // Set while model space is walked for a viewport: a viewport met there is not walked again.
+    bool inViewport = false;
+    std::vector<PolylineWithDotsNode> deferredWidePolylines;
+    // This layout's layers that do not plot and hold content, in the order first met.
+    std::vector<std::string> layoutUnplottedLayers;
+  };
+  Sheet m_sheet;
   // How deep the record walks nest, and the depth of a viewport's walk of model space, whose entities are held
   // against the window (its outline's box on the page, widened a little) before they are walked; -1 outside one.
   int m_walkDepth = 0;
@@ -378,7 +388,6 @@ private:
   std::unordered_map<OdDbObjectId, OdGeExtents3d> m_blockExtents;
   std::uint64_t m_culled = 0;
   UnsupportedEntityManager m_unsupportedEntities;
-  std::vector<PolylineWithDotsNode> m_deferredWidePolylines;
   // Lasts from one layout to the next: the same entities are met again through other layouts' viewports.
   CurveCache m_curveCache;
   // The budget spans the whole import, not one layout: layouts, like blocks, multiply.
@@ -392,20 +401,18 @@ private:
   LeftOut m_leftOut;
   std::vector<BlankPage> m_blankPages;
   std::vector<UnplottedLayers> m_unplottedLayers;
-  // This layout's layers that do not plot and hold content, in the order first met.
-  std::vector<std::string> m_layoutUnplottedLayers;
   FontCache m_fontCache;
 };
 
 template <typename E>
 Kernel::Counted<Node> DOMBuilder::GetParentNode(const OdSmartPtr<E>& entity) {
-  if (!m_explodeGroups.empty()) return m_explodeGroups.back();
-  if (m_buildLayers) {
-    if (!m_masksBelow) return m_nodeStore.GetLayer(LayerOf(entity));
-    m_masksBelow = false;
+  if (!m_sheet.explodeGroups.empty()) return m_sheet.explodeGroups.back();
+  if (m_sheet.buildLayers) {
+    if (!m_sheet.masksBelow) return m_nodeStore.GetLayer(LayerOf(entity));
+    m_sheet.masksBelow = false;
     return m_nodeStore.GetLayerOnTop(LayerOf(entity));
   }
-  if (!m_parents.empty()) return m_parents.back();
+  if (!m_sheet.parents.empty()) return m_sheet.parents.back();
   return nullptr;
 }
 
@@ -428,7 +435,7 @@ void DOMBuilder::PlaceNode(const OdSmartPtr<E>& entity, Kernel::Counted<Node> no
   // Nor has what a frozen layer hides, the entity's own or that of a reference it lies in, as zoom to extents
   // leaves it out; a viewport's group is left as it is, as for plotting.
   if constexpr (!std::is_same_v<OdDbViewport, E>)
-    if (m_frozenReference || m_resolver.IsInFrozenLayer(OdSmartPtr<OdDbEntity>(entity)))
+    if (m_sheet.frozenReference || m_resolver.IsInFrozenLayer(OdSmartPtr<OdDbEntity>(entity)))
       m_nodeStore.LeaveOutOfFit(*node);
   if (Kernel::Counted<Node> parent = GetParentNode(entity))
     parent->AddChildBack(StructureInterface::ChildListChildren, std::move(node), nullptr, false, false);
@@ -439,7 +446,7 @@ void DOMBuilder::PlaceNode(const OdSmartPtr<E>& entity, Kernel::Counted<Node> no
 template <typename E, typename N>
 void DOMBuilder::SetNodeDescription(const Kernel::StringUtf8& text, const OdSmartPtr<E>& entity,
                                     Kernel::Counted<N>& node) const {
-  if (m_showHandles)
+  if (m_sheet.showHandles)
     node->SetUserDescription(text + " - 0x" + HandleText(entity->getDbHandle()));
   else
     node->SetUserDescription(text);
@@ -448,13 +455,13 @@ void DOMBuilder::SetNodeDescription(const Kernel::StringUtf8& text, const OdSmar
 template <typename E, typename N>
 void DOMBuilder::SetNodeVisibility(const OdSmartPtr<E>& entity, Kernel::Counted<N>& node) const {
   // What is never plotted (dimension definition points, layout aids) is kept as a hidden node.
-  node->SetVisible(!m_frozenReference && entity->visibility() == OdDb::kVisible &&
+  node->SetVisible(!m_sheet.frozenReference && entity->visibility() == OdDb::kVisible &&
                    !m_resolver.IsInUnplottedLayer(OdSmartPtr<OdDbEntity>(entity)));
 }
 
 template <typename E>
 bool DOMBuilder::ShouldRemoveInvisible(const OdSmartPtr<E>& entity) const {
-  if (!m_removeHiddenItems) return false;
+  if (!m_sheet.removeHiddenItems) return false;
   if (entity->visibility() == OdDb::kInvisible) return true;
   const OdSmartPtr<OdDbEntity> asEntity(entity);
   return m_resolver.IsInHiddenLayer(asEntity) || m_resolver.IsInUnplottedLayer(asEntity);

@@ -58,13 +58,13 @@ struct DOMBuilder::ReferenceScope {
   bool savedFrozen;
 
   ReferenceScope(DOMBuilder& builder, const OdSmartPtr<OdDbBlockReference>& reference)
-      : self(builder), savedFrozen(builder.m_frozenReference) {
-    self.m_frozenReference = savedFrozen || self.m_resolver.IsInFrozenLayer(OdSmartPtr<OdDbEntity>(reference));
+      : self(builder), savedFrozen(builder.m_sheet.frozenReference) {
+    self.m_sheet.frozenReference = savedFrozen || self.m_resolver.IsInFrozenLayer(OdSmartPtr<OdDbEntity>(reference));
     self.m_resolver.PushBlockReference(reference);
   }
   ~ReferenceScope() {
     self.m_resolver.PopBlockReference();
-    self.m_frozenReference = savedFrozen;
+    self.m_sheet.frozenReference = savedFrozen;
   }
   ReferenceScope(const ReferenceScope&) = delete;
   ReferenceScope& operator=(const ReferenceScope&) = delete;
@@ -74,11 +74,11 @@ struct DOMBuilder::BlockTransformScope {
   DOMBuilder& self;
 
   BlockTransformScope(DOMBuilder& builder, const OdGeMatrix3d& transform) : self(builder) {
-    self.m_blockTransforms.push_back(self.m_blockTransforms.back() * transform);
+    self.m_sheet.blockTransforms.push_back(self.m_sheet.blockTransforms.back() * transform);
     self.UpdateMatrix();
   }
   ~BlockTransformScope() {
-    self.m_blockTransforms.pop_back();
+    self.m_sheet.blockTransforms.pop_back();
     self.UpdateMatrix();
   }
   BlockTransformScope(const BlockTransformScope&) = delete;
@@ -92,10 +92,10 @@ struct DOMBuilder::ReferenceClipScope {
 
   ReferenceClipScope(DOMBuilder& builder, Kernel::Counted<ViewportClipper> clipper)
       : self(builder), pushed(clipper != nullptr) {
-    if (pushed) self.m_referenceClippers.push_back(std::move(clipper));
+    if (pushed) self.m_sheet.referenceClippers.push_back(std::move(clipper));
   }
   ~ReferenceClipScope() {
-    if (pushed) self.m_referenceClippers.pop_back();
+    if (pushed) self.m_sheet.referenceClippers.pop_back();
   }
   ReferenceClipScope(const ReferenceClipScope&) = delete;
   ReferenceClipScope& operator=(const ReferenceClipScope&) = delete;
@@ -127,7 +127,7 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbBlockReference> const& reference) {
   if (block.IsValid()) {
     BlockTransformScope transform(*this, reference->blockTransform());
     ReferenceClipScope clip(*this, ReferenceClipper(reference));
-    if (m_buildLayers) {
+    if (m_sheet.buildLayers) {
       WalkRecord(block.GetBlock().get());
     } else {
       // Placed before it is filled, so that the group keeps the reference's place in the draw order; an empty
@@ -135,11 +135,11 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbBlockReference> const& reference) {
       auto group = Kernel::MakeCounted<GroupNode>();
       group->SetUserDescription(block.GetBlock()->getName().toUtf8());
       AddNode(reference, group);
-      m_parents.push_back(group);
+      m_sheet.parents.push_back(group);
       struct PopParent {
         std::vector<Kernel::Counted<Node>>& parents;
         ~PopParent() { parents.pop_back(); }
-      } popParent{m_parents};
+      } popParent{m_sheet.parents};
       WalkRecord(block.GetBlock().get());
     }
   }
@@ -201,16 +201,16 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbAttribute> const& attribute) {
   if (ShouldRemoveInvisible(attribute)) return;
   // An attribute flagged invisible holds data the drawing does not show (a part number, a cost): it is kept as a
   // hidden node, or left out with the hidden items.
-  const bool savedFrozen = m_frozenReference;
+  const bool savedFrozen = m_sheet.frozenReference;
   if (attribute->isInvisible()) {
-    if (m_removeHiddenItems) return;
-    m_frozenReference = true;
+    if (m_sheet.removeHiddenItems) return;
+    m_sheet.frozenReference = true;
   }
   struct RestoreFrozen {
     bool& flag;
     bool saved;
     ~RestoreFrozen() { flag = saved; }
-  } restore{m_frozenReference, savedFrozen};
+  } restore{m_sheet.frozenReference, savedFrozen};
 
   // Through the visitor's own operations, so that the text visits of this translator (or of a class derived from
   // it) take the attribute.

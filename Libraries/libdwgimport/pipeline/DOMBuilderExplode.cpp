@@ -12,7 +12,7 @@ namespace DwgImport {
 void DOMBuilder::ExplodeAsGroup(OdSmartPtr<OdDbEntity> const& entity, Kernel::StringUtf8 const& name, bool skipEmpty,
                                 const std::function<void(GroupNode&)>& finish) {
   // A dimension whose block holds a dimension drawn by that same block explodes into itself.
-  if (m_explodeGroups.size() >= kMaxExplodeDepth) {
+  if (m_sheet.explodeGroups.size() >= kMaxExplodeDepth) {
     if (!m_explodeDepthLogged)
       Kernel::Log().WriteLine("DWG: *Error* %1 nested deeper than %2 explosions is left out", LogSafe(name.Bytes()),
                               kMaxExplodeDepth);
@@ -39,14 +39,14 @@ void DOMBuilder::ExplodeAsGroup(OdSmartPtr<OdDbEntity> const& entity, Kernel::St
     ~DropOpenGroup() {
       if (groups.size() > depth) groups.resize(depth);
     }
-  } dropOpenGroup{m_explodeGroups, m_explodeGroups.size() - 1};
+  } dropOpenGroup{m_sheet.explodeGroups, m_sheet.explodeGroups.size() - 1};
 
   for (unsigned i = 0; i < pieces.length(); ++i) {
     // The kit only gives entities; anything else is passed over rather than ending the import.
     OdSmartPtr<OdDbEntity> piece = OdDbEntity::cast(pieces[i].get());
     if (!piece.isNull()) DrawOrderWalk::Visit(piece, *this);
   }
-  if (finish) finish(*m_explodeGroups.back());
+  if (finish) finish(*m_sheet.explodeGroups.back());
   EndGroup(entity);
 }
 

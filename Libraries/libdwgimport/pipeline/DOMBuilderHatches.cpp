@@ -78,9 +78,9 @@ bool DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch, Kernel::String
     // The gradient applies the hatch's plane itself, so it gets the translator's matrix, not the page matrix.
     node->SetBrushFillDescriptor(
         hatch->isGradient()
-            ? HatchWrapper(hatch).CreateGradientHatchFillDescriptor(bounds, m_matrix, m_resolver, m_fillColours)
-            : Renderer::FillDescriptor::CreateSolid(
-                  m_fillColours->CreatePixel(m_resolver.ResolveColour(hatch), m_resolver.ResolveTransparency(hatch))));
+            ? HatchWrapper(hatch).CreateGradientHatchFillDescriptor(bounds, m_matrix, m_resolver, m_sheet.fillColours)
+            : Renderer::FillDescriptor::CreateSolid(m_sheet.fillColours->CreatePixel(
+                  m_resolver.ResolveColour(hatch), m_resolver.ResolveTransparency(hatch))));
     node->SetLineStyleDescriptor(Renderer::LineStyleDescriptor::CreateNone());
     node->SetPenFillDescriptor(Renderer::FillDescriptor::CreateNone());
     AddNode(hatch, node);
@@ -110,7 +110,7 @@ bool DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch, Kernel::String
     pattern = Kernel::MakeCounted<PolyCurveNode>();
     pattern->SetPolyCurve(dashes->Transformed(pageMatrix));
     pattern->SetPenFillDescriptor(
-        Renderer::FillDescriptor::CreateSolid(m_strokeColours->CreatePixel(colour, transparency)));
+        Renderer::FillDescriptor::CreateSolid(m_sheet.strokeColours->CreatePixel(colour, transparency)));
     pattern->SetBrushFillDescriptor(Renderer::FillDescriptor::CreateNone());
     // The pattern lines are the dashes already: the linetype's own dashes stay out.
     pattern->SetLineStyleDescriptor(CreateLineStyleDescriptor(hatch, false, true));
@@ -121,7 +121,7 @@ bool DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch, Kernel::String
     result = BoundaryNode(*boundary, pageMatrix);
     result->SetPenFillDescriptor(Renderer::FillDescriptor::CreateNone());
     result->SetBrushFillDescriptor(
-        Renderer::FillDescriptor::CreateSolid(m_fillColours->CreatePixel(background, transparency)));
+        Renderer::FillDescriptor::CreateSolid(m_sheet.fillColours->CreatePixel(background, transparency)));
     result->SetLineStyleDescriptor(Renderer::LineStyleDescriptor::CreateNone());
     if (pattern) {
       SetNodeDescription(Kernel::StringUtf8("PATTERN"), hatch, pattern);

@@ -133,10 +133,10 @@ void DOMBuilder::VisitWipeout(const OdSmartPtr<OdDbRasterImage>& wipeout) {
   // Layer groups stack in the order their layers were first used, so walls drawn before a door's wipeout may sit
   // in a group above it: the node that holds the wipeout (itself, or the group of what it was exploded from) goes
   // into a group on top, and what comes after into groups above that.
-  m_masksBelow = m_buildLayers;
+  m_sheet.masksBelow = m_sheet.buildLayers;
   AddFilledOutline(OdSmartPtr<OdDbEntity>(wipeout), builder.GetCurve(),
-                   Renderer::FillDescriptor::CreateSolid(m_background), "WIPEOUT");
-  if (m_explodeGroups.empty()) m_masksBelow = false;
+                   Renderer::FillDescriptor::CreateSolid(m_sheet.background), "WIPEOUT");
+  if (m_sheet.explodeGroups.empty()) m_sheet.masksBelow = false;
 }
 
 void DOMBuilder::OnVisit(OdSmartPtr<OdDbRasterImage> const& image) {
@@ -155,7 +155,8 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbRasterImage> const& image) {
       return;
     }
 
-    const PictureLookup lookup = FindPictureFile(def->activeFileName(), m_database->getFilename(), m_pictureAccess);
+    const PictureLookup lookup =
+        FindPictureFile(def->activeFileName(), m_database->getFilename(), m_sheet.pictureAccess);
     // Every placement of a picture shares one decoded bitmap; every placeholder of a size one drawn bitmap.
     const PictureCache::Picture& picture =
         lookup.outside ? m_pictures.Refuse(lookup.path, "outside the drawing's folder and the picture folders given")

@@ -42,7 +42,7 @@ DashPattern DOMBuilder::WidePolylineDashes(const OdSmartPtr<OdDbEntity>& entity,
   const auto linetype = m_resolver.ResolveLinetype(entity);
   if (linetype.isNull()) return DashPattern();
   const double perUnit = PageUnitsPerUnit(m_matrix * CalculatePlanarTransform(shape));
-  const double layout = m_linetypeScales.empty() ? 1.0 : m_linetypeScales.back();
+  const double layout = m_sheet.linetypeScales.empty() ? 1.0 : m_sheet.linetypeScales.back();
   const double scale = entity->linetypeScale() * layout / perUnit;
   if (!std::isfinite(scale) || !(scale > 0.0)) return DashPattern();
   return DashPattern(LinetypeWrapper(linetype).GetDashes(scale));
@@ -64,7 +64,7 @@ void DOMBuilder::AddWidePolyline(const OdSmartPtr<OdDbEntity>& entity, const OdS
   node->SetLineStyleDescriptor(Renderer::LineStyleDescriptor::CreateNone());
   node->SetBrushFillDescriptor(GetStrokeDescriptor(entity));
   node->SetPenFillDescriptor(Renderer::FillDescriptor::CreateNone());
-  if (deferred) m_deferredWidePolylines.push_back({node, shape, dashes, m_matrix});
+  if (deferred) m_sheet.deferredWidePolylines.push_back({node, shape, dashes, m_matrix});
   SetNodeDescription(description, entity, node);
   SetNodeVisibility(entity, node);
   AddNode(entity, node);

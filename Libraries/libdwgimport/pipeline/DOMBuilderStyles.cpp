@@ -102,10 +102,10 @@ Kernel::Counted<const Renderer::LineStyleDescriptor> DOMBuilder::CreateLineStyle
   // A point is a dot as wide as its line, and never narrower than one device pixel (a page pixel at the import's
   // resolution), as CAD shows points: on a layer of lineweight 0 it would otherwise be too faint to see.
   const double least = OdDbPoint::cast(entity).isNull() ? 0.0 : 1.0;
-  if (m_overrideLineWeights)
-    return Shared(wrapper.GetLineStyleDescriptor(std::max(m_dpi / 720.0, least), 1.0, flag, solid));
-  const double width = std::max(m_resolver.ResolveLineWeight(entity) * 0.01 * m_pixelsPerMm, least);
-  const double scale = entity->linetypeScale() * (m_linetypeScales.empty() ? 1.0 : m_linetypeScales.back());
+  if (m_sheet.overrideLineWeights)
+    return Shared(wrapper.GetLineStyleDescriptor(std::max(m_sheet.dpi / 720.0, least), 1.0, flag, solid));
+  const double width = std::max(m_resolver.ResolveLineWeight(entity) * 0.01 * m_sheet.pixelsPerMm, least);
+  const double scale = entity->linetypeScale() * (m_sheet.linetypeScales.empty() ? 1.0 : m_sheet.linetypeScales.back());
   return Shared(wrapper.GetLineStyleDescriptor(width, scale, flag, solid));
 }
 
@@ -127,13 +127,13 @@ Kernel::Counted<const Renderer::FillDescriptor> DOMBuilder::SharedSolid(Renderer
 Kernel::Counted<const Renderer::FillDescriptor> DOMBuilder::GetStrokeDescriptor(
     const OdSmartPtr<OdDbEntity>& entity) const {
   return SharedSolid(
-      m_strokeColours->CreatePixel(m_resolver.ResolveColour(entity), m_resolver.ResolveTransparency(entity)));
+      m_sheet.strokeColours->CreatePixel(m_resolver.ResolveColour(entity), m_resolver.ResolveTransparency(entity)));
 }
 
 Kernel::Counted<const Renderer::FillDescriptor> DOMBuilder::GetFillDescriptor(
     const OdSmartPtr<OdDbEntity>& entity) const {
   return SharedSolid(
-      m_fillColours->CreatePixel(m_resolver.ResolveColour(entity), m_resolver.ResolveTransparency(entity)));
+      m_sheet.fillColours->CreatePixel(m_resolver.ResolveColour(entity), m_resolver.ResolveTransparency(entity)));
 }
 
 } // namespace DwgImport

@@ -227,7 +227,8 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbMText> const& entity) {
     Raster::AffineTransform::Params placement;
     if (!TextHelper::CalculateAffineTransform(entity, fragment, m_matrix, placement)) continue;
     const OdCmEntityColor colour = m_resolver.ResolveColour(base, fragment.color);
-    const auto colourFill = Renderer::FillDescriptor::CreateSolid(m_strokeColours->CreatePixel(colour, transparency));
+    const auto colourFill =
+        Renderer::FillDescriptor::CreateSolid(m_sheet.strokeColours->CreatePixel(colour, transparency));
     bool found = false;
     const Kernel::Font font = m_fontCache.ChooseFont(fragment.fontname, fragment.font, fragment.bold, fragment.italic,
                                                      found, false, bigFontName);
@@ -258,7 +259,8 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbMText> const& entity) {
     auto group = Kernel::MakeCounted<GroupNode>();
     bool any = false;
     for (auto& piece : pieces) {
-      if (m_viewportClipper && m_viewportClipper->DetermineClipType(piece) == ViewportClipper::Outside) continue;
+      if (m_sheet.viewportClipper && m_sheet.viewportClipper->DetermineClipType(piece) == ViewportClipper::Outside)
+        continue;
       group->AddChildBack(StructureInterface::ChildListChildren, piece, nullptr, false, false);
       any = true;
     }

@@ -30,14 +30,14 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbViewport> const& viewport) {
   if (viewport->database() && DatabaseWrapper(m_database).IsOverallVport(viewport->objectId())) return;
   // Model space holds no viewports of its own worth showing; walking it again from inside itself would only
   // repeat (or, for a viewport that shows itself, never end).
-  if (m_inViewport) return;
+  if (m_sheet.inViewport) return;
   const ViewportWrapper wrapper(viewport);
   // A view of scale zero or no direction has no inverse: everything would land on one point.
   if (wrapper.IsDegenerate()) return;
 
-  const ViewportBoundary boundary = wrapper.LoadClipCurve(m_viewTransforms.back());
+  const ViewportBoundary boundary = wrapper.LoadClipCurve(m_sheet.viewTransforms.back());
 
-  if (!m_buildLayers) {
+  if (!m_sheet.buildLayers) {
     auto group = Kernel::MakeCounted<GroupNode>();
     auto outline = Kernel::MakeCounted<PolyCurveNode>();
     outline->SetPolyCurve(Kernel::MakeCounted<Geometry::PolyCurveDbl>(boundary.curve));
@@ -45,17 +45,17 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbViewport> const& viewport) {
     group->AddChildBack(StructureInterface::ChildListClipMasks, outline, nullptr, false, false);
     group->SetUserDescription(Kernel::FormatString("VIEWPORT %1", {std::to_string(viewport->number())}));
     AddNode(viewport, group);
-    m_parents.push_back(group);
+    m_sheet.parents.push_back(group);
   }
 
   m_resolver.PushViewport(viewport);
-  Kernel::Counted<ViewportClipper> previousClipper = m_viewportClipper;
-  m_viewportClipper = ViewportClipper::MakeClipper(boundary);
-  m_blockTransforms.push_back(wrapper.DcsToPaperSpace() * wrapper.WcsToDcs() * m_blockTransforms.back());
+  Kernel::Counted<ViewportClipper> previousClipper = m_sheet.viewportClipper;
+  m_sheet.viewportClipper = ViewportClipper::MakeClipper(boundary);
+  m_sheet.blockTransforms.push_back(wrapper.DcsToPaperSpace() * wrapper.WcsToDcs() * m_sheet.blockTransforms.back());
   UpdateMatrix();
-  const bool pushedScale = !m_paperSpaceLinetypeScaling;
-  if (pushedScale) m_linetypeScales.push_back(m_linetypeScales.back() * viewport->customScale());
-  m_inViewport = true;
+  const bool pushedScale = !m_sheet.paperSpaceLinetypeScaling;
+  if (pushedScale) m_sheet.linetypeScales.push_back(m_sheet.linetypeScales.back() * viewport->customScale());
+  m_sheet.inViewport = true;
   const int savedCullDepth = m_cullDepth;
   m_cullDepth = m_walkDepth + 1;
   m_cullWindow = boundary.curve ? boundary.curve->GetExactBBox() : Kernel::RectT<double>();
@@ -68,14 +68,14 @@ void DOMBuilder::OnVisit(OdSmartPtr<OdDbViewport> const& viewport) {
     Kernel::Counted<ViewportClipper> previousClipper;
     int cullDepth;
     ~Restore() {
-      self.m_inViewport = false;
+      self.m_sheet.inViewport = false;
       self.m_cullDepth = cullDepth;
-      if (pushedScale) self.m_linetypeScales.pop_back();
-      self.m_blockTransforms.pop_back();
+      if (pushedScale) self.m_sheet.linetypeScales.pop_back();
+      self.m_sheet.blockTransforms.pop_back();
       self.UpdateMatrix();
-      self.m_viewportClipper = previousClipper;
+      self.m_sheet.viewportClipper = previousClipper;
       self.m_resolver.PopViewport();
-      if (!self.m_buildLayers) self.m_parents.pop_back();
+      if (!self.m_sheet.buildLayers) self.m_sheet.parents.pop_back();
     }
   } restore{*this, pushedScale, previousClipper, savedCullDepth};
 
@@ -159,16 +159,16 @@ bool DOMBuilder::MayReachWindow(const OdSmartPtr<OdDbEntity>& entity) {
 }
 
 bool DOMBuilder::ClipToViewport(Kernel::NonCounted<Node> node) {
-  if (!m_viewportClipper && m_referenceClippers.empty()) return true;
-  if (m_referenceClippers.empty()) {
-    if (m_explodeGroups.empty()) return m_viewportClipper->ApplyClip(node);
-    return m_viewportClipper->DetermineClipType(node) != ViewportClipper::Outside;
+  if (!m_sheet.viewportClipper && m_sheet.referenceClippers.empty()) return true;
+  if (m_sheet.referenceClippers.empty()) {
+    if (m_sheet.explodeGroups.empty()) return m_sheet.viewportClipper->ApplyClip(node);
+    return m_sheet.viewportClipper->DetermineClipType(node) != ViewportClipper::Outside;
   }
   // Each test walks the boundaries' edges. A few cost no more than the visit itself, as a viewport's outline does;
   // more are paid for as drawn segments are, so that boundaries of very many points cannot multiply the work of a
   // block's entities past the budget.
   std::uint64_t edges = 0;
-  for (const auto& clipper : m_referenceClippers) edges += clipper->GetBoundary()->GetNodeCount();
+  for (const auto& clipper : m_sheet.referenceClippers) edges += clipper->GetBoundary()->GetNodeCount();
   if (edges > kFreeClipEdges && !m_budget.Pay(ImportBudget::Work::Segments, edges)) {
     m_budget.LeaveOut(ImportBudget::Cut::Entities);
     return false;
@@ -179,10 +179,10 @@ bool DOMBuilder::ClipToViewport(Kernel::NonCounted<Node> node) {
     if (type == ViewportClipper::Crossing) crossed.push_back(clipper);
     return type != ViewportClipper::Outside;
   };
-  if (m_viewportClipper && !keeps(m_viewportClipper)) return false;
-  for (const auto& clipper : m_referenceClippers)
+  if (m_sheet.viewportClipper && !keeps(m_sheet.viewportClipper)) return false;
+  for (const auto& clipper : m_sheet.referenceClippers)
     if (!keeps(clipper)) return false;
-  if (!m_explodeGroups.empty() || crossed.empty()) return true;
+  if (!m_sheet.explodeGroups.empty() || crossed.empty()) return true;
   // The masks of one node are united when drawn: crossing several boundaries takes one mask of their common area.
   const Kernel::Counted<Node> mask =
       crossed.size() == 1 ? crossed.front()->MakeClipNode(node) : CommonClipMask(std::move(crossed));
@@ -192,7 +192,7 @@ bool DOMBuilder::ClipToViewport(Kernel::NonCounted<Node> node) {
 }
 
 Kernel::Counted<Node> DOMBuilder::CommonClipMask(std::vector<Kernel::Counted<ViewportClipper>> boundaries) {
-  if (boundaries != m_commonMaskOf) {
+  if (boundaries != m_sheet.commonMaskOf) {
     Kernel::Counted<Geometry::PolyCurveDbl> area =
         Kernel::MakeCounted<Geometry::PolyCurveDbl>(boundaries.front()->GetBoundary());
     for (std::size_t i = 1; i < boundaries.size() && area; ++i) {
@@ -208,12 +208,12 @@ Kernel::Counted<Node> DOMBuilder::CommonClipMask(std::vector<Kernel::Counted<Vie
       if (!made) m_budget.LeaveOut(ImportBudget::Cut::Entities);
       area = made ? common : nullptr;
     }
-    m_commonMaskOf = std::move(boundaries);
-    m_commonMask = area;
+    m_sheet.commonMaskOf = std::move(boundaries);
+    m_sheet.commonMask = area;
   }
-  if (!m_commonMask || m_commonMask->IsEmpty()) return nullptr;
+  if (!m_sheet.commonMask || m_sheet.commonMask->IsEmpty()) return nullptr;
   auto mask = Kernel::MakeCounted<PolyCurveNode>();
-  mask->SetPolyCurve(m_commonMask);
+  mask->SetPolyCurve(m_sheet.commonMask);
   mask->SetBrushFillDescriptor(Renderer::FillDescriptor::CreateSolid(0xFFFFFFFFu));
   return mask;
 }
