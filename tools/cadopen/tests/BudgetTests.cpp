@@ -13,12 +13,14 @@
 #include <regex>
 #include <set>
 
+#include "ExitCodes.h"
 #include "PlanGenerator.h"
 #include "RunProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace CadOpen;
 using CadOpenTest::ProcessLimits;
 using CadOpenTest::RunProcess;
 
@@ -91,13 +93,13 @@ TEST(ImportBudget, EveryHostileDrawingEndsInTimeAndMemoryWithADocumentOrAReason)
       EXPECT_LE(run.cpuSeconds, cpuSeconds) << "processor time";
       EXPECT_LE(run.peakRssKb, maxPeakKb) << "peak resident size";
       EXPECT_EQ(run.signal, 0) << run.err;
-      if (run.exitCode == 0) {
+      if (run.exitCode == ExitDone) {
         EXPECT_TRUE(fs::exists(output)) << "a success writes the document";
-      } else if (run.exitCode == 3) {
+      } else if (run.exitCode == ExitContentLeftOut) {
         EXPECT_TRUE(fs::exists(output)) << "a success writes the document";
         EXPECT_FALSE(run.err.empty()) << "a drawing cut to stay within its limits says what was left out";
       } else {
-        EXPECT_GT(run.exitCode, 0);
+        EXPECT_GT(run.exitCode, ExitDone);
         EXPECT_EQ(run.err.rfind("cadopen: ", 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line with the reason: " << run.err;
       }
@@ -124,7 +126,7 @@ TEST(PlanBudget, ADenseFloorPlanImportsWholeWithinHalfItsBudget) {
     SCOPED_TRACE(format);
     const fs::path output = dir / (std::string("out.") + format);
     const auto run = RunProcess("/usr/bin/env", {"CAD_LOG=1", CADOPEN_PATH, drawing.string(), "-o", output.string()});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, ExitDone) << run.err;
     EXPECT_EQ(run.err.find("left out"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("simplified"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::exists(output));
@@ -193,8 +195,8 @@ TEST(CorpusBudget, EveryDrawingConvertsInTimeAndMemory) {
       EXPECT_LE(result.cpuSeconds, cpuSeconds) << "processor time";
       EXPECT_LE(result.peakRssKb, maxPeakKb) << "peak resident size";
       // Written whole, or refused with one line that says why; never cut.
-      EXPECT_NE(result.exitCode, 3) << "a real drawing cut to keep within the import's limits";
-      if (result.exitCode != 0) {
+      EXPECT_NE(result.exitCode, ExitContentLeftOut) << "a real drawing cut to keep within the import's limits";
+      if (result.exitCode != ExitDone) {
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
       }
       std::printf("%-56s %-8s %s exit %d  %.2f s  %ld MB\n", fs::relative(file, corpus).c_str(), run[0].c_str(),

@@ -12,12 +12,14 @@
 #include <map>
 #include <sstream>
 
+#include "ExitCodes.h"
 #include "PdfStreams.h"
 #include "RunProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace CadOpen;
 using CadOpenTest::ProcessLimits;
 using CadOpenTest::RunProcess;
 using CadOpenTest::Slurp;
@@ -43,7 +45,7 @@ protected:
 TEST_F(Cadopen, HelpPrintsTheUsageAndSucceeds) {
   for (const char* flag : {"--help", "-h"}) {
     const auto run = RunProcess(CADOPEN_PATH, {flag});
-    EXPECT_EQ(run.exitCode, 0) << flag;
+    EXPECT_EQ(run.exitCode, ExitDone) << flag;
     EXPECT_EQ(run.out.rfind("usage: cadopen", 0), 0u) << flag;
     EXPECT_TRUE(run.err.empty()) << run.err;
   }
@@ -63,22 +65,25 @@ TEST_F(Cadopen, EveryFailureSaysWhyWithOneCodePerCondition) {
     std::string reason;
   };
   const std::vector<Case> cases = {
-      {"missing file, stats", {In("none.dxf"), "--stats"}, 10, "not found"},
-      {"missing file, render", {In("none.dxf"), "-o", In("a.png")}, 10, "not found"},
-      {"missing file, tree", {In("none.dxf"), "--tree"}, 10, "not found"},
-      {"not a drawing, stats", {In("garbage.dxf"), "--stats"}, 10, "Unknown drawing format"},
-      {"not a drawing, render", {In("garbage.dxf"), "-o", In("a.pdf")}, 10, "Unknown drawing format"},
-      {"empty file", {In("empty.dxf"), "-o", In("a.png")}, 10, "The file is empty"},
-      {"a PNG image", {In("picture.dwg"), "-o", In("a.png")}, 10, "picture.dwg (a PNG image, not a drawing)"},
-      {"a PDF, stats", {In("sheet.dxf"), "--stats"}, 10, "sheet.dxf (a PDF document, not a drawing)"},
-      {"no such layout", {kSample, "--layout", "Nope", "-o", In("a.png")}, 10, "layout Nope not found"},
-      {"dpi of zero", {kSample, "--dpi", "0", "-o", In("a.png")}, 2, "--dpi needs a number above 0"},
-      {"dpi too high", {kSample, "--dpi", "1e9", "--tree"}, 2, "--dpi needs a number above 0"},
-      {"output format", {kSample, "-o", In("a.jpg")}, 2, "must end in .png, .pdf or .svg"},
-      {"spread", {kSample, "-o", In("a.png"), "--spread", "5"}, 2, "the document has 1 spread(s)"},
-      {"no folder", {kSample, "-o", In("no/such/folder/a.png")}, 1, "No such file or directory"},
-      {"image too large", {kSample, "--dpi", "20000", "-o", In("a.png")}, 1, "the image would be"},
-      {"pipe that nobody reads", {kSample, "-o", In("pipe.png")}, 1, "no program reads from the pipe"},
+      {"missing file, stats", {In("none.dxf"), "--stats"}, ExitUnreadable, "not found"},
+      {"missing file, render", {In("none.dxf"), "-o", In("a.png")}, ExitUnreadable, "not found"},
+      {"missing file, tree", {In("none.dxf"), "--tree"}, ExitUnreadable, "not found"},
+      {"not a drawing, stats", {In("garbage.dxf"), "--stats"}, ExitUnreadable, "Unknown drawing format"},
+      {"not a drawing, render", {In("garbage.dxf"), "-o", In("a.pdf")}, ExitUnreadable, "Unknown drawing format"},
+      {"empty file", {In("empty.dxf"), "-o", In("a.png")}, ExitUnreadable, "The file is empty"},
+      {"a PNG image",
+       {In("picture.dwg"), "-o", In("a.png")},
+       ExitUnreadable,
+       "picture.dwg (a PNG image, not a drawing)"},
+      {"a PDF, stats", {In("sheet.dxf"), "--stats"}, ExitUnreadable, "sheet.dxf (a PDF document, not a drawing)"},
+      {"no such layout", {kSample, "--layout", "Nope", "-o", In("a.png")}, ExitUnreadable, "layout Nope not found"},
+      {"dpi of zero", {kSample, "--dpi", "0", "-o", In("a.png")}, ExitUsage, "--dpi needs a number above 0"},
+      {"dpi too high", {kSample, "--dpi", "1e9", "--tree"}, ExitUsage, "--dpi needs a number above 0"},
+      {"output format", {kSample, "-o", In("a.jpg")}, ExitUsage, "must end in .png, .pdf or .svg"},
+      {"spread", {kSample, "-o", In("a.png"), "--spread", "5"}, ExitUsage, "the document has 1 spread(s)"},
+      {"no folder", {kSample, "-o", In("no/such/folder/a.png")}, ExitNotWritten, "No such file or directory"},
+      {"image too large", {kSample, "--dpi", "20000", "-o", In("a.png")}, ExitNotWritten, "the image would be"},
+      {"pipe that nobody reads", {kSample, "-o", In("pipe.png")}, ExitNotWritten, "no program reads from the pipe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,67 +156,100 @@ TEST_F(Cadopen, CommandLinesGiveTheirCodeAndSayWhy) {
     bool onStdout = false;
   };
   const std::vector<Case> cases = {
-      {"version", {"--version"}, 0, "cadopen 0.", true},
-      {"no arguments", {}, 2, "cadopen: no drawing given (see cadopen --help)\n"},
-      {"unknown option", {kSample, "--frob"}, 2, "cadopen: unknown argument --frob (see cadopen --help)\n"},
-      {"-o twice", {kSample, "-o", In("a.png"), "-o", In("b.png")}, 2, "-o is given twice"},
-      {"several drawings, one file", {kSample, kSample, "-o", In("a.png")}, 2, "several drawings need -O"},
-      {"unknown layout", {kSample, "--layout", "Nope", "--tree"}, 10, "(the drawing's layouts: Layout1, Model)"},
-      {"statistics name the drawing", {In("none.dxf"), "--stats"}, 10, "cadopen: " + In("none.dxf") + ": File not"},
-      {"warnings name the drawing", {In("cut.dxf"), "--tree"}, 0, "cadopen: " + In("cut.dxf") + ": the file ends"},
-      {"quiet", {In("cut.dxf"), "-q", "-o", In("cut.svg")}, 0, ""},
-      {"strict", {In("cut.dxf"), "--strict", "-o", In("cut.pdf")}, 4, "not written: the import warned (--strict)"},
-      {"preview", {In("preview.dxf"), "--thumbnail", In("p.png")}, 0, ""},
-      {"no preview stored", {kSample, "--thumbnail", In("p.png")}, 10, "bracket-plan.dxf stores no preview image\n"},
+      {"version", {"--version"}, ExitDone, "cadopen 0.", true},
+      {"no arguments", {}, ExitUsage, "cadopen: no drawing given (see cadopen --help)\n"},
+      {"unknown option", {kSample, "--frob"}, ExitUsage, "cadopen: unknown argument --frob (see cadopen --help)\n"},
+      {"-o twice", {kSample, "-o", In("a.png"), "-o", In("b.png")}, ExitUsage, "-o is given twice"},
+      {"several drawings, one file", {kSample, kSample, "-o", In("a.png")}, ExitUsage, "several drawings need -O"},
+      {"unknown layout",
+       {kSample, "--layout", "Nope", "--tree"},
+       ExitUnreadable,
+       "(the drawing's layouts: Layout1, Model)"},
+      {"statistics name the drawing",
+       {In("none.dxf"), "--stats"},
+       ExitUnreadable,
+       "cadopen: " + In("none.dxf") + ": File not"},
+      {"warnings name the drawing",
+       {In("cut.dxf"), "--tree"},
+       ExitDone,
+       "cadopen: " + In("cut.dxf") + ": the file ends"},
+      {"quiet", {In("cut.dxf"), "-q", "-o", In("cut.svg")}, ExitDone, ""},
+      {"strict",
+       {In("cut.dxf"), "--strict", "-o", In("cut.pdf")},
+       ExitStrictWarning,
+       "not written: the import warned (--strict)"},
+      {"preview", {In("preview.dxf"), "--thumbnail", In("p.png")}, ExitDone, ""},
+      {"no preview stored",
+       {kSample, "--thumbnail", In("p.png")},
+       ExitUnreadable,
+       "bracket-plan.dxf stores no preview image\n"},
       {"preview larger than a preview has",
        {In("large-preview.dxf"), "--thumbnail", In("p.png")},
-       10,
+       ExitUnreadable,
        "stores a preview image of 1025 x 1 pixels, larger than the 1024 pixels a side that previews have"},
-      {"preview of an unreadable drawing", {In("garbage.dxf"), "--thumbnail", In("p.png")}, 10, "cannot read"},
-      {"cut to stay within limits", {In("long.dxf"), "-o", In("long.pdf")}, 3, "were cut there"},
-      {"cut, strict", {In("long.dxf"), "--strict", "--tree"}, 4, "not printed: the import warned"},
+      {"preview of an unreadable drawing",
+       {In("garbage.dxf"), "--thumbnail", In("p.png")},
+       ExitUnreadable,
+       "cannot read"},
+      {"cut to stay within limits", {In("long.dxf"), "-o", In("long.pdf")}, ExitContentLeftOut, "were cut there"},
+      {"cut, strict", {In("long.dxf"), "--strict", "--tree"}, ExitStrictWarning, "not printed: the import warned"},
       // The output is checked before the import: an unreadable drawing is not even read.
-      {"no folder for the output", {In("garbage.dxf"), "-o", In("no/a.png")}, 1, "cannot write " + In("no/a.png")},
-      {"a folder as the output", {kSample, "-o", In("x.png")}, 1, "cannot write " + In("x.png") + ": Is a directory"},
-      {"a file as the output folder", {kSample, "-O", In("file")}, 1, "cannot make the folder " + In("file")},
+      {"no folder for the output",
+       {In("garbage.dxf"), "-o", In("no/a.png")},
+       ExitNotWritten,
+       "cannot write " + In("no/a.png")},
+      {"a folder as the output",
+       {kSample, "-o", In("x.png")},
+       ExitNotWritten,
+       "cannot write " + In("x.png") + ": Is a directory"},
+      {"a file as the output folder",
+       {kSample, "-O", In("file")},
+       ExitNotWritten,
+       "cannot make the folder " + In("file")},
       {"the run goes on past a failure",
        {In("garbage.dxf"), sample, In("none.dxf"), "-O", In("out"), "--format", "svg"},
-       10,
+       ExitUnreadable,
        "cadopen: " + In("garbage.dxf") + ": Unknown drawing format"},
       {"the last line sums up",
        {In("garbage.dxf"), sample, In("cut.dxf"), In("none.dxf"), "-O", In("out"), "-q"},
-       10,
+       ExitUnreadable,
        "cadopen: 4 drawing(s): 2 written, 2 failed, 1 with warnings\n",
        true},
       {"a cut is not a failure of the run",
        {sample, In("long.dxf"), "-O", In("out")},
-       3,
+       ExitContentLeftOut,
        "2 drawing(s): 2 written, 0 failed, 1 with warnings",
        true},
       {"two drawings of one name in two folders",
        {(dir / "x" / "plan.dxf").string(), (dir / "y" / "plan.dxf").string(), "-O", In("out")},
-       0,
+       ExitDone,
        "cadopen: 2 drawing(s): 2 written, 0 failed, 0 with warnings\n",
        true},
       {"one drawing given twice",
        {(dir / "x" / "plan.dxf").string(), (dir / "x" / "." / "plan.dxf").string(), "-O", In("out")},
-       1,
+       ExitNotWritten,
        "cannot write " + In("out") + "/plan.pdf: it is the output of " + (dir / "x" / "plan.dxf").string()},
       {"a folder stands for its drawings",
        {In("archive"), "-O", In("mirror"), "--format=svg"},
-       0,
+       ExitDone,
        "cadopen: 2 drawing(s): 2 written, 0 failed, 0 with warnings\n",
        true},
-      {"a folder of several drawings, one file", {In("archive"), "-o", In("a.pdf")}, 2, "several drawings need -O"},
+      {"a folder of several drawings, one file",
+       {In("archive"), "-o", In("a.pdf")},
+       ExitUsage,
+       "several drawings need -O"},
       {"a folder without drawings",
        {In("no drawings"), In("x"), "-O", In("out")},
-       10,
+       ExitUnreadable,
        "cadopen: " + In("no drawings") + ": no drawing (.dwg, .dxf or .dxb) under this folder\n"},
-      {"statistics of a folder's one drawing", {In("y"), "--stats"}, 0, "\nLINE ", true},
-      {"statistics of a folder of several", {In("archive"), "--stats"}, 2, "holds 2 drawings: this command reads one"},
+      {"statistics of a folder's one drawing", {In("y"), "--stats"}, ExitDone, "\nLINE ", true},
+      {"statistics of a folder of several",
+       {In("archive"), "--stats"},
+       ExitUsage,
+       "holds 2 drawings: this command reads one"},
       {"twins of one name",
        {(dir / "x" / "plan.dxf").string(), (dir / "x" / "plan.dwg").string(), "-O", In("twins")},
-       10,
+       ExitUnreadable,
        "cadopen: " + (dir / "x" / "plan.dwg").string() + ": File not found"},
   };
   for (const Case& c : cases) {
@@ -261,29 +299,29 @@ TEST_F(Cadopen, EverySheetGoesToAFileOfItsOwn) {
   };
   const std::pair<unsigned, unsigned> layout1{297, 210}, sheet2{200, 100};
 
-  EXPECT_EQ(run({"--pages", "-o", In("plan.png")}).exitCode, 0);
+  EXPECT_EQ(run({"--pages", "-o", In("plan.png")}).exitCode, ExitDone);
   EXPECT_EQ(PngSize(In("plan-1.png")), layout1);
   EXPECT_EQ(PngSize(In("plan-2.png")), sheet2);
   EXPECT_FALSE(fs::exists(In("plan.png")));
 
-  EXPECT_EQ(run({"--pages", "-o", In("plan.svg")}).exitCode, 0);
+  EXPECT_EQ(run({"--pages", "-o", In("plan.svg")}).exitCode, ExitDone);
   EXPECT_NE(Slurp(In("plan-1.svg")).find("width=\"841"), std::string::npos) << "297 mm in points";
   EXPECT_NE(Slurp(In("plan-2.svg")).find("width=\"566"), std::string::npos) << "200 mm in points";
 
-  EXPECT_EQ(run({"--pages", "-O", In("out"), "--format", "png"}).exitCode, 0);
+  EXPECT_EQ(run({"--pages", "-O", In("out"), "--format", "png"}).exitCode, ExitDone);
   EXPECT_EQ(PngSize(In("out/two-1.png")), layout1);
   EXPECT_EQ(PngSize(In("out/two-2.png")), sheet2);
 
-  EXPECT_EQ(run({"--pages", "--spread", "2", "-o", In("second.png")}).exitCode, 0);
+  EXPECT_EQ(run({"--pages", "--spread", "2", "-o", In("second.png")}).exitCode, ExitDone);
   EXPECT_EQ(PngSize(In("second.png")), sheet2) << "--spread writes its sheet alone, under the name given";
-  EXPECT_EQ(run({"--grid", "-o", In("grid.png")}).exitCode, 0);
+  EXPECT_EQ(run({"--grid", "-o", In("grid.png")}).exitCode, ExitDone);
   EXPECT_GT(PngSize(In("grid.png")).first, 297u + 200u) << "the grid is one sheet of both";
-  EXPECT_EQ(RunProcess(CADOPEN_PATH, {kSample, "--pages", "-o", In("one.png")}).exitCode, 0);
+  EXPECT_EQ(RunProcess(CADOPEN_PATH, {kSample, "--pages", "-o", In("one.png")}).exitCode, ExitDone);
   EXPECT_TRUE(fs::exists(In("one.png"))) << "a document of one sheet keeps the name";
 
   for (const char* format : {"png", "svg"}) {
     const auto refused = run({"--pages", "-o", "-", "--format", format});
-    EXPECT_EQ(refused.exitCode, 2) << format;
+    EXPECT_EQ(refused.exitCode, ExitUsage) << format;
     EXPECT_EQ(refused.out, "") << format;
     EXPECT_NE(refused.err.find("the document has 2 sheets and standard output takes one"), std::string::npos)
         << refused.err;
@@ -305,7 +343,7 @@ TEST_F(Cadopen, AReaderThatHasGoneEndsTheRunWithOneLine) {
     SCOPED_TRACE(args.back());
     const auto run = RunProcess(CADOPEN_PATH, args, gone);
     EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, ExitNotWritten);
     EXPECT_NE(run.err.find("cannot write to standard output: Broken pipe\n"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
@@ -323,7 +361,7 @@ TEST_F(Cadopen, SheetsThatClashWithAnotherDrawingSideBySide) {
       fs::remove_all(In("out"));
       const auto run = RunProcess(CADOPEN_PATH, {first, second, "-q", "--pages", "--dpi", "10", "-O", In("out"),
                                                  "--format", "png", "-j", jobs});
-      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.exitCode, ExitNotWritten);
       EXPECT_EQ(run.err, "cadopen: " + second + ": cannot write " + In("out/p-1.png") + ": it is the output of " +
                              first + " in this run\n");
       EXPECT_EQ(fs::exists(In("out/p-2.png")), first == In("p.dxf"));
@@ -342,13 +380,13 @@ TEST_F(Cadopen, NamesThatAreNotUtf8OpenAndKeepTheirBytes) {
   std::ofstream(archive / "m\xFCll.dxf") << "no drawing here\n";
 
   const auto given = RunProcess(CADOPEN_PATH, {drawing, "--layout", "Layout1", "-o", In("caf\xE9.pdf")});
-  EXPECT_EQ(given.exitCode, 0) << given.err;
+  EXPECT_EQ(given.exitCode, ExitDone) << given.err;
   EXPECT_EQ(given.err, "") << "the picture beside the drawing is found";
   EXPECT_EQ(Slurp(In("caf\xE9.pdf")).rfind("%PDF-", 0), 0u);
-  EXPECT_EQ(RunProcess(CADOPEN_PATH, {drawing, "--stats"}).exitCode, 0);
+  EXPECT_EQ(RunProcess(CADOPEN_PATH, {drawing, "--stats"}).exitCode, ExitDone);
 
   const auto found = RunProcess(CADOPEN_PATH, {archive.string(), "-O", In("out"), "--format", "svg"});
-  EXPECT_EQ(found.exitCode, 10);
+  EXPECT_EQ(found.exitCode, ExitUnreadable);
   EXPECT_NE(Slurp(In("out/caf\xE9.svg")).find("<svg"), std::string::npos);
   const std::string shown = In("d\\xE9p\\xF4t/m\\xFCll.dxf");
   EXPECT_NE(found.err.find("cadopen: " + shown + ": Unknown drawing format: " + shown), std::string::npos) << found.err;
@@ -361,24 +399,24 @@ TEST_F(Cadopen, ADashReadsTheDrawingFromStandardInput) {
   ProcessLimits sample;
   sample.input = Slurp(kSample);
   const auto svg = RunProcess(CADOPEN_PATH, {"-", "--layout", "Layout1", "-o", In("plan.svg")}, sample);
-  EXPECT_EQ(svg.exitCode, 0) << svg.err;
+  EXPECT_EQ(svg.exitCode, ExitDone) << svg.err;
   EXPECT_NE(Slurp(In("plan.svg")).find("<svg"), std::string::npos);
   EXPECT_NE(RunProcess(CADOPEN_PATH, {"-", "--stats"}, sample).out.find("layout Layout1"), std::string::npos);
 
   ProcessLimits garbage;
   garbage.input = "no drawing here\n";
   const auto refused = RunProcess(CADOPEN_PATH, {"-", "-o", "-"}, garbage);
-  EXPECT_EQ(refused.exitCode, 10);
+  EXPECT_EQ(refused.exitCode, ExitUnreadable);
   EXPECT_EQ(refused.err, "cadopen: standard input: Unknown drawing format: standard input\n");
 
   ProcessLimits cut;
   cut.input = kLongText + std::string(30000, 'x') + "\n0\nENDSEC\n0\nEOF\n";
-  EXPECT_EQ(RunProcess(CADOPEN_PATH, {"-", "-q", "-o", In("long.pdf")}, cut).exitCode, 3);
+  EXPECT_EQ(RunProcess(CADOPEN_PATH, {"-", "-q", "-o", In("long.pdf")}, cut).exitCode, ExitContentLeftOut);
 
   ProcessLimits preview;
   preview.input = WithPreview(8, 2);
   const auto png = RunProcess(CADOPEN_PATH, {"-", "--thumbnail", "-"}, preview);
-  EXPECT_EQ(png.exitCode, 0) << png.err;
+  EXPECT_EQ(png.exitCode, ExitDone) << png.err;
   EXPECT_EQ(png.out.rfind("\x89PNG", 0), 0u);
   EXPECT_FALSE(fs::exists("-")) << "no file named -";
 }
@@ -416,7 +454,7 @@ TEST_F(Cadopen, OutputCarriesWhatAViewerNeeds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto run = RunProcess(CADOPEN_PATH, c.args);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, ExitDone) << run.err;
     const std::string content = c.file.empty() ? run.out : Slurp(c.file);
     for (const std::string& piece : c.pieces) EXPECT_NE(content.find(piece), std::string::npos) << piece;
   }
@@ -433,10 +471,10 @@ TEST_F(Cadopen, ABlankPageSaysWhy) {
          "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nHidden\n10\n0\n20\n0\n30\n0\n11\n10\n21\n10\n"
          "31\n0\n0\nENDSEC\n0\nEOF\n";
   const auto empty = RunProcess(CADOPEN_PATH, {In("empty.dxf"), "-o", In("empty.png")});
-  EXPECT_EQ(empty.exitCode, 0);
+  EXPECT_EQ(empty.exitCode, ExitDone);
   EXPECT_NE(empty.err.find("the model is empty: its page is blank"), std::string::npos) << empty.err;
   const auto hidden = RunProcess(CADOPEN_PATH, {In("hidden.dxf"), "-o", In("hidden.png")});
-  EXPECT_EQ(hidden.exitCode, 0);
+  EXPECT_EQ(hidden.exitCode, ExitDone);
   EXPECT_NE(hidden.err.find("the model's page is blank: its content lies on layer(s) that are off, frozen or do not "
                             "plot: Hidden"),
             std::string::npos)
@@ -458,14 +496,14 @@ TEST_F(Cadopen, StrokesWithoutAreaReachTheFile) {
   entities += "0\nPOINT\n8\n0\n62\n6\n10\n80\n20\n10\n30\n0\n";
   std::ofstream(In("dots.dxf")) << "0\nSECTION\n2\nENTITIES\n" << entities << "0\nENDSEC\n0\nEOF\n";
 
-  ASSERT_EQ(RunProcess(CADOPEN_PATH, {In("dots.dxf"), "-o", In("dots.pdf")}).exitCode, 0);
+  ASSERT_EQ(RunProcess(CADOPEN_PATH, {In("dots.dxf"), "-o", In("dots.pdf")}).exitCode, ExitDone);
   int strokes = 0;
   for (const std::string& stream : PdfStreams(In("dots.pdf")))
     for (std::size_t at = stream.find(" S"); at != std::string::npos; at = stream.find(" S", at + 2))
       strokes += at + 2 == stream.size() || stream[at + 2] == ' ' || stream[at + 2] == '\n';
   EXPECT_EQ(strokes, 6) << "PDF";
 
-  ASSERT_EQ(RunProcess(CADOPEN_PATH, {In("dots.dxf"), "-o", In("dots.svg")}).exitCode, 0);
+  ASSERT_EQ(RunProcess(CADOPEN_PATH, {In("dots.dxf"), "-o", In("dots.svg")}).exitCode, ExitDone);
   const std::string svg = Slurp(In("dots.svg"));
   int paths = 0;
   for (std::size_t at = svg.find("fill:none;"); at != std::string::npos; at = svg.find("fill:none;", at + 1)) ++paths;
@@ -517,7 +555,7 @@ TEST_F(Cadopen, SideBySideGivesWhatOneAtATimeGives) {
     const std::string out = In(std::string("out") + jobs), lines = In(std::string("report") + jobs);
     const auto run = RunProcess(CADOPEN_PATH, {In("in"), In("in/b/plan.dxf"), In("in/b/gone-\xe9.dxf"), "-O", out, "-j",
                                                jobs, "--report", lines});
-    EXPECT_EQ(run.exitCode, 10) << "the code of the first drawing that failed: " << run.err;
+    EXPECT_EQ(run.exitCode, ExitUnreadable) << "the code of the first drawing that failed: " << run.err;
     EXPECT_EQ(run.out, "cadopen: 7 drawing(s): 4 written, 3 failed, 2 with warnings\n");
     // What one at a time prints: each drawing's messages whole, in the order of the drawings.
     const std::string in = In("in");
@@ -572,8 +610,8 @@ TEST_F(Cadopen, ADrawingsFileDoesNotDependOnTheDrawingsBeforeIt) {
     const auto both =
         RunProcess(CADOPEN_PATH, {In("in"), "-q", "--dpi", "20", "-O", after, "--format", format, "-j", "1"});
     const auto one = RunProcess(CADOPEN_PATH, {In("in/b.dxf"), "-q", "--dpi", "20", "-O", alone, "--format", format});
-    ASSERT_EQ(both.exitCode, 0) << both.err;
-    ASSERT_EQ(one.exitCode, 0) << one.err;
+    ASSERT_EQ(both.exitCode, ExitDone) << both.err;
+    ASSERT_EQ(one.exitCode, ExitDone) << one.err;
     const std::string file = "/b." + format;
     EXPECT_FALSE(Slurp(alone + file).empty());
     EXPECT_TRUE(Slurp(after + file) == Slurp(alone + file)) << after + file << " differs from " << alone + file;
@@ -583,14 +621,14 @@ TEST_F(Cadopen, ADrawingsFileDoesNotDependOnTheDrawingsBeforeIt) {
 // The report of one drawing converted to one file; a report that cannot be written stops the run before it starts.
 TEST_F(Cadopen, TheReportOfOneDrawing) {
   const auto run = RunProcess(CADOPEN_PATH, {kSample, "-q", "-o", In("plan.svg"), "--report", In("r.jsonl")});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.exitCode, ExitDone) << run.err;
   const std::string line = Slurp(In("r.jsonl"));
   EXPECT_EQ(line.rfind("{\"input\":\"" + kSample + "\",\"outputs\":[\"" + In("plan.svg") + "\"],\"exit_code\":0,", 0),
             0u)
       << line;
   EXPECT_EQ(line.substr(line.size() - 15), "\"warnings\":[]}\n");
   const auto refused = RunProcess(CADOPEN_PATH, {kSample, "-o", In("x.svg"), "--report", In("no/r.jsonl")});
-  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.exitCode, ExitNotWritten);
   EXPECT_EQ(refused.err, "cadopen: cannot write the report " + In("no/r.jsonl") + ": No such file or directory\n");
   EXPECT_FALSE(fs::exists(In("x.svg")));
 }
@@ -647,7 +685,7 @@ TEST_F(Cadopen, ADrawingIsRecognisedByItsContentWhateverItsName) {
   for (const char* name : {"plan.dxfb", "plan", "plan.DXF"}) {
     fs::copy_file(kSample, In(name));
     const auto run = RunProcess(CADOPEN_PATH, {In(name), "--layout", "Layout1", "-o", In("out.svg")});
-    EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
+    EXPECT_EQ(run.exitCode, ExitDone) << name << ": " << run.err;
     EXPECT_NE(Slurp(In("out.svg")).find("<svg"), std::string::npos) << name;
   }
 }
@@ -667,7 +705,7 @@ TEST_F(Cadopen, AFailedOrKilledWriteKeepsTheOldFileAndLeavesNothing) {
       if (killed) {
         EXPECT_EQ(run.signal, SIGXFSZ) << run.err;
       } else {
-        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(run.exitCode, ExitNotWritten) << run.err;
         EXPECT_NE(run.err.find("cannot write " + In(name) + ": File too large"), std::string::npos) << run.err;
       }
       EXPECT_EQ(Slurp(In(name)), "the old content");
@@ -683,7 +721,7 @@ TEST_F(Cadopen, RunningOutOfMemoryWhileDrawingSaysWhatRanOut) {
   ProcessLimits limits;
   limits.addressBytes = 200ull << 20;
   const auto run = RunProcess(CADOPEN_PATH, {kSample, "--dpi", "800", "-o", In("old.png")}, limits);
-  EXPECT_EQ(run.exitCode, 40) << run.err;
+  EXPECT_EQ(run.exitCode, ExitImportFailed) << run.err;
   EXPECT_NE(
       run.err.find("out of memory drawing an image of 9355 x 6615 pixels (236 MB): " + In("old.png") + " not written"),
       std::string::npos)
@@ -696,7 +734,7 @@ TEST_F(Cadopen, OnlyImagesAndSvgLoadCairo) {
   for (const char* name : {"plan.pdf", "plan.png", "plan.svg"}) {
     SCOPED_TRACE(name);
     const auto run = RunProcess("/usr/bin/env", {"LD_DEBUG=libs", CADOPEN_PATH, kSample, "-q", "-o", In(name)});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.exitCode, ExitDone) << run.err;
     const bool pdf = std::string(name).ends_with(".pdf");
     EXPECT_EQ(run.err.find("libcairo.so") == std::string::npos, pdf);
   }
@@ -741,21 +779,21 @@ TEST_F(Cadopen, WithoutTheCairoModuleImagesAndSvgFailAndSayWhy) {
   for (const char* name : {"plan.png", "plan.svg"}) {
     SCOPED_TRACE(name);
     const auto run = RunProcess("/usr/bin/env", {libraryPath, CADOPEN_PATH, kSample, "-o", In(name)});
-    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.exitCode, ExitDone);
     EXPECT_NE(run.err.find((libraries / module.filename()).string() + ": cannot open shared object file"),
               std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists(In(name)));
   }
   const auto run = RunProcess("/usr/bin/env", {libraryPath, CADOPEN_PATH, kSample, "-o", In("plan.pdf")});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.exitCode, ExitDone) << run.err;
   EXPECT_EQ(Slurp(In("plan.pdf")).rfind("%PDF-", 0), 0u);
 }
 
 TEST_F(Cadopen, ASuccessfulWriteReplacesTheOldFile) {
   std::ofstream(In("plan.pdf")) << "the old content";
   const auto run = RunProcess(CADOPEN_PATH, {kSample, "--layout", "Layout1", "-o", In("plan.pdf")});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.exitCode, ExitDone) << run.err;
   const std::string pdf = Slurp(In("plan.pdf"));
   EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
   EXPECT_NE(pdf.find("%%EOF"), std::string::npos) << "the file is complete";
