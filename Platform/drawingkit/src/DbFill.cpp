@@ -385,10 +385,21 @@ void OdDbDatabaseFiller::ensureLayouts() {
       }
       layout->setViewportArray(viewports);
     }
-    // A new sheet: ISO A4 landscape in millimetres, with the margins a new layout gets.
-    layout->setPlotPaperSize(297.0, 210.0);
-    layout->setPlotPaperMargins(7.5, 20.0, 7.5, 20.0);
-    layout->setPlotPaperUnits(OdDbPlotSettings::kMillimeters);
+    // A sheet of a file that keeps paper space without plot settings (R12): its paper limits, in inches unless
+    // the drawing measures in millimetres, with the limits' lower corner at the sheet's; else a new sheet, ISO A4
+    // landscape in millimetres with the margins a new layout gets.
+    const OdGePoint2d low = m_db->getPLIMMIN(), high = m_db->getPLIMMAX();
+    const double perUnit = m_db->getMEASUREMENT() == 1 ? 1.0 : 25.4;
+    const double width = (high.x - low.x) * perUnit, height = (high.y - low.y) * perUnit;
+    if (!model && width > 1e-6 && height > 1e-6 && width < 1e6 && height < 1e6) {
+      layout->setPlotPaperSize(width, height);
+      layout->setPlotOrigin(-low.x * perUnit, -low.y * perUnit);
+      layout->setPlotPaperUnits(perUnit == 1.0 ? OdDbPlotSettings::kMillimeters : OdDbPlotSettings::kInches);
+    } else {
+      layout->setPlotPaperSize(297.0, 210.0);
+      layout->setPlotPaperMargins(7.5, 20.0, 7.5, 20.0);
+      layout->setPlotPaperUnits(OdDbPlotSettings::kMillimeters);
+    }
     OdDbObjectId id = add(layout.get(), OdDbHandle(), dictId);
     dict->setAt(unique, id);
     btr->setLayoutId(id);

@@ -247,6 +247,65 @@ TEST_F(Kit, R12DrawingGetsLayoutsLayersAndOwnedSequences) {
   EXPECT_EQ(texts[0]->textString(), OdString("on paper"));
 }
 
+// A drawing without layout objects (R12) gets a sheet of its paper limits, in inches unless it measures in
+// millimetres, the limits' lower corner at the sheet's; without usable limits, an A4 sheet.
+TEST_F(Kit, R12SheetIsItsPaperLimits) {
+  struct Case {
+    const char* measurement;
+    double lowX, lowY, highX, highY;
+    double width, height, originX, originY;
+    OdDbPlotSettings::PlotPaperUnits units;
+  };
+  const Case cases[] = {
+      {"0", -0.5, -0.25, 11.5, 8.25, 304.8, 215.9, 12.7, 6.35, OdDbPlotSettings::kInches},
+      {"1", 10, 20, 430, 317, 420, 297, -10, -20, OdDbPlotSettings::kMillimeters},
+      {"0", 5, 5, 5, 9, 297, 210, 0, 0, OdDbPlotSettings::kMillimeters}, // no width: A4
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.highX);
+    Groups g = {{0, "SECTION"},
+                {2, "HEADER"},
+                {9, "$ACADVER"},
+                {1, "AC1009"},
+                {9, "$MEASUREMENT"},
+                {70, c.measurement},
+                {9, "$PLIMMIN"},
+                {10, std::to_string(c.lowX)},
+                {20, std::to_string(c.lowY)},
+                {9, "$PLIMMAX"},
+                {10, std::to_string(c.highX)},
+                {20, std::to_string(c.highY)},
+                {0, "ENDSEC"},
+                {0, "SECTION"},
+                {2, "ENTITIES"},
+                {0, "LINE"},
+                {8, "0"},
+                {67, "1"},
+                {10, "0"},
+                {20, "0"},
+                {11, "1"},
+                {21, "1"},
+                {0, "ENDSEC"},
+                {0, "EOF"}};
+    OdDbDatabasePtr db = read(ascii(g));
+    OdDbLayoutPtr sheet =
+        OdDbLayoutPtr(OdDbBlockTableRecordPtr(db->getPaperSpaceId().openObject())->getLayoutId().openObject());
+    double w, h, x, y;
+    sheet->getPlotPaperSize(w, h);
+    sheet->getPlotOrigin(x, y);
+    EXPECT_NEAR(w, c.width, 1e-9);
+    EXPECT_NEAR(h, c.height, 1e-9);
+    EXPECT_NEAR(x, c.originX, 1e-9);
+    EXPECT_NEAR(y, c.originY, 1e-9);
+    EXPECT_EQ(sheet->plotPaperUnits(), c.units);
+    // The model's layout stays as it was: the import scales the model itself.
+    OdDbLayoutPtr model =
+        OdDbLayoutPtr(OdDbBlockTableRecordPtr(db->getModelSpaceId().openObject())->getLayoutId().openObject());
+    model->getPlotPaperSize(w, h);
+    EXPECT_EQ(w, 297.0);
+  }
+}
+
 TEST_F(Kit, BinaryFilesReadAsTheirAsciiTwins) {
   OdDbDatabasePtr a = read(ascii(kR12));
   OdDbDatabasePtr b = read(binary(kR12, true));
