@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwctype>
+#include <set>
 
 #include "DxfRecordParse.h"
 #include "Kernel/Log.h"
@@ -317,14 +318,14 @@ void Reader::ReadHeader() {
 
 // ---- tables ----------------------------------------------------------------------------------------------
 
-namespace {
-
 struct TableKind {
   const char* name;
   OdDbDatabaseFiller::StandardObject slot;
   OdRxClass* (*cls)();
   OdRxClass* (*recordCls)();
 };
+
+namespace {
 
 const TableKind kTables[] = {
     {"BLOCK_RECORD", OdDbDatabaseFiller::kBlockTable, &OdDbBlockTable::desc, &OdDbBlockTableRecord::desc},
@@ -338,12 +339,36 @@ const TableKind kTables[] = {
     {"UCS", OdDbDatabaseFiller::kUCSTable, &OdDbUCSTable::desc, &OdDbUCSTableRecord::desc},
 };
 
+const TableKind* TableNamed(std::string_view name) {
+  for (const TableKind& k : kTables)
+    if (SameName(name, k.name)) return &k;
+  return nullptr;
+}
+
 } // namespace
+
+// The table of a kind: the one read before, or a new one of the given handle and owner.
+OdDbSymbolTablePtr Reader::TableOf(const TableKind& kind, std::uint64_t handle, std::uint64_t owner) {
+  OdDbObjectPtr existing = m_fill.standardObject(kind.slot).openObject();
+  if (!existing.isNull() && existing->isKindOf(kind.cls())) return OdDbSymbolTablePtr(existing);
+  OdDbSymbolTablePtr table = OdDbSymbolTablePtr(kind.cls()->create());
+  m_fill.setStandardObject(kind.slot, AddObject(table.get(), handle, IdFor(owner)));
+  return table;
+}
 
 void Reader::ReadTables() {
   Record r;
+  std::set<const TableKind*> stray;
   while (NextRecord(r)) {
-    if (SameName(r.type, "TABLE")) ReadTable(r);
+    if (SameName(r.type, "TABLE")) {
+      ReadTable(r);
+    } else if (const TableKind* kind = TableNamed(r.type)) {
+      // A record outside any table (its table's header lost, as some damaged files have it) still belongs to the
+      // table of its kind: without it a layout's block, a layer or a style would be missing.
+      OdDbSymbolTablePtr table = TableOf(*kind, 0, 0);
+      AddTableRecord(*kind, *table, r);
+      if (stray.insert(kind).second) Note(std::string(kind->name) + " records outside their table: taken into it");
+    }
   }
   m_tablesDone = true;
 }
@@ -356,46 +381,38 @@ void Reader::ReadTable(const Record& tableRecord) {
     if ((g.code == 5 || g.code == 105) && handle == 0) handle = g.ToHandle();
     if (g.code == 330 && owner == 0) owner = g.ToHandle();
   }
-  const TableKind* kind = nullptr;
-  for (const TableKind& k : kTables)
-    if (SameName(name, k.name)) kind = &k;
-
+  const TableKind* kind = TableNamed(name);
   OdDbSymbolTablePtr table;
-  if (kind) {
-    OdDbObjectPtr existing = m_fill.standardObject(kind->slot).openObject();
-    if (!existing.isNull() && existing->isKindOf(kind->cls())) {
-      table = OdDbSymbolTablePtr(existing);
-    } else {
-      table = OdDbSymbolTablePtr(kind->cls()->create());
-      m_fill.setStandardObject(kind->slot, AddObject(table.get(), handle, IdFor(owner)));
-    }
-  }
+  if (kind) table = TableOf(*kind, handle, owner);
   Record r;
   while (m_have && m_cur.code == 0 && !SameName(m_cur.raw, "ENDTAB") && !SameName(m_cur.raw, "ENDSEC") &&
          !SameName(m_cur.raw, "EOF") && !SameName(m_cur.raw, "TABLE")) {
     ReadRecord(r);
-    if (table.isNull()) continue;
-    std::uint64_t recHandle = 0;
-    OdDbSymbolTableRecordPtr rec = BuildTableRecord(*this, r, recHandle);
-    if (rec.isNull()) continue;
-    if (!rec->isKindOf(kind->recordCls())) {
-      Reject(r, "record of another table");
-      continue;
-    }
-    // Shape-file styles have no name; every other record needs one.
-    if (rec->getName().isEmpty() && kind->recordCls() != OdDbTextStyleTableRecord::desc()) {
-      Reject(r, "no name");
-      continue;
-    }
-    OdDbObjectId id = AddObject(rec.get(), recHandle, table->objectId());
-    table->add(id);
-    // Layers name their linetypes while the tables are still being read.
-    if (kind->slot == OdDbDatabaseFiller::kLinetypeTable) m_linetypes.emplace(UpperKey(rec->getName()), id);
+    if (!table.isNull()) AddTableRecord(*kind, *table, r);
   }
   if (m_have && m_cur.code == 0 && SameName(m_cur.raw, "ENDTAB")) {
     Record end;
     ReadRecord(end);
   }
+}
+
+void Reader::AddTableRecord(const TableKind& kind, OdDbSymbolTable& table, const Record& r) {
+  std::uint64_t recHandle = 0;
+  OdDbSymbolTableRecordPtr rec = BuildTableRecord(*this, r, recHandle);
+  if (rec.isNull()) return;
+  if (!rec->isKindOf(kind.recordCls())) {
+    Reject(r, "record of another table");
+    return;
+  }
+  // Shape-file styles have no name; every other record needs one.
+  if (rec->getName().isEmpty() && kind.recordCls() != OdDbTextStyleTableRecord::desc()) {
+    Reject(r, "no name");
+    return;
+  }
+  OdDbObjectId id = AddObject(rec.get(), recHandle, table.objectId());
+  table.add(id);
+  // Layers name their linetypes while the tables are still being read.
+  if (kind.slot == OdDbDatabaseFiller::kLinetypeTable) m_linetypes.emplace(UpperKey(rec->getName()), id);
 }
 
 void Reader::AfterTables() {

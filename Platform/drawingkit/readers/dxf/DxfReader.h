@@ -18,6 +18,8 @@
 
 namespace DxfIn {
 
+struct TableKind;
+
 struct Record {
   std::string_view type;
   int line = 0;
@@ -73,6 +75,8 @@ private:
   void SeedAboveFileHandles();
   void ReadTables();
   void ReadTable(const Record& tableRecord);
+  OdDbSymbolTablePtr TableOf(const TableKind& kind, std::uint64_t handle, std::uint64_t owner);
+  void AddTableRecord(const TableKind& kind, OdDbSymbolTable& table, const Record& r);
   void ReadBlocks();
   void ReadEntities();
   void ReadObjects();

@@ -306,6 +306,25 @@ TEST_F(Kit, R12SheetIsItsPaperLimits) {
   }
 }
 
+// Records of a table whose TABLE header is lost (a damaged file) still go into the table of their kind: the
+// layer keeps its colour rather than being made anew.
+TEST_F(Kit, TableRecordsOutsideTheirTableAreKept) {
+  Kernel::TakeRecentLogLines();
+  Groups g = {{0, "SECTION"}, {2, "TABLES"},  {0, "TABLE"},    {2, "LTYPE"},  {70, "0"},         {0, "ENDTAB"},
+              {0, "LAYER"},   {2, "WALLS"},   {70, "0"},       {62, "3"},     {6, "CONTINUOUS"}, {0, "ENDTAB"},
+              {0, "ENDSEC"},  {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"},   {8, "WALLS"},      {10, "0"},
+              {20, "0"},      {11, "1"},      {21, "1"},       {0, "ENDSEC"}, {0, "EOF"}};
+  OdDbDatabasePtr db = read(ascii(g));
+  auto lines = entitiesOf<OdDbLine>(db.get(), db->getModelSpaceId());
+  ASSERT_EQ(lines.size(), 1u);
+  OdDbLayerTableRecordPtr walls = OdDbLayerTableRecordPtr(lines[0]->layerId().openObject());
+  EXPECT_EQ(walls->getName(), OdString("WALLS"));
+  EXPECT_EQ(walls->color().colorIndex(), 3);
+  bool noted = false;
+  for (const auto& line : Kernel::TakeRecentLogLines()) noted |= line.find("outside their table") != std::string::npos;
+  EXPECT_TRUE(noted);
+}
+
 TEST_F(Kit, BinaryFilesReadAsTheirAsciiTwins) {
   OdDbDatabasePtr a = read(ascii(kR12));
   OdDbDatabasePtr b = read(binary(kR12, true));
