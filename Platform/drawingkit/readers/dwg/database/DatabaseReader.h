@@ -146,6 +146,7 @@ private:
   }
   // The record's extended data as the kit keeps it: per application a 1001 with its name, then its items.
   // Items that do not decode end their application's part.
+  void ApplyViewportXData(OdDbViewport& vp, const OdResBufPtr& chain);
   OdResBufPtr XDataChain(const ObjectRecord& rec);
   // The name of an application (a registered application record), cached; empty when it does not read.
   OdString AppName(std::uint64_t handle);

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "CorpusFiles.h"
 #include "DrawingKit.h"
@@ -202,6 +203,45 @@ TEST_F(DwgFill, TwinsAgreeOnTextsSplinesAndSheetViewports) {
   // Three saves of the sample, each with seven framed multileaders and four texts in columns.
   EXPECT_EQ(frames, 21);
   EXPECT_EQ(columned, 12);
+  Kernel::TakeRecentLogLines();
+}
+
+// R14 keeps a viewport's view (target, direction, twist, height, centre) in its extended data: each sheet's
+// viewports show what those of the R2000 save of the same drawing show.
+TEST_F(DwgFill, R14ViewportsTakeTheirViewFromExtendedData) {
+  READ_OR_SKIP(r14, "acadsharp/samples/sample_AC1014.dwg");
+  READ_OR_SKIP(r2000, "acadsharp/samples/sample_AC1015_ascii.dxf");
+  auto viewports = [](OdDbDatabase* db) {
+    std::map<std::string, std::vector<OdSmartPtr<OdDbViewport>>> out;
+    OdDbDictionaryPtr layouts = OdDbDictionary::cast(db->getLayoutDictionaryId(false).openObject().get());
+    for (auto it = layouts->newIterator(); !it->done(); it->next()) {
+      OdDbLayoutPtr layout = OdDbLayout::cast(it->getObject().get());
+      if (layout.isNull() || layout->modelType()) continue;
+      OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(layout->getBlockTableRecordId().openObject().get());
+      for (auto e = block->newIterator(); !e->done(); e->step())
+        if (OdSmartPtr<OdDbViewport> vp = OdDbViewport::cast(e->entity().get()); !vp.isNull())
+          out[layout->getLayoutName().toUtf8()].push_back(vp);
+    }
+    return out;
+  };
+  const auto want = viewports(r2000.get()), got = viewports(r14.get());
+  ASSERT_EQ(got.size(), want.size());
+  int views = 0;
+  for (const auto& [name, list] : want) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(got.at(name).size(), list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      const auto &a = list[i], &b = got.at(name)[i];
+      EXPECT_NEAR(b->viewHeight(), a->viewHeight(), 1e-9);
+      EXPECT_NEAR(b->viewCenter().x, a->viewCenter().x, 1e-9);
+      EXPECT_NEAR(b->viewCenter().y, a->viewCenter().y, 1e-9);
+      EXPECT_TRUE(b->viewTarget().isEqualTo(a->viewTarget()));
+      EXPECT_TRUE(b->viewDirection().isEqualTo(a->viewDirection()));
+      EXPECT_NEAR(b->twistAngle(), a->twistAngle(), 1e-9);
+      views += a->viewHeight() > 0.0;
+    }
+  }
+  EXPECT_GT(views, 0);
   Kernel::TakeRecentLogLines();
 }
 
