@@ -20,8 +20,10 @@
 // - a fault that the peer shares, or a difference smaller than the row's margin below its figure: floors sit a few
 //   hundredths below what the import scores, for text widths and line weights that differ between renderers;
 // - anything within 3 pixels (0.5 mm at 150 dpi): line weights, a dash pattern finer than that, small shifts;
-// - a change to a small share of a page's ink, below the row's margin: dashed lines drawn solid ($LTSCALE x10 on
-//   the sample is not caught), a hatch under another's ink or one small hatch of many;
+// - a change to a small share of a page's ink, below the row's margin: dashed lines drawn solid or their dashes
+//   ten times as long where they are a few hundredths of the ink ($LTSCALE x10 on the bracket sample is not caught;
+//   on a drawing of centre lines it is), a hatch under another's ink or one small hatch of many;
+// - dashes that the peer scales otherwise: it draws the ISO linetypes of the sample drawings (in inches) solid;
 // - colour within a family (two reds, a grey for black), and a colour fault in a tile where the other picture has
 //   no ink (that shows in overlap only);
 // - faults in what the peer does not draw (raster pictures, clipped viewports, layers off in the model): rows
@@ -715,9 +717,9 @@ std::vector<Fault> Faults() {
   std::vector<Fault> faults;
   faults.push_back(
       {"corpus/ezdxf/hatches_1.dxf", "one hatch of many dropped", [](Dxf& d) { return DropNth(d, "HATCH", 9); }});
-  faults.push_back({"samples/bracket-plan.dxf", "$LTSCALE x10", [](Dxf& d) { return ScaleHeader(d, "$LTSCALE", 10.0); },
-                    "its dashed lines turn solid, but they are a few hundredths of the ink and their gaps lie within "
-                    "the overlap's 0.5 mm of ink"});
+  // A drawing of centre lines, their dashes most of its ink (on the bracket sample they are a few hundredths of it).
+  faults.push_back(
+      {"corpus/repro/centre_lines_fit.dxf", "$LTSCALE x10", [](Dxf& d) { return ScaleHeader(d, "$LTSCALE", 10.0); }});
   faults.push_back({"corpus/repro/mtext_colours.dxf", "MTEXT forced to colour 7", [](Dxf& d) {
                       return ForEach(
                                  d, [](const Item& i) { return InModelEntities(i) && Is(i, "MTEXT"); },
