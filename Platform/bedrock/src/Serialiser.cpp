@@ -1,5 +1,7 @@
 #include "Kernel/Serialiser.h"
 
+#include "Kernel/ByteCursor.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -21,42 +23,6 @@ void PutU16(std::string& s, std::uint16_t v) {
   s.push_back(static_cast<char>(v & 0xFF));
   s.push_back(static_cast<char>(v >> 8));
 }
-
-// A cursor that never reads past the end.
-class Reader {
-public:
-  explicit Reader(const std::string& s) : m_s(s) {}
-  bool U32(std::uint32_t& v) {
-    if (Remaining() < 4) return false;
-    v = 0;
-    for (int i = 0; i < 4; ++i) v |= std::uint32_t(std::uint8_t(m_s[m_pos + i])) << (8 * i);
-    m_pos += 4;
-    return true;
-  }
-  bool U16(std::uint16_t& v) {
-    if (Remaining() < 2) return false;
-    v = static_cast<std::uint16_t>(std::uint8_t(m_s[m_pos]) | (std::uint8_t(m_s[m_pos + 1]) << 8));
-    m_pos += 2;
-    return true;
-  }
-  bool U8(std::uint8_t& v) {
-    if (Remaining() < 1) return false;
-    v = std::uint8_t(m_s[m_pos++]);
-    return true;
-  }
-  bool Bytes(std::size_t n, std::string& out) {
-    if (Remaining() < n) return false;
-    out.assign(m_s, m_pos, n);
-    m_pos += n;
-    return true;
-  }
-  std::size_t Remaining() const { return m_s.size() - m_pos; }
-  std::string Rest() const { return m_s.substr(m_pos); }
-
-private:
-  const std::string& m_s;
-  std::size_t m_pos = 0;
-};
 
 struct ClassRegistry {
   std::mutex mutex;
@@ -187,16 +153,15 @@ std::string OutSerialiser::EncodeObject(const Serialisable& object) {
 bool InSerialiser::Parse(const std::string& body, int depth) {
   m_items.clear();
   m_depth = depth;
-  Reader r(body);
+  ByteCursor c(body);
   for (;;) {
-    std::uint32_t tag;
-    if (!r.U32(tag)) break;
+    const std::uint32_t tag = c.U32();
+    if (!c.Ok()) break;
     if (tag == 0) return true;
-    std::uint8_t type;
-    std::uint32_t size;
-    Item item;
-    if (!r.U8(type) || !r.U32(size) || !r.Bytes(size, item.payload)) break;
-    item.type = type;
+    const std::uint8_t type = c.U8();
+    const std::uint32_t size = c.U32();
+    Item item{type, c.Bytes(size)};
+    if (!c.Ok()) break;
     m_items[tag] = std::move(item);
   }
   m_items.clear();
@@ -210,10 +175,9 @@ const InSerialiser::Item* InSerialiser::Find(std::uint32_t tag, std::uint8_t typ
 }
 
 namespace {
-std::uint64_t ReadLE(const std::string& p, std::size_t n) {
-  std::uint64_t v = 0;
-  for (std::size_t i = 0; i < n; ++i) v |= std::uint64_t(std::uint8_t(p[i])) << (8 * i);
-  return v;
+template <class T>
+T PayloadNumber(const std::string& payload) {
+  return LoadLittleEndian<T>(reinterpret_cast<const std::uint8_t*>(payload.data()));
 }
 } // namespace
 
@@ -226,25 +190,25 @@ bool InSerialiser::LoadType(std::uint32_t tag, bool& value) const {
 bool InSerialiser::LoadType(std::uint32_t tag, std::int32_t& value) const {
   const Item* it = Find(tag, SerialInt32);
   if (!it || it->payload.size() != 4) return false;
-  value = static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadLE(it->payload, 4)));
+  value = PayloadNumber<std::int32_t>(it->payload);
   return true;
 }
 bool InSerialiser::LoadType(std::uint32_t tag, std::uint32_t& value) const {
   const Item* it = Find(tag, SerialUInt32);
   if (!it || it->payload.size() != 4) return false;
-  value = static_cast<std::uint32_t>(ReadLE(it->payload, 4));
+  value = PayloadNumber<std::uint32_t>(it->payload);
   return true;
 }
 bool InSerialiser::LoadType(std::uint32_t tag, std::int64_t& value) const {
   const Item* it = Find(tag, SerialInt64);
   if (!it || it->payload.size() != 8) return false;
-  value = static_cast<std::int64_t>(ReadLE(it->payload, 8));
+  value = PayloadNumber<std::int64_t>(it->payload);
   return true;
 }
 bool InSerialiser::LoadType(std::uint32_t tag, double& value) const {
   const Item* it = Find(tag, SerialDouble);
   if (!it || it->payload.size() != 8) return false;
-  const std::uint64_t bits = ReadLE(it->payload, 8);
+  const std::uint64_t bits = PayloadNumber<std::uint64_t>(it->payload);
   std::memcpy(&value, &bits, 8);
   return true;
 }
@@ -263,7 +227,7 @@ bool InSerialiser::LoadTypeI(std::uint32_t tag, std::uint8_t type, std::uint32_t
 bool InSerialiser::LoadEnumI(std::uint32_t tag, int& value, const EnumSerialiser& enumSerialiser) const {
   const Item* it = Find(tag, SerialEnum);
   if (!it || it->payload.size() != 4) return false;
-  return enumSerialiser.FromStored(static_cast<std::uint32_t>(ReadLE(it->payload, 4)), value);
+  return enumSerialiser.FromStored(PayloadNumber<std::uint32_t>(it->payload), value);
 }
 
 bool InSerialiser::LoadObjectI(std::uint32_t tag, Counted<Serialisable>& object) const {
@@ -274,14 +238,14 @@ bool InSerialiser::LoadObjectI(std::uint32_t tag, Counted<Serialisable>& object)
 
 bool InSerialiser::DecodeObject(const std::string& bytes, Counted<Serialisable>& object, int depth) {
   if (depth > kMaxDepth) return false;
-  Reader r(bytes);
-  std::uint32_t classTag;
-  std::uint16_t version;
-  if (!r.U32(classTag) || !r.U16(version)) return false;
+  ByteCursor c(bytes);
+  const std::uint32_t classTag = c.U32();
+  const std::uint16_t version = c.U16();
+  if (!c.Ok()) return false;
   const ClassPropertiesBase* props = ClassPropertiesBase::Find(classTag);
   if (!props || !props->GetFactory()) return false;
   InSerialiser in;
-  if (!in.Parse(r.Rest(), depth)) return false;
+  if (!in.Parse(c.Bytes(c.Left()), depth)) return false;
   Counted<Serialisable> made = props->GetFactory()();
   if (!made) return false;
   FileStore store;
@@ -329,14 +293,13 @@ bool SerialiseFromFile(const StringUtf8& path, std::uint32_t tag, std::uint16_t 
     if (bytes.size() > kMaxFileBytes) return false;
   }
   if (bytes.size() < 10 || std::memcmp(bytes.data(), kFileMagic, 4) != 0) return false;
-  const std::string rest = bytes.substr(4);
-  Reader r(rest);
-  std::uint32_t fileTag;
-  std::uint16_t fileVersion;
-  if (!r.U32(fileTag) || !r.U16(fileVersion)) return false;
+  ByteCursor c(bytes, 4);
+  const std::uint32_t fileTag = c.U32();
+  const std::uint16_t fileVersion = c.U16();
+  if (!c.Ok()) return false;
   if (fileTag != tag || fileVersion > version) return false;
   InSerialiser in;
-  if (!in.Parse(r.Rest())) return false;
+  if (!in.Parse(c.Bytes(c.Left()))) return false;
   return reader && reader(in, tag);
 }
 

@@ -2,13 +2,11 @@
 
 #include <cstddef>
 
+#include "Kernel/ByteCursor.h"
+
 namespace Bmp {
 
 namespace {
-
-std::uint32_t ReadU32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
 
 void WriteU32(std::uint8_t* p, std::uint64_t v) {
   for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
@@ -20,12 +18,18 @@ constexpr std::uint32_t kBitFields = 3;
 } // namespace
 
 bool BitmapFile::CreateFileHeader(std::uint8_t (&header)[kFileHeaderSize], const void* bitmap, std::uint32_t size) {
-  if (!bitmap || size < kInfoHeaderSize) return false;
-  const auto* dib = static_cast<const std::uint8_t*>(bitmap);
-  const std::uint32_t headerSize = ReadU32(dib);
-  const unsigned bits = unsigned(dib[14]) | (unsigned(dib[15]) << 8);
-  const std::uint32_t compression = ReadU32(dib + 16);
-  const std::uint32_t coloursUsed = ReadU32(dib + 32);
+  if (!bitmap) return false;
+  // The info header's first 40 bytes: its size, the image's size and planes, the bits a pixel, compression, the
+  // image's size in bytes and resolutions, the colours used and those that matter.
+  Kernel::ByteCursor in(static_cast<const std::uint8_t*>(bitmap), size);
+  const std::uint32_t headerSize = in.U32();
+  in.Skip(10);
+  const unsigned bits = in.U16();
+  const std::uint32_t compression = in.U32();
+  in.Skip(12);
+  const std::uint32_t coloursUsed = in.U32();
+  in.Skip(4);
+  if (!in.Ok()) return false;
   // The palette holds the colours the header names, or every colour of a depth of 8 bits or less; a 40-byte
   // header with bit fields is followed by its three masks.
   std::uint64_t palette = coloursUsed ? coloursUsed : (bits <= 8 ? std::uint64_t(1) << bits : 0);

@@ -2,16 +2,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Kernel/ByteCursor.h"
 #include "Raster/BMP.h"
 
 namespace Raster {
 
 namespace {
-
-std::uint32_t ReadU32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
-std::uint16_t ReadU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
@@ -54,16 +50,22 @@ unsigned LowestBit(std::uint32_t mask) {
 }
 
 bool ReadLayout(const std::uint8_t* file, std::size_t size, Layout& out) {
-  if (size < kFileHeaderSize + kInfoHeaderSize || file[0] != 'B' || file[1] != 'M') return false;
-  const std::uint8_t* dib = file + kFileHeaderSize;
-  const std::uint32_t pixelOffset = ReadU32(file + 10);
-  const std::uint32_t headerSize = ReadU32(dib);
-  const std::int32_t width = static_cast<std::int32_t>(ReadU32(dib + 4));
-  const std::int32_t rawHeight = static_cast<std::int32_t>(ReadU32(dib + 8));
-  const unsigned planes = ReadU16(dib + 12);
-  const unsigned bits = ReadU16(dib + 14);
-  const std::uint32_t compression = ReadU32(dib + 16);
-  const std::uint32_t coloursUsed = ReadU32(dib + 32);
+  // The file header: the signature "BM", the file's size and two reserved words, where the pixels start.
+  Kernel::ByteCursor in(file, size);
+  const std::uint16_t signature = in.U16();
+  in.Skip(8);
+  const std::uint32_t pixelOffset = in.U32();
+  // The info header's first 40 bytes (the image's size and the resolutions between compression and colours used).
+  const std::uint32_t headerSize = in.U32();
+  const std::int32_t width = in.S32();
+  const std::int32_t rawHeight = in.S32();
+  const unsigned planes = in.U16();
+  const unsigned bits = in.U16();
+  const std::uint32_t compression = in.U32();
+  in.Skip(12);
+  const std::uint32_t coloursUsed = in.U32();
+  in.Skip(4);
+  if (!in.Ok() || signature != ('B' | ('M' << 8))) return false;
   if (headerSize < kInfoHeaderSize || headerSize > size - kFileHeaderSize) return false;
   if (planes != 1) return false;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
@@ -87,9 +89,8 @@ bool ReadLayout(const std::uint8_t* file, std::size_t size, Layout& out) {
                               bits == 16 ? 0x001Fu : 0xFFu};
     if (compression == kBitFields) {
       // The masks follow a 40-byte header; longer headers hold them in the same place.
-      const std::size_t at = kFileHeaderSize + kInfoHeaderSize;
-      if (at + 12 > size) return false;
-      for (int c = 0; c < 3; ++c) masks[c] = ReadU32(file + at + 4 * c);
+      for (auto& mask : masks) mask = in.U32();
+      if (!in.Ok()) return false;
       if (headerSize == kInfoHeaderSize) palette += 12;
     }
     for (int c = 0; c < 3; ++c) {
@@ -124,7 +125,8 @@ const std::uint8_t* SourceBgr(const std::uint8_t* file, const Layout& l, const s
                               std::uint8_t (&scratch)[3]) {
   if (l.bits == 16 || l.bits == 32) {
     const std::uint8_t* p = row + std::size_t(x) * (l.bits / 8);
-    const std::uint32_t value = l.bits == 16 ? ReadU16(p) : ReadU32(p);
+    const std::uint32_t value =
+        l.bits == 16 ? Kernel::LoadLittleEndian<std::uint16_t>(p) : Kernel::LoadLittleEndian<std::uint32_t>(p);
     for (int c = 0; c < 3; ++c) scratch[2 - c] = MaskedChannel(value, l.channels[c]);
     return scratch;
   }

@@ -8,6 +8,7 @@
 // does at a truncated record or at the end of the bytes before the end record, keeping everything read before
 // it. The drawing then carries a note that content is missing (and one log line says where).
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "DbEntities.h"
 #include "DbFill.h"
 #include "DbSymbolTable.h"
+#include "Kernel/ByteCursor.h"
 #include "Kernel/Log.h"
 
 namespace {
@@ -52,38 +54,72 @@ enum Record : OdUInt8 {
 // A layer name longer than this is not a name but a missing terminator.
 constexpr size_t kMaxLayerName = 2048;
 
-struct Truncated {};
+// The data items of each record, in order: n a coordinate or distance, u a fixed-point number, a an angle, w a
+// 16-bit integer, d a double whatever the number mode; a new layer's name is read apart. Null for a type the
+// format does not have.
+const char* ItemsOf(OdUInt8 type) {
+  switch (type) {
+    case kLine: return "nnnn";
+    case kPoint: return "nn";
+    case kCircle: return "nnn";
+    case kArc: return "nnnaa";
+    case kTrace:
+    case kSolid: return "nnnnnnnn";
+    case kSeqend: return "";
+    case kPolyline: return "w";
+    case kVertex: return "nn";
+    case kLine3d: return "nnnnnn";
+    case kFace: return "nnnnnnnnnnnn";
+    case kScaleFactor: return "d";
+    case kNewLayer: return "";
+    case kLineExtension: return "nn";
+    case kTraceExtension: return "nnnn";
+    case kBlockBase: return "nn";
+    case kBulge: return "u";
+    case kWidth: return "nn";
+    case kNumberMode: return "w";
+    case kNewColor: return "w";
+    case kLineExtension3d: return "nnn";
+    default: return nullptr;
+  }
+}
+constexpr size_t kMaxItems = 12;
 
 class DxbReader {
 public:
   DxbReader(OdDbDatabaseFiller& fill, const OdUInt8* data, size_t size)
-      : m_fill(fill), m_data(data), m_size(size), m_pos(kSentinelSize) {}
+      : m_fill(fill), m_in(data, kSentinelSize, size) {}
 
   void Read() {
     MakeModelSpace();
     m_layer = m_fill.layerIdFor("0");
     bool ended = false;
-    while (m_pos < m_size) {
-      size_t start = m_pos;
-      OdUInt8 type = m_data[m_pos++];
+    while (m_in.Left() > 0) {
+      const size_t start = m_in.Pos();
+      const OdUInt8 type = m_in.U8();
       if (type == kEnd) {
         ended = true;
         break;
       }
-      try {
-        if (!ReadRecord(type)) {
-          Kernel::Log().WriteLine("DXB: unknown record type %1 at offset %2; the rest of the file is ignored",
-                                  int(type), static_cast<unsigned long long>(start));
-          m_fill.addDamageNote("a record of unknown type " + std::to_string(type) + " at offset " +
-                               std::to_string(start) + ": what followed is left out");
-          ended = true;
-          break;
-        }
-      } catch (const Truncated&) {
+      const char* items = ItemsOf(type);
+      if (!items) {
+        Kernel::Log().WriteLine("DXB: unknown record type %1 at offset %2; the rest of the file is ignored", int(type),
+                                static_cast<unsigned long long>(start));
+        m_fill.addDamageNote("a record of unknown type " + std::to_string(type) + " at offset " +
+                             std::to_string(start) + ": what followed is left out");
+        ended = true;
+        break;
+      }
+      // The whole record is read before anything is made of it, so that one cut short adds nothing.
+      double v[kMaxItems] = {};
+      for (size_t k = 0; items[k]; ++k) v[k] = Item(items[k]);
+      const std::string layer = type == kNewLayer ? LayerName() : std::string();
+      if (!m_in.Ok()) {
         Kernel::Log().WriteLine("DXB: record type %1 at offset %2 is cut short by the end of the file", int(type),
                                 static_cast<unsigned long long>(start));
         break;
       }
+      Apply(type, v, layer);
     }
     // Every writer closes the records with an end record: without one, the file was cut short.
     if (!ended) m_fill.addDamageNote("the file ends early: what followed is missing");
@@ -91,165 +127,104 @@ public:
   }
 
 private:
-  // Reading items. Every read checks the bytes left first.
-  const OdUInt8* Take(size_t n) {
-    if (m_size - m_pos < n) throw Truncated();
-    const OdUInt8* p = m_data + m_pos;
-    m_pos += n;
-    return p;
+  double Item(char kind) {
+    switch (kind) {
+      case 'n': return m_floatMode ? m_in.F64() : m_in.S16() * m_scale;
+      case 'u': return m_floatMode ? m_in.F64() : m_in.S32() / 65536.0;
+      case 'a': return (m_floatMode ? m_in.F64() : m_in.S32() / 1e6) * (M_PI / 180.0);
+      case 'w': return m_in.S16();
+      default: return m_in.F64();
+    }
   }
-  OdInt16 Word() {
-    const OdUInt8* p = Take(2);
-    return static_cast<OdInt16>(OdUInt16(p[0] | (p[1] << 8)));
+  // A name ended by a NUL byte.
+  std::string LayerName() {
+    const size_t limit = std::min(m_in.Left(), kMaxLayerName + 1);
+    const void* nul = std::memchr(m_in.Here(), 0, limit);
+    if (!nul) {
+      m_in.Fail();
+      return {};
+    }
+    const size_t length = static_cast<const OdUInt8*>(nul) - m_in.Here();
+    std::string name = m_in.Bytes(length);
+    m_in.Skip(1);
+    return name;
   }
-  OdInt32 Long() {
-    const OdUInt8* p = Take(4);
-    return static_cast<OdInt32>(OdUInt32(p[0]) | (OdUInt32(p[1]) << 8) | (OdUInt32(p[2]) << 16) |
-                                (OdUInt32(p[3]) << 24));
-  }
-  double Double() {
-    const OdUInt8* p = Take(8);
-    OdUInt64 bits = 0;
-    for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    // Non-finite numbers would poison every computation downstream; they count as zero.
-    return std::isfinite(v) ? v : 0.0;
-  }
-  double Number() { return m_floatMode ? Double() : Word() * m_scale; }
-  double Fixed() { return m_floatMode ? Double() : Long() / 65536.0; }
-  double Angle() {
-    double degrees = m_floatMode ? Double() : Long() / 1e6;
-    return degrees * (M_PI / 180.0);
-  }
-  OdGePoint3d Point2d() {
-    double x = Number();
-    double y = Number();
-    return OdGePoint3d(x, y, 0.0);
-  }
-  OdGePoint3d Point3d() {
-    double x = Number();
-    double y = Number();
-    double z = Number();
-    return OdGePoint3d(x, y, z);
-  }
+  static OdGePoint3d Point2d(const double* v) { return OdGePoint3d(v[0], v[1], 0.0); }
+  static OdGePoint3d Point3d(const double* v) { return OdGePoint3d(v[0], v[1], v[2]); }
 
-  // Handles one record; false for a type this format does not have.
-  bool ReadRecord(OdUInt8 type) {
+  // Makes what one record says of its items.
+  void Apply(OdUInt8 type, const double* v, const std::string& layer) {
     switch (type) {
-      case kLine: {
-        OdGePoint3d from = Point2d(), to = Point2d();
-        AddLine(from, to);
-        return true;
-      }
-      case kLine3d: {
-        OdGePoint3d from = Point3d(), to = Point3d();
-        AddLine(from, to);
-        return true;
-      }
-      case kLineExtension: AddLine(m_lastLineEnd, Point2d()); return true;
-      case kLineExtension3d: AddLine(m_lastLineEnd, Point3d()); return true;
+      case kLine: AddLine(Point2d(v), Point2d(v + 2)); break;
+      case kLine3d: AddLine(Point3d(v), Point3d(v + 3)); break;
+      case kLineExtension: AddLine(m_lastLineEnd, Point2d(v)); break;
+      case kLineExtension3d: AddLine(m_lastLineEnd, Point3d(v)); break;
       case kPoint: {
-        OdGePoint3d at = Point2d();
         OdSmartPtr<OdDbPoint> point = OdDbPoint::createObject();
-        point->setPosition(at);
+        point->setPosition(Point2d(v));
         AddEntity(point.get());
-        return true;
+        break;
       }
       case kCircle: {
-        OdGePoint3d center = Point2d();
-        double radius = Number();
         OdSmartPtr<OdDbCircle> circle = OdDbCircle::createObject();
-        circle->setCenter(center);
-        circle->setRadius(std::fabs(radius));
+        circle->setCenter(Point2d(v));
+        circle->setRadius(std::fabs(v[2]));
         AddEntity(circle.get());
-        return true;
+        break;
       }
       case kArc: {
-        OdGePoint3d center = Point2d();
-        double radius = Number();
-        double start = Angle(), end = Angle();
         OdSmartPtr<OdDbArc> arc = OdDbArc::createObject();
-        arc->setCenter(center);
-        arc->setRadius(std::fabs(radius));
-        arc->setStartAngle(start);
-        arc->setEndAngle(end);
+        arc->setCenter(Point2d(v));
+        arc->setRadius(std::fabs(v[2]));
+        arc->setStartAngle(v[3]);
+        arc->setEndAngle(v[4]);
         AddEntity(arc.get());
-        return true;
+        break;
       }
       case kTrace:
       case kSolid: {
-        OdGePoint3d p[4];
-        for (auto& q : p) q = Point2d();
+        const OdGePoint3d p[4] = {Point2d(v), Point2d(v + 2), Point2d(v + 4), Point2d(v + 6)};
         AddQuad(type == kSolid, p);
-        return true;
+        break;
       }
       case kTraceExtension: {
-        OdGePoint3d p[4] = {m_lastQuad[2], m_lastQuad[3], OdGePoint3d(), OdGePoint3d()};
-        p[2] = Point2d();
-        p[3] = Point2d();
+        const OdGePoint3d p[4] = {m_lastQuad[2], m_lastQuad[3], Point2d(v), Point2d(v + 2)};
         AddQuad(m_lastQuadSolid, p);
-        return true;
+        break;
       }
       case kFace: {
-        OdGePoint3d p[4];
-        for (auto& q : p) q = Point3d();
         OdSmartPtr<OdDbFace> face = OdDbFace::createObject();
-        for (int i = 0; i < 4; ++i) face->setVertexAt(i, p[i]);
+        for (int i = 0; i < 4; ++i) face->setVertexAt(i, Point3d(v + 3 * i));
         AddEntity(face.get());
-        return true;
+        break;
       }
-      case kPolyline: {
-        OdInt16 closed = Word();
-        StartPolyline(closed != 0);
-        return true;
-      }
-      case kVertex: AddVertex(Point2d()); return true;
-      case kSeqend: EndPolyline(); return true;
-      case kBulge: {
-        double bulge = Fixed();
-        if (!m_vertex.isNull()) m_vertex->setBulge(bulge);
-        return true;
-      }
-      case kWidth: {
-        double start = Number(), end = Number();
+      case kPolyline: StartPolyline(v[0] != 0); break;
+      case kVertex: AddVertex(Point2d(v)); break;
+      case kSeqend: EndPolyline(); break;
+      case kBulge:
+        if (!m_vertex.isNull()) m_vertex->setBulge(v[0]);
+        break;
+      case kWidth:
         // Before the first vertex the widths are the polyline's default; after a vertex, that vertex's own.
         if (!m_vertex.isNull()) {
-          m_vertex->setStartWidth(std::fabs(start));
-          m_vertex->setEndWidth(std::fabs(end));
+          m_vertex->setStartWidth(std::fabs(v[0]));
+          m_vertex->setEndWidth(std::fabs(v[1]));
         } else if (!m_polyline.isNull()) {
-          m_polyline->setDefaultWidths(std::fabs(start), std::fabs(end));
+          m_polyline->setDefaultWidths(std::fabs(v[0]), std::fabs(v[1]));
         }
-        return true;
-      }
-      case kScaleFactor: {
-        double scale = Double();
-        if (scale != 0.0) m_scale = scale;
-        return true;
-      }
-      case kNumberMode: m_floatMode = Word() != 0; return true;
+        break;
+      case kScaleFactor:
+        if (v[0] != 0.0) m_scale = v[0];
+        break;
+      case kNumberMode: m_floatMode = v[0] != 0; break;
       case kNewColor: {
-        OdInt16 colour = Word();
+        const OdInt16 colour = static_cast<OdInt16>(v[0]);
         // 0 is by block, 256 by layer; anything outside the colour index range falls back to by layer.
         m_colour = (colour >= 0 && colour <= 256) ? colour : 256;
-        return true;
+        break;
       }
-      case kNewLayer: {
-        size_t limit = std::min(m_size - m_pos, kMaxLayerName + 1);
-        const void* nul = std::memchr(m_data + m_pos, 0, limit);
-        if (!nul) throw Truncated();
-        size_t length = static_cast<const OdUInt8*>(nul) - (m_data + m_pos);
-        std::string name(reinterpret_cast<const char*>(m_data + m_pos), length);
-        m_pos += length + 1;
-        m_layer = m_fill.layerIdFor(name.empty() ? OdString("0") : OdString(name));
-        return true;
-      }
-      case kBlockBase: {
-        OdGePoint3d base = Point2d();
-        m_fill.setSysVar("INSBASE", OdResBuf::newRb(10, base));
-        return true;
-      }
-      default: return false;
+      case kNewLayer: m_layer = m_fill.layerIdFor(layer.empty() ? OdString("0") : OdString(layer)); break;
+      case kBlockBase: m_fill.setSysVar("INSBASE", OdResBuf::newRb(10, Point2d(v))); break;
     }
   }
 
@@ -307,7 +282,7 @@ private:
   void AddVertex(const OdGePoint3d& at) {
     if (m_polyline.isNull()) {
       Kernel::Log().WriteLine("DXB: vertex outside a polyline at offset %1 ignored",
-                              static_cast<unsigned long long>(m_pos));
+                              static_cast<unsigned long long>(m_in.Pos()));
       return;
     }
     OdSmartPtr<OdDb2dVertex> vertex = OdDb2dVertex::createObject();
@@ -329,9 +304,7 @@ private:
   }
 
   OdDbDatabaseFiller& m_fill;
-  const OdUInt8* m_data;
-  size_t m_size;
-  size_t m_pos;
+  Kernel::ByteCursor m_in;
 
   bool m_floatMode = false;
   double m_scale = 1.0;

@@ -11,6 +11,7 @@
 
 #include "Convert.h"
 #include "DatabaseReader.h"
+#include "Kernel/ByteCursor.h"
 
 namespace Dwg {
 
@@ -32,102 +33,73 @@ public:
         tail->setNext(rb);
       tail = rb;
     };
-    const std::vector<std::uint8_t>& b = m_bytes;
-    std::size_t i = 0;
-    const auto has = [&](std::size_t n) { return n <= b.size() - i; };
-    const auto u16 = [&](std::size_t at) { return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8); };
-    const auto uint = [&](std::size_t n) {
-      std::uint64_t v = 0;
-      for (std::size_t k = n; k-- > 0;) v = (v << 8) | b[i + k];
-      i += n;
-      return v;
-    };
-    const auto real = [&] {
-      const std::uint64_t bits = uint(8);
-      double v;
-      std::memcpy(&v, &bits, 8);
-      return std::isfinite(v) ? v : 0.0;
-    };
-    while (has(2)) {
-      const int code = int(u16(i));
-      i += 2;
+    // A group cut short ends the chain, keeping those before it.
+    Kernel::ByteCursor c(m_bytes.data(), m_bytes.size());
+    while (c.Left() >= 2) {
+      const int code = int(c.U16());
       // Codes 270 to 279 hold 16-bit integers in a file, whatever a chain's type for them says.
       const OdDxfCode::Type type = code >= 270 && code <= 279 ? OdDxfCode::Integer16 : OdDxfCode::_getType(code);
+      OdResBufPtr rb;
       switch (type) {
         case OdDxfCode::Name:
         case OdDxfCode::String:
         case OdDxfCode::LayerName: {
           std::string text;
           if (m_unicode) {
-            if (!has(2)) return head;
-            const std::size_t n = u16(i);
-            i += 2;
-            if (!has(2 * n)) return head;
+            const std::size_t n = c.U16();
+            if (!c.Has(2 * n)) return head;
             std::u16string chars(n, u'\0');
-            for (std::size_t k = 0; k < n; ++k) chars[k] = char16_t(u16(i + 2 * k));
-            i += 2 * n;
+            for (char16_t& ch : chars) ch = char16_t(c.U16());
             text = Utf16ToUtf8(chars);
           } else {
-            if (!has(3)) return head;
-            const std::size_t n = u16(i);
-            const int codePage = b[i + 2];
-            i += 3;
-            if (!has(n)) return head;
-            text = DecodeCodePageText(&b[i], n, codePage);
-            i += n;
+            const std::size_t n = c.U16();
+            const int codePage = c.U8();
+            const std::uint8_t* bytes = c.Take(n);
+            if (!bytes) return head;
+            text = DecodeCodePageText(bytes, n, codePage);
           }
-          append(OdResBuf::newRb(code, ToString(text)));
+          rb = OdResBuf::newRb(code, ToString(text));
           break;
         }
-        case OdDxfCode::Point:
-          if (!has(24)) return head;
-          for (int axis = 0; axis < 3; ++axis) append(OdResBuf::newRb(code + 10 * axis, real()));
+        case OdDxfCode::Point: {
+          const double x = c.F64(), y = c.F64(), z = c.F64();
+          if (!c.Ok()) return head;
+          append(OdResBuf::newRb(code, x));
+          append(OdResBuf::newRb(code + 10, y));
+          rb = OdResBuf::newRb(code + 20, z);
           break;
+        }
         case OdDxfCode::Double:
-        case OdDxfCode::Angle:
-          if (!has(8)) return head;
-          append(OdResBuf::newRb(code, real()));
-          break;
+        case OdDxfCode::Angle: rb = OdResBuf::newRb(code, c.F64()); break;
         case OdDxfCode::Bool:
-        case OdDxfCode::Integer8:
-          if (!has(1)) return head;
-          append(OdResBuf::newRb(code, OdInt16(uint(1))));
-          break;
-        case OdDxfCode::Integer16:
-          if (!has(2)) return head;
-          append(OdResBuf::newRb(code, OdInt16(uint(2))));
-          break;
-        case OdDxfCode::Integer32:
-          if (!has(4)) return head;
-          append(OdResBuf::newRb(code, OdInt32(uint(4))));
-          break;
+        case OdDxfCode::Integer8: rb = OdResBuf::newRb(code, OdInt16(c.U8())); break;
+        case OdDxfCode::Integer16: rb = OdResBuf::newRb(code, OdInt16(c.U16())); break;
+        case OdDxfCode::Integer32: rb = OdResBuf::newRb(code, OdInt32(c.U32())); break;
         case OdDxfCode::Integer64:
         case OdDxfCode::Handle:
         case OdDxfCode::ObjectId:
         case OdDxfCode::SoftPointerId:
         case OdDxfCode::HardPointerId:
         case OdDxfCode::SoftOwnershipId:
-        case OdDxfCode::HardOwnershipId: {
-          if (!has(8)) return head;
-          auto rb = OdResBuf::newRb(code);
-          rb->setInt64(OdInt64(uint(8)));
-          append(rb);
+        case OdDxfCode::HardOwnershipId:
+          rb = OdResBuf::newRb(code);
+          rb->setInt64(OdInt64(c.U64()));
           break;
-        }
         case OdDxfCode::BinaryChunk: {
-          if (!has(1)) return head;
-          const std::size_t n = b[i++];
-          if (!has(n)) return head;
+          const std::size_t n = c.U8();
+          const std::uint8_t* bytes = c.Take(n);
+          if (!bytes) return head;
           // As a DXF file writes it: two hexadecimal digits a byte.
           static const char kDigits[] = "0123456789ABCDEF";
           std::string hex;
-          for (std::size_t k = 0; k < n; ++k) hex += {kDigits[b[i + k] >> 4], kDigits[b[i + k] & 15]};
-          i += n;
-          append(OdResBuf::newRb(code, ToString(hex)));
+          for (std::size_t k = 0; k < n; ++k) hex += {kDigits[bytes[k] >> 4], kDigits[bytes[k] & 15]};
+          rb = OdResBuf::newRb(code, ToString(hex));
           break;
         }
         case OdDxfCode::Unknown: return head; // the rest cannot be told apart
       }
+      if (!c.Ok()) return head;
+      append(rb);
     }
     return head;
   }
