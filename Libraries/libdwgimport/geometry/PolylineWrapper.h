@@ -27,8 +27,6 @@ public:
                                         double b);
   OdGeLine2d GetLeftBoundaryLine() const;
   OdGeLine2d GetRightBoundaryLine() const;
-  OdGeVector2d GetLeftBoundary() const { return GetLeftBoundaryLine().direction(); }
-  OdGeVector2d GetRightBoundary() const { return GetRightBoundaryLine().direction(); }
   // Mitre corners at this segment's start (From) or end (To), returned as right then left.
   bool TryMitreFrom(const WideLineSegment& previous, OdGePoint2d& right, OdGePoint2d& left) const;
   bool TryMitreTo(const WideLineSegment& next, OdGePoint2d& right, OdGePoint2d& left) const;

@@ -28,7 +28,6 @@ public:
   std::size_t Degree() const { return m_points.empty() ? 0 : m_points.size() - 1; }
   bool IsValid() const { return m_points.size() >= 2; }
   bool IsRational() const;
-  bool IsNonRational() const { return !IsRational(); }
 
   RationalBezier AsNonRational() const;
   WeightedPoint DeCasteljau(double t) const;

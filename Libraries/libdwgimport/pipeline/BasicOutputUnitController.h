@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "Kernel/Units.h"
 #include "Tessary/UIController.h"
 #include "pipeline/BasicOutputUnitControllerBase.h"
 
@@ -13,9 +12,6 @@ namespace DwgImport {
 template <typename Controller>
 class BasicOutputUnitController : public virtual Tessary::UIController, public BasicOutputUnitControllerBase {
 public:
-  virtual Kernel::UnitValue::UnitType GetUserUnits() const { return m_units; }
-  virtual Kernel::UnitValue::UnitType GetOutputUnitType() const { return m_units; }
-
   // Tells the dialog about the properties whose values are shown in the output unit; a controller whose
   // properties carry no unit has none, and the dialog is not disturbed.
   virtual void OnOutputUnitTypeChanged() {
@@ -25,9 +21,6 @@ public:
 
 protected:
   ~BasicOutputUnitController() override = default;
-
-private:
-  Kernel::UnitValue::UnitType m_units = Kernel::UserUnits::GetDefault();
 };
 
 } // namespace DwgImport

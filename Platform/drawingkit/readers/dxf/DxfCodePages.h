@@ -23,7 +23,6 @@ public:
   // "ANSI_1252", "ANSI_932", "DOS850" ...; unknown names leave the current page.
   void SetCodePage(std::string_view dwgCodePage);
   void SetUtf8(bool utf8) { m_utf8 = utf8; }
-  bool IsUtf8() const { return m_utf8; }
   // ASCII files from R2000 on write a control character as a caret and the letter 64 above it ("^J" for a line
   // feed, "^I" for a tab) and a caret itself as "^ "; binary files keep the characters as they are.
   void SetCaretEscapes(bool on) { m_carets = on; }

@@ -301,7 +301,6 @@ void Reader::ReadHeader() {
     if (SameName(rawName, "ACADVER")) {
       std::string v = head->getString().toUtf8();
       int n = VersionNumber(v);
-      m_r12 = n <= 9;
       m_text.SetUtf8(n >= 21);
       m_text.SetCaretEscapes(n >= 15 && !m_groups.IsBinary());
       m_fill.setVersion(DwgVersionOf(n), head->getString());

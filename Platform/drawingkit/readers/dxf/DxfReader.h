@@ -42,7 +42,6 @@ public:
   OdDbDatabase* Db() { return m_fill.database(); }
   OdString Text(const Group& g) { return m_text.Decode(g.raw); }
   const TextDecoder& TextDecoding() const { return m_text; }
-  bool IsR12() const { return m_r12; }
   OdDbObjectId IdFor(std::uint64_t handle) { return handle ? m_fill.idFor(handle) : OdDbObjectId(); }
   OdDbObjectId LayerByName(const OdString& name);
   // As layerByName, keyed by the raw bytes of the group (names repeat exactly; this skips decoding).
@@ -98,7 +97,6 @@ private:
   TextDecoder m_text;
   Group m_cur;
   bool m_have = false;
-  bool m_r12 = true;
   bool m_tablesDone = false;
   // The header gave $HANDSEED, or the file's handles were scanned for the next free one.
   bool m_seeded = false;
