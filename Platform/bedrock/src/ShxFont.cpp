@@ -1,5 +1,7 @@
 #include "Kernel/ShxFont.h"
 
+#include "Kernel/ByteCursor.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,36 +18,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr std::string_view kShapesSignature = "AutoCAD-86 shapes 1.";
 constexpr std::string_view kBigSignature = "AutoCAD-86 bigfont 1.";
 constexpr std::string_view kUnicodeSignature = "AutoCAD-86 unifont 1.";
-
-// Reads little-endian numbers from a byte range, failing once past its end.
-class ByteReader {
-public:
-  ByteReader(std::string_view bytes, std::size_t pos) : m_bytes(bytes), m_pos(pos) {}
-  bool U16(unsigned& v) {
-    if (m_bytes.size() - std::min(m_pos, m_bytes.size()) < 2) return false;
-    v = Byte(m_pos) | (Byte(m_pos + 1) << 8);
-    m_pos += 2;
-    return true;
-  }
-  bool U32(std::uint32_t& v) {
-    unsigned lo = 0, hi = 0;
-    if (!U16(lo) || !U16(hi)) return false;
-    v = lo | (std::uint32_t(hi) << 16);
-    return true;
-  }
-  bool Skip(std::size_t n) {
-    if (m_bytes.size() - std::min(m_pos, m_bytes.size()) < n) return false;
-    m_pos += n;
-    return true;
-  }
-  std::size_t Pos() const { return m_pos; }
-  std::size_t Left() const { return m_bytes.size() - std::min(m_pos, m_bytes.size()); }
-
-private:
-  unsigned Byte(std::size_t i) const { return static_cast<unsigned char>(m_bytes[i]); }
-  std::string_view m_bytes;
-  std::size_t m_pos;
-};
 
 // The 16 directions of a vector byte, counter-clockwise from east: the odd ones and those between the axes move
 // a whole unit along one axis and half or a whole unit along the other.
@@ -394,7 +366,7 @@ std::shared_ptr<const ShxFont> ShxFont::Parse(std::string_view bytes, std::strin
   }
   font->m_bytes.assign(bytes);
   const std::string_view all(font->m_bytes);
-  ByteReader r(all, end + 1);
+  ByteCursor r(all, end + 1);
   // Records a shape whose definition (its name, a NUL, then its shape bytes) lies at [offset, +length).
   auto add = [&](unsigned number, std::size_t offset, std::size_t length) {
     if (length == 0 || offset > all.size() || all.size() - offset < length) return false;
@@ -408,13 +380,17 @@ std::shared_ptr<const ShxFont> ShxFont::Parse(std::string_view bytes, std::strin
 
   switch (font->m_kind) {
     case Kind::Shapes: {
-      unsigned first = 0, last = 0, count = 0;
-      if (!r.U16(first) || !r.U16(last) || !r.U16(count) || r.Left() / 4 < count) {
+      r.Skip(4); // the first and last shape numbers
+      const unsigned count = r.U16();
+      if (!r.Ok() || r.Left() / 4 < count) {
         reason = "its shape index is cut short";
         return nullptr;
       }
       std::vector<std::pair<unsigned, unsigned>> index(count);
-      for (auto& [number, length] : index) r.U16(number), r.U16(length);
+      for (auto& [number, length] : index) {
+        number = r.U16();
+        length = r.U16();
+      }
       std::size_t offset = r.Pos();
       for (const auto& [number, length] : index) {
         if (!add(number, offset, length)) break;
@@ -423,31 +399,32 @@ std::shared_ptr<const ShxFont> ShxFont::Parse(std::string_view bytes, std::strin
       break;
     }
     case Kind::Unicode: {
-      std::uint32_t count = 0;
-      unsigned infoLength = 0;
-      if (!r.U32(count) || !r.U16(infoLength) || r.Left() < infoLength) {
+      const std::uint32_t count = r.U32();
+      const unsigned infoLength = r.U16();
+      if (!r.Ok() || r.Left() < infoLength) {
         reason = "its header is cut short";
         return nullptr;
       }
       add(0, r.Pos(), infoLength);
       r.Skip(infoLength);
       for (std::uint32_t k = 0; k < count; ++k) {
-        unsigned number = 0, length = 0;
-        if (!r.U16(number) || !r.U16(length) || r.Left() < length) break;
+        const unsigned number = r.U16(), length = r.U16();
+        if (!r.Ok() || r.Left() < length) break;
         if (number != 0) add(number, r.Pos(), length);
         r.Skip(length);
       }
       break;
     }
     case Kind::Big: {
-      unsigned entries = 0, shapes = 0, ranges = 0;
-      if (!r.U16(entries) || !r.U16(shapes) || !r.U16(ranges) || r.Left() / 4 < ranges) {
+      const unsigned entries = r.U16();
+      r.Skip(2); // the number of shapes
+      const unsigned ranges = r.U16();
+      if (!r.Ok() || r.Left() / 4 < ranges) {
         reason = "its header is cut short";
         return nullptr;
       }
       for (unsigned k = 0; k < ranges; ++k) {
-        unsigned from = 0, to = 0;
-        r.U16(from), r.U16(to);
+        const unsigned from = r.U16(), to = r.U16();
         font->m_leadRanges.emplace_back(from, to);
       }
       if (r.Left() / 8 < entries) {
@@ -455,9 +432,8 @@ std::shared_ptr<const ShxFont> ShxFont::Parse(std::string_view bytes, std::strin
         return nullptr;
       }
       for (unsigned k = 0; k < entries; ++k) {
-        unsigned number = 0, length = 0;
-        std::uint32_t offset = 0;
-        r.U16(number), r.U16(length), r.U32(offset);
+        const unsigned number = r.U16(), length = r.U16();
+        const std::uint32_t offset = r.U32();
         if (length > 0) add(number, offset, length);
       }
       break;
