@@ -383,17 +383,18 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
     notification.SetContentLeftOut();
   const ImportBudget& budget = builder.GetBudget();
   Kernel::Log().WriteLine(
-      "DWG: the import's work came to %1 of its %2 units (%3 entities, %4 segments, %5 glyphs, "
+      "DWG: the import's work came to %1 of its %2 us a sheet (%3 entities, %4 segments, %5 glyphs, "
       "%6 pixels; drawing %7 Ki pixels covered, %8 Ki pixels of strokes, %9 dashes)",
-      budget.SpentUnits(), budget.LimitUnits(), budget.Spent(ImportBudget::Work::Entities),
+      budget.SpentNanoseconds() / 1000, budget.LimitNanoseconds() / 1000, budget.Spent(ImportBudget::Work::Entities),
       budget.Spent(ImportBudget::Work::Segments), budget.Spent(ImportBudget::Work::Glyphs),
       budget.Spent(ImportBudget::Work::Pixels), budget.Spent(ImportBudget::Work::CoveredKilopixels),
       budget.Spent(ImportBudget::Work::StrokedKilopixels), budget.Spent(ImportBudget::Work::Dashes));
   Kernel::Log().WriteLine(
-      "DWG: and %1 crossings of paths drawn; %2 entities tested against viewports' windows, %3 "
-      "passed over; %4 MB of %5 held",
+      "DWG: and %1 crossings of paths drawn, %9 pieces; %2 entities tested against viewports' windows, %3 "
+      "passed over; %4 MB of %5 held; reading charged %6 us for %7 bytes and %8 objects",
       budget.Spent(ImportBudget::Work::Crossings), budget.Spent(ImportBudget::Work::Tests), builder.GetCulled(),
-      budget.MemorySpentBytes() >> 20, budget.MemoryLimitBytes() >> 20);
+      budget.MemorySpentBytes() >> 20, budget.MemoryLimitBytes() >> 20, budget.ReadingNanoseconds() / 1000,
+      budget.InputBytes(), budget.ReadObjects(), budget.Spent(ImportBudget::Work::Pieces));
 
   auto document = Kernel::MakeCounted<DocumentNode>();
   if (artboards.size() == 1 || PrefersMultipleSpreads()) {

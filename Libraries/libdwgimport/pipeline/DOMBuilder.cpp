@@ -144,7 +144,8 @@ bool DOMBuilder::BuildLayout(OdDbObjectId layoutId, Kernel::Counted<const Import
   LayoutPlotInfo info;
   wrapper.GetPlotInfo(info);
 
-  if (options->Unlimited && !m_budget.IsUnlimited()) m_budget = ImportBudget::Unlimited();
+  if (options->Unlimited && !m_budget.IsUnlimited())
+    m_budget = ImportBudget::Unlimited(m_budget.InputBytes(), m_budget.ReadObjects());
   m_budget.StartSheet();
   m_sheet = Sheet(*options, dpi, layout->getPSLTSCALE());
   m_resolver.Reset();

@@ -19,8 +19,8 @@ bool DOMBuilder::PayForEntities(std::uint64_t count, ImportBudget::Work kind) {
   if (m_budget.Pay(kind, count)) return true;
   m_budget.LeaveOut(ImportBudget::Cut::Entities, count);
   if (!m_budgetLogged)
-    Kernel::Log().WriteLine("DWG: *Error* the import's budget of %1 units is spent; entities past it are left out",
-                            m_budget.LimitUnits());
+    Kernel::Log().WriteLine("DWG: *Error* the import's budget of %1 ms a sheet is spent; entities past it are left out",
+                            m_budget.LimitNanoseconds() / 1'000'000);
   m_budgetLogged = true;
   return false;
 }
@@ -29,8 +29,8 @@ bool DOMBuilder::PayForNode(const Node& node) {
   if (m_budget.PayFor(ImportBudget::Measure(node))) return true;
   m_budget.LeaveOut(ImportBudget::Cut::Entities);
   if (!m_budgetLogged)
-    Kernel::Log().WriteLine("DWG: *Error* the import's budget of %1 units is spent; entities past it are left out",
-                            m_budget.LimitUnits());
+    Kernel::Log().WriteLine("DWG: *Error* the import's budget of %1 ms a sheet is spent; entities past it are left out",
+                            m_budget.LimitNanoseconds() / 1'000'000);
   m_budgetLogged = true;
   return false;
 }

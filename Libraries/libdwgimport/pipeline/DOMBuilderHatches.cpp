@@ -95,13 +95,12 @@ bool DOMBuilder::ProcessHatch(OdSmartPtr<OdDbHatch> const& hatch, Kernel::String
 
   // The dashes are made once per hatch, as many as the budget could pay for then; a hatch whose dashes the budget
   // cannot pay for in full draws none (its background still fills).
-  const auto dashes = m_curveCache.GetOcsHatchPattern(hatch, m_budget.Affordable(ImportBudget::Work::Segments));
+  const auto dashes = m_curveCache.GetOcsHatchPattern(hatch, m_budget.Affordable(ImportBudget::Work::Pieces));
   NoteHatchCut(hatch, *dashes);
   Kernel::Counted<PolyCurveNode> pattern;
   // Whether lines were left out to keep within limits (the warning says so already).
   bool cut = dashes->cut.familiesSkipped > 0 || dashes->cut.segmentsCut || refused;
-  if (dashes->StoppedShortOfKitLimit() ||
-      !m_budget.CanPay(ImportBudget::Work::Segments, dashes->startPoints.length())) {
+  if (dashes->StoppedShortOfKitLimit() || !m_budget.CanPay(ImportBudget::Work::Pieces, dashes->startPoints.length())) {
     m_budget.LeaveOut(ImportBudget::Cut::HatchPatterns);
     cut = true;
   } else if (dashes->startPoints.isEmpty()) {

@@ -1,31 +1,38 @@
 #include "pipeline/ImportBudget.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Aspecta/Nodes.h"
 #include "Renderer/FontFace.h"
 
 namespace DwgImport {
 
-ImportBudget::ImportBudget(std::uint64_t inputBytes, std::uint64_t objects) : m_inputBytes(inputBytes) {
-  const std::uint64_t bySize = static_cast<std::uint64_t>(double(inputBytes) * kUnitsPerByte);
-  const std::uint64_t byContent = SaturatingMultiply(objects, kUnitsPerObject);
-  m_limit = SaturatingMultiply(SaturatingAdd(kFloorUnits, std::min(bySize, byContent)), 16);
+ImportBudget::ImportBudget(std::uint64_t inputBytes, std::uint64_t objects)
+    : m_inputBytes(inputBytes), m_objects(objects) {
+  const double bytes = double(inputBytes);
+  const double rule = double(kRuleNanoseconds) + bytes * kRuleNanosecondsPerByte;
+  const double reading = bytes * double(kWeights.readByte.nanoseconds) +
+                         double(objects) * double(kWeights.readObject.nanoseconds) + double(kWeights.sheet.nanoseconds);
+  // Beyond 2^63 nanoseconds (three centuries) every figure saturates.
+  const auto clamp = [](double v) { return v >= 9.2e18 ? std::uint64_t(1) << 63 : static_cast<std::uint64_t>(v); };
+  m_reading = clamp(reading);
+  m_limit = clamp(std::max((rule - reading) / kMargin, rule * kLeastShare));
   const std::uint64_t memory = SaturatingAdd(kMemoryFloorBytes, SaturatingMultiply(inputBytes, kMemoryBytesPerByte));
-  const std::uint64_t reader = SaturatingMultiply(objects, kReaderBytesPerObject);
+  const std::uint64_t reader = SaturatingMultiply(objects, kWeights.readObject.bytes);
   // A reader that kept more than the rule allows has stopped with its own note; the nodes still get a little.
   m_memoryLimit = std::max(memory > reader ? memory - reader : 0, kMemoryFloorBytes / 4);
 }
 
-ImportBudget ImportBudget::WithLimit(std::uint64_t limitUnits, std::uint64_t memoryBytes) {
+ImportBudget ImportBudget::WithLimit(std::uint64_t limitNanoseconds, std::uint64_t memoryBytes) {
   ImportBudget budget;
-  budget.m_limit = SaturatingMultiply(limitUnits, 16);
+  budget.m_limit = limitNanoseconds;
   budget.m_memoryLimit = memoryBytes;
   return budget;
 }
 
-ImportBudget ImportBudget::Unlimited() {
-  ImportBudget budget;
+ImportBudget ImportBudget::Unlimited(std::uint64_t inputBytes, std::uint64_t objects) {
+  ImportBudget budget(inputBytes, objects);
   budget.m_limit = ~std::uint64_t(0);
   budget.m_unlimited = true;
   return budget;
@@ -37,20 +44,20 @@ void ImportBudget::StartSheet() {
 }
 
 std::uint64_t ImportBudget::Cost(Work kind, std::uint64_t count) {
-  return SaturatingMultiply(count, kSixteenthsPerPiece[static_cast<std::size_t>(kind)]);
+  return SaturatingMultiply(count, WeightOf(kind).nanoseconds);
 }
 
 std::uint64_t ImportBudget::Bytes(Work kind, std::uint64_t count) {
-  return SaturatingMultiply(count, kBytesPerPiece[static_cast<std::size_t>(kind)]);
+  return SaturatingMultiply(count, WeightOf(kind).bytes);
 }
 
-bool ImportBudget::Covers(std::uint64_t sixteenths, std::uint64_t bytes) const {
+bool ImportBudget::Covers(std::uint64_t nanoseconds, std::uint64_t bytes) const {
   if (m_unlimited) return true;
-  return sixteenths <= m_limit - m_spent && bytes <= m_memoryLimit - m_memorySpent;
+  return nanoseconds <= m_limit - m_spent && bytes <= m_memoryLimit - m_memorySpent;
 }
 
-void ImportBudget::Charge(std::uint64_t sixteenths, std::uint64_t bytes) {
-  m_spent = SaturatingAdd(m_spent, sixteenths);
+void ImportBudget::Charge(std::uint64_t nanoseconds, std::uint64_t bytes) {
+  m_spent = SaturatingAdd(m_spent, nanoseconds);
   m_memorySpent = SaturatingAdd(m_memorySpent, bytes);
 }
 
@@ -79,20 +86,20 @@ bool ImportBudget::Pay(std::initializer_list<std::pair<Work, std::uint64_t>> wor
 
 std::uint64_t ImportBudget::Affordable(Work kind) const {
   if (m_unlimited) return ~std::uint64_t(0);
-  const std::size_t k = static_cast<std::size_t>(kind);
-  std::uint64_t pieces = (m_limit - m_spent) / kSixteenthsPerPiece[k];
-  if (kBytesPerPiece[k] != 0) pieces = std::min(pieces, (m_memoryLimit - m_memorySpent) / kBytesPerPiece[k]);
+  const Weight& weight = WeightOf(kind);
+  std::uint64_t pieces = (m_limit - m_spent) / weight.nanoseconds;
+  if (weight.bytes != 0) pieces = std::min(pieces, (m_memoryLimit - m_memorySpent) / weight.bytes);
   return pieces;
 }
 
 bool ImportBudget::PayFor(const NodeWork& work) {
-  return Pay({{Work::Segments, work.segments}, {Work::Glyphs, work.glyphs}});
+  return Pay({{Work::Segments, work.segments}, {Work::Pieces, work.pieces}, {Work::Glyphs, work.glyphs}});
 }
 
 bool ImportBudget::PayForPicture(std::uint64_t pixels, std::uint64_t fileBytes) {
   // The picture's file pays for the time of decoding it; the pixels it leaves held are the import's memory.
   const std::uint64_t cost = Cost(Work::Pixels, pixels);
-  const std::uint64_t share = SaturatingMultiply(SaturatingMultiply(fileBytes, kPictureUnitsPerByte), 16);
+  const std::uint64_t share = Cost(Work::Pixels, SaturatingMultiply(fileBytes, kPicturePixelsPerByte));
   const std::uint64_t rest = cost > share ? cost - share : 0;
   if (!Covers(rest, Bytes(Work::Pixels, pixels))) return false;
   Charge(rest, Bytes(Work::Pixels, pixels));
@@ -141,8 +148,10 @@ std::string ImportBudget::Describe() const {
     if (!list.empty()) list += ", ";
     list += std::to_string(count) + " " + (count == 1 ? kNames[kind].one : kNames[kind].many);
   }
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.2f", double(m_limit) / 1e9);
   std::string text = "The drawing asks for more work than a file of its size may (" + std::to_string(m_inputBytes) +
-                     " bytes, a budget of " + std::to_string(LimitUnits()) + " units a sheet";
+                     " bytes, a budget of " + seconds + " s of processor time a sheet";
   if (m_memoryLimit != ~std::uint64_t(0)) text += " and " + std::to_string(m_memoryLimit >> 20) + " MB for all";
   text += "): ";
   if (!parts[0].empty()) text += "left out " + parts[0];
@@ -158,8 +167,10 @@ namespace {
 
 void AddWork(const Node& node, ImportBudget::NodeWork& work) {
   if (const auto* curves = dynamic_cast<const PolyCurveNode*>(&node)) {
-    if (const auto& polyCurve = curves->GetPolyCurve())
+    if (const auto& polyCurve = curves->GetPolyCurve()) {
       work.segments = SaturatingAdd(work.segments, ImportBudget::Segments(*polyCurve));
+      if (polyCurve->Curves().size() > 1) work.pieces = SaturatingAdd(work.pieces, polyCurve->Curves().size() - 1);
+    }
   } else if (const auto* text = dynamic_cast<const ArtTextNode*>(&node)) {
     if (const auto& story = text->GetStory())
       for (const auto& run : story->GetRuns()) {

@@ -121,7 +121,7 @@ TEST(PlanBudget, ADenseFloorPlanImportsWholeWithinHalfItsBudget) {
   fs::create_directories(dir);
   const fs::path drawing = dir / "plan.dxf";
   ASSERT_GE(DxfBench::WritePlanDxf(drawing.string(), 2u << 20), 2u << 20);
-  const std::regex spent("the import's work came to (\\d+) of its (\\d+) units");
+  const std::regex spent("the import's work came to (\\d+) of its (\\d+) us");
   for (const char* format : {"png", "pdf"}) {
     SCOPED_TRACE(format);
     const fs::path output = dir / (std::string("out.") + format);

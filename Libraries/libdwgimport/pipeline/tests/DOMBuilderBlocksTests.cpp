@@ -299,7 +299,7 @@ TEST_F(Blocks, SelfContainingAndDoublingBlocksEndWithinTheBudget) {
   grid->setColumns(65535);
 
   // A line costs an entity visit and a segment.
-  const std::uint64_t perLine = (ImportBudget::kSixteenthsPerPiece[0] + ImportBudget::kSixteenthsPerPiece[1]) / 16;
+  const std::uint64_t perLine = ImportBudget::kWeights.entity.nanoseconds + ImportBudget::kWeights.segment.nanoseconds;
   Recorder builder(d.db);
   builder.SetBudget(ImportBudget::WithLimit(5000 * perLine));
   Result r = Build(builder, true);

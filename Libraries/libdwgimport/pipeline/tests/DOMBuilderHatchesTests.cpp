@@ -200,10 +200,10 @@ TEST_F(FilledVisits, PatternsPastTheBudgetOrTheKitsLimitsAreCounted) {
 
   // Two entity visits and the background's outlines, and neither the pattern lines nor the clipping that combines
   // the background's two loops into one area.
-  const std::uint64_t units =
-      (2 * ImportBudget::kSixteenthsPerPiece[0] + 8 * ImportBudget::kSixteenthsPerPiece[1]) / 16;
+  const std::uint64_t nanoseconds =
+      2 * ImportBudget::kWeights.entity.nanoseconds + 8 * ImportBudget::kWeights.segment.nanoseconds;
   BudgetedBuilder builder(d.db);
-  builder.SetBudget(ImportBudget::WithLimit(units));
+  builder.SetBudget(ImportBudget::WithLimit(nanoseconds));
   const auto nodes = Build(builder);
   EXPECT_EQ(nodes.size(), 0u) << "nothing drawn, and no empty node for what was left out";
   EXPECT_EQ(builder.GetBudget().LeftOut(ImportBudget::Cut::HatchFills), 1u) << builder.GetBudget().Describe();

@@ -100,9 +100,9 @@ protected:
     using DOMBuilder::SetBudget;
   };
 
-  // problems, when given, receives the pictures the import could not show; limitUnits, when given, is the budget.
+  // problems, when given, receives the pictures the import could not show; limitNanoseconds, when given, is the budget.
   std::multimap<std::string, Kernel::Counted<Node>> Build(
-      std::vector<std::pair<std::string, std::string>>* problems = nullptr, std::uint64_t limitUnits = 0,
+      std::vector<std::pair<std::string, std::string>>* problems = nullptr, std::uint64_t limitNanoseconds = 0,
       bool* budgetExceeded = nullptr) {
     auto options = Kernel::MakeCounted<ImportOptions>();
     options->BuildLayers = false;
@@ -112,7 +112,7 @@ protected:
     Kernel::SizeT<double> size;
     Kernel::UnitValue::UnitType unit;
     BudgetedBuilder builder(D().db);
-    if (limitUnits != 0) builder.SetBudget(ImportBudget::WithLimit(limitUnits));
+    if (limitNanoseconds != 0) builder.SetBudget(ImportBudget::WithLimit(limitNanoseconds));
     EXPECT_TRUE(
         builder.BuildLayout(DatabaseWrapper(D().db).FindLayoutId(OdString("Model")), options, parent, size, unit));
     if (problems) *problems = builder.GetPictureProblems();
@@ -252,7 +252,7 @@ TEST_F(ImageVisits, AMissingPictureOfAnyDeclaredSizeCostsAFrame) {
     Image("images/missing.png", size, {10, 20, 0}, {0.01, 0, 0}, {0, 0.01, 0});
     Outline({{10, 20}, {10 + size.x / 100, 20}, {10 + size.x / 100, 20 + size.y / 100}, {10, 20 + size.y / 100}});
     bool exceeded = true;
-    const auto nodes = Build(nullptr, 40'000, &exceeded);
+    const auto nodes = Build(nullptr, 40'000'000, &exceeded);
     EXPECT_FALSE(exceeded);
     ASSERT_EQ(nodes.count("IMAGE"), 1u);
     ImageNode* image = AsImage(nodes.find("IMAGE")->second);
@@ -440,7 +440,7 @@ TEST_F(ImageVisits, APicturePastTheBudgetIsLeftOutAndNamed) {
   Image("images/wide.png", {2000, 1000});
   std::vector<std::pair<std::string, std::string>> problems;
   bool exceeded = false;
-  const auto nodes = Build(&problems, 1000, &exceeded);
+  const auto nodes = Build(&problems, 1'000'000, &exceeded);
   EXPECT_EQ(nodes.count("IMAGE"), 0u);
   EXPECT_TRUE(exceeded);
   ASSERT_EQ(problems.size(), 1u);

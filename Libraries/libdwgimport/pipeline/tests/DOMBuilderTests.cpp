@@ -564,10 +564,11 @@ TEST_F(Translator, AViewportVisitsAndPaysOnlyWhatMayReachItsWindow) {
   const std::uint64_t entitiesOutside = 5000 + 50;
   const std::uint64_t tests = 5000 + 2 + 50 + 2 + 100 + 1 + 2;
   const std::uint64_t visits = 2 + 2 + 1 + 1 + 2; // the viewports; the two lines, two blocks and their entities
-  const std::uint64_t units =
-      (tests * ImportBudget::kSixteenthsPerPiece[7] + visits * ImportBudget::kSixteenthsPerPiece[0]) / 16;
+  const std::uint64_t nanoseconds =
+      tests * ImportBudget::kWeights.windowTest.nanoseconds + visits * ImportBudget::kWeights.entity.nanoseconds;
   LineBuilder builder(d.db);
-  builder.SetBudget(ImportBudget::WithLimit(units + 1000)); // and the drawing of what shows
+  // and the drawing of what shows
+  builder.SetBudget(ImportBudget::WithLimit(nanoseconds + 1000 * ImportBudget::kWeights.segment.nanoseconds));
   Result r = Build(builder, "Layout1", options);
   ASSERT_TRUE(r.ok);
   EXPECT_FALSE(builder.GetBudget().WasExceeded()) << builder.GetBudget().Describe();

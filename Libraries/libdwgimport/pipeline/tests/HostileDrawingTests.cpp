@@ -114,7 +114,7 @@ TEST(HostileDrawing, WorkPastTheBudgetOrALimitImportsWithTheCutNamed) {
        "block reference(s) nested deeper than 64 levels, or inside the block they insert, "
        "were left out"},
       {"h08_minsert_65535.dxf", "The drawing asks for more work than a file of its size may (298 bytes"},
-      {"h13_hatch_dashes_1e-4.dxf", "(368 bytes, a budget of 200092 units a sheet"},
+      {"h13_hatch_dashes_1e-4.dxf", "(368 bytes, a budget of 0.55 s of processor time a sheet"},
       {"h16_same_picture_x4.dxf",
        "sidecar_pngbomb_8192sq.png: 8192 x 8192 pixels, more than the import's budget "
        "allows"},

@@ -14,18 +14,25 @@ namespace {
 
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
-// The allowance above the floor follows what the file holds (its objects), never more than its size allows: a
-// file padded with comments holds few objects for its size and gets little more than the floor.
-TEST(ImportBudget, GrowsWithWhatTheFileHoldsWithinItsSizeFromAFloorAndNeverWraps) {
-  const std::uint64_t floor = ImportBudget::kFloorUnits, perObject = ImportBudget::kUnitsPerObject;
-  EXPECT_EQ(ImportBudget(0, 0).LimitUnits(), floor);
-  EXPECT_EQ(ImportBudget(1'000'000, 0).LimitUnits(), floor) << "padding buys nothing";
-  EXPECT_EQ(ImportBudget(1'000'000, 1000).LimitUnits(), floor + 1000 * perObject);
-  EXPECT_EQ(ImportBudget(1'000'000, 1'000'000).LimitUnits(),
-            floor + std::uint64_t(1'000'000 * ImportBudget::kUnitsPerByte))
-      << "objects packed denser than their size allows";
+// A sheet's allowance is a share of what the rule for a file of its size (2 s and 0.3 s a MB) leaves once reading
+// it is charged (its bytes, the objects the reader made of them, and a sheet that draws nothing), never less than
+// a share of the rule: padding a file buys no more than its reading costs, and a file the reader made millions of
+// objects from leaves its sheets less.
+TEST(ImportBudget, EachSheetGetsTheRuleLessWhatReadingCost) {
+  const auto& w = ImportBudget::kWeights;
+  const double rule = double(ImportBudget::kRuleNanoseconds), megabyte = 1 << 20, perMegabyte = 300'000'000;
+  const auto allowance = [&](double bytes, double objects) {
+    const double reading = w.sheet.nanoseconds + bytes * w.readByte.nanoseconds + objects * w.readObject.nanoseconds;
+    return (rule + bytes / megabyte * perMegabyte - reading) / ImportBudget::kMargin;
+  };
+  EXPECT_NEAR(double(ImportBudget(0, 0).LimitNanoseconds()), allowance(0, 0), 1.0);
+  EXPECT_EQ(ImportBudget(0, 0).ReadingNanoseconds(), w.sheet.nanoseconds);
+  EXPECT_NEAR(double(ImportBudget(1 << 20, 1000).LimitNanoseconds()), allowance(megabyte, 1000), 1.0);
+  EXPECT_LT(ImportBudget(1 << 20, 100'000).LimitNanoseconds(), ImportBudget(1 << 20, 1000).LimitNanoseconds());
+  EXPECT_EQ(ImportBudget(0, 100'000'000).LimitNanoseconds(), std::uint64_t(rule * ImportBudget::kLeastShare))
+      << "reading charged past the rule leaves the least share";
   // Counts no file has saturate instead of wrapping round to a small budget.
-  EXPECT_GE(ImportBudget(kMax / 2, kMax / 2).LimitUnits(), kMax / 32);
+  EXPECT_GE(ImportBudget(kMax / 2, kMax / 2).LimitNanoseconds(), kMax / 32);
 }
 
 TEST(ImportBudget, PaysWhatTheRestCoversAndRefusesTheRestWithoutSpending) {
@@ -34,17 +41,17 @@ TEST(ImportBudget, PaysWhatTheRestCoversAndRefusesTheRestWithoutSpending) {
                                                               {"glyphs", ImportBudget::Work::Glyphs},
                                                               {"pixels", ImportBudget::Work::Pixels}};
   for (const auto& [name, kind] : kinds) {
-    // As many as 100 units pay for, one more, and a count whose cost would wrap round to a small number.
-    const std::uint64_t within = 1600 / ImportBudget::kSixteenthsPerPiece[static_cast<std::size_t>(kind)];
+    // As many as 100 us pay for, one more, and a count whose cost would wrap round to a small number.
+    const std::uint64_t within = 100'000 / ImportBudget::WeightOf(kind).nanoseconds;
     for (const std::uint64_t count : {within, within + 1, kMax / 2 + 1}) {
       SCOPED_TRACE(std::string(name) + " " + std::to_string(count));
       const bool paid = count == within;
-      ImportBudget budget = ImportBudget::WithLimit(100);
+      ImportBudget budget = ImportBudget::WithLimit(100'000);
       EXPECT_EQ(budget.CanPay(kind, count), paid);
       EXPECT_EQ(budget.Pay(kind, count), paid);
       EXPECT_EQ(budget.Spent(kind), paid ? count : 0u);
       EXPECT_EQ(budget.Affordable(kind), paid ? 0u : within);
-      EXPECT_LE(budget.SpentUnits(), 100u);
+      EXPECT_LE(budget.SpentNanoseconds(), 100'000u);
     }
   }
 }
@@ -52,19 +59,20 @@ TEST(ImportBudget, PaysWhatTheRestCoversAndRefusesTheRestWithoutSpending) {
 // Each sheet may spend the whole allowance of time; the memory its nodes hold adds up over every sheet, as every
 // sheet is held until the document is written. An unlimited budget refuses nothing but still counts.
 TEST(ImportBudget, EachSheetHasItsOwnTimeWhileMemoryCountsForAllSheets) {
-  const std::uint64_t segmentBytes = ImportBudget::kBytesPerPiece[1];
-  ImportBudget budget = ImportBudget::WithLimit(100, 250 * segmentBytes);
+  const std::uint64_t segmentBytes = ImportBudget::kWeights.segment.bytes;
+  const std::uint64_t segmentTime = ImportBudget::kWeights.segment.nanoseconds;
+  ImportBudget budget = ImportBudget::WithLimit(100 * segmentTime, 250 * segmentBytes);
   EXPECT_TRUE(budget.Pay(ImportBudget::Work::Segments, 100));
   EXPECT_FALSE(budget.Pay(ImportBudget::Work::Segments, 1)) << "the first sheet's time is spent";
   budget.StartSheet();
   EXPECT_TRUE(budget.Pay(ImportBudget::Work::Segments, 100)) << "the second sheet has its own";
-  EXPECT_EQ(budget.SpentUnits(), 100u) << "the most a sheet spent";
+  EXPECT_EQ(budget.SpentNanoseconds(), 100 * segmentTime) << "the most a sheet spent";
   budget.StartSheet();
   EXPECT_EQ(budget.Affordable(ImportBudget::Work::Segments), 50u) << "memory for 50 more segments is left";
   EXPECT_FALSE(budget.Pay(ImportBudget::Work::Segments, 51));
   EXPECT_TRUE(budget.Pay(ImportBudget::Work::Segments, 50));
   EXPECT_EQ(budget.MemorySpentBytes(), 250 * segmentBytes);
-  EXPECT_TRUE(budget.Pay(ImportBudget::Work::Dashes, 6)) << "drawing holds no memory";
+  EXPECT_TRUE(budget.Pay(ImportBudget::Work::Dashes, 1)) << "drawing holds no memory";
   EXPECT_FALSE(budget.PayForPicture(1, 1'000'000)) << "a picture's pixels are held whoever pays their time";
 
   ImportBudget unlimited = ImportBudget::Unlimited();
@@ -79,12 +87,12 @@ TEST(ImportBudget, MemoryFollowsTheFileLessWhatTheReaderKeeps) {
   const std::uint64_t floor = ImportBudget::kMemoryFloorBytes;
   EXPECT_EQ(ImportBudget(0, 0).MemoryLimitBytes(), floor);
   EXPECT_EQ(ImportBudget(1'000'000, 1000).MemoryLimitBytes(),
-            floor + 15'000'000 - 1000 * ImportBudget::kReaderBytesPerObject);
+            floor + 15'000'000 - 1000 * ImportBudget::kWeights.readObject.bytes);
   EXPECT_EQ(ImportBudget(1000, kMax / 2).MemoryLimitBytes(), floor / 4) << "a reader past the rule leaves a little";
 }
 
 TEST(ImportBudget, LeftOutCountsSaturateAndTheWarningNamesEachKind) {
-  ImportBudget budget = ImportBudget::WithLimit(10);
+  ImportBudget budget = ImportBudget::WithLimit(1'500'000'000);
   EXPECT_FALSE(budget.WasExceeded());
   EXPECT_EQ(budget.Describe(), "");
   budget.LeaveOut(ImportBudget::Cut::Entities, kMax - 1);
@@ -93,7 +101,7 @@ TEST(ImportBudget, LeftOutCountsSaturateAndTheWarningNamesEachKind) {
   EXPECT_EQ(budget.LeftOut(ImportBudget::Cut::Entities), kMax);
   EXPECT_TRUE(budget.WasExceeded());
   const std::string text = budget.Describe();
-  EXPECT_NE(text.find("a budget of 10 units"), std::string::npos) << text;
+  EXPECT_NE(text.find("a budget of 1.50 s of processor time a sheet"), std::string::npos) << text;
   EXPECT_NE(text.find(std::to_string(kMax) + " entities"), std::string::npos) << text;
   EXPECT_NE(text.find("1 picture"), std::string::npos) << text;
   EXPECT_EQ(text.find("hatch"), std::string::npos) << text;
@@ -105,21 +113,21 @@ TEST(ImportBudget, APictureIsPaidFirstByItsOwnFile) {
     const char* name;
     std::uint64_t pixels, fileBytes;
     bool paid;
-    std::uint64_t spentUnits;
+    std::uint64_t spentPixels;
   };
-  // 16 pixels make a unit; each byte of the picture's file pays kPictureUnitsPerByte of them.
-  const std::uint64_t perByte = ImportBudget::kPictureUnitsPerByte * 16;
+  // Each byte of the picture's file pays for kPicturePixelsPerByte of its pixels.
+  const std::uint64_t perByte = ImportBudget::kPicturePixelsPerByte, pixel = ImportBudget::kWeights.pixel.nanoseconds;
   const Case cases[] = {
       {"a photograph its file pays for", 1000 * perByte, 1000, true, 0},
-      {"a small file of many pixels, within the rest", 1000 * perByte + 16 * 50, 1000, true, 50},
-      {"a small file of many pixels, past the rest", 1000 * perByte + 16 * 101, 1000, false, 0},
-      {"no file to pay", 16 * 100, 0, true, 100},
+      {"a small file of many pixels, within the rest", 1000 * perByte + 50, 1000, true, 50},
+      {"a small file of many pixels, past the rest", 1000 * perByte + 101, 1000, false, 0},
+      {"no file to pay", 100, 0, true, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ImportBudget budget = ImportBudget::WithLimit(100);
+    ImportBudget budget = ImportBudget::WithLimit(100 * pixel);
     EXPECT_EQ(budget.PayForPicture(c.pixels, c.fileBytes), c.paid);
-    EXPECT_EQ(budget.SpentUnits(), c.spentUnits);
+    EXPECT_EQ(budget.SpentNanoseconds(), c.spentPixels * pixel);
   }
 }
 
@@ -149,21 +157,24 @@ TEST(ImportBudget, MeasuresEverythingANodeHolds) {
   const std::uint64_t rectangleSegments = curves->GetCurve(2)->GetNodeCount() - 1;
   EXPECT_EQ(work.segments, 2 + rectangleSegments + 1) << "two lines, the rectangle and the picture's mask";
   EXPECT_EQ(work.glyphs, 7u);
+  EXPECT_EQ(work.pieces, 2u) << "the curves of a path past its first, each stroked on its own";
 
   ImportBudget budget = ImportBudget::WithLimit(10);
   EXPECT_FALSE(budget.PayFor(work)) << "all of it or nothing";
-  EXPECT_EQ(budget.SpentUnits(), 0u);
+  EXPECT_EQ(budget.SpentNanoseconds(), 0u);
 }
 
 // A layout of 3,000 solid strokes three pixels long: drawing them pays the rounding of their summed length and
 // cover (9,000 pixels: 9 Ki pixels of each), not a Ki pixel for each stroke; a budget that covers one Ki pixel of
 // each draws the strokes whose sum stays within it (341 of them, 1,023 pixels) and leaves the rest out.
 TEST(ImportBudget, ShortStrokesPayTheirSummedLength) {
+  const auto& w = ImportBudget::kWeights;
   struct Case {
-    std::uint64_t limitUnits, stroked, covered, leftOut;
-  } const cases[] = {{1'000'000, 9, 9, 0}, {33, 1, 1, 3000 - 341}};
+    std::uint64_t limitNanoseconds, stroked, covered, leftOut;
+  } const cases[] = {{kMax, 9, 9, 0},
+                     {w.strokedKilopixel.nanoseconds + w.coveredKilopixel.nanoseconds, 1, 1, 3000 - 341}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.limitUnits);
+    SCOPED_TRACE(c.limitNanoseconds);
     auto root = Kernel::MakeCounted<GroupNode>();
     for (int i = 0; i < 3000; ++i) {
       auto curves = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
@@ -175,7 +186,7 @@ TEST(ImportBudget, ShortStrokesPayTheirSummedLength) {
           Kernel::ConsolidateObjectSacrifice(Kernel::MakeCounted<Renderer::LineStyle>(1.0, false))));
       root->AddChildBack(StructureInterface::ChildListChildren, line, nullptr, false, false);
     }
-    ImportBudget budget = ImportBudget::WithLimit(c.limitUnits);
+    ImportBudget budget = ImportBudget::WithLimit(c.limitNanoseconds);
     DrawingCost::PayForLayout(*root, {0, 0, 1000, 1000}, budget);
     EXPECT_EQ(budget.Spent(ImportBudget::Work::StrokedKilopixels), c.stroked);
     EXPECT_EQ(budget.Spent(ImportBudget::Work::CoveredKilopixels), c.covered);
@@ -186,7 +197,7 @@ TEST(ImportBudget, ShortStrokesPayTheirSummedLength) {
 
 // What the rasteriser spends keeping a path's edges in order along its rows: a star whose edges cross each other
 // millions of times costs that, while a pattern of parallel lines, a zigzag and overlapping pieces stroked apart
-// cost little (the estimate takes a dense zigzag for a few thousand crossings, a few thousand units at most); filled
+// cost little (the estimate takes a dense zigzag for a few thousand crossings, a few milliseconds at most); filled
 // together, the overlapping pieces cross each other as the star's edges do.
 TEST(ImportBudget, PathsPayForTheirEdgesCrossings) {
   const auto star = [](int points, int step) {
