@@ -12,6 +12,7 @@
 
 #include "Kernel/Bounds.h"
 #include "Kernel/Log.h"
+#include "Renderer/DrawingRules.h"
 #include "Renderer/PdfRenderTarget.h"
 #include "Renderer/SvgRenderTarget.h"
 
@@ -470,8 +471,9 @@ double StrokeReach(const Renderer::LineStyleDescriptor* descriptor) {
   if (!(width > 0)) return 0;
   const double half =
       descriptor->GetStrokeAlignment() == Renderer::LineStyleDescriptor::StrokeCentre ? width / 2 : width;
-  double factor = style.GetCap() == Renderer::LineCapSquare ? std::numbers::sqrt2 : 1.0;
-  if (style.GetJoin() == Renderer::LineJoinMiter) factor = std::max(factor, style.GetMiterLimit());
+  const Renderer::StrokeShape shape = Renderer::DrawnStrokeShape(style);
+  double factor = shape.cap == Renderer::LineCapSquare ? std::numbers::sqrt2 : 1.0;
+  if (shape.join == Renderer::LineJoinMiter) factor = std::max(factor, shape.miterLimit);
   return half * factor;
 }
 

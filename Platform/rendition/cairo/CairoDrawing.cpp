@@ -132,10 +132,10 @@ void ApplyStrokeStyle(cairo_t* cr, const LineStyle& style, double width, double 
   cairo_set_line_width(cr, width);
   static constexpr cairo_line_cap_t kCaps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_SQUARE, CAIRO_LINE_CAP_ROUND};
   static constexpr cairo_line_join_t kJoins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_BEVEL, CAIRO_LINE_JOIN_ROUND};
-  const int cap = style.GetCap(), join = style.GetJoin();
-  cairo_set_line_cap(cr, cap >= 0 && cap <= 2 ? kCaps[cap] : CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(cr, join >= 0 && join <= 2 ? kJoins[join] : CAIRO_LINE_JOIN_MITER);
-  cairo_set_miter_limit(cr, std::max(1.0, style.GetMiterLimit()));
+  const StrokeShape shape = DrawnStrokeShape(style);
+  cairo_set_line_cap(cr, kCaps[shape.cap]);
+  cairo_set_line_join(cr, kJoins[shape.join]);
+  cairo_set_miter_limit(cr, shape.miterLimit);
   const std::vector<double> dashes = DrawnDashes(style, pixelsPerUnit);
   if (!dashes.empty()) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0.0);
 }
@@ -484,15 +484,15 @@ void CairoDrawing::StrokePath(const PathSource& curves, const LineStyleDescripto
   const LineStyle& style = *lineStyle.GetLineStyle();
   double width = style.GetWidth();
   if (!std::isfinite(width) || width <= 0.0) return;
-  const auto alignment = lineStyle.GetStrokeAlignment();
+  const StrokePlacement placement = PlaceStroke(lineStyle.GetStrokeAlignment());
+  width *= placement.widthFactor;
   cairo_save(m_cr);
-  if (alignment != LineStyleDescriptor::StrokeCentre) {
-    // Half of a double-width stroke lies on the wanted side of the outline.
-    width *= 2.0;
-    if (alignment == LineStyleDescriptor::StrokeInside) {
+  if (placement.clip != StrokePlacement::NoClip) {
+    if (placement.clip == StrokePlacement::ClipInside) {
       AddPath(curves);
       cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
     } else {
+      // All that is shown lies within the clip's extents.
       double x0, y0, x1, y1;
       cairo_clip_extents(m_cr, &x0, &y0, &x1, &y1);
       AddPath(curves);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "BoxSink.h"
+#include "Renderer/DrawingRules.h"
 
 namespace Renderer {
 namespace {
@@ -69,7 +70,7 @@ bool GlyphStamps::Stroke(const GlyphRun& run, const LineStyleDescriptor& lineSty
           style.GetDashKind() == DashKindDashed ? style.GetDashes() : std::vector<double>{},
           m_keepColour ? colour : 0};
   // How far a stroke reaches beyond its outline on the device: a square cap or a miter, and a unit for the edge.
-  const double miter = std::isfinite(style.GetMiterLimit()) ? style.GetMiterLimit() : 10.0;
+  const double miter = DrawnStrokeShape(style).miterLimit;
   const double reach = 0.5 * width *
                            std::max(std::hypot(linearPen.a, linearPen.c), std::hypot(linearPen.b, linearPen.d)) *
                            std::max(1.5, miter) +

@@ -110,3 +110,32 @@ TEST(LineStyle, DashesAreDrawnUnlessBadOrFinerThanAPixel) {
     EXPECT_EQ(DrawnDashes(style, c.pixelsPerUnit), c.drawn) << c.name;
   }
 }
+
+// Every output shapes ends and corners alike, whatever the style holds.
+TEST(LineStyle, StrokeShapeIsDrawnFromKnownValuesOnly) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::int32_t cap, join;
+    double limit;
+    StrokeShape drawn;
+  } const cases[] = {
+      {"as given", LineCapRound, LineJoinBevel, 4, {LineCapRound, LineJoinBevel, 4}},
+      {"square cap, round join", LineCapSquare, LineJoinRound, 10, {LineCapSquare, LineJoinRound, 10}},
+      {"unknown cap and join", 3, -1, 2, {LineCapButt, LineJoinMiter, 2}},
+      {"a limit below 1", LineCapButt, LineJoinMiter, 0.25, {LineCapButt, LineJoinMiter, 1}},
+      {"a limit not a number", LineCapButt, LineJoinMiter, std::nan(""), {LineCapButt, LineJoinMiter, 10}},
+      {"an endless limit", LineCapButt, LineJoinMiter, kInf, {LineCapButt, LineJoinMiter, 10}},
+      {"a limit below every number", LineCapButt, LineJoinMiter, -kInf, {LineCapButt, LineJoinMiter, 10}},
+  };
+  for (const Case& c : cases) {
+    LineStyle style(1.0);
+    style.SetCap(c.cap);
+    style.SetJoin(c.join);
+    style.SetMiterLimit(c.limit);
+    const StrokeShape drawn = DrawnStrokeShape(style);
+    EXPECT_EQ(drawn.cap, c.drawn.cap) << c.name;
+    EXPECT_EQ(drawn.join, c.drawn.join) << c.name;
+    EXPECT_EQ(drawn.miterLimit, c.drawn.miterLimit) << c.name;
+  }
+}

@@ -654,9 +654,10 @@ PdfDrawing::StrokeStyle PdfDrawing::MakeStrokeStyle(const LineStyle& style, doub
   out.decimals = DecimalsFor(AxisScale(PenMatrix()) / scale) + 1;
   // Ours: butt, square, round; PDF's: butt, round, square. Ours: miter, bevel, round; PDF's: miter, round, bevel.
   static constexpr int kCaps[] = {0, 2, 1}, kJoins[] = {0, 2, 1};
-  out.cap = style.GetCap() >= 0 && style.GetCap() <= 2 ? kCaps[style.GetCap()] : 0;
-  out.join = style.GetJoin() >= 0 && style.GetJoin() <= 2 ? kJoins[style.GetJoin()] : 0;
-  out.miter = std::isfinite(style.GetMiterLimit()) ? std::max(1.0, style.GetMiterLimit()) : 10.0;
+  const StrokeShape shape = DrawnStrokeShape(style);
+  out.cap = kCaps[shape.cap];
+  out.join = kJoins[shape.join];
+  out.miter = shape.miterLimit;
   const std::vector<double> dashes = DrawnDashes(style, GetResolution() * AxisScale(PenMatrix()));
   if (dashes.empty()) return out;
   out.dash = "[";
@@ -702,14 +703,14 @@ void PdfDrawing::StrokePath(const PathSource& source, const LineStyleDescriptor&
   const Params penMatrix = PenMatrix();
   if (!Invertible(penMatrix)) return;
   int opened = 0;
-  const auto alignment = lineStyle.GetStrokeAlignment();
-  if (alignment != LineStyleDescriptor::StrokeCentre) {
-    // Half of a double-width stroke lies on the wanted side of the outline.
-    width *= 2.0;
+  const StrokePlacement placement = PlaceStroke(lineStyle.GetStrokeAlignment());
+  width *= placement.widthFactor;
+  if (placement.clip != StrokePlacement::NoClip) {
     Push();
     opened = 1;
-    const bool inside = alignment == LineStyleDescriptor::StrokeInside;
+    const bool inside = placement.clip == StrokePlacement::ClipInside;
     if (!PutPath(source, merge)) return Pop(opened);
+    // All that is shown lies on the page.
     if (!inside) {
       Put("-1 -1 ");
       PutNumber(m_width + 2);
