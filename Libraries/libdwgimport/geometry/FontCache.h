@@ -31,9 +31,11 @@ public:
   // SHX file (with the big font named) where the SHX finder finds one; that counts as found.
   Kernel::Font ChooseFont(const OdString& typeface, const OdString& fontFile, bool bold, bool italic, bool& found,
                           bool noCache, const OdString& bigFontFile = OdString());
-  // Where SHX font files are looked for, and the drawing's code page for big fonts.
-  void SetShxFolders(std::vector<std::string> folders, const std::string& drawingCodePage) {
-    m_shxFiles.SetFolders(std::move(folders), drawingCodePage);
+  // Where SHX (and LibreCAD) font files are looked for, and the drawing's code page for big fonts; where
+  // LibreCAD's fonts are installed.
+  void SetShxFolders(std::vector<std::string> folders, const std::string& drawingCodePage,
+                     std::vector<std::string> installedLff = {}) {
+    m_shxFiles.SetFolders(std::move(folders), drawingCodePage, std::move(installedLff));
   }
   const ShxFontFinder& GetShxFinder() const { return m_shxFiles; }
   void Clear() {

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include "geometry/TextHelper.h"
+
 namespace DwgImport {
 namespace {
 
@@ -18,11 +20,17 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// The file-name part of a name as a drawing writes it (either separator), ".shx" added when it has none.
-std::string ShxFileName(const std::string& name) {
+// The file-name part of a name as a drawing writes it (either separator).
+std::string FilePart(const std::string& name) {
   const std::size_t slash = name.find_last_of("/\\");
   std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
   while (!file.empty() && file.back() == ' ') file.pop_back();
+  return file;
+}
+
+// The file-name part, ".shx" added when it has no extension.
+std::string ShxFileName(const std::string& name) {
+  std::string file = FilePart(name);
   if (!file.empty() && file.find('.') == std::string::npos) file += ".shx";
   return file;
 }
@@ -39,20 +47,27 @@ std::string ShxFontFinder::TwoByteCharset(const std::string& drawingCodePage) {
   return it == charsets.end() ? std::string() : it->second;
 }
 
-void ShxFontFinder::SetFolders(std::vector<std::string> folders, const std::string& drawingCodePage) {
+bool ShxFontFinder::IsLffFile(const std::string& path) {
+  return path.size() >= 4 && Lower(path.substr(path.size() - 4)) == ".lff";
+}
+
+void ShxFontFinder::SetFolders(std::vector<std::string> folders, const std::string& drawingCodePage,
+                               std::vector<std::string> installedLff) {
   folders.erase(std::remove(folders.begin(), folders.end(), std::string()), folders.end());
+  installedLff.erase(std::remove(installedLff.begin(), installedLff.end(), std::string()), installedLff.end());
   m_folders = std::move(folders);
+  m_installedLff = std::move(installedLff);
   m_charset = TwoByteCharset(drawingCodePage);
   m_listings.clear();
   m_found.clear();
-  m_byFile.clear();
+  m_read.byFile.clear();
+  m_readLff.byFile.clear();
   m_bytesRead = 0;
 }
 
-std::string ShxFontFinder::Locate(const std::string& name) {
-  const std::string wanted = Lower(ShxFileName(name));
+std::string ShxFontFinder::Locate(const std::string& wanted, const std::vector<std::string>& folders) {
   if (wanted.empty()) return {};
-  for (const std::string& folder : m_folders) {
+  for (const std::string& folder : folders) {
     auto listing = m_listings.find(folder);
     if (listing == m_listings.end()) {
       std::map<std::string, std::string> files;
@@ -70,51 +85,84 @@ std::string ShxFontFinder::Locate(const std::string& name) {
   return {};
 }
 
-std::shared_ptr<const Kernel::ShxFont> ShxFontFinder::Read(const std::string& path) {
-  if (const auto it = m_read.find(path); it != m_read.end()) return it->second;
+template <class FontT>
+std::shared_ptr<const FontT> ShxFontFinder::ReadOnce(const std::string& path, ReadFonts<FontT>& fonts) {
+  if (const auto it = fonts.byPath.find(path); it != fonts.byPath.end()) return it->second;
   // One file under several names (links) is read once; all the files an import reads stay within kMaxBytesRead.
   struct stat st {};
   const bool known = ::stat(path.c_str(), &st) == 0;
   const std::pair<std::uint64_t, std::uint64_t> file{known ? st.st_dev : 0, known ? st.st_ino : 0};
   if (known)
-    if (const auto same = m_byFile.find(file); same != m_byFile.end())
-      return m_read.emplace(path, same->second).first->second;
+    if (const auto same = fonts.byFile.find(file); same != fonts.byFile.end())
+      return fonts.byPath.emplace(path, same->second).first->second;
   std::string reason;
-  std::shared_ptr<const Kernel::ShxFont> font;
+  std::shared_ptr<const FontT> font;
   if (known && std::uint64_t(st.st_size) > kMaxBytesRead - std::min(m_bytesRead, kMaxBytesRead))
     reason = "left out: the font files this drawing names come to more than the " +
              std::to_string(kMaxBytesRead >> 20) + " MB an import reads";
   else
-    font = Kernel::ShxFont::Load(path, reason);
+    font = FontT::Load(path, reason);
   if (font) m_bytesRead += std::uint64_t(st.st_size);
   if (!font) m_unreadable.emplace_back(path, reason);
-  if (known && font) m_byFile.emplace(file, font);
-  m_read.emplace(path, font);
+  if (known && font) fonts.byFile.emplace(file, font);
+  fonts.byPath.emplace(path, font);
   return font;
 }
 
+std::shared_ptr<const Kernel::ShxFont> ShxFontFinder::Read(const std::string& path) { return ReadOnce(path, m_read); }
+
+std::shared_ptr<const Kernel::LffFont> ShxFontFinder::ReadLff(const std::string& path) {
+  return ReadOnce(path, m_readLff);
+}
+
+std::shared_ptr<const Kernel::ShxFontFiles> ShxFontFinder::FindLff(const std::string& fontFile) {
+  const std::string file = Lower(FilePart(fontFile));
+  std::string wanted = file;
+  bool installed = true;
+  if (!file.empty() && file.find('.') == std::string::npos) {
+    // LibreCAD's installed fonts stand in for a name without an extension only where no look-alike does.
+    wanted = file + ".lff";
+    installed = TextHelper::ShxFileNameToTtfName(Kernel::StringUtf8(file + ".shx")).IsEmpty();
+  } else if (!IsLffFile(file)) {
+    return nullptr;
+  }
+  std::string path = Locate(wanted, m_folders);
+  if (path.empty() && installed) path = Locate(wanted, m_installedLff);
+  if (path.empty()) return nullptr;
+  auto font = ReadLff(path);
+  if (!font) return nullptr;
+  auto files = std::make_shared<Kernel::ShxFontFiles>();
+  files->lff = std::move(font);
+  files->fontPath = path;
+  files->name = std::filesystem::path(path).filename().string();
+  return files;
+}
+
 Kernel::Font ShxFontFinder::Find(const Kernel::StringUtf8& fontFile, const Kernel::StringUtf8& bigFontFile) {
-  if (m_folders.empty() || fontFile.IsEmpty()) return {};
+  if (!HasFolders() || fontFile.IsEmpty()) return {};
   const std::string key = Lower(fontFile.Bytes()) + '\n' + Lower(bigFontFile.Bytes());
   if (const auto it = m_found.find(key); it != m_found.end()) return it->second;
   Kernel::Font result;
-  const std::string path = Locate(fontFile.Bytes());
-  if (!path.empty())
-    if (auto font = Read(path)) {
-      auto files = std::make_shared<Kernel::ShxFontFiles>();
-      files->font = std::move(font);
-      files->fontPath = path;
-      files->name = std::filesystem::path(path).filename().string();
-      const std::string bigPath = bigFontFile.IsEmpty() ? std::string() : Locate(bigFontFile.Bytes());
-      if (!bigPath.empty())
-        if (auto big = Read(bigPath)) {
-          files->bigFont = std::move(big);
-          files->bigFontPath = bigPath;
-          files->name.append(1, '+').append(std::filesystem::path(bigPath).filename().string());
-        }
-      if (files->bigFont || files->font->GetKind() == Kernel::ShxFont::Kind::Big) files->codePage = m_charset;
-      result = Kernel::FontCache::GetInstance().AddShxFont(std::move(files));
-    }
+  const std::string named = Lower(ShxFileName(fontFile.Bytes()));
+  const std::string path = IsLffFile(named) ? std::string() : Locate(named, m_folders);
+  if (path.empty()) {
+    if (auto files = FindLff(fontFile.Bytes())) result = Kernel::FontCache::GetInstance().AddShxFont(std::move(files));
+  } else if (auto font = Read(path)) {
+    auto files = std::make_shared<Kernel::ShxFontFiles>();
+    files->font = std::move(font);
+    files->fontPath = path;
+    files->name = std::filesystem::path(path).filename().string();
+    const std::string bigPath =
+        bigFontFile.IsEmpty() ? std::string() : Locate(Lower(ShxFileName(bigFontFile.Bytes())), m_folders);
+    if (!bigPath.empty())
+      if (auto big = Read(bigPath)) {
+        files->bigFont = std::move(big);
+        files->bigFontPath = bigPath;
+        files->name.append(1, '+').append(std::filesystem::path(bigPath).filename().string());
+      }
+    if (files->bigFont || files->font->GetKind() == Kernel::ShxFont::Kind::Big) files->codePage = m_charset;
+    result = Kernel::FontCache::GetInstance().AddShxFont(std::move(files));
+  }
   m_found.emplace(key, result);
   return result;
 }

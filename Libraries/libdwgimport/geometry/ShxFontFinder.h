@@ -2,6 +2,10 @@
 // SHX font files found by name where an import looks for them: the drawing's own folder first, then the folders
 // the user names. A file found is read once per import and drawn from its shapes; a text whose font file is not
 // found, or cannot be read, keeps to the look-alikes.
+//
+// LibreCAD's stroke fonts are found alike: a font named with the extension .lff, or without an extension and
+// without an SHX file of its name, is read from its .lff file in those folders, then in the folders where
+// LibreCAD's fonts are installed; a name without an extension goes there only when the look-alikes lack it.
 
 #include <cstdint>
 #include <map>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "Kernel/Font.h"
+#include "Kernel/LffFont.h"
 #include "Kernel/ShxFont.h"
 #include "Kernel/String.h"
 
@@ -18,14 +23,15 @@ namespace DwgImport {
 
 class ShxFontFinder {
 public:
-  // The bytes of font files one import reads, all together: as much as the largest single font file. A font past
-  // it is left out and named, its texts drawn with the look-alikes.
+  // The bytes of font files (SHX and LibreCAD fonts alike) one import reads, all together: as much as the largest
+  // single font file. A font past it is left out and named, its texts drawn with the look-alikes.
   static constexpr std::uint64_t kMaxBytesRead = Kernel::ShxFont::kMaxFileBytes;
 
   // Folders in the order they are searched, and the drawing's code page as the kit names it ("ANSI_932"), by
   // which a big font's two-byte codes are read.
-  void SetFolders(std::vector<std::string> folders, const std::string& drawingCodePage);
-  bool HasFolders() const { return !m_folders.empty(); }
+  void SetFolders(std::vector<std::string> folders, const std::string& drawingCodePage,
+                  std::vector<std::string> installedLff = {});
+  bool HasFolders() const { return !m_folders.empty() || !m_installedLff.empty(); }
 
   // The font that draws the named font file (folders before the name are ignored, ".shx" is added to a name
   // without an extension) with the named big font, if any; the empty font when the font file is not found or
@@ -45,19 +51,35 @@ public:
 
   // The iconv name of a kit code page with two-byte codes; empty for the others.
   static std::string TwoByteCharset(const std::string& drawingCodePage);
+  // Whether a path names a LibreCAD font file (.lff, in any case).
+  static bool IsLffFile(const std::string& path);
 
 private:
-  std::string Locate(const std::string& name);
+  // The path of the file of that name (in lower case) in the first of the folders that holds one; empty if none.
+  std::string Locate(const std::string& file, const std::vector<std::string>& folders);
   std::shared_ptr<const Kernel::ShxFont> Read(const std::string& path);
+  std::shared_ptr<const Kernel::LffFont> ReadLff(const std::string& path);
+  // The LibreCAD font for a font file name, or null.
+  std::shared_ptr<const Kernel::ShxFontFiles> FindLff(const std::string& fontFile);
 
   std::vector<std::string> m_folders;
+  std::vector<std::string> m_installedLff;
   std::string m_charset;
   // Per folder, its regular files by their names in lower case: drawings name fonts in any case.
   std::map<std::string, std::map<std::string, std::string>> m_listings;
-  std::map<std::string, std::shared_ptr<const Kernel::ShxFont>> m_read; // by path; null when unreadable
-  // The fonts read, by device and file number, and the bytes of their files.
-  std::map<std::pair<std::uint64_t, std::uint64_t>, std::shared_ptr<const Kernel::ShxFont>> m_byFile;
-  std::uint64_t m_bytesRead = 0;
+  // Fonts of one kind read, by path (null when unreadable) and by device and file number.
+  template <class FontT>
+  struct ReadFonts {
+    std::map<std::string, std::shared_ptr<const FontT>> byPath;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::shared_ptr<const FontT>> byFile;
+  };
+  // Reads a font file once however many names lead to it, within what is left of kMaxBytesRead; null, the file
+  // named with the reason among the unreadable, when it is past the bound or cannot be read.
+  template <class FontT>
+  std::shared_ptr<const FontT> ReadOnce(const std::string& path, ReadFonts<FontT>& fonts);
+  ReadFonts<Kernel::ShxFont> m_read;
+  ReadFonts<Kernel::LffFont> m_readLff;
+  std::uint64_t m_bytesRead = 0;               // of the files read since the folders were set
   std::map<std::string, Kernel::Font> m_found; // by the two names in lower case
   std::vector<std::pair<std::string, std::string>> m_unreadable;
 };

@@ -303,12 +303,15 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
       std::filesystem::path(std::u8string(path.Bytes().begin(), path.Bytes().end())), sizeError);
   DOMBuilder builder(database, sizeError ? 0 : fileBytes);
   {
-    // SHX font files beside the drawing, then in the folders the user names.
+    // SHX and LibreCAD font files beside the drawing, then in the folders the user names; LibreCAD's installed
+    // fonts last.
     std::vector<std::string> folders{
         std::filesystem::path(std::u8string(path.Bytes().begin(), path.Bytes().end())).parent_path().string()};
     if (folders.front().empty()) folders.front() = ".";
     for (const Kernel::StringUtf8& folder : options->ShxFontFolders) folders.push_back(folder.Bytes());
-    builder.SetShxFontFolders(std::move(folders));
+    std::vector<std::string> installed;
+    for (const Kernel::StringUtf8& folder : options->InstalledLffFolders) installed.push_back(folder.Bytes());
+    builder.SetShxFontFolders(std::move(folders), std::move(installed));
   }
   const std::uint32_t background = options->BackgroundColour ? OdConv(*options->BackgroundColour) : 0xFFFFFFFFu;
   std::vector<Kernel::Counted<ShapeNode>> artboards;
@@ -359,8 +362,9 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
   if (!builder.GetPictureProblems().empty()) notification.AddWarning(PictureText(builder.GetPictureProblems()));
   if (!builder.GetAlternatedFonts().empty()) notification.AddWarning(AlternateFontText(builder.GetAlternatedFonts()));
   for (const auto& [file, reason] : builder.GetUnreadableShxFiles())
-    notification.AddWarning(Kernel::StringUtf8("SHX font file " + LogSafe(file) + " could not be read (" + reason +
-                                               "): its texts are drawn with the look-alike fonts"));
+    notification.AddWarning(
+        Kernel::StringUtf8((ShxFontFinder::IsLffFile(file) ? "LibreCAD font file " : "SHX font file ") + LogSafe(file) +
+                           " could not be read (" + reason + "): its texts are drawn with the look-alike fonts"));
   for (const Kernel::Font& font : builder.GetShxFonts()) {
     const auto face = Renderer::FontFace::ForFont(font);
     if (const std::size_t refused = face ? face->GetShxCharactersRefused() : 0)

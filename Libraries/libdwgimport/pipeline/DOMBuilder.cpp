@@ -84,9 +84,10 @@ DOMBuilder::DOMBuilder(OdSmartPtr<OdDbDatabase> database, std::uint64_t inputByt
 
 DOMBuilder::~DOMBuilder() = default;
 
-void DOMBuilder::SetShxFontFolders(std::vector<std::string> folders) {
+void DOMBuilder::SetShxFontFolders(std::vector<std::string> folders, std::vector<std::string> installedLff) {
   m_fontCache.SetShxFolders(std::move(folders),
-                            m_database.isNull() ? std::string() : m_database->getDWGCODEPAGE().toUtf8());
+                            m_database.isNull() ? std::string() : m_database->getDWGCODEPAGE().toUtf8(),
+                            std::move(installedLff));
 }
 
 std::optional<Kernel::RectT<double>> DOMBuilder::FitWindowOnPage(const std::array<double, 4>& window,

@@ -67,6 +67,9 @@ public:
   // drawing against another picture of the same window. A setting of the host: neither saved nor compared.
   std::optional<std::array<double, 4>> FitWindow;
   static constexpr double kFitWindowLongSideMm = 297.0;
+  // Folders of installed LibreCAD stroke fonts (.lff), looked in after the SHX font folders for fonts the
+  // look-alikes lack; Debian's librecad-data installs them to the first. A setting of the host, like Unlimited.
+  std::vector<Kernel::StringUtf8> InstalledLffFolders{Kernel::StringUtf8("/usr/share/librecad/fonts")};
 };
 
 } // namespace DwgImport

@@ -259,19 +259,20 @@ const InstalledFont* FontCache::FindInstalled(const Font& font) const {
 }
 
 Font FontCache::AddShxFont(std::shared_ptr<const ShxFontFiles> files) {
-  if (!files || !files->font) return Font();
+  if (!files || (!files->font && !files->lff)) return Font();
   std::lock_guard lock(m_addedMutex);
   for (const auto& f : m_added)
     if (f.shx->fontPath == files->fontPath && f.shx->bigFontPath == files->bigFontPath &&
         f.shx->codePage == files->codePage)
       return f.font;
   // Named after the files, numbered when files of the same names were read from elsewhere.
-  std::string name = "SHX " + files->name;
+  const std::string kind = files->lff ? "LFF " : "SHX ";
+  std::string name = kind + files->name;
   const auto taken = [&](const std::string& n) {
     return std::any_of(m_added.begin(), m_added.end(),
                        [&](const InstalledFont& f) { return f.font.GetName().Bytes() == n; });
   };
-  for (int k = 2; taken(name); ++k) name = "SHX " + files->name + " (" + std::to_string(k) + ")";
+  for (int k = 2; taken(name); ++k) name = kind + files->name + " (" + std::to_string(k) + ")";
   InstalledFont f;
   f.font = Font(StringUtf8(name), StringUtf8(name));
   f.legacyFamily = f.font.GetFamilyName();

@@ -1,12 +1,10 @@
 #include "Kernel/ShxFont.h"
 
+#include "FontFileBytes.h"
 #include "Kernel/ByteCursor.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 namespace Kernel {
@@ -304,42 +302,17 @@ private:
 };
 
 std::shared_ptr<const ShxFont> ShxFont::Load(const std::string& path, std::string& reason) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    reason = "not a regular file";
-    return nullptr;
-  }
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
-    reason = "larger than any font file";
-    return nullptr;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    reason = "cannot be opened";
-    return nullptr;
-  }
   // The signature first: a file that is no font is read no further than its first bytes.
-  char head[32] = {};
-  in.read(head, sizeof head);
-  const std::string_view start(head, static_cast<std::size_t>(in.gcount()));
-  if (start.substr(0, kShapesSignature.size()) != kShapesSignature &&
-      start.substr(0, kBigSignature.size()) != kBigSignature &&
-      start.substr(0, kUnicodeSignature.size()) != kUnicodeSignature) {
-    reason = "not an SHX font file";
-    return nullptr;
-  }
-  std::string bytes(start);
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  in.clear();
-  char buffer[65536];
-  while (in && bytes.size() <= kMaxFileBytes) {
-    in.read(buffer, sizeof buffer);
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-  }
-  if (bytes.size() > kMaxFileBytes) {
-    reason = "larger than any font file";
-    return nullptr;
-  }
+  const auto isFont = [](std::string_view start, std::string& why) {
+    if (start.substr(0, kShapesSignature.size()) == kShapesSignature ||
+        start.substr(0, kBigSignature.size()) == kBigSignature ||
+        start.substr(0, kUnicodeSignature.size()) == kUnicodeSignature)
+      return true;
+    why = "not an SHX font file";
+    return false;
+  };
+  std::string bytes;
+  if (!ReadFontFile(path, kMaxFileBytes, 32, isFont, bytes, reason)) return nullptr;
   return Parse(bytes, reason);
 }
 

@@ -1,5 +1,7 @@
 #include "Renderer/FontFace.h"
 
+#include "Kernel/LffFont.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -240,23 +242,25 @@ std::string EncodeInCodePage(char32_t ch, const std::string& codePage) {
 } // namespace
 
 Kernel::Counted<const FontFace> FontFace::FromShx(std::shared_ptr<const Kernel::ShxFontFiles> files) {
-  if (!files || !files->font) return nullptr;
+  if (!files || (!files->font && !files->lff)) return nullptr;
   Kernel::Counted<FontFace> face(new FontFace());
-  const Kernel::ShxFont& font = *files->font;
+  const double above = files->lff ? Kernel::LffFont::kCapHeight : files->font->GetAbove();
+  const double below = files->lff ? files->lff->GetBelow() : files->font->GetBelow();
   face->m_family = Kernel::StringUtf8(files->name);
   face->m_path = Kernel::StringUtf8(files->fontPath);
   face->m_shx = std::move(files);
   // The font's height above the baseline is the text height, as for the built-in sets.
-  face->m_strokeUnit = kStrokeCapPerSize / font.GetAbove();
+  face->m_strokeUnit = kStrokeCapPerSize / above;
   face->m_capHeight = kStrokeCapPerSize;
   face->m_ascent =
       std::max(kStrokeCapPerSize, (kStrokeBaseline - kStrokeBodyTop) * kStrokeCapPerSize / kStrokeCapHeight);
-  face->m_descent = std::max(font.GetBelow() * face->m_strokeUnit,
+  face->m_descent = std::max(below * face->m_strokeUnit,
                              (kStrokeBodyBottom - kStrokeBaseline) * kStrokeCapPerSize / kStrokeCapHeight);
   return face;
 }
 
 bool FontFace::FindShxShape(char32_t ch, const Kernel::ShxFont*& font, unsigned& shape) const {
+  if (!m_shx->font) return false;
   const Kernel::ShxFont& main = *m_shx->font;
   auto tryShape = [&](const Kernel::ShxFont& f, unsigned number) {
     if (!f.HasShape(number)) return false;
@@ -290,11 +294,18 @@ bool FontFace::FindShxShape(char32_t ch, const Kernel::ShxFont*& font, unsigned&
 Glyph FontFace::LoadShxGlyph(char32_t ch) const {
   Glyph glyph;
   glyph.outline = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
-  const Kernel::ShxFont* font = nullptr;
-  unsigned shape = 0;
-  if (!FindShxShape(ch, font, shape)) return glyph;
   Kernel::ShxFont::Outline drawn;
-  if (!font->Draw(shape, drawn)) return glyph;
+  // A big font's characters stand at the text height too.
+  double unit = 0.0;
+  if (m_shx->lff) {
+    if (!m_shx->lff->Draw(ch, drawn)) return glyph;
+    unit = kStrokeCapPerSize / Kernel::LffFont::kCapHeight;
+  } else {
+    const Kernel::ShxFont* font = nullptr;
+    unsigned shape = 0;
+    if (!FindShxShape(ch, font, shape) || !font->Draw(shape, drawn)) return glyph;
+    unit = kStrokeCapPerSize / font->GetAbove();
+  }
   std::size_t points = 0;
   for (const auto& stroke : drawn.strokes) points += stroke.size() + kShxPointsPerStroke;
   if (!TakeShxPoints(points)) {
@@ -305,8 +316,6 @@ Glyph FontFace::LoadShxGlyph(char32_t ch) const {
   glyph.found = true;
   glyph.index = static_cast<unsigned>(ch);
   glyph.face = this;
-  // A big font's characters stand at the text height too.
-  const double unit = kStrokeCapPerSize / font->GetAbove();
   glyph.advance = std::max(0.0, drawn.advance.x * unit);
   SetStrokeOutline(glyph, drawn.strokes, [unit](const auto& p) { return Point{p.x * unit, -p.y * unit}; });
   return glyph;
@@ -465,6 +474,7 @@ Glyph FontFace::FallbackGlyph(char32_t ch) const {
 bool FontFace::HasChar(char32_t ch) const {
   if (m_strokes) return m_strokes->Find(ch) != nullptr;
   if (m_shx) {
+    if (m_shx->lff) return m_shx->lff->HasCharacter(ch);
     const Kernel::ShxFont* font = nullptr;
     unsigned shape = 0;
     return FindShxShape(ch, font, shape);

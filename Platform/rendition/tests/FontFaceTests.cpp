@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Kernel/LffFont.h"
 #include "Renderer/FontFace.h"
 
 using namespace Renderer;
@@ -108,4 +109,29 @@ TEST(FontFace, ShxGlyphsKeptStopAtTheirBound) {
     EXPECT_EQ(face->GetGlyph(kFirst).face, face.Get());
   }
   EXPECT_EQ(FontFace::GetShxPointsHeld(), before);
+}
+
+// A LibreCAD font's characters are centre lines at the text height (its capitals 9 units high, 3/4 of the size)
+// that advance as the font gives them: the right-most point plus the letter spacing, a space by the word spacing.
+TEST(FontFace, LibreCadGlyphsAdvanceAsTheirFontGives) {
+  std::string reason;
+  auto files = std::make_shared<Kernel::ShxFontFiles>();
+  files->lff = Kernel::LffFont::Parse(
+      "# Format: LibreCAD Font 1\n# LetterSpacing: 3\n# WordSpacing: 6.75\n"
+      "[0041] A\n0,0;3,9;6,0\n1,3;5,3\n",
+      reason);
+  ASSERT_TRUE(files->lff) << reason;
+  files->name = "test.lff";
+  const auto face = FontFace::FromShx(files);
+  ASSERT_TRUE(face);
+  EXPECT_TRUE(face->IsSingleStroke());
+  constexpr double kUnit = 0.75 / 9;
+  const Glyph a = face->GetGlyph(U'A');
+  ASSERT_EQ(a.face, face.Get());
+  EXPECT_NEAR(a.advance, (6 + 3) * kUnit, 1e-12);
+  EXPECT_EQ(a.outline->Curves().size(), 2u);
+  EXPECT_NEAR(a.bounds.top, -9 * kUnit, 1e-12); // y down
+  EXPECT_NEAR(a.bounds.right, 6 * kUnit, 1e-12);
+  EXPECT_NEAR(face->GetGlyph(U' ').advance, 6.75 * kUnit, 1e-12);
+  EXPECT_NEAR(face->GetCapHeight(), 0.75, 1e-12);
 }

@@ -479,6 +479,7 @@ TEST(TextImport, MissingShapeFontsAreDrawnInTheAlternateFontAndNamed) {
   if (!TextHelper::IsSingleStroke(TextHelper::AlternateFont())) GTEST_SKIP() << "no single-stroke font built in";
   auto options = Kernel::MakeCounted<ImportOptions>();
   options->LayoutSelectionType = Model;
+  options->InstalledLffFolders.clear(); // LibreCAD's own fonts, where installed, would draw them
   OpenDocumentFailedNotification notification;
   Kernel::UnitValue::UnitType unit{};
   const auto document = BuildDocument(
@@ -520,6 +521,7 @@ TEST(TextImport, ShxFilesInTheNamedFoldersDrawTheirShapes) {
   auto options = Kernel::MakeCounted<ImportOptions>();
   options->LayoutSelectionType = Model;
   options->ShxFontFolders = {Kernel::StringUtf8(folder.string())};
+  options->InstalledLffFolders.clear();
   OpenDocumentFailedNotification notification;
   Kernel::UnitValue::UnitType unit{};
   const auto document = BuildDocument(
@@ -543,11 +545,10 @@ TEST(TextImport, ShxFilesInTheNamedFoldersDrawTheirShapes) {
   }
 }
 
-// One font file under two names (a link) is read once; the font files an import reads stay within their bound, and a
-// font past it is left out and named in the warning, its texts drawn with the look-alikes.
+// One font file under two names (a link) is read once; the font files an import reads, SHX and LibreCAD fonts alike,
+// stay within their bound, and a font past it is left out and named in the warning, its texts drawn with the
+// look-alikes.
 TEST(TextImport, FontFilesAreReadOnceAndWithinTheirBound) {
-  const auto folder = std::filesystem::temp_directory_path() / ("cad-shx-bound-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
   // The shape font above, padded to well over half the bound: the reader takes bytes past the shapes.
   std::string font(
       "AutoCAD-86 shapes 1.0\r\n\x1A"
@@ -560,28 +561,119 @@ TEST(TextImport, FontFilesAreReadOnceAndWithinTheirBound) {
       "\x00\x64\x02\x08\x04\xFA\x00",
       24 + 6 + 8 + 6 + 7);
   font.resize(ShxFontFinder::kMaxBytesRead / 2 + 1024, '\0');
-  std::ofstream(folder / "STANDARD.SHX", std::ios::binary) << font;
-  std::filesystem::create_hard_link(folder / "STANDARD.SHX", folder / "romans.shx");
-  std::ofstream(folder / "iso.shx", std::ios::binary) << font;
+  // A LibreCAD font of one character padded alike with a comment.
+  std::string lff = "# Format: LibreCAD Font 1\n[0044] D\n0,0;0,9\n\n#";
+  lff.resize(font.size(), 'x');
+  for (const auto& [past, text] : {std::pair<std::string, const std::string&>{"iso.shx", font}, {"iso.lff", lff}}) {
+    SCOPED_TRACE(past);
+    const auto folder = std::filesystem::temp_directory_path() / ("cad-shx-bound-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "STANDARD.SHX", std::ios::binary) << font;
+    std::filesystem::create_hard_link(folder / "STANDARD.SHX", folder / "romans.shx");
+    std::ofstream(folder / past, std::ios::binary) << text;
 
-  auto options = Kernel::MakeCounted<ImportOptions>();
-  options->LayoutSelectionType = Model;
-  options->ShxFontFolders = {Kernel::StringUtf8(folder.string())};
-  OpenDocumentFailedNotification notification;
-  Kernel::UnitValue::UnitType unit{};
-  const auto document = BuildDocument(
-      (std::filesystem::path(CAD_SOURCE_DIR) / "Libraries/libdwgimport/pipeline/tests/data/missing_fonts.dxf").string(),
-      options, notification, unit);
-  std::filesystem::remove_all(folder);
-  ASSERT_TRUE(document) << notification.GetFailureReason().Bytes();
-  std::string warnings;
-  for (const auto& w : notification.GetWarnings()) warnings += w.Bytes() + "\n";
-  EXPECT_NE(warnings.find("iso.shx could not be read (left out: the font files this drawing names come to more than"),
-            std::string::npos)
-      << warnings;
-  // Read as a second file, romans.shx would have been the font past the bound.
-  for (const char* read : {"STANDARD.SHX could not", "romans.shx could not"})
-    EXPECT_EQ(warnings.find(read), std::string::npos) << warnings;
+    auto options = Kernel::MakeCounted<ImportOptions>();
+    options->LayoutSelectionType = Model;
+    options->ShxFontFolders = {Kernel::StringUtf8(folder.string())};
+    options->InstalledLffFolders.clear();
+    OpenDocumentFailedNotification notification;
+    Kernel::UnitValue::UnitType unit{};
+    const auto document = BuildDocument(
+        (std::filesystem::path(CAD_SOURCE_DIR) / "Libraries/libdwgimport/pipeline/tests/data/missing_fonts.dxf")
+            .string(),
+        options, notification, unit);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(document) << notification.GetFailureReason().Bytes();
+    std::string warnings;
+    for (const auto& w : notification.GetWarnings()) warnings += w.Bytes() + "\n";
+    EXPECT_NE(warnings.find(past + " could not be read (left out: the font files this drawing names come to more than"),
+              std::string::npos)
+        << warnings;
+    // Read as a second file, romans.shx would have been the font past the bound.
+    for (const char* read : {"STANDARD.SHX could not", "romans.shx could not"})
+      EXPECT_EQ(warnings.find(read), std::string::npos) << warnings;
+  }
+}
+
+// LibreCAD's stroke fonts, which its drawings name without an extension ("standard", "iso"), are read from their
+// .lff files beside the drawing, in the folders the user names and where LibreCAD's fonts are installed; a font
+// the look-alikes draw ("romans") takes an installed one only when named as such. A file that is no such font is
+// named in the warning, and its texts keep to the alternate font.
+TEST(TextImport, LibreCadFontsAreReadWhereTheyLie) {
+  const auto root = std::filesystem::temp_directory_path() / ("cad-lff-test-" + std::to_string(::getpid()));
+  const auto drawing = root / "drawing", named = root / "named", installed = root / "installed";
+  for (const auto& folder : {drawing, named, installed}) std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(
+      std::filesystem::path(CAD_SOURCE_DIR) / "Libraries/libdwgimport/pipeline/tests/data/missing_fonts.dxf",
+      drawing / "missing_fonts.dxf");
+  // A font with one character, D: a line up the capitals' height and a half circle back down.
+  const std::string font =
+      "# Format:            LibreCAD Font 1\n# LetterSpacing:     3\n\n[0044] D\n"
+      "0,0;0,9\n0,9;0,0,A-1\n";
+  const auto write = [](const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::filesystem::path, std::string>> files;
+    bool namedFolder, installedFolder;
+    std::vector<const char*> expected;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"beside the drawing and in a named folder; the look-alike before an installed font",
+       {{drawing / "Standard.lff", font}, {named / "iso.lff", font}, {installed / "romans.lff", font}},
+       true,
+       true,
+       {"\"DRAWN BY\" (font \"LFF Standard.lff", "\"SCALE 1:10\" (font \"LFF iso.lff",
+        "\"SHEET 1 OF 1\" (font \"RomanS\""},
+       nullptr},
+      {"installed",
+       {{installed / "standard.lff", font}, {installed / "iso.lff", font}},
+       false,
+       true,
+       {"\"DRAWN BY\" (font \"LFF standard.lff", "\"SCALE 1:10\" (font \"LFF iso.lff"},
+       nullptr},
+      {"installed, but not looked for",
+       {{installed / "standard.lff", font}},
+       false,
+       false,
+       {},
+       "alternate font (simplex): iso, standard\n"},
+      {"no font",
+       {{drawing / "standard.lff", "[0044] D\n0,0;0,9\n"}},
+       false,
+       false,
+       {},
+       "standard.lff could not be read (not a LibreCAD font)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& folder : {drawing, named, installed})
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".lff") std::filesystem::remove(entry.path());
+    for (const auto& [path, text] : c.files) write(path, text);
+    auto options = Kernel::MakeCounted<ImportOptions>();
+    options->LayoutSelectionType = Model;
+    if (c.namedFolder) options->ShxFontFolders = {Kernel::StringUtf8(named.string())};
+    options->InstalledLffFolders.clear();
+    if (c.installedFolder) options->InstalledLffFolders = {Kernel::StringUtf8(installed.string())};
+    OpenDocumentFailedNotification notification;
+    Kernel::UnitValue::UnitType unit{};
+    const auto document = BuildDocument((drawing / "missing_fonts.dxf").string(), options, notification, unit);
+    ASSERT_TRUE(document) << notification.GetFailureReason().Bytes();
+    const std::string tree = DumpNodeTree(*document);
+    for (const char* text : c.expected) EXPECT_NE(tree.find(text), std::string::npos) << text << "\n" << tree;
+    std::string warnings;
+    for (const auto& w : notification.GetWarnings()) warnings += w.Bytes() + "\n";
+    // The alternate font is there where the build has single-stroke fonts.
+    if (c.warning &&
+        (!std::string(c.warning).starts_with("alternate") || TextHelper::IsSingleStroke(TextHelper::AlternateFont())))
+      EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
+    else
+      EXPECT_EQ(warnings.find("alternate font"), std::string::npos) << warnings;
+  }
+  std::filesystem::remove_all(root);
 }
 
 } // namespace

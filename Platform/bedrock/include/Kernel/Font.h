@@ -48,12 +48,15 @@ private:
 };
 
 class ShxFont;
+class LffFont;
 
 // SHX font files found for a text style: the font, and the big font that draws the two-byte codes of an East
 // Asian code page (null when none), with the iconv name of the code page the drawing's text is in (empty when
-// the drawing's code page has no two-byte codes).
+// the drawing's code page has no two-byte codes). A LibreCAD stroke font found for the style stands in the
+// font's place (`lff` set, `font` and `bigFont` null), drawn as single strokes alike.
 struct ShxFontFiles {
   std::shared_ptr<const ShxFont> font;
+  std::shared_ptr<const LffFont> lff;
   std::shared_ptr<const ShxFont> bigFont;
   std::string codePage;
   std::string name;     // what the font is called: the file names
