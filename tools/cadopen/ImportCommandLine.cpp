@@ -208,7 +208,8 @@ const Option kOptions[] = {
        p.Import().SetDpi(dpi);
        return true;
      }},
-    {"local-pictures", '\0', nullptr, "read pictures only from the drawing's folder and --picture-folder ones",
+    {"local-pictures", '\0', nullptr,
+     "read pictures only from the drawing's folder and --picture-folder ones, font files only from their folders",
      [](Parsing& p, const std::string&) {
        p.Import().ConfinePictures = true;
        return true;

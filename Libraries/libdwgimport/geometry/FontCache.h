@@ -32,10 +32,10 @@ public:
   Kernel::Font ChooseFont(const OdString& typeface, const OdString& fontFile, bool bold, bool italic, bool& found,
                           bool noCache, const OdString& bigFontFile = OdString());
   // Where SHX (and LibreCAD) font files are looked for, and the drawing's code page for big fonts; where
-  // LibreCAD's fonts are installed.
+  // LibreCAD's fonts are installed; whether files are taken only from within those folders.
   void SetShxFolders(std::vector<std::string> folders, const std::string& drawingCodePage,
-                     std::vector<std::string> installedLff = {}) {
-    m_shxFiles.SetFolders(std::move(folders), drawingCodePage, std::move(installedLff));
+                     std::vector<std::string> installedLff = {}, bool confined = false) {
+    m_shxFiles.SetFolders(std::move(folders), drawingCodePage, std::move(installedLff), confined);
   }
   const ShxFontFinder& GetShxFinder() const { return m_shxFiles; }
   void Clear() {

@@ -7,7 +7,9 @@
 
 #include <sys/stat.h>
 
+#include "Kernel/FontBound.h"
 #include "geometry/TextHelper.h"
+#include "pipeline/PicturePath.h"
 
 namespace DwgImport {
 namespace {
@@ -51,8 +53,10 @@ bool ShxFontFinder::IsLffFile(const std::string& path) {
   return path.size() >= 4 && Lower(path.substr(path.size() - 4)) == ".lff";
 }
 
+ShxFontFinder::~ShxFontFinder() { Kernel::FontBound::Give(m_bytesRead); }
+
 void ShxFontFinder::SetFolders(std::vector<std::string> folders, const std::string& drawingCodePage,
-                               std::vector<std::string> installedLff) {
+                               std::vector<std::string> installedLff, bool confined) {
   folders.erase(std::remove(folders.begin(), folders.end(), std::string()), folders.end());
   installedLff.erase(std::remove(installedLff.begin(), installedLff.end(), std::string()), installedLff.end());
   m_folders = std::move(folders);
@@ -62,7 +66,14 @@ void ShxFontFinder::SetFolders(std::vector<std::string> folders, const std::stri
   m_found.clear();
   m_read.byFile.clear();
   m_readLff.byFile.clear();
+  Kernel::FontBound::Give(m_bytesRead);
   m_bytesRead = 0;
+  m_confined = confined;
+  m_allowed.clear();
+  if (confined)
+    for (const auto* list : {&m_folders, &m_installedLff})
+      for (const std::string& folder : *list) m_allowed.push_back(RealPath(folder));
+  m_outside.clear();
 }
 
 std::string ShxFontFinder::Locate(const std::string& wanted, const std::vector<std::string>& folders) {
@@ -80,7 +91,11 @@ std::string ShxFontFinder::Locate(const std::string& wanted, const std::vector<s
       }
       listing = m_listings.emplace(folder, std::move(files)).first;
     }
-    if (const auto file = listing->second.find(wanted); file != listing->second.end()) return file->second;
+    if (const auto file = listing->second.find(wanted); file != listing->second.end()) {
+      if (!m_confined || IsInside(RealPath(file->second), m_allowed)) return file->second;
+      if (m_outside.insert(file->second).second)
+        m_unreadable.emplace_back(file->second, "it leads outside the folders fonts are read from");
+    }
   }
   return {};
 }
@@ -97,12 +112,16 @@ std::shared_ptr<const FontT> ShxFontFinder::ReadOnce(const std::string& path, Re
       return fonts.byPath.emplace(path, same->second).first->second;
   std::string reason;
   std::shared_ptr<const FontT> font;
-  if (known && std::uint64_t(st.st_size) > kMaxBytesRead - std::min(m_bytesRead, kMaxBytesRead))
+  const std::uint64_t size = known ? std::uint64_t(st.st_size) : 0;
+  if (size > kMaxBytesRead - std::min(m_bytesRead, kMaxBytesRead))
     reason = "left out: the font files this drawing names come to more than the " +
              std::to_string(kMaxBytesRead >> 20) + " MB an import reads";
-  else
-    font = FontT::Load(path, reason);
-  if (font) m_bytesRead += std::uint64_t(st.st_size);
+  else if (!Kernel::FontBound::Take(size))
+    reason = "left out: the font files and the glyphs drawn from them come to more than the " +
+             std::to_string(Kernel::FontBound::kMaxBytes >> 20) + " MB fonts may hold";
+  else if (!(font = FontT::Load(path, reason)))
+    Kernel::FontBound::Give(size);
+  if (font) m_bytesRead += size;
   if (!font) m_unreadable.emplace_back(path, reason);
   if (known && font) fonts.byFile.emplace(file, font);
   fonts.byPath.emplace(path, font);

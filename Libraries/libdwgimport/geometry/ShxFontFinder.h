@@ -6,10 +6,16 @@
 // LibreCAD's stroke fonts are found alike: a font named with the extension .lff, or without an extension and
 // without an SHX file of its name, is read from its .lff file in those folders, then in the folders where
 // LibreCAD's fonts are installed; a name without an extension goes there only when the look-alikes lack it.
+//
+// Where font access is confined, as picture access is (a service that converts drawings made by others), a file
+// found is taken only when it, its links followed, lies in one of the folders searched: a link beside the drawing
+// that leads elsewhere is passed over and named.
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,13 +30,20 @@ namespace DwgImport {
 class ShxFontFinder {
 public:
   // The bytes of font files (SHX and LibreCAD fonts alike) one import reads, all together: as much as the largest
-  // single font file. A font past it is left out and named, its texts drawn with the look-alikes.
+  // single font file. They are taken from the font bound too (Kernel::FontBound), which the glyphs drawn from them
+  // share, and given back when the folders are set again or the finder goes. A font past either is left out and
+  // named, its texts drawn with the look-alikes.
   static constexpr std::uint64_t kMaxBytesRead = Kernel::ShxFont::kMaxFileBytes;
 
+  ShxFontFinder() = default;
+  ShxFontFinder(const ShxFontFinder&) = delete;
+  ShxFontFinder& operator=(const ShxFontFinder&) = delete;
+  ~ShxFontFinder();
+
   // Folders in the order they are searched, and the drawing's code page as the kit names it ("ANSI_932"), by
-  // which a big font's two-byte codes are read.
+  // which a big font's two-byte codes are read; whether files are taken only from within those folders.
   void SetFolders(std::vector<std::string> folders, const std::string& drawingCodePage,
-                  std::vector<std::string> installedLff = {});
+                  std::vector<std::string> installedLff = {}, bool confined = false);
   bool HasFolders() const { return !m_folders.empty() || !m_installedLff.empty(); }
 
   // The font that draws the named font file (folders before the name are ignored, ".shx" is added to a name
@@ -64,6 +77,10 @@ private:
 
   std::vector<std::string> m_folders;
   std::vector<std::string> m_installedLff;
+  // Where access is confined: the real paths of the folders searched, and the files passed over.
+  bool m_confined = false;
+  std::vector<std::filesystem::path> m_allowed;
+  std::set<std::string> m_outside;
   std::string m_charset;
   // Per folder, its regular files by their names in lower case: drawings name fonts in any case.
   std::map<std::string, std::map<std::string, std::string>> m_listings;

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "Kernel/FontBound.h"
 #include "Kernel/LocalisedString.h"
 #include "Kernel/Log.h"
 #include "Renderer/FontFace.h"
@@ -311,7 +312,8 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
     for (const Kernel::StringUtf8& folder : options->ShxFontFolders) folders.push_back(folder.Bytes());
     std::vector<std::string> installed;
     for (const Kernel::StringUtf8& folder : options->InstalledLffFolders) installed.push_back(folder.Bytes());
-    builder.SetShxFontFolders(std::move(folders), std::move(installed));
+    // Confined picture access confines the font files alike.
+    builder.SetShxFontFolders(std::move(folders), std::move(installed), options->ConfinePictures);
   }
   const std::uint32_t background = options->BackgroundColour ? OdConv(*options->BackgroundColour) : 0xFFFFFFFFu;
   std::vector<Kernel::Counted<ShapeNode>> artboards;
@@ -370,9 +372,9 @@ Kernel::Counted<DocumentNode> Build(const Kernel::StringUtf8& path, Kernel::Coun
     if (const std::size_t refused = face ? face->GetShxCharactersRefused() : 0)
       notification.AddWarning(Kernel::StringUtf8(
           "SHX font file " + LogSafe(face->GetFamilyName().Bytes()) + ": " + std::to_string(refused) +
-          " characters are drawn with the look-alike fonts, for the shapes drawn from SHX files reached their "
-          "bound of " +
-          std::to_string(Renderer::FontFace::kMaxShxPoints) + " points"));
+          " characters are drawn with the look-alike fonts, for the font files and the glyphs drawn from them "
+          "reached the " +
+          std::to_string(Kernel::FontBound::kMaxBytes >> 20) + " MB fonts may hold"));
   }
   for (const Kernel::StringUtf8& line : LeftOutText(builder.GetLeftOut(), builder.GetBudget()))
     notification.AddWarning(line);

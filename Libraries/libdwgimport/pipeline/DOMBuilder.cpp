@@ -84,10 +84,11 @@ DOMBuilder::DOMBuilder(OdSmartPtr<OdDbDatabase> database, std::uint64_t inputByt
 
 DOMBuilder::~DOMBuilder() = default;
 
-void DOMBuilder::SetShxFontFolders(std::vector<std::string> folders, std::vector<std::string> installedLff) {
+void DOMBuilder::SetShxFontFolders(std::vector<std::string> folders, std::vector<std::string> installedLff,
+                                   bool confined) {
   m_fontCache.SetShxFolders(std::move(folders),
                             m_database.isNull() ? std::string() : m_database->getDWGCODEPAGE().toUtf8(),
-                            std::move(installedLff));
+                            std::move(installedLff), confined);
 }
 
 std::optional<Kernel::RectT<double>> DOMBuilder::FitWindowOnPage(const std::array<double, 4>& window,

@@ -116,8 +116,10 @@ public:
   }
 
   // Where SHX font files are looked for: the folders in order, then the look-alikes.
-  // Folders of SHX and LibreCAD font files, in the order searched, and the folders of installed LibreCAD fonts.
-  void SetShxFontFolders(std::vector<std::string> folders, std::vector<std::string> installedLff = {});
+  // Folders of SHX and LibreCAD font files, in the order searched, and the folders of installed LibreCAD fonts;
+  // whether files are taken only from within them.
+  void SetShxFontFolders(std::vector<std::string> folders, std::vector<std::string> installedLff = {},
+                         bool confined = false);
   // SHX font files found that could not be read, with the reason.
   const std::vector<std::pair<std::string, std::string>>& GetUnreadableShxFiles() const {
     return m_fontCache.GetShxFinder().GetUnreadable();

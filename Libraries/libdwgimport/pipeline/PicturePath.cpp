@@ -23,16 +23,21 @@ bool HasDriveLetter(const std::string& name) {
          ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
 }
 
-// The path with every link followed and every "." and ".." gone; empty when it does not exist.
+bool IsRegularFile(const Kernel::StringUtf8& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(std::filesystem::path(path.Bytes()), error);
+}
+
+} // namespace
+
 std::filesystem::path RealPath(const std::string& path) {
   std::error_code error;
   std::filesystem::path real = std::filesystem::canonical(std::filesystem::path(path), error);
   return error ? std::filesystem::path() : real;
 }
 
-// Whether the file lies in one of the folders or below it (all of them real paths, so a prefix of whole names
-// decides).
 bool IsInside(const std::filesystem::path& file, const std::vector<std::filesystem::path>& folders) {
+  // All of them real paths, so a prefix of whole names decides.
   const std::string& name = file.native();
   for (const std::filesystem::path& folder : folders) {
     if (folder.empty() || name.empty()) continue;
@@ -42,13 +47,6 @@ bool IsInside(const std::filesystem::path& file, const std::vector<std::filesyst
   }
   return false;
 }
-
-bool IsRegularFile(const Kernel::StringUtf8& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(std::filesystem::path(path.Bytes()), error);
-}
-
-} // namespace
 
 std::vector<Kernel::StringUtf8> PicturePathCandidates(const OdString& stored, const OdString& drawingFile) {
   const std::string name = stored.toUtf8();

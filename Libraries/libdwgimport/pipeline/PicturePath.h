@@ -11,6 +11,8 @@
 // folder or one of the folders given, or below them: an absolute or "..\.." name that leads elsewhere is passed
 // over, and the file's own name in the drawing's folder is still tried.
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "DrawingKit.h"
@@ -38,5 +40,11 @@ struct PictureLookup {
   bool outside = false;
 };
 PictureLookup FindPictureFile(const OdString& stored, const OdString& drawingFile, const PictureAccess& access = {});
+
+// Confined access, for pictures and font files alike: the path with every link followed and every "." and ".."
+// gone (empty when it does not exist), and whether such a path lies in one of the folders (real paths too) or
+// below them.
+std::filesystem::path RealPath(const std::string& path);
+bool IsInside(const std::filesystem::path& file, const std::vector<std::filesystem::path>& folders);
 
 } // namespace DwgImport

@@ -1,5 +1,6 @@
 #include "Renderer/FontFace.h"
 
+#include "Kernel/FontBound.h"
 #include "Kernel/LffFont.h"
 
 #include <ft2build.h>
@@ -128,18 +129,29 @@ namespace {
 
 std::atomic<std::size_t> g_shxPointsHeld{0};
 
-// Takes points from the bound shared by every SHX face: false, taking none, when they do not fit.
+// Whether the font bound has room left for the most points one character may draw: once it has not, characters
+// are refused before they are drawn, as a hostile font's would each be drawn only to be refused.
+bool RoomForAGlyph() {
+  constexpr std::uint64_t kLargest = std::max<std::uint64_t>(Kernel::ShxFont::kMaxWork, Kernel::LffFont::kMaxPoints) *
+                                     Kernel::FontBound::kBytesPerPoint;
+  return Kernel::FontBound::kMaxBytes - std::min(Kernel::FontBound::Held(), Kernel::FontBound::kMaxBytes) >= kLargest;
+}
+
+// Takes points from the font bound: false, taking none, when they do not fit.
 bool TakeShxPoints(std::size_t points) {
-  std::size_t held = g_shxPointsHeld.load();
-  do {
-    if (points > FontFace::kMaxShxPoints - held) return false;
-  } while (!g_shxPointsHeld.compare_exchange_weak(held, held + points));
+  if (!Kernel::FontBound::Take(std::uint64_t(points) * Kernel::FontBound::kBytesPerPoint)) return false;
+  g_shxPointsHeld += points;
   return true;
 }
 
 } // namespace
 
 std::size_t FontFace::GetShxPointsHeld() { return g_shxPointsHeld.load(); }
+
+Glyph FontFace::RefusedGlyph(Glyph& glyph) const {
+  ++m_shxRefused;
+  return glyph;
+}
 
 std::size_t FontFace::GetShxCharactersRefused() const {
   std::lock_guard lock(m_mutex);
@@ -148,6 +160,7 @@ std::size_t FontFace::GetShxCharactersRefused() const {
 
 FontFace::~FontFace() {
   g_shxPointsHeld -= m_shxPoints;
+  Kernel::FontBound::Give(std::uint64_t(m_shxPoints) * Kernel::FontBound::kBytesPerPoint);
   if (m_impl && m_impl->face) {
     std::lock_guard lock(TheLibrary().mutex);
     FT_Done_Face(m_impl->face);
@@ -298,20 +311,21 @@ Glyph FontFace::LoadShxGlyph(char32_t ch) const {
   // A big font's characters stand at the text height too.
   double unit = 0.0;
   if (m_shx->lff) {
+    if (!m_shx->lff->HasCharacter(ch)) return glyph;
+    if (!RoomForAGlyph()) return RefusedGlyph(glyph);
     if (!m_shx->lff->Draw(ch, drawn)) return glyph;
     unit = kStrokeCapPerSize / Kernel::LffFont::kCapHeight;
   } else {
     const Kernel::ShxFont* font = nullptr;
     unsigned shape = 0;
-    if (!FindShxShape(ch, font, shape) || !font->Draw(shape, drawn)) return glyph;
+    if (!FindShxShape(ch, font, shape)) return glyph;
+    if (!RoomForAGlyph()) return RefusedGlyph(glyph);
+    if (!font->Draw(shape, drawn)) return glyph;
     unit = kStrokeCapPerSize / font->GetAbove();
   }
   std::size_t points = 0;
   for (const auto& stroke : drawn.strokes) points += stroke.size() + kShxPointsPerStroke;
-  if (!TakeShxPoints(points)) {
-    ++m_shxRefused;
-    return glyph;
-  }
+  if (!TakeShxPoints(points)) return RefusedGlyph(glyph);
   m_shxPoints += points;
   glyph.found = true;
   glyph.index = static_cast<unsigned>(ch);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Kernel/FontBound.h"
 #include "Kernel/LffFont.h"
 #include "Renderer/FontFace.h"
 
@@ -53,7 +54,7 @@ TEST(FontFace, GlyphOutlinesAreShared) {
 }
 
 // A hostile Unicode SHX font whose every character draws as many points as a shape may: the glyphs kept for all
-// faces stop at the bound, the characters past it fall back like characters the font lacks, and a face that goes
+// faces stop at the font bound, the characters past it fall back like characters the font lacks, and a face that goes
 // gives its points back.
 TEST(FontFace, ShxGlyphsKeptStopAtTheirBound) {
   const auto u16 = [](std::string& out, unsigned v) {
@@ -88,6 +89,7 @@ TEST(FontFace, ShxGlyphsKeptStopAtTheirBound) {
   files->name = "hostile.shx";
 
   const std::size_t before = FontFace::GetShxPointsHeld();
+  const std::uint64_t boundBefore = Kernel::FontBound::Held();
   {
     const auto face = FontFace::FromShx(files);
     ASSERT_TRUE(face);
@@ -99,8 +101,9 @@ TEST(FontFace, ShxGlyphsKeptStopAtTheirBound) {
         EXPECT_GT(g.outline->Curves().front()->GetNodeCount(), 5000u);
       }
     }
-    EXPECT_LE(FontFace::GetShxPointsHeld(), FontFace::kMaxShxPoints);
-    EXPECT_GT(FontFace::GetShxPointsHeld(), FontFace::kMaxShxPoints - 20000);
+    EXPECT_LE(Kernel::FontBound::Held(), Kernel::FontBound::kMaxBytes);
+    // Characters stop being drawn once the bound has no room for the largest a character may be.
+    EXPECT_GT(Kernel::FontBound::Held(), Kernel::FontBound::kMaxBytes - 40000 * Kernel::FontBound::kBytesPerPoint);
     EXPECT_GT(own, 100u);
     EXPECT_LT(own, kCharacters);
     EXPECT_EQ(face->GetShxCharactersRefused(), kCharacters - own);
@@ -109,6 +112,7 @@ TEST(FontFace, ShxGlyphsKeptStopAtTheirBound) {
     EXPECT_EQ(face->GetGlyph(kFirst).face, face.Get());
   }
   EXPECT_EQ(FontFace::GetShxPointsHeld(), before);
+  EXPECT_EQ(Kernel::FontBound::Held(), boundBefore);
 }
 
 // A LibreCAD font's characters are centre lines at the text height (its capitals 9 units high, 3/4 of the size)

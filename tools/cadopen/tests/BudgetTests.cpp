@@ -37,6 +37,11 @@ fs::path SharedDir() {
   return fs::path(CAD_SOURCE_DIR) / ".." / "shared";
 }
 
+// A hostile drawing may be a folder whose make.sh writes the drawing and the files it names (fonts, pictures) into
+// a folder it is given: those of the hostile folders, and hostile-next's forty big fonts, which the font bound
+// holds.
+bool IsMade(const fs::path& entry) { return fs::is_regular_file(entry / "make.sh"); }
+
 std::vector<fs::path> HostileFiles() {
   std::vector<fs::path> files;
   std::set<std::string> names;
@@ -45,15 +50,27 @@ std::vector<fs::path> HostileFiles() {
     if (!fs::is_directory(dir)) continue;
     for (const auto& entry : fs::directory_iterator(dir))
       if (entry.path().extension() != ".md" && entry.path().extension() != ".png" &&
+          (!fs::is_directory(entry.path()) || IsMade(entry.path())) &&
           names.insert(entry.path().filename().string()).second)
         files.push_back(entry.path());
   }
+  const fs::path fonts = SharedDir() / "hostile-next" / "shx_40_big_fonts";
+  if (IsMade(fonts) && names.insert(fonts.filename().string()).second) files.push_back(fonts);
   std::sort(files.begin(), files.end());
   return files;
 }
 
-// Compressed files are unpacked into dir; others are used where they are.
+// Compressed files are unpacked into dir, made ones made in a folder of dir; others are used where they are.
 fs::path Unpacked(const fs::path& file, const fs::path& dir) {
+  if (IsMade(file)) {
+    const fs::path out = dir / file.filename();
+    const std::string command = "sh '" + (file / "make.sh").string() + "' '" + out.string() + "' > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    for (const auto& entry : fs::directory_iterator(out))
+      if (entry.path().extension() == ".dxf" || entry.path().extension() == ".dwg") return entry.path();
+    ADD_FAILURE() << file << " made no drawing";
+    return out;
+  }
   const std::string ext = file.extension().string();
   if (ext != ".gz" && ext != ".xz") return file;
   const fs::path out = dir / file.stem();
@@ -78,6 +95,7 @@ TEST(ImportBudget, EveryHostileDrawingEndsInTimeAndMemoryWithADocumentOrAReason)
   for (size_t i = shard; i < files.size(); i += std::max(1u, shards)) {
     const fs::path& file = files[i];
     const fs::path drawing = Unpacked(file, dir);
+    if (!fs::is_regular_file(drawing)) continue;
     const double megabytes = static_cast<double>(fs::file_size(drawing)) / (1024.0 * 1024.0);
     const double cpuSeconds = kSecondsAt8Cores + kSecondsPerMbAt8Cores * megabytes;
     const long maxPeakKb = kPeakKb + kPeakKbPerKb * static_cast<long>(fs::file_size(drawing) / 1024);
@@ -106,7 +124,10 @@ TEST(ImportBudget, EveryHostileDrawingEndsInTimeAndMemoryWithADocumentOrAReason)
       std::printf("%-44s %s exit %d  %.2f s  %ld MB\n", file.filename().c_str(), format, run.exitCode, run.cpuSeconds,
                   run.peakRssKb / 1024);
     }
-    if (drawing != file) fs::remove(drawing);
+    if (IsMade(file))
+      fs::remove_all(drawing.parent_path());
+    else if (drawing != file)
+      fs::remove(drawing);
   }
   fs::remove_all(dir);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "Kernel/FontBound.h"
 #include "TranslatorTesting.h"
 #include "geometry/ShxFontFinder.h"
 #include "geometry/TextHelper.h"
@@ -593,6 +594,66 @@ TEST(TextImport, FontFilesAreReadOnceAndWithinTheirBound) {
     for (const char* read : {"STANDARD.SHX could not", "romans.shx could not"})
       EXPECT_EQ(warnings.find(read), std::string::npos) << warnings;
   }
+}
+
+// A font file beside the drawing that is a link leading out of the folders fonts are looked in is passed over and
+// named where picture access is confined, and drawn from otherwise; a font file that does not fit in what the font
+// bound has left (the glyphs of other fonts holding it) is left out and named.
+TEST(TextImport, FontFilesStayInTheirFoldersAndWithinTheFontBound) {
+  const auto root = std::filesystem::temp_directory_path() / ("cad-font-access-" + std::to_string(::getpid()));
+  const auto drawing = root / "drawing", elsewhere = root / "elsewhere";
+  for (const auto& folder : {drawing, elsewhere}) std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(
+      std::filesystem::path(CAD_SOURCE_DIR) / "Libraries/libdwgimport/pipeline/tests/data/missing_fonts.dxf",
+      drawing / "missing_fonts.dxf");
+  std::string font = "# Format: LibreCAD Font 1\n[0044] D\n0,0;0,9\n\n#";
+  font.resize(4096, 'x');
+  std::ofstream(elsewhere / "standard.lff", std::ios::binary) << font;
+  std::filesystem::create_symlink(elsewhere / "standard.lff", drawing / "standard.lff");
+  std::ofstream(drawing / "iso.lff", std::ios::binary) << font;
+  struct Case {
+    const char* name;
+    bool confined;
+    std::uint64_t boundTaken;
+    std::vector<const char*> drawnFrom;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"open", false, 0, {"\"DRAWN BY\" (font \"LFF standard.lff", "\"SCALE 1:10\" (font \"LFF iso.lff"}, nullptr},
+      {"confined",
+       true,
+       0,
+       {"\"SCALE 1:10\" (font \"LFF iso.lff"},
+       "standard.lff could not be read (it leads outside the folders fonts are read from)"},
+      {"bound held by glyphs",
+       false,
+       Kernel::FontBound::kMaxBytes - 6000,
+       {"\"DRAWN BY\" (font \"LFF standard.lff"},
+       "iso.lff could not be read (left out: the font files and the glyphs drawn from them come to more than the 64 "
+       "MB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Kernel::FontBound::Take(c.boundTaken));
+    auto options = Kernel::MakeCounted<ImportOptions>();
+    options->LayoutSelectionType = Model;
+    options->ConfinePictures = c.confined;
+    options->InstalledLffFolders.clear();
+    OpenDocumentFailedNotification notification;
+    Kernel::UnitValue::UnitType unit{};
+    const auto document = BuildDocument((drawing / "missing_fonts.dxf").string(), options, notification, unit);
+    Kernel::FontBound::Give(c.boundTaken);
+    ASSERT_TRUE(document) << notification.GetFailureReason().Bytes();
+    const std::string tree = DumpNodeTree(*document);
+    for (const char* text : c.drawnFrom) EXPECT_NE(tree.find(text), std::string::npos) << text << "\n" << tree;
+    std::string warnings;
+    for (const auto& w : notification.GetWarnings()) warnings += w.Bytes() + "\n";
+    if (c.warning)
+      EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
+    else
+      EXPECT_EQ(warnings.find("could not be read"), std::string::npos) << warnings;
+  }
+  std::filesystem::remove_all(root);
 }
 
 // LibreCAD's stroke fonts, which its drawings name without an extension ("standard", "iso"), are read from their

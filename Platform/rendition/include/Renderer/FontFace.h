@@ -49,12 +49,11 @@ public:
 
   ~FontFace() override;
 
-  // The points the glyphs drawn from SHX files may hold in all faces together, each stroke counting as
-  // kShxPointsPerStroke points more for its own keeping (about 100 MB at the bound). Glyphs are kept as long as
-  // their face, for the process's life, and a font file's shape may draw thousands of points: without a bound,
-  // a drawing using many characters of a hostile font would hold them all. Real fonts draw a few dozen points a
-  // character, so only a font that draws far more meets it.
-  static constexpr std::size_t kMaxShxPoints = std::size_t(1) << 21;
+  // The glyphs drawn from SHX and LibreCAD font files take their points from the font bound (Kernel::FontBound),
+  // which they share with the bytes of the font files read, each stroke counting as kShxPointsPerStroke points
+  // more for its own keeping. Glyphs are kept as long as their face, for the process's life, and a font file's
+  // shape may draw thousands of points: without a bound, a drawing using many characters of a hostile font would
+  // hold them all. Real fonts draw a few dozen points a character, so only a font that draws far more meets it.
   static constexpr std::size_t kShxPointsPerStroke = 4;
   // The points that SHX glyphs hold now, in all faces together.
   static std::size_t GetShxPointsHeld();
@@ -87,6 +86,8 @@ private:
   Glyph LoadGlyph(char32_t ch) const;
   Glyph LoadStrokeGlyph(char32_t ch) const;
   Glyph LoadShxGlyph(char32_t ch) const;
+  // Counts a character refused for the font bound; the glyph stays not found (under m_mutex).
+  Glyph RefusedGlyph(Glyph& glyph) const;
   // The font (the main one or the big font) and shape that draw a character; false when neither has it.
   bool FindShxShape(char32_t ch, const Kernel::ShxFont*& font, unsigned& shape) const;
   Glyph OwnGlyph(char32_t ch) const;
@@ -109,7 +110,7 @@ private:
   double m_strokeUnit = 1.0;                         // size 1 in the set's units
   int m_monospacedWidth = 0;                         // in the set's units; 0 unless monospaced
   std::shared_ptr<const Kernel::ShxFontFiles> m_shx; // set for a face of SHX files
-  mutable std::size_t m_shxPoints = 0;               // what its glyphs hold of kMaxShxPoints; under m_mutex
+  mutable std::size_t m_shxPoints = 0;               // what its glyphs hold of the font bound; under m_mutex
   mutable std::size_t m_shxRefused = 0;              // under m_mutex
   struct Fallback;
   mutable std::mutex m_fallbackMutex;
