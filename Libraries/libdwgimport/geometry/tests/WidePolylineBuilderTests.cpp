@@ -47,6 +47,20 @@ TEST(WidePolylineBuilder, DashesCentredOnASegment) {
   }
   EXPECT_NEAR(shape->GetExactBBox().top, -0.5, 1e-3);
 
+  // A dash-dot pattern of period 1000 on a segment of 1881 begins and ends with a dash, the leftover shared by the
+  // two: a dash of (881 + 500) / 2, the gap, the dot (two output units long), the gap and the closing dash. Not
+  // three dashes and two dots, which would end in dashes of 190.5, shorter than half the pattern's dash.
+  const auto dotted = WidePolylineBuilder::Build(Polyline({{0, 0}, {1881, 0}}, 35.0),
+                                                 DashPattern({500.0, -250.0, 0.0, -250.0}), OdGeMatrix3d());
+  ASSERT_TRUE(dotted);
+  const std::vector<std::pair<double, double>> dashDotDash{{0, 690.5}, {939.5, 941.5}, {1190.5, 1881}};
+  const auto pieces = XRanges(*dotted);
+  ASSERT_EQ(pieces.size(), dashDotDash.size());
+  for (std::size_t i = 0; i < dashDotDash.size(); ++i) {
+    EXPECT_NEAR(pieces[i].first, dashDotDash[i].first, 1e-3);
+    EXPECT_NEAR(pieces[i].second, dashDotDash[i].second, 1e-3);
+  }
+
   // Shorter than the pattern: solid.
   const auto solid =
       WidePolylineBuilder::Build(Polyline({{0, 0}, {1.5, 0}}, 1.0), DashPattern({1.0, -1.0}), OdGeMatrix3d());
