@@ -74,8 +74,10 @@ function(cad_test name)
   add_executable(${name} ${ARG_SOURCES})
   # The code under test is the libraries', built as the build type says; the tests' own code (assertion macros
   # expanded many times over, fixtures, tables) is optimised lightly, which takes about a quarter off compiling it
-  # and leaves the tests' run time as it was.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  # and leaves the tests' run time as it was. Under the sanitizers it is not optimised at all, which halves
+  # compiling it there; the libraries it calls keep their -O1.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>
+                                         $<$<BOOL:${CAD_SANITIZE}>:-O0>)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     CAD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
