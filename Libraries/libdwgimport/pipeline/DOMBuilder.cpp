@@ -80,7 +80,8 @@ OdDb::UnitsValue KitUnitOfPlotUnit(int plotUnit) {
 DOMBuilder::DOMBuilder(OdSmartPtr<OdDbDatabase> database, std::uint64_t inputBytes)
     : m_database(database),
       m_resolver(database, false),
-      m_budget(inputBytes, database.isNull() ? 0 : database->numObjects() + database->numPartsHeld()) {}
+      m_budget(inputBytes, database.isNull() ? 0 : database->numObjects() + database->numPartsHeld(),
+               database.isNull() ? 0 : database->numPartsHeld()) {}
 
 DOMBuilder::~DOMBuilder() = default;
 

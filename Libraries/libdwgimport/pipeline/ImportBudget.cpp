@@ -8,7 +8,7 @@
 
 namespace DwgImport {
 
-ImportBudget::ImportBudget(std::uint64_t inputBytes, std::uint64_t objects)
+ImportBudget::ImportBudget(std::uint64_t inputBytes, std::uint64_t objects, std::uint64_t parts)
     : m_inputBytes(inputBytes), m_objects(objects) {
   const double bytes = double(inputBytes);
   const double rule = double(kRuleNanoseconds) + bytes * kRuleNanosecondsPerByte;
@@ -19,7 +19,10 @@ ImportBudget::ImportBudget(std::uint64_t inputBytes, std::uint64_t objects)
   m_reading = clamp(reading);
   m_limit = clamp(std::max((rule - reading) / kMargin, rule * kLeastShare));
   const std::uint64_t memory = SaturatingAdd(kMemoryFloorBytes, SaturatingMultiply(inputBytes, kMemoryBytesPerByte));
-  const std::uint64_t reader = SaturatingMultiply(objects, kWeights.readObject.bytes);
+  // Points and characters are read as objects are but kept in far fewer bytes.
+  parts = std::min(parts, objects);
+  const std::uint64_t reader = SaturatingAdd(SaturatingMultiply(objects - parts, kWeights.readObject.bytes),
+                                             SaturatingMultiply(parts, kWeights.readPart.bytes));
   // A reader that kept more than the rule allows has stopped with its own note; the nodes still get a little.
   m_memoryLimit = std::max(memory > reader ? memory - reader : 0, kMemoryFloorBytes / 4);
 }

@@ -79,6 +79,9 @@ struct BudgetWeights {
   // block nothing inserts, 20,000 against 1,000,000: 0.7 to 1.4 us), which the reader also keeps in memory.
   BudgetWeight readByte{1, 0};
   BudgetWeight readObject{1400, 150};
+  // A point or character an object holds past its first is read as an object is, but kept in a point's 16 bytes
+  // and its share of the list's slack (a polyline of 9 M vertices: 0.92 GB at its peak).
+  BudgetWeight readPart{1400, 32};
   // A run of a drawing of one line, less that line: the program's start, an A4 sheet at 300 dpi cleared and
   // written (0.35 to 0.38 s as PNG, 0.03 to 0.04 s as PDF), charged to every sheet's allowance as reading is.
   BudgetWeight sheet{360'000'000, 0};
@@ -146,14 +149,14 @@ public:
 
   // What the import's nodes may hold, in bytes: a floor (what the rule allows any drawing, less what the program
   // holds before it reads) plus kMemoryBytesPerByte for each byte of the file, less what the reader keeps of it
-  // (kWeights.readObject.bytes for each object).
+  // (kWeights.readObject.bytes for each object, kWeights.readPart.bytes for each point or character it holds).
   static constexpr std::uint64_t kMemoryFloorBytes = 150ull << 20;
   static constexpr std::uint64_t kMemoryBytesPerByte = 15;
 
   // The budget of a file of inputBytes bytes from which the reader made `objects` objects (counting the points
   // and characters they hold: a spline of a million control points is a million objects, a text of twelve
-  // characters twelve).
-  ImportBudget(std::uint64_t inputBytes, std::uint64_t objects);
+  // characters twelve), `parts` of which are such points and characters, held in kWeights.readPart.bytes each.
+  ImportBudget(std::uint64_t inputBytes, std::uint64_t objects, std::uint64_t parts = 0);
   // A budget of exactly limitNanoseconds a sheet and memoryBytes bytes (tests reach it with small drawings).
   static ImportBudget WithLimit(std::uint64_t limitNanoseconds, std::uint64_t memoryBytes = ~std::uint64_t(0));
   // A budget that never refuses (drawings the user trusts); the work, and what was read, is still counted.

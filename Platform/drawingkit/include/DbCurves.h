@@ -143,7 +143,7 @@ public:
     OdInt32 id = 0;
   };
 
-  unsigned int numVerts() const { return static_cast<unsigned>(m_verts.size()); }
+  unsigned int numVerts() const { return static_cast<unsigned>(m_points.size()); }
   // Index access throws OdError_InvalidIndex outside 0..numVerts()-1.
   void getPointAt(unsigned int i, OdGePoint2d& p) const { p = vertex(i).point; }
   // The vertex in world coordinates.
@@ -174,8 +174,8 @@ public:
   void setNormal(const OdGeVector3d& n) { m_normal = n; }
   void addVertexAt(unsigned int index, const OdGePoint2d& p, double bulge = 0.0, double startWidth = -1.0,
                    double endWidth = -1.0, OdInt32 vertexId = 0);
-  void appendVertex(const Vertex& v) { m_verts.push_back(v); }
-  void reserveVertices(size_t n) { m_verts.reserve(n); }
+  void appendVertex(const Vertex& v);
+  void reserveVertices(size_t n) { m_points.reserve(n); }
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult getGeomExtents(OdGeExtents3d& e) const override;
   OdResult transformBy(const OdGeMatrix3d& xform) override;
@@ -183,8 +183,20 @@ public:
   OdResult getEndPoint(OdGePoint3d& p) const override;
 
 private:
-  const Vertex& vertex(unsigned int i) const;
-  std::vector<Vertex, OdDbObjectHeap::Allocator<Vertex>> m_verts;
+  // What a vertex holds besides its point.
+  struct Extra {
+    double bulge = 0.0, startWidth = 0.0, endWidth = 0.0;
+    OdInt32 id = 0;
+    bool isPlain() const { return bulge == 0.0 && startWidth == 0.0 && endWidth == 0.0 && id == 0; }
+  };
+  Vertex vertex(unsigned int i) const;
+  double bulge(unsigned int i) const { return m_extras.empty() ? 0.0 : m_extras[i].bulge; }
+  // Gives every vertex its Extra (a plain one) from now on.
+  void keepExtras();
+  // The points alone while no vertex has a bulge, a width or an id (most polylines of real drawings): a vertex
+  // then costs its point; else one Extra for each point.
+  std::vector<OdGePoint2d, OdDbObjectHeap::Allocator<OdGePoint2d>> m_points;
+  std::vector<Extra, OdDbObjectHeap::Allocator<Extra>> m_extras;
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;
   double m_elevation = 0.0, m_thickness = 0.0, m_constantWidth = 0.0;
   bool m_closed = false, m_plinegen = false;

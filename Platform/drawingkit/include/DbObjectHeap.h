@@ -33,6 +33,9 @@ void deallocate(void* p) noexcept;
 // null when it cannot be mapped. Given back with unmapHuge and the same size.
 void* mapHuge(std::size_t bytes) noexcept;
 void unmapHuge(void* p, std::size_t bytes) noexcept;
+// Memory of mapHuge made newBytes long (newBytes > oldBytes), its contents kept, moved where the kernel finds room
+// without copying; null (and p left as it was) when it cannot be.
+void* remapHuge(void* p, std::size_t oldBytes, std::size_t newBytes) noexcept;
 
 // For the containers of kit objects that a read fills once (a polyline's vertices, the database's object stubs):
 // their memory then lies with the objects. A container that grows again and again is better left on the general

@@ -179,13 +179,37 @@ OdResult OdDbEllipse::transformBy(const OdGeMatrix3d& m) {
 
 // ---- light-weight polyline -------------------------------------------------------------------------------
 
-const OdDbPolyline::Vertex& OdDbPolyline::vertex(unsigned int i) const {
-  if (i >= m_verts.size()) throw OdError_InvalidIndex();
-  return m_verts[i];
+OdDbPolyline::Vertex OdDbPolyline::vertex(unsigned int i) const {
+  if (i >= m_points.size()) throw OdError_InvalidIndex();
+  Vertex v;
+  v.point = m_points[i];
+  if (!m_extras.empty()) {
+    const Extra& x = m_extras[i];
+    v.bulge = x.bulge;
+    v.startWidth = x.startWidth;
+    v.endWidth = x.endWidth;
+    v.id = x.id;
+  }
+  return v;
+}
+
+void OdDbPolyline::keepExtras() {
+  if (!m_extras.empty()) return;
+  m_extras.reserve(m_points.capacity());
+  m_extras.resize(m_points.size());
+}
+
+void OdDbPolyline::appendVertex(const Vertex& v) {
+  const Extra x{v.bulge, v.startWidth, v.endWidth, v.id};
+  if (!x.isPlain()) keepExtras();
+  const bool extras = !m_extras.empty() || !x.isPlain();
+  m_points.push_back(v.point);
+  if (extras) m_extras.push_back(x);
 }
 
 void OdDbPolyline::getPointAt(unsigned int i, OdGePoint3d& p) const {
-  const OdGePoint2d& q = vertex(i).point;
+  if (i >= m_points.size()) throw OdError_InvalidIndex();
+  const OdGePoint2d& q = m_points[i];
   p = ocsPointToWorld(m_normal, OdGePoint3d(q.x, q.y, m_elevation));
 }
 
@@ -195,60 +219,61 @@ OdDbPolyline::SegType OdDbPolyline::segType(unsigned int i) const {
   if (i >= n) throw OdError_InvalidIndex();
   if (n == 1) return kPoint;
   if (i == n - 1 && !m_closed) return kPoint;
-  const Vertex& a = m_verts[i];
-  const Vertex& b = m_verts[(i + 1) % n];
-  if (a.point.isEqualTo(b.point)) return kCoincident;
-  return a.bulge != 0.0 ? kArc : kLine;
+  if (m_points[i].isEqualTo(m_points[(i + 1) % n])) return kCoincident;
+  return bulge(i) != 0.0 ? kArc : kLine;
 }
 
 void OdDbPolyline::getLineSegAt(unsigned int i, OdGeLineSeg2d& seg) const {
   const unsigned n = numVerts();
   if (i >= n) throw OdError_InvalidIndex();
-  seg.set(m_verts[i].point, m_verts[(i + 1) % n].point);
+  seg.set(m_points[i], m_points[(i + 1) % n]);
 }
 
 void OdDbPolyline::getArcSegAt(unsigned int i, OdGeCircArc2d& arc) const {
   const unsigned n = numVerts();
   if (i >= n) throw OdError_InvalidIndex();
-  arc.set(m_verts[i].point, m_verts[(i + 1) % n].point, m_verts[i].bulge);
+  arc.set(m_points[i], m_points[(i + 1) % n], bulge(i));
 }
 
 bool OdDbPolyline::hasBulges() const {
-  for (const Vertex& v : m_verts)
-    if (v.bulge != 0.0) return true;
+  for (const Extra& x : m_extras)
+    if (x.bulge != 0.0) return true;
   return false;
 }
 
 bool OdDbPolyline::hasWidth() const {
-  for (const Vertex& v : m_verts)
-    if (v.startWidth != 0.0 || v.endWidth != 0.0) return true;
+  for (const Extra& x : m_extras)
+    if (x.startWidth != 0.0 || x.endWidth != 0.0) return true;
   return false;
 }
 
 OdResult OdDbPolyline::getConstantWidth(double& width) const {
   width = m_constantWidth;
-  for (const Vertex& v : m_verts)
-    if (v.startWidth != m_constantWidth || v.endWidth != m_constantWidth) return eNotApplicable;
+  if (m_extras.empty()) return m_points.empty() || m_constantWidth == 0.0 ? eOk : eNotApplicable;
+  for (const Extra& x : m_extras)
+    if (x.startWidth != m_constantWidth || x.endWidth != m_constantWidth) return eNotApplicable;
   return eOk;
 }
 
 void OdDbPolyline::setConstantWidth(double w) {
   m_constantWidth = w;
-  for (Vertex& v : m_verts) v.startWidth = v.endWidth = w;
+  if (w != 0.0) keepExtras();
+  for (Extra& x : m_extras) x.startWidth = x.endWidth = w;
 }
 
 void OdDbPolyline::addVertexAt(unsigned int index, const OdGePoint2d& p, double bulge, double startWidth,
                                double endWidth, OdInt32 vertexId) {
-  Vertex v;
-  v.point = p;
-  v.bulge = bulge;
-  v.startWidth = startWidth < 0.0 ? m_constantWidth : startWidth;
-  v.endWidth = endWidth < 0.0 ? m_constantWidth : endWidth;
-  v.id = vertexId;
-  if (index >= m_verts.size())
-    m_verts.push_back(v);
-  else
-    m_verts.insert(m_verts.begin() + index, v);
+  const Extra x{bulge, startWidth < 0.0 ? m_constantWidth : startWidth, endWidth < 0.0 ? m_constantWidth : endWidth,
+                vertexId};
+  if (!x.isPlain()) keepExtras();
+  const bool extras = !m_extras.empty() || !x.isPlain();
+  if (index >= m_points.size()) {
+    m_points.push_back(p);
+    if (extras) m_extras.push_back(x);
+  } else {
+    m_points.insert(m_points.begin() + index, p);
+    if (extras) m_extras.insert(m_extras.begin() + index, x);
+  }
 }
 
 OdResult OdDbPolyline::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const {
@@ -259,11 +284,11 @@ OdResult OdDbPolyline::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) co
 
 OdResult OdDbPolyline::getGeomExtents(OdGeExtents3d& e) const {
   e = OdGeExtents3d();
-  if (m_verts.empty()) return eInvalidExtents;
+  if (m_points.empty()) return eInvalidExtents;
   OdGeMatrix3d toWorld = ocsToWorld(m_normal);
   for (unsigned i = 0; i < numVerts(); ++i) {
-    const Vertex& v = m_verts[i];
-    e.addPoint(toWorld * OdGePoint3d(v.point.x, v.point.y, m_elevation));
+    const OdGePoint2d& p = m_points[i];
+    e.addPoint(toWorld * OdGePoint3d(p.x, p.y, m_elevation));
     if (segType(i) == kArc) {
       OdGeCircArc2d arc;
       getArcSegAt(i, arc);
@@ -278,13 +303,13 @@ OdResult OdDbPolyline::getGeomExtents(OdGeExtents3d& e) const {
 }
 
 OdResult OdDbPolyline::getStartPoint(OdGePoint3d& p) const {
-  if (m_verts.empty()) return eDegenerateGeometry;
+  if (m_points.empty()) return eDegenerateGeometry;
   getPointAt(0, p);
   return eOk;
 }
 
 OdResult OdDbPolyline::getEndPoint(OdGePoint3d& p) const {
-  if (m_verts.empty()) return eDegenerateGeometry;
+  if (m_points.empty()) return eDegenerateGeometry;
   getPointAt(m_closed ? 0 : numVerts() - 1, p);
   return eOk;
 }
@@ -296,11 +321,13 @@ OdResult OdDbPolyline::transformBy(const OdGeMatrix3d& m) {
   OdGeVector3d n = transformNormal(m, m_normal);
   OdGeMatrix3d toOcs = OdGeMatrix3d::worldToPlane(n);
   double elevation = (toOcs * (m * (toWorld * OdGePoint3d(0, 0, m_elevation)))).z;
-  for (Vertex& v : m_verts) {
-    OdGePoint3d q = toOcs * (m * (toWorld * OdGePoint3d(v.point.x, v.point.y, m_elevation)));
-    v.point.set(q.x, q.y);
-    v.startWidth *= s;
-    v.endWidth *= s;
+  for (OdGePoint2d& p : m_points) {
+    OdGePoint3d q = toOcs * (m * (toWorld * OdGePoint3d(p.x, p.y, m_elevation)));
+    p.set(q.x, q.y);
+  }
+  for (Extra& x : m_extras) {
+    x.startWidth *= s;
+    x.endWidth *= s;
   }
   m_constantWidth *= s;
   m_elevation = elevation;

@@ -276,6 +276,17 @@ void unmapHuge(void* p, std::size_t bytes) noexcept {
   if (p) ::munmap(p, HugeExtent(bytes));
 }
 
+void* remapHuge(void* p, std::size_t oldBytes, std::size_t newBytes) noexcept {
+  if (!p || newBytes > std::size_t(-1) / 2) return nullptr;
+  const std::size_t extent = HugeExtent(newBytes);
+  void* q = ::mremap(p, HugeExtent(oldBytes), extent, MREMAP_MAYMOVE);
+  if (q == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+  ::madvise(q, extent, MADV_HUGEPAGE);
+#endif
+  return q;
+}
+
 void deallocate(void* p) noexcept {
   if (Region::contains(p))
     drop(Region::chunkOf(p));

@@ -89,6 +89,11 @@ TEST(ImportBudget, MemoryFollowsTheFileLessWhatTheReaderKeeps) {
   EXPECT_EQ(ImportBudget(1'000'000, 1000).MemoryLimitBytes(),
             floor + 15'000'000 - 1000 * ImportBudget::kWeights.readObject.bytes);
   EXPECT_EQ(ImportBudget(1000, kMax / 2).MemoryLimitBytes(), floor / 4) << "a reader past the rule leaves a little";
+  // A point of a polyline is kept in a few bytes, an object in far more; both earn the same time.
+  const ImportBudget points(1'000'000, 1010, 1000);
+  EXPECT_EQ(points.MemoryLimitBytes(), floor + 15'000'000 - 10 * ImportBudget::kWeights.readObject.bytes -
+                                           1000 * ImportBudget::kWeights.readPart.bytes);
+  EXPECT_EQ(points.LimitNanoseconds(), ImportBudget(1'000'000, 1010).LimitNanoseconds());
 }
 
 TEST(ImportBudget, LeftOutCountsSaturateAndTheWarningNamesEachKind) {

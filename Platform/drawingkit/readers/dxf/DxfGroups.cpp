@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <system_error>
+#include <type_traits>
 
 #include "DbObjectHeap.h"
 
@@ -211,6 +212,29 @@ void FreeGroupMemory(void* p, std::size_t bytes) noexcept {
     ::operator delete(p);
   else
     OdDbObjectHeap::unmapHuge(p, bytes);
+}
+
+void* GrowGroupMemory(void* p, std::size_t oldBytes, std::size_t usedBytes, std::size_t newBytes) {
+  if (p && oldBytes >= kHugeGroupBytes) {
+    void* moved = OdDbObjectHeap::remapHuge(p, oldBytes, newBytes);
+    if (!moved) throw std::bad_alloc();
+    return moved;
+  }
+  void* q = AllocateGroupMemory(newBytes);
+  if (p) {
+    std::memcpy(q, p, usedBytes);
+    FreeGroupMemory(p, oldBytes);
+  }
+  return q;
+}
+
+void GroupList::Grow() {
+  static_assert(std::is_trivially_copyable_v<Group>);
+  const std::size_t capacity = m_capacity == 0 ? 64 : m_capacity * 2;
+  if (capacity > std::size_t(-1) / 2 / sizeof(Group)) throw std::bad_alloc();
+  m_data = static_cast<Group*>(
+      GrowGroupMemory(m_data, m_capacity * sizeof(Group), m_size * sizeof(Group), capacity * sizeof(Group)));
+  m_capacity = capacity;
 }
 
 BinaryValue BinaryValueOf(int code) {

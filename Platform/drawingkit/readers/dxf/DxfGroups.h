@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <new>
 #include <string_view>
-#include <vector>
 
 namespace DxfIn {
 
@@ -40,28 +39,48 @@ static_assert(sizeof(Group) <= 40);
 
 // Memory for the groups of a record. A record of many groups (a polyline of ten thousand vertices) takes
 // megabytes while it is read; from the general heap each 4 KiB page of that is a fault of its own when first
-// written, which on a virtual machine costs far more than the reading. Lists that large come in huge pages.
+// written, which on a virtual machine costs far more than the reading. Lists that large come in huge pages, and
+// grow by moving their pages to a longer range rather than by copying them: a record of millions of groups is
+// never held twice while it is read.
 void* AllocateGroupMemory(std::size_t bytes);
 void FreeGroupMemory(void* p, std::size_t bytes) noexcept;
+// Memory of newBytes holding the first usedBytes of p (of oldBytes); p is given back. Throws std::bad_alloc.
+void* GrowGroupMemory(void* p, std::size_t oldBytes, std::size_t usedBytes, std::size_t newBytes);
 
-template <class T>
-struct GroupAllocator {
-  using value_type = T;
-  GroupAllocator() = default;
-  template <class U>
-  GroupAllocator(const GroupAllocator<U>&) noexcept {}
-  T* allocate(std::size_t n) {
-    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
-    return static_cast<T*>(AllocateGroupMemory(n * sizeof(T)));
+// The groups of a record, in the order read.
+class GroupList {
+public:
+  GroupList() = default;
+  GroupList(const GroupList&) = delete;
+  GroupList& operator=(const GroupList&) = delete;
+  ~GroupList() {
+    if (m_data) FreeGroupMemory(m_data, m_capacity * sizeof(Group));
   }
-  void deallocate(T* p, std::size_t n) noexcept { FreeGroupMemory(p, n * sizeof(T)); }
-  template <class U>
-  bool operator==(const GroupAllocator<U>&) const noexcept {
-    return true;
+
+  std::size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  const Group* data() const { return m_data; }
+  const Group* begin() const { return m_data; }
+  const Group* end() const { return m_data + m_size; }
+  const Group& operator[](std::size_t i) const { return m_data[i]; }
+  Group& operator[](std::size_t i) { return m_data[i]; }
+  const Group& back() const { return m_data[m_size - 1]; }
+
+  Group& emplace_back() {
+    if (m_size == m_capacity) Grow();
+    return *new (m_data + m_size++) Group();
   }
+  void push_back(const Group& g) { emplace_back() = g; }
+  void pop_back() { --m_size; }
+  // Keeps the memory for the next record.
+  void clear() { m_size = 0; }
+
+private:
+  void Grow();
+
+  Group* m_data = nullptr;
+  std::size_t m_size = 0, m_capacity = 0;
 };
-
-using GroupList = std::vector<Group, GroupAllocator<Group>>;
 
 // Which bytes a group code's value takes in a binary file.
 enum class BinaryValue { String, Int16, Int32, Int64, Double, Bool, Chunk };

@@ -12,64 +12,69 @@ namespace {
 OdDbEntityPtr BuildLwPolyline(EntityParse& c) {
   OdSmartPtr<OdDbPolyline> e = OdDbPolyline::createObject();
   size_t i0 = c.ApplyCommon(e.get());
-  OdGeVector3d n = OdGeVector3d::kZAxis;
-  // Reused between records: the entity then takes exactly the vertices it has.
-  thread_local std::vector<OdDbPolyline::Vertex> verts;
-  verts.clear();
+  const std::span<const Group> body = c.Body(i0);
+  // The count (90) is a hint only: the vertices are what the record holds, counted first so that the entity
+  // takes exactly that many and nothing is held twice. A constant width (43) fills the widths a vertex leaves
+  // at zero, wherever the record gives it.
+  size_t count = 0;
   double constWidth = 0.0;
   bool haveConst = false;
-  for (const Group& g : c.Body(i0)) {
+  for (const Group& g : body) {
+    if (g.code == 10) ++count;
+    if (g.code == 43) {
+      constWidth = c.Num(g);
+      haveConst = true;
+    }
+  }
+  e->reserveVertices(count);
+  OdGeVector3d n = OdGeVector3d::kZAxis;
+  OdDbPolyline::Vertex v;
+  bool pending = false;
+  const auto append = [&] {
+    if (!pending) return;
+    if (constWidth != 0.0 && v.startWidth == 0.0 && v.endWidth == 0.0) v.startWidth = v.endWidth = constWidth;
+    e->appendVertex(v);
+  };
+  for (const Group& g : body) {
     if (c.Normal(g, n)) continue;
     switch (g.code) {
-      case 90: {
-        // The count is a hint only; the vertices are what the record holds.
-        std::int64_t count = c.Integer(g);
-        if (count > 0) verts.reserve(static_cast<size_t>(std::min<std::int64_t>(count, c.Groups().size() / 2 + 1)));
-        break;
-      }
       case 70: {
         std::int64_t f = c.Integer(g);
         e->setClosed((f & 1) != 0);
         e->setPlinegen((f & 128) != 0);
         break;
       }
-      case 43:
-        constWidth = c.Num(g);
-        haveConst = true;
-        break;
       case 38: e->setElevation(c.Num(g)); break;
       case 39: e->setThickness(c.Num(g)); break;
       case 10:
-        verts.emplace_back();
-        verts.back().point.x = c.Num(g);
+        append();
+        v = OdDbPolyline::Vertex();
+        v.point.x = c.Num(g);
+        pending = true;
         break;
       case 20:
-        if (!verts.empty()) verts.back().point.y = c.Num(g);
+        if (pending) v.point.y = c.Num(g);
         break;
       case 40:
-        if (!verts.empty()) verts.back().startWidth = c.Num(g);
+        if (pending) v.startWidth = c.Num(g);
         break;
       case 41:
-        if (!verts.empty()) verts.back().endWidth = c.Num(g);
+        if (pending) v.endWidth = c.Num(g);
         break;
       case 42:
-        if (!verts.empty()) verts.back().bulge = c.Num(g);
+        if (pending) v.bulge = c.Num(g);
         break;
       case 91:
-        if (!verts.empty()) verts.back().id = static_cast<OdInt32>(c.Integer(g));
+        if (pending) v.id = static_cast<OdInt32>(c.Integer(g));
         break;
       default: break;
     }
   }
-  if (haveConst && constWidth != 0.0)
-    for (auto& v : verts)
-      if (v.startWidth == 0.0 && v.endWidth == 0.0) v.startWidth = v.endWidth = constWidth;
-  e->reserveVertices(verts.size());
-  for (const auto& v : verts) e->appendVertex(v);
+  append();
   if (haveConst) {
     // The constant width as stored; vertex widths stay as read.
     double w = 0.0;
-    if (e->getConstantWidth(w) == eOk || verts.empty()) e->setConstantWidth(constWidth);
+    if (e->getConstantWidth(w) == eOk || count == 0) e->setConstantWidth(constWidth);
   }
   e->setNormal(SafeNormal(n));
   return e;

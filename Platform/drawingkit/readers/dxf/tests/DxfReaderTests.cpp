@@ -404,6 +404,48 @@ TEST_F(Kit, AsciiTextInANamedCodePageLoadsNoConverter) {
   EXPECT_FALSE(conversionModulesMapped());
 }
 
+// A vertex keeps the bulge, widths and id it is given wherever in the polyline it comes (the ones before it have
+// none); a constant width fills the widths a vertex leaves at zero, even given after the vertices.
+TEST_F(Kit, PolylineVerticesKeepWhatEachHolds) {
+  const Groups g = {{0, "SECTION"}, {2, "ENTITIES"}, {0, "LWPOLYLINE"}, {8, "0"},          {90, "9"}, {10, "0"},
+                    {20, "0"},      {10, "1"},       {20, "0"},         {42, "0.5"},       {40, "1"}, {41, "2"},
+                    {10, "2"},      {20, "0"},       {91, "7"},         {0, "LWPOLYLINE"}, {8, "0"},  {10, "0"},
+                    {20, "1"},      {10, "1"},       {20, "1"},         {40, "3"},         {41, "3"}, {10, "2"},
+                    {20, "1"},      {43, "0.25"},    {0, "LWPOLYLINE"}, {8, "0"},          {10, "0"}, {20, "2"},
+                    {10, "1"},      {20, "2"},       {43, "0.5"},       {0, "ENDSEC"},     {0, "EOF"}};
+  OdDbDatabasePtr db = read(ascii(g));
+  const auto polylines = entitiesOf<OdDbPolyline>(db.get(), db->getModelSpaceId());
+  ASSERT_EQ(polylines.size(), 3u);
+  struct Expected {
+    double bulge, startWidth, endWidth;
+  };
+  const std::vector<std::vector<Expected>> expected = {{{0, 0, 0}, {0.5, 1, 2}, {0, 0, 0}},
+                                                       {{0, 0.25, 0.25}, {0, 3, 3}, {0, 0.25, 0.25}},
+                                                       {{0, 0.5, 0.5}, {0, 0.5, 0.5}}};
+  for (std::size_t p = 0; p < 3; ++p) {
+    ASSERT_EQ(polylines[p]->numVerts(), expected[p].size()) << p;
+    for (unsigned i = 0; i < polylines[p]->numVerts(); ++i) {
+      OdGePoint2d point;
+      polylines[p]->getPointAt(i, point);
+      EXPECT_EQ(point, OdGePoint2d(i, double(p))) << p << " " << i;
+      double start = -1, end = -1;
+      polylines[p]->getWidthsAt(i, start, end);
+      EXPECT_EQ(polylines[p]->getBulgeAt(i), expected[p][i].bulge) << p << " " << i;
+      EXPECT_EQ(start, expected[p][i].startWidth) << p << " " << i;
+      EXPECT_EQ(end, expected[p][i].endWidth) << p << " " << i;
+    }
+  }
+  EXPECT_EQ(polylines[0]->segType(0), OdDbPolyline::kLine);
+  EXPECT_EQ(polylines[0]->segType(1), OdDbPolyline::kArc);
+  // Scaling scales the widths of the vertices that have them.
+  ASSERT_EQ(polylines[0]->transformBy(OdGeMatrix3d::scaling(2.0)), eOk);
+  double start = 0, end = 0;
+  polylines[0]->getWidthsAt(1, start, end);
+  EXPECT_EQ(end, 4.0);
+  polylines[0]->getWidthsAt(0, start, end);
+  EXPECT_EQ(end, 0.0);
+}
+
 TEST_F(Kit, MalformedRecordsAreLeftOutAndTheRestIsRead) {
   Kernel::TakeRecentLogLines();
   Groups g = {{0, "SECTION"},    {2, "ENTITIES"}, {0, "LINE"},        {8, "0"},      {10, "not a number"},
