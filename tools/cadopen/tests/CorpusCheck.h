@@ -158,6 +158,16 @@ inline Grid Lay(const Picture& p, const Ink& ink, int gw, int gh, int dilation) 
   return wide;
 }
 
+// Writes w by h pixels of 8-bit RGB as a PNG (pictures to look at; a failure to write is not the test's).
+inline void WriteRgbPng(const std::vector<unsigned char>& rgb, int w, int h, const char* path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(w);
+  image.height = static_cast<png_uint_32>(h);
+  image.format = PNG_FORMAT_RGB;
+  png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr);
+}
+
 // Writes where two ink masks of w by h cells differ, as a PNG: ours alone red, the reference's alone blue, both
 // black.
 inline void WriteInkDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int w, int h,
@@ -168,12 +178,7 @@ inline void WriteInkDifference(const std::vector<unsigned char>& a, const std::v
     if (b[i]) rgb[i * 3] = rgb[i * 3 + 1] = 0;
     if (a[i] && b[i]) rgb[i * 3 + 2] = 0;
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(w);
-  image.height = static_cast<png_uint_32>(h);
-  image.format = PNG_FORMAT_RGB;
-  png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr);
+  WriteRgbPng(rgb, w, h, path);
 }
 
 // The overlap of the ink in both pictures' boxes. With dump, writes the grids to that PNG: ours in red, the

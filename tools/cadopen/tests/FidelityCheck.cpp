@@ -298,12 +298,7 @@ void WriteSideBySide(const Picture& ours, const Picture& ref, const char* file) 
   };
   put(ours, 0);
   put(ref, ours.width + 8);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(w);
-  image.height = static_cast<png_uint_32>(h);
-  image.format = PNG_FORMAT_RGB;
-  png_image_write_to_file(&image, file, 0, rgb.data(), 0, nullptr);
+  WriteRgbPng(rgb, w, h, file);
 }
 
 // The part of a picture that a row's crop names (millimetres from the top left at kDpi).
